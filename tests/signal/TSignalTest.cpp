@@ -1,0 +1,3 @@
+#include "TSignal.h"
+
+#include <gtest/gtest.h>
