@@ -24,6 +24,12 @@ void TSignal::appendChannels(const short* const*, int) { notifyObservers(); }
 
 void TSignal::appendChannelValues(const double* const*, int) { notifyObservers(); }
 
+short TSignal::toSample16(double v) {
+  // Clamped first so that the conversion is defined; the low 16 bits are the same.
+  constexpr double limit = 9.0e18;
+  return static_cast<short>(static_cast<long long>(std::clamp(v, -limit, limit)));
+}
+
 void TSignal::setResolution(int bits) {
   resolution = bits;
   lsb = std::ldexp(maximum - minimum, -resolution);

@@ -57,6 +57,9 @@ class TSignal {
   TChannel* findChannel(const std::string& name) const;
   void addObserver(TSignalObserver* observer) { observers.push_back(observer); }
 
+  // A double as a 16-bit sample: truncated toward zero, low 16 bits kept (32768 gives -32768).
+  static short toSample16(double v);
+
   // The block's samples, loaded on demand, or null when the channel or block is out of
   // range. Each lock is matched by an unlockBlock; locked blocks are never evicted.
   void* lockBlock(int channel, int block);

@@ -1,0 +1,112 @@
+#include "TBufferedSignal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ErgoError.h"
+
+namespace {
+
+template <typename T, typename U>
+T toSample(U v) {
+  if constexpr (std::is_same_v<T, short> && std::is_same_v<U, double>) {
+    return TSignal::toSample16(v);
+  } else {
+    return static_cast<T>(v);
+  }
+}
+
+}  // namespace
+
+template <typename T>
+TBufferedSignal<T>::TBufferedSignal(int blockSize, int bufferSize, int channels, int sampleRate)
+    : TSignal(channels, sampleRate, blockSize), bufferSize(bufferSize) {
+  if (bufferSize < blockSize || bufferSize % blockSize != 0)
+    throw ErgoError("TBufferedSignal : bufferSize debe ser múltiplo de blockSize");
+  rings.assign(channels, std::vector<T>(bufferSize));
+}
+
+template <typename T>
+TBufferedSignal<T>::~TBufferedSignal() {
+  releaseBlocks();
+}
+
+template <typename T>
+int TBufferedSignal<T>::getSample(int channel, int index) {
+  return isKept(index) ? static_cast<int>(rings[channel][index % bufferSize]) : 0;
+}
+
+template <typename T>
+void TBufferedSignal<T>::getSamples(int channel, int first, int count, double* out) {
+  const std::vector<T>& ring = rings[channel];
+  for (int k = 0; k < count; ++k) {
+    const int index = first + k;
+    out[k] = isKept(index) ? static_cast<double>(ring[index % bufferSize]) : 0.0;
+  }
+}
+
+template <typename T>
+void* TBufferedSignal<T>::loadBlock(int channel, int block) {
+  if (block >= blockCount) return nullptr;
+  T* data = new T[blockSize]();
+  const int blocksPerRing = bufferSize / blockSize;
+  const int lap = blockCount - blockCount % blocksPerRing;
+  if (block >= lap) {
+    const T* from = rings[channel].data() + static_cast<size_t>(block - lap) * blockSize;
+    std::copy(from, from + blockSize, data);
+  }
+  return data;
+}
+
+template <typename T>
+void TBufferedSignal<T>::freeBlock(void* data) {
+  delete[] static_cast<T*>(data);
+}
+
+template <typename T>
+void TBufferedSignal<T>::appendData(const void* frames, unsigned bytes) {
+  const unsigned values = bytes / sizeof(T);
+  if (values % channelCount != 0)
+    throw ErgoError(
+        "TBufferedSignal::appendData : la cantidad de bytes no es múltiplo de la cantidad de canales");
+  const int frameCount = static_cast<int>(values / channelCount);
+  const auto* source = static_cast<const unsigned char*>(frames);
+  for (int f = 0; f < frameCount; ++f) {
+    for (int c = 0; c < channelCount; ++c) {
+      std::memcpy(&rings[c][writePosition], source, sizeof(T));
+      source += sizeof(T);
+    }
+    if (++writePosition == bufferSize) writePosition = 0;
+  }
+  advance(frameCount);
+}
+
+template <typename T>
+void TBufferedSignal<T>::appendChannels(const short* const* perChannel, int n) {
+  appendFrames(perChannel, n);
+}
+
+template <typename T>
+void TBufferedSignal<T>::appendChannelValues(const double* const* perChannel, int n) {
+  appendFrames(perChannel, n);
+}
+
+template <typename T>
+template <typename U>
+void TBufferedSignal<T>::appendFrames(const U* const* perChannel, int n) {
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < channelCount; ++c) rings[c][writePosition] = toSample<T>(perChannel[c][i]);
+    if (++writePosition == bufferSize) writePosition = 0;
+  }
+  advance(std::max(n, 0));
+}
+
+template <typename T>
+void TBufferedSignal<T>::advance(int frames) {
+  sampleCount += frames;
+  blockCount = sampleCount / blockSize;
+  notifyObservers();
+}
+
+template class TBufferedSignal<short>;
+template class TBufferedSignal<double>;
