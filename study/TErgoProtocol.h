@@ -1,0 +1,46 @@
+#pragma once
+// A test protocol: type, mode, auto-print flag, name and the stages in running order.
+// A study's protocol records the stages actually run, so time 0 is the protocol start.
+#include <string>
+#include <vector>
+
+#include "TErgoProtocolStage.h"
+
+class TErgoProtocol {
+ public:
+  TErgoProtocol() = default;
+
+  int getType() const { return type; }
+  void setType(int value) { type = value; }
+  int getMode() const { return mode; }
+  void setMode(int value) { mode = value; }
+  bool getAutoPrint() const { return autoPrint; }
+  void setAutoPrint(bool value) { autoPrint = value; }
+  const std::string& getName() const { return name; }
+  void setName(const std::string& text) { name = text; }
+
+  int getStageCount() const { return static_cast<int>(stages.size()); }
+  // The stage at the index (a negative index gives stage 0), or null when the protocol
+  // has no stage there. Valid until the next insertion, deletion, clearing or assignment.
+  TErgoProtocolStage* getStage(int index);
+  const TErgoProtocolStage* getStage(int index) const;
+  // Inserts at the index clamped to 0..count. Below the old count the returned stage
+  // holds a copy of the stage that moved up; at the end it is a default stage.
+  TErgoProtocolStage* insertStage(int index);
+  void deleteStage(int index);  // an index out of range changes nothing
+  void clearStages() { stages.clear(); }
+
+  int countStagesInPhase(int phase) const;
+  // Index of the stage running at `time` seconds from the start, or -1. The end of a
+  // stage belongs to the next one.
+  int getStageIndexAt(double time) const;
+  // Seconds from the start at which the stage begins; 0 for an index out of range.
+  double getStageStartTime(int index) const;
+
+ private:
+  int type = 0;  // 0 treadmill, 1 cycle ergometer, 2 resting ECG, 3 generic
+  int mode = 0;  // 0 by stages, 1 ramp
+  bool autoPrint = false;
+  std::string name;
+  std::vector<TErgoProtocolStage> stages;
+};
