@@ -131,8 +131,6 @@ void TBeatRecord::unpack(std::span<const uint8_t> record, TBeat& beat) const {
   }
 }
 
-int32_t TBeatRecord::classIdOf(std::span<const uint8_t> record) { return getInt32(record.data() + classIdOffset); }
-
 void TBeatRecord::setClassId(std::span<uint8_t> record, int32_t classId) {
   putInt32(record.data() + classIdOffset, classId);
 }

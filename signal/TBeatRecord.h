@@ -20,7 +20,6 @@ class TBeatRecord {
   // Writes the stored fields into `beat`; the caller sets id and signal.
   void unpack(std::span<const uint8_t> record, TBeat& beat) const;
 
-  static int32_t classIdOf(std::span<const uint8_t> record);
   static void setClassId(std::span<uint8_t> record, int32_t classId);
 
  private:

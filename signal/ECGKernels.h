@@ -1,0 +1,24 @@
+#pragma once
+// The fixed FIR kernels of the ECG filters, designed for 250 Hz, and the stages
+// that the settings "filter/noise" and "filter/baseline" choose.
+#include <vector>
+
+namespace ecgkernels {
+
+// Equiripple band-stop at 50 Hz / 60 Hz, 109 taps, linear phase.
+const std::vector<double>& notch50Hz();
+const std::vector<double>& notch60Hz();
+// Kaiser-window low-pass (60 dB), 62 taps summing to 1: flat to 30 Hz, 0.79 at 40 Hz.
+const std::vector<double>& lowpass35Hz();
+// Unit impulse at 191 minus three cascaded 128-sample moving averages, 382 taps.
+const std::vector<double>& baseline();
+
+}  // namespace ecgkernels
+
+struct ECGFilterStages {
+  const std::vector<double>* noise = nullptr;  // null: no noise stage
+  bool baseline = false;
+
+  // Reads the two settings (defaults "notch50hz" and "yes"); values compare exactly.
+  static ECGFilterStages fromSettings();
+};

@@ -1,0 +1,24 @@
+#pragma once
+// FIR stream filter: output sample i = sum over j of h[j] x input(i + L/2 - j),
+// summed in double in order of j, produced once input sample i + L/2 has arrived
+// and appended one frame at a time. Input samples before the start or outside the
+// input's kept window read as 0. 16-bit outputs saturate to -32768..32767.
+#include <vector>
+
+#include "TStreamFilter.h"
+
+template <typename In, typename Out>
+class TConvolutionStreamFilter : public TStreamFilter {
+ public:
+  TConvolutionStreamFilter(const double* coefficients, int tapCount);
+
+  void process() override;
+
+  int getTapCount() const { return static_cast<int>(coefficients.size()); }
+
+ private:
+  std::vector<double> coefficients;
+};
+
+extern template class TConvolutionStreamFilter<short, short>;
+extern template class TConvolutionStreamFilter<short, double>;

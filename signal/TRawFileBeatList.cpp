@@ -1,0 +1,70 @@
+#include "TRawFileBeatList.h"
+
+#include "ErgoError.h"
+#include "TSignal.h"
+
+namespace {
+constexpr int16_t absentSlope = -10000;
+}
+
+TRawFileBeatList::TRawFileBeatList(TSignal* signal, const std::string& path, int mode)
+    : signal(signal),
+      path(path),
+      recordSize(TBeatRecord::sizeFor(signal->getChannelCount())),
+      record(recordSize),
+      codec(signal->getChannelCount(), absentSlope) {
+  if (mode == 0) {
+    file.reset(std::fopen(path.c_str(), "rb+"));
+    if (!file) throw ErgoError("error opening file");
+    std::fseek(file.get(), 0, SEEK_END);
+    count = static_cast<int>(std::ftell(file.get()) / recordSize);
+  } else if (mode == 1) {
+    file.reset(std::fopen(path.c_str(), "wb+"));
+    if (!file) throw ErgoError("error creating file");
+  } else {
+    throw ErgoError("invalid open mode");
+  }
+}
+
+bool TRawFileBeatList::readRecord(int i) {
+  if (i < 0 || i >= count) return false;
+  std::fseek(file.get(), static_cast<long>(i) * recordSize, SEEK_SET);
+  const size_t read = std::fread(record.data(), 1, record.size(), file.get());
+  std::fill(record.begin() + static_cast<long>(read), record.end(), 0);
+  return true;
+}
+
+void TRawFileBeatList::writeRecord(long offset, const char* operation) {
+  if (std::fseek(file.get(), offset, SEEK_SET) != 0 ||
+      std::fwrite(record.data(), 1, record.size(), file.get()) != record.size() || std::fflush(file.get()) != 0)
+    throw ErgoError(std::string("TRawFileBeatList::") + operation + " : error writing file");
+}
+
+bool TRawFileBeatList::getBeat(int i, TBeat& out) {
+  if (!readRecord(i)) return false;
+  out = TBeat(i, signal);
+  codec.unpack(record, out);
+  return true;
+}
+
+int TRawFileBeatList::addBeat(const TBeat& beat) {
+  codec.pack(beat, record);
+  writeRecord(static_cast<long>(count) * recordSize, "addBeat");
+  return count++;
+}
+
+void TRawFileBeatList::updateBeat(const TBeat& beat) {
+  if (beat.id < 0 || beat.id >= count) return;
+  codec.pack(beat, record);
+  writeRecord(static_cast<long>(beat.id) * recordSize, "updateBeat");
+}
+
+void TRawFileBeatList::setClassId(int i, int classId, const char* operation) {
+  if (!readRecord(i)) return;
+  TBeatRecord::setClassId(record, classId);
+  writeRecord(static_cast<long>(i) * recordSize, operation);
+}
+
+void TRawFileBeatList::deleteBeat(int i) { setClassId(i, -1, "deleteBeat"); }
+
+void TRawFileBeatList::restoreBeat(int i) { setClassId(i, 0, "restoreBeat"); }

@@ -1,0 +1,47 @@
+#pragma once
+// File kind of TBeatList: the study's beat file, one packed record per beat, the record
+// number being the beat's id. Deleting a beat is a class change; records are never removed.
+// Open mode 0 opens an existing file, 1 creates or truncates.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TBeatList.h"
+#include "TBeatRecord.h"
+
+class TSignal;
+
+class TRawFileBeatList : public TBeatList {
+ public:
+  // The signal (not owned) fixes the channel count of the records.
+  TRawFileBeatList(TSignal* signal, const std::string& path, int mode);
+
+  int getCount() const override { return count; }
+  // Reads into a cleared beat.
+  bool getBeat(int i, TBeat& out) override;
+  int addBeat(const TBeat& beat) override;
+  void updateBeat(const TBeat& beat) override;
+  void deleteBeat(int i) override;
+  void restoreBeat(int i) override;
+
+  int getRecordSize() const { return recordSize; }
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
+  bool readRecord(int i);
+  void writeRecord(long offset, const char* operation);
+  void setClassId(int i, int classId, const char* operation);
+
+  TSignal* signal;
+  std::string path;
+  std::unique_ptr<std::FILE, FileCloser> file;
+  int count = 0;
+  int recordSize;
+  std::vector<uint8_t> record;
+  TBeatRecord codec;
+};
