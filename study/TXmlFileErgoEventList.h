@@ -1,0 +1,30 @@
+#pragma once
+// The events of a study in its ".events" XML file (root "ergoEventList", ISO-8859-1).
+// Read at construction in mode 0, written empty at once in mode 1, and written on
+// every save and at destruction.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TErgoEventList.h"
+
+class TXmlFileErgoEventList : public TErgoEventList {
+ public:
+  TXmlFileErgoEventList(TSignal* signal, const std::string& path, int mode);
+  ~TXmlFileErgoEventList() override;
+  TXmlFileErgoEventList(const TXmlFileErgoEventList&) = delete;
+  TXmlFileErgoEventList& operator=(const TXmlFileErgoEventList&) = delete;
+
+  int getCount() const override { return static_cast<int>(events.size()); }
+  TErgoEvent* getEvent(int index) override;
+  TErgoEvent* addEvent() override;
+  void deleteEvent(int index) override;
+  void save() override;
+
+ private:
+  void load();
+
+  TSignal* signal;
+  std::string path;
+  std::vector<std::unique_ptr<TErgoEvent>> events;
+};

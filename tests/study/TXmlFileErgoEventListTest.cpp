@@ -1,0 +1,152 @@
+#include "TXmlFileErgoEventList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ErgoError.h"
+#include "StudyFiles.h"
+#include "TempDir.h"
+
+// Golden files in data/ are kept by hand: a change to the bytes written is a change of
+// the file format, and the golden file is then edited deliberately along with it.
+
+namespace {
+
+TSignal* const someSignal = reinterpret_cast<TSignal*>(0x10);
+
+TEST(TXmlFileErgoEventList, NewListWritesAnEmptyDocumentAtOnce) {
+  TempDir dir;
+  std::string path = (dir / "1.events").string();
+  TXmlFileErgoEventList list(someSignal, path, 1);
+  EXPECT_EQ(list.getCount(), 0);
+  EXPECT_EQ(fileBytes(path),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ergoEventList count=\"0\" />\n");
+}
+
+TEST(TXmlFileErgoEventList, MissingFileReadsEmptyAndIsWrittenOnlyOnSaveOrDestruction) {
+  TempDir dir;
+  std::string path = (dir / "1.events").string();
+  {
+    TXmlFileErgoEventList list(someSignal, path, 0);
+    EXPECT_EQ(list.getCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    list.addEvent()->position = 4.0;
+  }
+  TXmlFileErgoEventList reread(someSignal, path, 0);
+  ASSERT_EQ(reread.getCount(), 1);
+  EXPECT_EQ(reread.getEvent(0)->position, 4.0);
+
+  TXmlFileErgoEventList other(someSignal, (dir / "2.events").string(), 7);
+  EXPECT_FALSE(std::filesystem::exists(dir / "2.events"));
+}
+
+TEST(TXmlFileErgoEventList, IndexesStayWhenAnEarlierEventIsDeletedAndRenumberOnSave) {
+  TempDir dir;
+  std::string path = (dir / "1.events").string();
+  TXmlFileErgoEventList list(someSignal, path, 1);
+  for (int i = 0; i < 3; ++i) list.addEvent()->position = i * 10.0;
+  EXPECT_EQ(list.getEvent(2)->signal, someSignal);
+  EXPECT_TRUE(list.getEvent(0)->showReport);
+  list.deleteEvent(1);
+  list.deleteEvent(list.getCount());
+  list.deleteEvent(-1);
+  ASSERT_EQ(list.getCount(), 2);
+  EXPECT_EQ(list.getEvent(0)->index, 0);
+  EXPECT_EQ(list.getEvent(1)->index, 2);
+  EXPECT_EQ(list.getEvent(-1), nullptr);
+  EXPECT_EQ(list.getEvent(2), nullptr);
+  list.save();
+
+  TXmlFileErgoEventList reread(someSignal, path, 0);
+  ASSERT_EQ(reread.getCount(), 2);
+  EXPECT_EQ(reread.getEvent(1)->index, 1);
+  EXPECT_EQ(reread.getEvent(1)->position, 20.0);
+}
+
+TEST(TXmlFileErgoEventList, WritesTheGoldenDocumentAndReadsItBack) {
+  TempDir dir;
+  std::string path = (dir / "1.events").string();
+  {
+    TXmlFileErgoEventList list(someSignal, path, 1);
+    TErgoEvent* event = list.addEvent();
+    event->position = 0.5;
+    event->duration = 7.0;
+    event->setDescription("Fin de etapa 1");
+    event = list.addEvent();
+    event->position = 312.71828;
+    event->duration = 7.25;
+    event->setDescription("Depresión ST <2 mm> & \"dolor\"");
+    event->showReport = false;
+    event = list.addEvent();
+    event->position = 1200.0;
+    list.getEvent(2)->setDescription("");
+    list.save();
+    EXPECT_EQ(fileBytes(path), fileBytes(fixture("saved.events")));
+  }
+  TXmlFileErgoEventList reread(someSignal, fixture("saved.events"), 0);
+  ASSERT_EQ(reread.getCount(), 3);
+  const TErgoEvent& second = *reread.getEvent(1);
+  EXPECT_EQ(second.index, 1);
+  EXPECT_EQ(second.signal, someSignal);
+  EXPECT_EQ(second.position, 312.718);
+  EXPECT_EQ(second.duration, 7.25);
+  EXPECT_EQ(second.description, "Depresión ST <2 mm> & \"dolor\"");
+  EXPECT_FALSE(second.showReport);
+  EXPECT_TRUE(reread.getEvent(2)->showReport);
+
+  std::string copy = (dir / "2.events").string();
+  std::filesystem::copy_file(fixture("saved.events"), copy);
+  { TXmlFileErgoEventList roundTrip(someSignal, copy, 0); }
+  EXPECT_EQ(fileBytes(copy), fileBytes(fixture("saved.events")));
+}
+
+TEST(TXmlFileErgoEventList, ReaderIgnoresCountsAndIndexesTheDocumentCannotHold) {
+  TempDir dir;
+  std::string path = (dir / "1.events").string();
+  std::filesystem::copy_file(fixture("hostile.events"), path);
+  TXmlFileErgoEventList list(someSignal, path, 0);
+  // count="2000000000" with five event elements: no more events than elements.
+  ASSERT_EQ(list.getCount(), 5);
+  // Index 1 written twice: the later element wins; "abc" reads as 0 and showReport 2 as not shown.
+  EXPECT_EQ(list.getEvent(1)->position, 13.0);
+  EXPECT_EQ(list.getEvent(1)->duration, 0.0);
+  EXPECT_EQ(list.getEvent(1)->description, "segundo");
+  EXPECT_FALSE(list.getEvent(1)->showReport);
+  // Index 3 is held; -1 is not, and the element without a description is skipped.
+  EXPECT_EQ(list.getEvent(3)->description, "fuera");
+  EXPECT_EQ(list.getEvent(0)->position, 0.0);
+  EXPECT_EQ(list.getEvent(0)->description, "");
+
+  std::ofstream(path, std::ios::trunc) << "<ergoEventList count=\"1\"><event index=\"7\" position=\"1\" "
+                                          "duration=\"1\" description=\"x\" showReport=\"1\"/></ergoEventList>";
+  TXmlFileErgoEventList outside(someSignal, path, 0);
+  ASSERT_EQ(outside.getCount(), 1);
+  EXPECT_EQ(outside.getEvent(0)->description, "");
+
+  std::ofstream(path, std::ios::trunc) << "<ergoEventList count=\"-4\"/>";
+  EXPECT_EQ(TXmlFileErgoEventList(someSignal, path, 0).getCount(), 0);
+}
+
+TEST(TXmlFileErgoEventList, RejectsUnreadableDocuments) {
+  TempDir dir;
+  std::string path = (dir / "1.events").string();
+  for (const char* content : {"<ergoEventList count=\"1\">", "<ergoEventList count=\"uno\"/>",
+                              "<ergoEventList count=\"1\"><event index=\"x\" position=\"1\" duration=\"1\" "
+                              "description=\"\" showReport=\"1\"/></ergoEventList>"}) {
+    SCOPED_TRACE(content);
+    std::ofstream(path, std::ios::trunc) << content;
+    EXPECT_THROW(TXmlFileErgoEventList(someSignal, path, 0), ErgoError);
+  }
+}
+
+TEST(TXmlFileErgoEventList, SaveToAnUncreatablePathFailsAndKeepsTheEvents) {
+  TempDir dir;
+  TXmlFileErgoEventList list(someSignal, (dir / "missing" / "1.events").string(), 0);
+  list.addEvent();
+  EXPECT_THROW(list.save(), ErgoError);
+  EXPECT_EQ(list.getCount(), 1);
+}
+
+}  // namespace
