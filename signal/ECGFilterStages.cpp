@@ -1,4 +1,4 @@
-#include "ECGKernels.h"
+#include "ECGFilterStages.h"
 
 #include <array>
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ConfigReader.h"
+#include "TSignal.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ const std::vector<double>& baseline() {
   static const std::vector<double> taps = [] {
     constexpr int run = 128;
     // Three cascaded runs of ones, as whole numbers: the moving averages are these / 2^21.
-    std::vector<double> ones(run, 1.0), twice(2 * run - 1, 0.0), thrice(3 * run - 2, 0.0);
+    std::vector<double> twice(2 * run - 1, 0.0), thrice(3 * run - 2, 0.0);
     for (int i = 0; i < run; ++i)
-      for (int j = 0; j < run; ++j) twice[i + j] += ones[j];
+      for (int j = 0; j < run; ++j) twice[i + j] += 1.0;
     for (int i = 0; i < 2 * run - 1; ++i)
       for (int j = 0; j < run; ++j) thrice[i + j] += twice[i];
     std::vector<double> h(thrice.size());
@@ -97,4 +98,10 @@ ECGFilterStages ECGFilterStages::fromSettings() {
     stages.noise = &ecgkernels::lowpass35Hz();
   stages.baseline = baseline == "yes";
   return stages;
+}
+
+void ECGFilterStages::copyLook(TSignal& from, TSignal& to) {
+  to.setResolution(from.getResolution());
+  to.setRange(from.getMinimum(), from.getMaximum());
+  for (int c = 0; c < from.getChannelCount(); ++c) to.getChannel(c)->setName(from.getChannel(c)->getName());
 }

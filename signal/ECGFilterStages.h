@@ -1,7 +1,9 @@
 #pragma once
-// The fixed FIR kernels of the ECG filters, designed for 250 Hz, and the stages
-// that the settings "filter/noise" and "filter/baseline" choose.
+// The stages of the ECG filter chains: the fixed FIR kernels, designed for 250 Hz,
+// and the choice that the settings "filter/noise" and "filter/baseline" make.
 #include <vector>
+
+class TSignal;
 
 namespace ecgkernels {
 
@@ -21,4 +23,6 @@ struct ECGFilterStages {
 
   // Reads the two settings (defaults "notch50hz" and "yes"); values compare exactly.
   static ECGFilterStages fromSettings();
+  // Gives a stage's output signal the resolution, range and lead names of its input.
+  static void copyLook(TSignal& from, TSignal& to);
 };
