@@ -10,8 +10,8 @@ class TErgoEvent {
 
   void setDescription(const std::string& text) { description = text; }
 
-  int index;        // the list's count when the event was created; not renumbered
-  TSignal* signal;  // the study's sample signal, borrowed
+  int index;              // the list's count when the event was created; not renumbered
+  TSignal* signal;        // the study's sample signal, borrowed
   double position = 0.0;  // seconds from the recording start
   double duration = 0.0;  // seconds
   std::string description;

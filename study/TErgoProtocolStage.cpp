@@ -1,35 +1,55 @@
 #include "TErgoProtocolStage.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "ErgoError.h"
 
 namespace {
 
 constexpr double kmPerMile = 1.609344;
-constexpr double kgmPerMinutePerWatt = 6.0;
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// A value in the default unit times `scale` / `divisor` is the value in this unit.
+struct Unit {
+  const char* name;
+  double scale;
+  double divisor;
+};
+
+struct Parameter {
+  const char* name;
+  const char* messageName;  // as the unit error names the parameter
+  std::vector<Unit> units;  // the default unit first
+};
+
+const Parameter knownParameters[] = {
+    {"speed", "speed", {{"km/h", 1.0, 1.0}, {"mph", 1.0, kmPerMile}}},
+    {"incline", "incline", {{"%", 1.0, 1.0}}},
+    {"workload", "watts", {{"watts", 1.0, 1.0}, {"kgm/min", 6.0, 1.0}}},
+};
+
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Names and units compare without regard to ASCII case.
 bool same(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
-enum class Parameter { speed, incline, workload };
-
-// The parameter the name stands for; throws "<operation> : parámetro no reconocido".
-Parameter parameterOf(const std::string& name, const char* operation) {
-  if (same(name, "speed")) return Parameter::speed;
-  if (same(name, "incline")) return Parameter::incline;
-  if (same(name, "workload")) return Parameter::workload;
+const Parameter& parameterOf(const std::string& name, const char* operation) {
+  for (const Parameter& parameter : knownParameters)
+    if (same(name, parameter.name)) return parameter;
   throw ErgoError(std::string("TErgoProtocolStage::") + operation + " : parámetro no reconocido");
 }
 
-[[noreturn]] void unknownUnit(const char* operation, Parameter parameter) {
-  static const char* const names[] = {"speed", "incline", "watts"};
+const Unit& unitOf(const std::string& name, const std::string& units, const char* operation) {
+  const Parameter& parameter = parameterOf(name, operation);
+  for (const Unit& unit : parameter.units)
+    if (same(units, unit.name)) return unit;
   throw ErgoError(std::string("TErgoProtocolStage::") + operation +
-                  " : unidad no reconocida para el parámetro '" + names[static_cast<int>(parameter)] + "'");
+                  " : unidad no reconocida para el parámetro '" + parameter.messageName + "'");
 }
 
 }  // namespace
@@ -46,50 +66,17 @@ void TErgoProtocolStage::setParameter(const std::string& name, double value, con
 }
 
 std::string TErgoProtocolStage::getDefaultUnits(const std::string& name) {
-  switch (parameterOf(name, "getDefaultUnits")) {
-    case Parameter::speed: return "km/h";
-    case Parameter::incline: return "%";
-    case Parameter::workload: break;
-  }
-  return "watts";
+  return parameterOf(name, "getDefaultUnits").units.front().name;
 }
 
 double TErgoProtocolStage::convertFromDefaultUnits(const std::string& name, double value,
                                                    const std::string& units) {
-  const char* operation = "convertFromDefaultUnits";
-  Parameter parameter = parameterOf(name, operation);
-  switch (parameter) {
-    case Parameter::speed:
-      if (same(units, "km/h")) return value;
-      if (same(units, "mph")) return value / kmPerMile;
-      break;
-    case Parameter::incline:
-      if (same(units, "%")) return value;
-      break;
-    case Parameter::workload:
-      if (same(units, "watts")) return value;
-      if (same(units, "kgm/min")) return value * kgmPerMinutePerWatt;
-      break;
-  }
-  unknownUnit(operation, parameter);
+  const Unit& unit = unitOf(name, units, "convertFromDefaultUnits");
+  return value * unit.scale / unit.divisor;
 }
 
 double TErgoProtocolStage::convertToDefaultUnits(const std::string& name, double value,
                                                  const std::string& units) {
-  const char* operation = "convertToDefaultUnits";
-  Parameter parameter = parameterOf(name, operation);
-  switch (parameter) {
-    case Parameter::speed:
-      if (same(units, "km/h")) return value;
-      if (same(units, "mph")) return value * kmPerMile;
-      break;
-    case Parameter::incline:
-      if (same(units, "%")) return value;
-      break;
-    case Parameter::workload:
-      if (same(units, "watts")) return value;
-      if (same(units, "kgm/min")) return value / kgmPerMinutePerWatt;
-      break;
-  }
-  unknownUnit(operation, parameter);
+  const Unit& unit = unitOf(name, units, "convertToDefaultUnits");
+  return value * unit.divisor / unit.scale;
 }

@@ -70,9 +70,16 @@ inline constexpr std::array<const char*, reportOptionDefaults.size()> reportOpti
 
 // User-text keys offered by the report-data editor, with their labels (message ids),
 // paired by position: for stress tests, and for resting ECGs (protocol type 2).
-inline constexpr std::array<const char*, 10> stressTestUserDataKeys = {
-    "PREDICTED_MAX_BPM", "PREDICTED_SUBMAX_BPM", "MAX_BPM", "PREDICTED_MAX_BPM_PERCENT",
-    "PREDICTED_SUBMAX_BPM_PERCENT", "MAX_SYS_BP", "MAX_DIA_BP", "MAX_METS", "MAX_DP", "MAX_VO2"};
+inline constexpr std::array<const char*, 10> stressTestUserDataKeys = {"PREDICTED_MAX_BPM",
+                                                                       "PREDICTED_SUBMAX_BPM",
+                                                                       "MAX_BPM",
+                                                                       "PREDICTED_MAX_BPM_PERCENT",
+                                                                       "PREDICTED_SUBMAX_BPM_PERCENT",
+                                                                       "MAX_SYS_BP",
+                                                                       "MAX_DIA_BP",
+                                                                       "MAX_METS",
+                                                                       "MAX_DP",
+                                                                       "MAX_VO2"};
 inline constexpr std::array<const char*, 10> stressTestUserDataLabels = {
     "Frecuencia cardíaca prevista (máx.)",
     "Frecuencia cardíaca prevista (submáx.)",

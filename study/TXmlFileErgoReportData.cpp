@@ -33,7 +33,9 @@ TXmlFileErgoReportData::TXmlFileErgoReportData(const std::string& path, bool cre
     load();
 }
 
-std::string TXmlFileErgoReportData::getUserData(const std::string& key) const { return valueIn(userData, key); }
+std::string TXmlFileErgoReportData::getUserData(const std::string& key) const {
+  return valueIn(userData, key);
+}
 
 std::string TXmlFileErgoReportData::getDefaultOption(const std::string& key) const {
   return valueIn(defaults, key);

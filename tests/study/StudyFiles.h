@@ -5,7 +5,9 @@
 #include <iterator>
 #include <string>
 
-inline std::string fixture(const std::string& name) { return std::string(STUDY_TEST_DATA_DIR) + "/" + name; }
+inline std::string fixture(const std::string& name) {
+  return std::string(STUDY_TEST_DATA_DIR) + "/" + name;
+}
 
 inline std::string fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -27,20 +27,16 @@ TEST(TErgoProtocolStage, DefaultStageIsThreeMinutesOfRest) {
 struct ConversionCase {
   const char* name;
   const char* units;
-  double value;           // in `units`
-  double defaultValue;    // in the default unit
+  double value;         // in `units`
+  double defaultValue;  // in the default unit
 };
 
 TEST(TErgoProtocolStage, ConvertsBetweenUnitsBothWays) {
   const ConversionCase cases[] = {
-      {"speed", "km/h", 10.0, 10.0},
-      {"speed", "mph", 10.0, 16.09344},
-      {"speed", "MPH", 1.0, 1.609344},
-      {"Speed", "KM/H", 16.0, 16.0},
-      {"incline", "%", 12.5, 12.5},
-      {"workload", "watts", 100.0, 100.0},
-      {"workload", "kgm/min", 600.0, 100.0},
-      {"WORKLOAD", "Kgm/Min", 150.0, 25.0},
+      {"speed", "km/h", 10.0, 10.0},         {"speed", "mph", 10.0, 16.09344},
+      {"speed", "MPH", 1.0, 1.609344},       {"Speed", "KM/H", 16.0, 16.0},
+      {"incline", "%", 12.5, 12.5},          {"workload", "watts", 100.0, 100.0},
+      {"workload", "kgm/min", 600.0, 100.0}, {"WORKLOAD", "Kgm/Min", 150.0, 25.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.units);
@@ -67,12 +63,14 @@ TEST(TErgoProtocolStage, ReportsUnknownNamesAndUnits) {
     const char* from;
   };
   const Case cases[] = {
-      {"speed", "m/s", "TErgoProtocolStage::convertToDefaultUnits : unidad no reconocida para el parámetro 'speed'",
+      {"speed", "m/s",
+       "TErgoProtocolStage::convertToDefaultUnits : unidad no reconocida para el parámetro 'speed'",
        "TErgoProtocolStage::convertFromDefaultUnits : unidad no reconocida para el parámetro 'speed'"},
       {"incline", "deg",
        "TErgoProtocolStage::convertToDefaultUnits : unidad no reconocida para el parámetro 'incline'",
        "TErgoProtocolStage::convertFromDefaultUnits : unidad no reconocida para el parámetro 'incline'"},
-      {"workload", "kcal", "TErgoProtocolStage::convertToDefaultUnits : unidad no reconocida para el parámetro 'watts'",
+      {"workload", "kcal",
+       "TErgoProtocolStage::convertToDefaultUnits : unidad no reconocida para el parámetro 'watts'",
        "TErgoProtocolStage::convertFromDefaultUnits : unidad no reconocida para el parámetro 'watts'"},
       {"cadence", "rpm", "TErgoProtocolStage::convertToDefaultUnits : parámetro no reconocido",
        "TErgoProtocolStage::convertFromDefaultUnits : parámetro no reconocido"},
@@ -125,8 +123,15 @@ TEST(TErgoProtocol, StageIndexAtTime) {
     double time;
     int index;
   } cases[] = {
-      {-0.5, -1}, {0.0, 0}, {179.999, 0}, {180.0, 1}, {299.999, 1}, {300.0, -1}, {1e9, -1},
-      {std::numeric_limits<double>::quiet_NaN(), -1}, {std::numeric_limits<double>::infinity(), -1},
+      {-0.5, -1},
+      {0.0, 0},
+      {179.999, 0},
+      {180.0, 1},
+      {299.999, 1},
+      {300.0, -1},
+      {1e9, -1},
+      {std::numeric_limits<double>::quiet_NaN(), -1},
+      {std::numeric_limits<double>::infinity(), -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);

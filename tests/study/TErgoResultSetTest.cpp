@@ -35,10 +35,11 @@ TEST(TErgoResultSet, HoldsTheBuiltInResultsByExactName) {
   const struct {
     const char* name;
     int kind;
-  } present[] = {{"PREDICTED_MAX_BPM", 0}, {"MAX_VO2", 0},          {"BPM_PER_STAGE", 1},
-                 {"DP_PER_STAGE", 1},      {"BPM_TREND", 4},        {"DP_TREND", 4},
-                 {"STLEVEL_TREND(0)", 4},  {"STLEVEL_PER_STAGE(7)", 1}, {"STSLOPE_TREND(9)", 4},
-                 {"STSLOPE_PER_STAGE(15)", 1}};
+  } present[] = {{"PREDICTED_MAX_BPM", 0}, {"MAX_VO2", 0},
+                 {"BPM_PER_STAGE", 1},     {"DP_PER_STAGE", 1},
+                 {"BPM_TREND", 4},         {"DP_TREND", 4},
+                 {"STLEVEL_TREND(0)", 4},  {"STLEVEL_PER_STAGE(7)", 1},
+                 {"STSLOPE_TREND(9)", 4},  {"STSLOPE_PER_STAGE(15)", 1}};
   for (const auto& p : present) {
     SCOPED_TRACE(p.name);
     ASSERT_NE(set.getResult(p.name), nullptr);
@@ -62,7 +63,9 @@ TEST(TErgoResultSet, WalksTheNamesInByteOrder) {
                                          "DP_PER_STAGE",  "DP_TREND",  "MAX_BPM"};
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + head.size()), head);
   // "(1" sorts before "(10" .. "(15" and before "(2".
-  auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  auto at = [&](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
   EXPECT_EQ(at("STLEVEL_PER_STAGE(10)"), at("STLEVEL_PER_STAGE(1)") + 1);
   EXPECT_LT(at("STLEVEL_PER_STAGE(15)"), at("STLEVEL_PER_STAGE(2)"));
   EXPECT_EQ(names.back(), "SYS_BP_TREND");
@@ -88,8 +91,9 @@ TEST(TGroupTrend, PerHourLayoutPlacesPointsByTruncatedGroupIndex) {
   const struct {
     double time;
     int group;  // -1: dropped
-  } cases[] = {{3599.9, 0}, {3600.0, 1}, {-10.0, 0}, {-3600.0, -1}, {86399.0, 23}, {86400.0, -1},
-               {1e300, -1}, {-1e300, -1}, {std::numeric_limits<double>::quiet_NaN(), -1}};
+  } cases[] = {{3599.9, 0},   {3600.0, 1},   {-10.0, 0},
+               {-3600.0, -1}, {86399.0, 23}, {86400.0, -1},
+               {1e300, -1},   {-1e300, -1},  {std::numeric_limits<double>::quiet_NaN(), -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);
     trend.clear();

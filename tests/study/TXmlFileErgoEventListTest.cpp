@@ -119,8 +119,9 @@ TEST(TXmlFileErgoEventList, ReaderIgnoresCountsAndIndexesTheDocumentCannotHold) 
   EXPECT_EQ(list.getEvent(0)->position, 0.0);
   EXPECT_EQ(list.getEvent(0)->description, "");
 
-  std::ofstream(path, std::ios::trunc) << "<ergoEventList count=\"1\"><event index=\"7\" position=\"1\" "
-                                          "duration=\"1\" description=\"x\" showReport=\"1\"/></ergoEventList>";
+  std::ofstream(path, std::ios::trunc)
+      << "<ergoEventList count=\"1\"><event index=\"7\" position=\"1\" "
+         "duration=\"1\" description=\"x\" showReport=\"1\"/></ergoEventList>";
   TXmlFileErgoEventList outside(someSignal, path, 0);
   ASSERT_EQ(outside.getCount(), 1);
   EXPECT_EQ(outside.getEvent(0)->description, "");

@@ -27,12 +27,18 @@ TEST(TXmlFileErgoReportData, AbsentOptionsReadAsTheirBuiltInDefaults) {
   const struct {
     const char* key;
     const char* value;
-  } cases[] = {{"printProtocolTable", "true"},      {"printCompleteEvent", "false"},
-               {"fullDisclosureStartTime", "00:00"}, {"fullDisclosureMinutesPerPage", "5"},
-               {"fullDisclosureHeightFactor", "2.5"}, {"HideECGMeasurement", "false"},
-               {"printLead(3)", "true"},             {"printLead(15)", "true"},
-               {"printLead(16)", ""},                {"printTwoColumns", ""},
-               {"rhythmIndex", ""},                  {"hideECGMeasurement", ""}};
+  } cases[] = {{"printProtocolTable", "true"},
+               {"printCompleteEvent", "false"},
+               {"fullDisclosureStartTime", "00:00"},
+               {"fullDisclosureMinutesPerPage", "5"},
+               {"fullDisclosureHeightFactor", "2.5"},
+               {"HideECGMeasurement", "false"},
+               {"printLead(3)", "true"},
+               {"printLead(15)", "true"},
+               {"printLead(16)", ""},
+               {"printTwoColumns", ""},
+               {"rhythmIndex", ""},
+               {"hideECGMeasurement", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(data.getOption(c.key), c.value);
