@@ -1,0 +1,15 @@
+#pragma once
+// One named colour group of the ECG displays ("COLORS"). Each list holds lines
+// "name=value", the value a colour in decimal 0x00BBGGRR form.
+#include <string>
+#include <vector>
+
+struct EcgColorData {
+  std::string name;
+  std::vector<std::string> colorBase;
+  std::vector<std::string> colorClass;
+  std::vector<std::string> colorPoint;
+  bool selected = false;
+
+  friend bool operator==(const EcgColorData&, const EcgColorData&) = default;
+};

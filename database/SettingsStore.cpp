@@ -1,0 +1,69 @@
+// The settings store: text values under exact keys in the section "Config", with a
+// table of built-in defaults.
+#include <array>
+
+#include "IniSettings.h"
+#include "TVclErgoDatabase.h"
+#include "TextFormat.h"
+#include "XmlUtil.h"
+
+namespace {
+
+const char* const section = "Config";
+
+struct ConfigDefault {
+  const char* key;
+  std::string value;
+};
+
+const std::array<ConfigDefault, 21>& configDefaults() {
+  static const std::array<ConfigDefault, 21> table = {{
+      {"adquisition/ECGGain", text::formatFixed(2.0, 2)},
+      {"filter/baseline", "yes"},
+      {"filter/noise", "notch50hz"},
+      {"process/STCalc", "manual"},
+      {"workingUnits/treadmillSpeed", "km/h"},
+      {"workingUnits/treadmillIncline", "%"},
+      {"workingUnits/ergometerWorkload", "kgm/min"},
+      {"analysis/ST/depressionLimit", "1.0"},
+      {"analysis/ST/elevationLimit", "1.0"},
+      {"analysis/arrhythmia/pauseInterval", "2.0"},
+      {"analysis/arrhythmia/tachycardiaBPMLimit", "120"},
+      {"analysis/arrhythmia/bradycardiaBPMLimit", "60"},
+      {"analysis/HRV/awakeStartTime", "12:00"},
+      {"analysis/HRV/awakeEndTime", "18:00"},
+      {"analysis/HRV/asleepStartTime", "00:00"},
+      {"analysis/HRV/asleepEndTime", "06:00"},
+      {"colorCode/Normal", text::formatInt(0)},
+      {"colorCode/Ventricular", text::formatInt(255)},
+      {"colorCode/Supra ventricular", text::formatInt(16711680)},
+      {"colorCode/Indeterminado", text::formatInt(0)},
+      {"colorGroup/name", "default"},
+  }};
+  return table;
+}
+
+}  // namespace
+
+std::string TVclErgoDatabase::getDefaultConfigValue(const std::string& key) {
+  for (const ConfigDefault& entry : configDefaults())
+    if (key == entry.key) return entry.value;
+  return {};
+}
+
+std::string TVclErgoDatabase::getConfigString(const std::string& key) {
+  std::string value = settings->read(section, key).value_or("");
+  return value.empty() ? getDefaultConfigValue(key) : value;
+}
+
+void TVclErgoDatabase::setConfigString(const std::string& key, const std::string& value) {
+  settings->write(section, key, value);
+}
+
+bool TVclErgoDatabase::getConfigBool(const std::string& key) {
+  return parseDecimal(settings->read(section, key).value_or("")).value_or(0) != 0;
+}
+
+void TVclErgoDatabase::setConfigBool(const std::string& key, bool value) {
+  settings->write(section, key, value ? "1" : "0");
+}

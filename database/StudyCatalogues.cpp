@@ -1,0 +1,306 @@
+// The study index "STUDIES" and the patient index "PATIENTS", their rebuilds from the
+// study files, the patient operations and new study numbers.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <fstream>
+
+#include "TVclErgoDatabase.h"
+#include "TextFormat.h"
+#include "XmlStore.h"
+#include "XmlUtil.h"
+
+namespace {
+
+constexpr std::array<const char*, 3> statusWords = {"NEW_STUDY", "ACQUIRED_STUDY", "PROCESSED_STUDY"};
+constexpr std::array<const char*, 7> studyFileExtensions = {".study", ".ecg",    ".beats", ".class",
+                                                            ".averages", ".events", ".report"};
+constexpr size_t ecgHeaderSize = 4096;
+
+// The text fields of a study record with their element names; `trim` marks those
+// stored without blanks at both ends.
+template <class Record, class Visit>
+void visitStudyTexts(Record& r, Visit visit) {
+  visit("studyDateTime", r.studyDateTime, false);
+  visit("recordingDateTime", r.recordingDateTime, false);
+  visit("ECGSampleFormat", r.ECGSampleFormat, false);
+  visit("ECGSamplingRate", r.ECGSamplingRate, false);
+  visit("ECGChannels", r.ECGChannels, false);
+  visit("ECGResolution", r.ECGResolution, false);
+  visit("ECGGainMin", r.ECGGainMin, false);
+  visit("ECGGainMax", r.ECGGainMax, false);
+  visit("patientAge", r.patientAge, true);
+  visit("patientWeight", r.patientWeight, true);
+  visit("patientHeight", r.patientHeight, true);
+  visit("patientTrainingZoneMax", r.patientTrainingZoneMax, true);
+  visit("patientTrainingZoneSubMax", r.patientTrainingZoneSubMax, true);
+  visit("institutionName", r.institutionName, true);
+  visit("doctorName", r.doctorName, true);
+  visit("referringDoctorName", r.referringDoctorName, true);
+  visit("treatment", r.treatment, true);
+  visit("indication", r.indication, true);
+  visit("comments", r.comments, true);
+  visit("conclusion", r.conclusion, true);
+}
+
+template <class Record, class Visit>
+void visitPatientTexts(Record& r, Visit visit) {
+  visit("name", r.name);
+  visit("surname", r.surname);
+  visit("gender", r.gender);
+  visit("birthDate", r.birthDate);
+  visit("personID", r.personID);
+  visit("hospitalID", r.hospitalID);
+  visit("socialSecurity", r.socialSecurity);
+  visit("address", r.address);
+  visit("city", r.city);
+  visit("state", r.state);
+  visit("phoneNumber", r.phoneNumber);
+}
+
+// The "id" attribute: 0 when absent, nullopt when it is not a whole number.
+std::optional<int> readId(pugi::xml_node element) {
+  const pugi::xml_attribute id = element.attribute("id");
+  return id ? parseDecimal(id.value()) : 0;
+}
+
+// The files of the data folder with that extension, by name.
+std::vector<std::filesystem::path> filesWithExtension(const std::filesystem::path& folder, const char* extension) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().extension() == extension) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string skipNote(const std::string& where, const std::string& what) {
+  return "Se pasó por alto una entrada de \"" + where + "\": " + what + " no es un número.";
+}
+
+}  // namespace
+
+bool TVclErgoDatabase::readStudyRecord(pugi::xml_node element, StudyRecord& record) {
+  const std::optional<int> id = readId(element);
+  if (!id) return false;
+  record.id = *id;
+  record.patientId = parseDecimal(getElementText(element, "patientId")).value_or(0);
+  const std::string status = getElementText(element, "status");
+  for (size_t i = 0; i < statusWords.size(); ++i)
+    if (status == statusWords[i]) record.status = static_cast<int32_t>(i);
+  visitStudyTexts(record, [&](const char* name, auto& field, bool) { field = getElementText(element, name); });
+  const pugi::xml_node protocol = element.find_node([](pugi::xml_node node) {
+    return node.type() == pugi::node_element && std::string_view(node.name()) == "protocol";
+  });
+  if (protocol.first_attribute()) record.protocolType = protocol.attribute("type").value();
+  return true;
+}
+
+void TVclErgoDatabase::writeStudyRecord(pugi::xml_node element, const StudyRecord& record) {
+  element.append_attribute("id") = text::formatInt(record.id).c_str();
+  addTextElement(element, "patientId", text::formatInt(record.patientId));
+  if (record.status >= 0 && record.status < static_cast<int32_t>(statusWords.size()))
+    addTextElement(element, "status", statusWords[record.status]);
+  visitStudyTexts(record, [&](const char* name, const auto& field, bool trim) {
+    addTextElement(element, name, trim ? trimmed(field.str()) : field.str());
+  });
+}
+
+bool TVclErgoDatabase::readPatientRecord(pugi::xml_node element, PatientRecord& record) {
+  const std::optional<int> id = readId(element);
+  if (!id) return false;
+  record.id = *id;
+  visitPatientTexts(record, [&](const char* name, auto& field) { field = getElementText(element, name); });
+  return true;
+}
+
+void TVclErgoDatabase::writePatientRecord(pugi::xml_node element, const PatientRecord& record) {
+  element.append_attribute("id") = text::formatInt(record.id).c_str();
+  visitPatientTexts(record,
+                    [&](const char* name, const auto& field) { addTextElement(element, name, trimmed(field.str())); });
+}
+
+void TVclErgoDatabase::loadStudyIndex() {
+  const std::filesystem::path path = file("STUDIES");
+  if (!std::filesystem::exists(path)) {
+    rebuildStudyIndex();
+    return;
+  }
+  studyIndex.clear();
+  pugi::xml_document document;
+  xmlstore::load(path, document);
+  for (pugi::xml_node element : document.document_element().children("study")) {
+    StudyRecord record;
+    if (readStudyRecord(element, record))
+      studyIndex.push_back(std::move(record));
+    else
+      note(skipNote("STUDIES", "el número \"" + std::string(element.attribute("id").value()) + "\""));
+  }
+}
+
+void TVclErgoDatabase::saveStudyIndex() {
+  pugi::xml_document document;
+  pugi::xml_node root = xmlstore::createRoot(document, "studyTable", true);
+  for (const StudyRecord& record : studyIndex) {
+    pugi::xml_node element = root.append_child("study");
+    writeStudyRecord(element, record);
+    element.append_child("protocol").append_attribute("type") = trimmed(record.protocolType.str()).c_str();
+  }
+  studyCursor = studyIndex.size();
+  xmlstore::save(document, file("STUDIES"));
+}
+
+void TVclErgoDatabase::rebuildStudyIndex() {
+  studyIndex.clear();
+  for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".study")) {
+    StudyRecord record;
+    if (readStudyFile(path, record)) studyIndex.push_back(std::move(record));
+  }
+  saveStudyIndex();
+}
+
+bool TVclErgoDatabase::readStudyFile(const std::filesystem::path& path, StudyRecord& record) {
+  pugi::xml_document document;
+  try {
+    xmlstore::load(path, document);
+  } catch (const XmlParseError&) {
+    return false;
+  }
+  if (!readStudyRecord(document.document_element(), record)) {
+    note(skipNote(path.filename().string(), "el número de estudio"));
+    return false;
+  }
+  record.patientId = record.id;
+  return true;
+}
+
+bool TVclErgoDatabase::firstStudy(StudyRecord& record) {
+  studyCursor = 0;
+  if (studyIndex.empty()) return false;
+  record = studyIndex.front();
+  return true;
+}
+
+bool TVclErgoDatabase::nextStudy(StudyRecord& record) {
+  if (studyCursor < studyIndex.size()) ++studyCursor;
+  if (studyCursor >= studyIndex.size()) return false;
+  record = studyIndex[studyCursor];
+  return true;
+}
+
+int TVclErgoDatabase::newId() {
+  int largest = 0;
+  for (const StudyRecord& record : studyIndex) largest = std::max(largest, record.id);
+  for (const PatientRecord& record : patientIndex) largest = std::max(largest, record.id);
+  for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
+    const std::filesystem::path& path = entry.path();
+    const std::string extension = path.extension().string();
+    if (std::find(studyFileExtensions.begin(), studyFileExtensions.end(), extension) == studyFileExtensions.end())
+      continue;
+    const std::string stem = path.stem().string();
+    if (std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      largest = std::max(largest, parseDecimal(stem).value_or(0));
+  }
+  studyCursor = studyIndex.size();
+  if (largest == INT_MAX) throw ErgoError("No quedan números de estudio libres");
+  return largest + 1;
+}
+
+void TVclErgoDatabase::loadPatientIndex() {
+  const std::filesystem::path path = file("PATIENTS");
+  if (!std::filesystem::exists(path)) {
+    rebuildPatientIndex();
+    return;
+  }
+  patientIndex.clear();
+  pugi::xml_document document;
+  xmlstore::load(path, document);
+  for (pugi::xml_node element : document.document_element().children("patient")) {
+    PatientRecord record;
+    if (readPatientRecord(element, record))
+      patientIndex.push_back(std::move(record));
+    else
+      note(skipNote("PATIENTS", "el número \"" + std::string(element.attribute("id").value()) + "\""));
+  }
+}
+
+void TVclErgoDatabase::savePatientIndex() {
+  pugi::xml_document document;
+  pugi::xml_node root = xmlstore::createRoot(document, "patientTable", true);
+  for (const PatientRecord& record : patientIndex) writePatientRecord(root.append_child("patient"), record);
+  patientCursor = patientIndex.size();
+  xmlstore::save(document, file("PATIENTS"));
+}
+
+void TVclErgoDatabase::rebuildPatientIndex() {
+  patientIndex.clear();
+  for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".ecg")) {
+    PatientRecord record;
+    if (readPatientFromEcgHeader(path, record)) patientIndex.push_back(std::move(record));
+  }
+  savePatientIndex();
+}
+
+bool TVclErgoDatabase::readPatientFromEcgHeader(const std::filesystem::path& path, PatientRecord& record) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ErgoError("Cannot open file \"" + path.string() + "\"");
+  std::string header(ecgHeaderSize, '\0');
+  in.read(header.data(), static_cast<std::streamsize>(header.size()));
+  header.resize(static_cast<size_t>(in.gcount()));
+  header.resize(std::min(header.size(), header.find('\0')));
+  pugi::xml_document document;
+  try {
+    xmlstore::parse(header, document);
+  } catch (const XmlParseError&) {
+    return false;
+  }
+  const pugi::xml_node root = document.document_element();
+  const pugi::xml_node patient = root.child("patient");
+  if (!patient || !readPatientRecord(patient, record)) return false;
+  const std::optional<int> id = parseDecimal(getElementText(root, "patientID"));
+  if (!id) {
+    note(skipNote(path.filename().string(), "\"patientID\""));
+    return false;
+  }
+  record.id = *id;
+  return true;
+}
+
+void TVclErgoDatabase::addPatient(PatientRecord& record) {
+  record.id = newId();
+  patientIndex.push_back(record);
+  savePatientIndex();
+}
+
+void TVclErgoDatabase::updatePatient(const PatientRecord& record) {
+  const auto found = std::find_if(patientIndex.begin(), patientIndex.end(),
+                                  [&](const PatientRecord& entry) { return entry.id == record.id; });
+  if (found != patientIndex.end()) *found = record;
+  savePatientIndex();
+}
+
+void TVclErgoDatabase::deletePatient(int id) {
+  const auto found =
+      std::find_if(patientIndex.begin(), patientIndex.end(), [&](const PatientRecord& entry) { return entry.id == id; });
+  if (found != patientIndex.end()) patientIndex.erase(found);
+  savePatientIndex();
+}
+
+bool TVclErgoDatabase::findPatient(int id, PatientRecord& record) {
+  bool copied = firstPatient(record);
+  while (copied && record.id != id) copied = nextPatient(record);
+  return copied;
+}
+
+bool TVclErgoDatabase::firstPatient(PatientRecord& record) {
+  patientCursor = 0;
+  if (patientIndex.empty()) return false;
+  record = patientIndex.front();
+  return true;
+}
+
+bool TVclErgoDatabase::nextPatient(PatientRecord& record) {
+  if (patientCursor < patientIndex.size()) ++patientCursor;
+  if (patientCursor >= patientIndex.size()) return false;
+  record = patientIndex[patientCursor];
+  return true;
+}

@@ -1,0 +1,3 @@
+#include "TErgoDatabase.h"
+
+TErgoDatabase* ergoDatabase = nullptr;

@@ -1,0 +1,113 @@
+#pragma once
+// The database as every part of the program sees it: studies and their files, the
+// study and patient indexes, protocols, the reference tables, settings by key and
+// the default report options. TVclErgoDatabase is its one implementation; the
+// program reaches it through the global `ergoDatabase`.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AcqTemplateData.h"
+#include "ConfigReader.h"
+#include "EcgColorData.h"
+#include "HeadingData.h"
+#include "PatientRecord.h"
+#include "RiskFactorData.h"
+#include "StudyRecord.h"
+
+class TErgoProtocol;
+class TErgoStudy;
+class TSignal;
+template <typename T>
+class TRawFileSignal;
+
+class TErgoDatabase : public ConfigReader {
+ public:
+  // Tables that their users read and edit in place, then save.
+  std::vector<RiskFactorData> riskFactors;
+  std::vector<HeadingData> headings;
+  std::vector<AcqTemplateData> acqTemplates;
+  // The six reference lists, one entry per line.
+  std::vector<std::string> planTable;
+  std::vector<std::string> doctorsTable;
+  std::vector<std::string> refersTable;
+  std::vector<std::string> treatmentTable;
+  std::vector<std::string> medicationTable;
+  std::vector<std::string> commentsTable;
+
+  TErgoDatabase() = default;
+  TErgoDatabase(const TErgoDatabase&) = delete;
+  TErgoDatabase& operator=(const TErgoDatabase&) = delete;
+  ~TErgoDatabase() override = default;
+
+  // Studies. The database makes and destroys study objects; holders give them back
+  // through closeStudy.
+  virtual TErgoStudy* createStudy(StudyRecord& record) = 0;
+  virtual TErgoStudy* openStudy(int id) = 0;
+  virtual void saveStudy(TErgoStudy& study) = 0;
+  virtual void closeStudy(TErgoStudy* study) = 0;
+  virtual void deleteStudy(int id) = 0;
+  virtual bool isStudyOpen(int id) = 0;
+  virtual void rebuildStudyIndex() {}
+  virtual void rebuildPatientIndex() {}
+  virtual bool firstStudy(StudyRecord& record) = 0;
+  virtual bool nextStudy(StudyRecord& record) = 0;
+
+  // Loose sample files.
+  virtual int createEcgFile(TErgoStudy& study) = 0;
+  virtual TRawFileSignal<short>* openEcgFile(int fileId) = 0;
+  virtual void closeEcgFile(TSignal* signal) = 0;
+  virtual bool deleteEcgFile(int fileId) = 0;
+  virtual bool renameEcgFile(int fromId, int toId) = 0;
+
+  // Patients.
+  virtual void addPatient(PatientRecord& record) = 0;
+  virtual void updatePatient(const PatientRecord& record) = 0;
+  virtual void deletePatient(int id) = 0;
+  virtual bool findPatient(int id, PatientRecord& record) = 0;
+  virtual bool firstPatient(PatientRecord& record) = 0;
+  virtual bool nextPatient(PatientRecord& record) = 0;
+
+  // Protocols, by name.
+  virtual bool getProtocol(const std::string& name, TErgoProtocol& protocol) = 0;
+  virtual void setProtocol(const std::string& name, const TErgoProtocol& protocol) = 0;
+  virtual void deleteProtocol(const std::string& name) = 0;
+  // Names of the protocols of one type, in name order; nullopt at the end.
+  virtual std::optional<std::string> firstProtocolName(int type) = 0;
+  virtual std::optional<std::string> nextProtocolName(int type) = 0;
+
+  // Reference tables.
+  virtual void saveHeadings() {}
+  virtual void saveAcqTemplates() {}
+  virtual std::optional<std::string> firstAcqTemplateName() = 0;
+  virtual std::optional<std::string> nextAcqTemplateName() = 0;
+  virtual void saveAuxTables() {}
+  virtual void savePlanTable() {}
+  virtual void saveDoctorsTable() {}
+  virtual void saveRefersTable() {}
+  virtual void saveTreatmentTable() {}
+  virtual void saveMedicationTable() {}
+  virtual void saveCommentsTable() {}
+  // The database's own colour group of that name, or null.
+  virtual EcgColorData* findColorGroup(const std::string&) { return nullptr; }
+  virtual void saveColors() {}
+
+  // Settings by key.
+  virtual std::string getDefaultConfigValue(const std::string& key) = 0;
+  std::string getConfigString(const std::string& key) override = 0;
+  virtual void setConfigString(const std::string& key, const std::string& value) = 0;
+  virtual bool getConfigBool(const std::string& key) = 0;
+  virtual void setConfigBool(const std::string& key, bool value) = 0;
+
+  // Default report options of new studies.
+  virtual void setDefaultReportOption(const std::string& key, const std::string& value) = 0;
+  virtual std::string getDefaultReportOption(const std::string& key) = 0;
+
+  // Archives and import.
+  virtual void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) = 0;
+  virtual int importArchive(const std::string& archivePath) = 0;
+  virtual void importStudyFiles(const std::string& pathPattern) = 0;
+};
+
+// The one database object of the program, set by the main window.
+extern TErgoDatabase* ergoDatabase;

@@ -1,0 +1,36 @@
+#pragma once
+// Internal to the database: reading and writing its XML files. Files are written in
+// ISO-8859-1 through a temporary file beside the target that then replaces it, so a
+// file is either the old one or the complete new one.
+#include <filesystem>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "ErgoError.h"
+
+// The document is not well-formed XML.
+class XmlParseError : public ErgoError {
+ public:
+  using ErgoError::ErgoError;
+};
+
+namespace xmlstore {
+
+// Parses the file; throws ErgoError when it cannot be read, XmlParseError when it
+// is not well formed.
+void load(const std::filesystem::path& file, pugi::xml_document& document);
+// Parses text held in memory; throws XmlParseError when it is not well formed.
+void parse(std::string_view text, pugi::xml_document& document);
+
+// A new document whose root element has that name (with version='1' when asked).
+pugi::xml_node createRoot(pugi::xml_document& document, const char* rootName, bool versioned);
+
+void save(const pugi::xml_document& document, const std::filesystem::path& file);
+void saveBytes(std::string_view bytes, const std::filesystem::path& file);
+
+// Moves a file that could not be read out of the way as "<name>.damaged" (or
+// ".damaged.2" and so on when taken) and returns its new path.
+std::filesystem::path setAside(const std::filesystem::path& file);
+
+}  // namespace xmlstore

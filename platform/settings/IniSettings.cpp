@@ -1,0 +1,61 @@
+#include "IniSettings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "ErgoError.h"
+
+namespace {
+
+std::filesystem::path& rootOverride() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString qkey(std::string_view section, std::string_view key) { return qstr(section) + u'/' + qstr(key); }
+
+}  // namespace
+
+IniSettings::IniSettings(const std::filesystem::path& file)
+    : file_(file), store_(std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat)) {}
+
+IniSettings::~IniSettings() = default;
+
+std::filesystem::path IniSettings::root() {
+  if (!rootOverride().empty()) return rootOverride();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+}
+
+void IniSettings::setRoot(const std::filesystem::path& folder) { rootOverride() = folder; }
+
+std::filesystem::path IniSettings::fileForKey(std::string_view registryKey) {
+  std::filesystem::path file = root();
+  std::string_view rest = registryKey;
+  constexpr std::string_view software = "Software\\";
+  if (rest.substr(0, software.size()) == software) rest.remove_prefix(software.size());
+  while (!rest.empty()) {
+    const size_t cut = rest.find('\\');
+    file /= std::string(rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+  }
+  file += ".ini";
+  return file;
+}
+
+std::optional<std::string> IniSettings::read(std::string_view section, std::string_view key) const {
+  const QVariant value = store_->value(qkey(section, key));
+  if (!value.isValid()) return std::nullopt;
+  // A hand-edited value with unquoted commas comes back as a list.
+  if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(", ").toStdString();
+  return value.toString().toStdString();
+}
+
+void IniSettings::write(std::string_view section, std::string_view key, std::string_view value) {
+  store_->setValue(qkey(section, key), qstr(value));
+  store_->sync();
+  if (store_->status() != QSettings::NoError)
+    throw ErgoError("Cannot write settings file \"" + file_.string() + "\"");
+}
