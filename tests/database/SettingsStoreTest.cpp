@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "ConfigReader.h"
+#include "DatabaseFixture.h"
+#include "IniSettings.h"
+
+namespace {
+
+using Settings = DatabaseFixture;
+
+struct DefaultCase {
+  const char* key;
+  const char* value;
+};
+
+const DefaultCase defaults[] = {
+    {"adquisition/ECGGain", "2.00"},
+    {"filter/baseline", "yes"},
+    {"filter/noise", "notch50hz"},
+    {"process/STCalc", "manual"},
+    {"workingUnits/treadmillSpeed", "km/h"},
+    {"workingUnits/treadmillIncline", "%"},
+    {"workingUnits/ergometerWorkload", "kgm/min"},
+    {"analysis/ST/depressionLimit", "1.0"},
+    {"analysis/ST/elevationLimit", "1.0"},
+    {"analysis/arrhythmia/pauseInterval", "2.0"},
+    {"analysis/arrhythmia/tachycardiaBPMLimit", "120"},
+    {"analysis/arrhythmia/bradycardiaBPMLimit", "60"},
+    {"analysis/HRV/awakeStartTime", "12:00"},
+    {"analysis/HRV/awakeEndTime", "18:00"},
+    {"analysis/HRV/asleepStartTime", "00:00"},
+    {"analysis/HRV/asleepEndTime", "06:00"},
+    {"colorCode/Normal", "0"},
+    {"colorCode/Ventricular", "255"},
+    {"colorCode/Supra ventricular", "16711680"},
+    {"colorCode/Indeterminado", "0"},
+    {"colorGroup/name", "default"},
+    // Keys without a default.
+    {"adquisition/source", ""},
+    {"controller/type", ""},
+    {"language/application", ""},
+    {"colorCode/Fusion", ""},
+    {"Filter/Noise", ""},
+    {"filter/noise ", ""},
+};
+
+TEST_F(Settings, BuiltInDefaultsOnAFreshStore) {
+  TVclErgoDatabase& database = open();
+  for (const DefaultCase& c : defaults) {
+    EXPECT_EQ(database.getDefaultConfigValue(c.key), c.value) << c.key;
+    EXPECT_EQ(database.getConfigString(c.key), c.value) << c.key;
+  }
+  EXPECT_FALSE(database.getConfigBool("show/CM5"));
+}
+
+TEST_F(Settings, EmptyTextReadsAsTheDefault) {
+  TVclErgoDatabase& database = open();
+  database.setConfigString("filter/noise", "");
+  EXPECT_EQ(database.getConfigString("filter/noise"), "notch50hz");
+  database.setConfigString("workingUnits/treadmillSpeed", "mph");
+  EXPECT_EQ(database.getConfigString("workingUnits/treadmillSpeed"), "mph");
+  database.setConfigString("adquisition/source", "");
+  EXPECT_EQ(database.getConfigString("adquisition/source"), "");
+}
+
+TEST_F(Settings, Flags) {
+  TVclErgoDatabase& database = open();
+  const std::pair<const char*, bool> cases[] = {{"1", true}, {"0", false}, {"yes", false}, {"-1", true},
+                                                {"2", true}, {"", false},  {"1x", false}, {" 1 ", true}};
+  for (const auto& [text, expected] : cases) {
+    database.setConfigString("show/CM5", text);
+    EXPECT_EQ(database.getConfigBool("show/CM5"), expected) << '"' << text << '"';
+  }
+  database.setConfigBool("show/CM5", true);
+  EXPECT_EQ(database.getConfigString("show/CM5"), "1");
+  EXPECT_TRUE(database.getConfigBool("show/CM5"));
+  database.setConfigBool("show/CM5", false);
+  EXPECT_EQ(database.getConfigString("show/CM5"), "0");
+}
+
+TEST_F(Settings, ExactKeysSurviveARestart) {
+  const std::pair<const char*, const char*> stored[] = {
+      {"colorCode/Supra ventricular", "255"},
+      {"colorCode/supra ventricular", "1"},
+      {"institution/data[0]", "Servicio de Cardiología, planta 2"},
+      {"institution/name", "Hospital \"Central\"; sección = 3 \\ norte"},
+      {"language/application", "es"},
+  };
+  {
+    TVclErgoDatabase& database = open();
+    for (const auto& [key, value] : stored) database.setConfigString(key, value);
+    database.setConfigBool("show/CM5", true);
+  }
+  db.reset();
+  TVclErgoDatabase& database = open();
+  for (const auto& [key, value] : stored) EXPECT_EQ(database.getConfigString(key), value) << key;
+  EXPECT_TRUE(database.getConfigBool("show/CM5"));
+  EXPECT_EQ(database.getConfigString("colorCode/Ventricular"), "255");
+  EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+}
+
+TEST_F(Settings, TheDatabaseIsTheSettingsReaderWhileItLives) {
+  EXPECT_EQ(readConfigString("filter/noise", "fallback"), "fallback");
+  open().setConfigString("filter/noise", "notch60hz");
+  EXPECT_EQ(readConfigString("filter/noise", "fallback"), "notch60hz");
+  EXPECT_EQ(readConfigString("filter/baseline", "fallback"), "yes");
+  db.reset();
+  EXPECT_EQ(readConfigString("filter/noise", "fallback"), "fallback");
+}
+
+TEST(IniSettingsFiles, RegistryKeysMapToFilesUnderTheRoot) {
+  TempDir root;
+  IniSettings::setRoot(root.path());
+  EXPECT_EQ(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG\\DB"), root / "Dorlenta/Ondrelix ECG/DB.ini");
+  EXPECT_EQ(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG"), root / "Dorlenta/Ondrelix ECG.ini");
+  EXPECT_EQ(TVclErgoDatabase::defaultSettingsFile(), root / "Dorlenta/Ondrelix ECG/DB.ini");
+
+  IniSettings windows(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG"));
+  windows.write("FormImport", "LastLocation", "/home/ana/estudios");
+  EXPECT_EQ(IniSettings(windows.file()).read("FormImport", "LastLocation"), "/home/ana/estudios");
+  EXPECT_EQ(IniSettings(windows.file()).read("Config", "LastLocation"), std::nullopt);
+  IniSettings::setRoot({});
+}
+
+}  // namespace
