@@ -132,10 +132,23 @@ void TRawFileSignal<T>::getSamples(int channel, int first, int count, double* ou
 template <typename T>
 void* TRawFileSignal<T>::loadBlock(int channel, int block) {
   if (block >= blockCount) return nullptr;
+  const FrameBlock& frames = frameBlock(block);
   T* data = new T[fileBlockSize]();
-  const int frames = readFrames(static_cast<long>(block) * fileBlockSize, fileBlockSize, frameBuffer);
-  for (int f = 0; f < frames; ++f) data[f] = sampleAt(&frameBuffer[f * frameBytes() + 2 * channel]);
+  const unsigned char* sample = frames.bytes.data() + 2 * channel;
+  for (int f = 0; f < frames.count; ++f, sample += frameBytes()) data[f] = sampleAt(sample);
   return data;
+}
+
+template <typename T>
+const typename TRawFileSignal<T>::FrameBlock& TRawFileSignal<T>::frameBlock(int block) {
+  for (const FrameBlock& held : frameBlocks)
+    if (held.block == block) return held;
+  if (static_cast<int>(frameBlocks.size()) < frameBlockSlots) frameBlocks.emplace_back();
+  FrameBlock& slot = frameBlocks[nextFrameBlockSlot];
+  nextFrameBlockSlot = (nextFrameBlockSlot + 1) % frameBlockSlots;
+  slot.block = block;
+  slot.count = readFrames(static_cast<long>(block) * fileBlockSize, fileBlockSize, slot.bytes);
+  return slot;
 }
 
 template <typename T>

@@ -2,6 +2,8 @@
 // File kind of TSignal: interleaved little-endian 16-bit frames (channel 0 first) behind
 // a fixed-size header. Complete 4096-frame blocks are read through the block cache; the
 // growing tail of a created file is read through a window of up to 16384 frames.
+// Under the block cache, the last few frame blocks read are kept as read, with all their
+// leads, so that loading the other leads' blocks of the same frames reads the file once.
 // Open mode 0 opens an existing file (appends are then ignored), 1 creates or truncates.
 #include <cstdio>
 #include <memory>
@@ -15,6 +17,7 @@ class TRawFileSignal : public TSignal {
  public:
   static constexpr int fileBlockSize = 4096;
   static constexpr int windowSize = 16384;
+  static constexpr int frameBlockSlots = 4;
 
   TRawFileSignal(const std::string& path, int channels, int sampleRate, int headerSize, int mode);
   ~TRawFileSignal() override;
@@ -51,6 +54,13 @@ class TRawFileSignal : public TSignal {
   template <typename U>
   void appendFrames(const U* const* perChannel, int n, const char* operation);
   int readThroughWindow(int channel, int index);
+  struct FrameBlock {
+    int block = -1;
+    int count = 0;  // whole frames read
+    std::vector<unsigned char> bytes;
+  };
+  // The frames of block `block` as read from the file, read at most once while held.
+  const FrameBlock& frameBlock(int block);
 
   std::string path;
   std::unique_ptr<std::FILE, FileCloser> file;
@@ -60,6 +70,8 @@ class TRawFileSignal : public TSignal {
   int windowStart = 0;
   int windowCount = 0;
   std::vector<unsigned char> frameBuffer;  // reused by reads and appends
+  std::vector<FrameBlock> frameBlocks;  // up to frameBlockSlots, replaced in load order
+  int nextFrameBlockSlot = 0;
 };
 
 extern template class TRawFileSignal<short>;

@@ -105,6 +105,27 @@ TEST(TRawFileSignal, RecordingRoundTripsWhileGrowingAndAfterReopening) {
   EXPECT_EQ(reopened.getSample(3, total), 0);
 }
 
+TEST(TRawFileSignal, OneFileReadServesTheBlocksOfEveryLead) {
+  TempDir dir;
+  const auto path = dir / "leads.ecg";
+  {
+    Signal created(path.string(), leads, 250, 4096, 1);
+    appendFrames(created, 0, 3 * 4096, 1);
+  }
+  Signal signal(path.string(), leads, 250, 4096, 0);
+  EXPECT_EQ(signal.getSample(0, 4100), sampleOf(0, 4100));
+  // Frames changed behind the signal's back after lead 0 of block 1 was loaded: the
+  // other leads of that block come from the same read, block 2 from a new one.
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    const std::vector<char> zeros(2 * 4096 * 26, 0);
+    out.seekp(4096 + 4096 * 26);
+    out.write(zeros.data(), zeros.size());
+  }
+  for (int c = 1; c < leads; ++c) ASSERT_EQ(signal.getSample(c, 4100), sampleOf(c, 4100)) << c;
+  EXPECT_EQ(signal.getSample(5, 2 * 4096), 0);
+}
+
 TEST(TRawFileSignal, OpensUpToTheLastWholeFrame) {
   TempDir dir;
   const auto path = dir / "partial.ecg";

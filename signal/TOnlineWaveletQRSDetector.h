@@ -1,0 +1,78 @@
+#pragma once
+// Per-lead on-line QRS detection on the wavelet transform (after Martinez et al.,
+// "A wavelet-based ECG delineator", IEEE TBME 51(4), 2004): the four scales of every
+// lead are computed as samples arrive; modulus maxima that line up across scales
+// 2^4, 2^3 and 2^2 become markers, opposite markers closer than 0.15 s pair into a
+// QRS (fiducial at the zero crossing of scale 2^2), with an adaptive RMS threshold,
+// a 0.15 s refractory period and a search-back at 70% thresholds after an RR longer
+// than 1.4 mean RR. Each accepted complex is delineated once the next one is found.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "TBufferedSignal.h"
+#include "TConvolutionStreamFilter.h"
+#include "TMarker.h"
+#include "TOnlineQRSDetector.h"
+#include "TWaveletTransform.h"
+
+template <typename T>
+class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
+ public:
+  // Detection state of one lead.
+  struct TLeadState {
+    explicit TLeadState(int markerCount) : markers(markerCount) {}
+    TMarker markers;  // the last and next 10 s
+    double rate = 250.0;
+    double inverseRate = 1.0 / 250.0;
+    int resolution = 16;
+    double searchHalfWindow = 0.05;  // s, across scales
+    double redundancyWindow = 0.2;   // s
+    double meanRR = 0.75;            // s
+    int lastProcessed = 0;           // the last marker consumed by pairing
+    bool hasCandidate = false;       // an unpaired marker waiting for its partner
+    int candidate = 0;
+    bool hasPreviousBeat = false;  // fiducial of the last accepted QRS
+    int previousBeat = 0;
+    bool hasPreviousTEnd = false;
+    int previousTEnd = 0;
+  };
+
+  // The four scale channels of one lead, read as whole numbers (the stored value
+  // truncated toward zero; 0 outside the ring's window).
+  struct TScales {
+    std::array<TSignal*, TWaveletTransform::scaleCount> rings{};
+    int channel = 0;
+    // Scale 2^k at sample j, k in 1..4.
+    int operator()(int k, int j) const { return rings[k - 1]->getSample(channel, j); }
+  };
+
+  TOnlineWaveletQRSDetector();
+
+  // Builds the scale filters and rings (10 source blocks each) and one lead state
+  // per channel; the look-ahead becomes one second.
+  void setSignal(TSignal* signal, double start, double end) override;
+  // Brings every scale ring up to date, then detects in the channel's lead.
+  int processChannel(int channel, int from, int to, BeatData* out) override;
+  void reset() override;
+
+  TLeadState initLeadState() const;
+
+  // The lead core: detects over from..to-1 and writes one record per accepted beat
+  // that has a successor; returns their number.
+  static int detectLead(TLeadState& lead, int from, int to, const TScales& w, BeatData* out);
+  // Marks the modulus-maxima lines over from..to-1 with thresholds thr[0..3].
+  static void findMarkers(TLeadState& lead, const double* thr, int from, int to, const TScales& w);
+  // Wave points of the beat at b, whose successor is at nb.
+  static void delineateLead(TLeadState& lead, const double* thr, int b, int nb, double meanRR, const TScales& w,
+                            BeatData& out);
+
+ private:
+  double searchHalfWindow = 0.05;
+  double redundancyWindow = 0.2;
+  std::array<std::unique_ptr<TBufferedSignal<double>>, TWaveletTransform::scaleCount> rings;
+  std::array<std::unique_ptr<TConvolutionStreamFilter<T, double>>, TWaveletTransform::scaleCount> filters;
+  std::vector<TLeadState> leads;
+};
+
+extern template class TOnlineWaveletQRSDetector<short>;
