@@ -43,9 +43,8 @@ long long bytesReadSoFar() {
 }
 
 void reportCounters(benchmark::State& state, long long frames) {
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["MB/s"] =
-      benchmark::Counter(frames * frameBytes / 1e6, benchmark::Counter::kIsRate);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["MB"] = benchmark::Counter(frames * frameBytes / 1e6, benchmark::Counter::kIsRate);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peakRSS_MB"] = usage.ru_maxrss / 1024.0;
@@ -106,7 +105,7 @@ void readPass(benchmark::State& state, bool leadByLead) {
     read += bytesReadSoFar() - before;
   }
   reportCounters(state, state.iterations() * static_cast<long long>(hourFrames));
-  state.counters["fileMB_read/pass"] = read / 1e6 / state.iterations();
+  state.counters["fileMBread/pass"] = read / 1e6 / state.iterations();
 }
 
 void BM_ReadHourLeadByLead(benchmark::State& state) { readPass(state, true); }
