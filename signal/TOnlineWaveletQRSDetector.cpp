@@ -252,7 +252,8 @@ void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double*
     const int g = extreme(w, 2, M, 1, M + 0.05 * fs, -1, -sideLevel, {2, 3});
     if (present(g) && g > M) {
       out.qrsEnd = static_cast<int>(g + 0.005 * fs);
-      for (k = M; k < g && w(2, k) >= 0;) ++k;
+      k = M;
+      while (k < g && w(2, k) >= 0) ++k;
       if (w(2, k) < 0) out.s = k - 1;
     } else {
       out.qrsEnd = static_cast<int>(M + 0.05 * fs - 0.01 * fs);
@@ -260,7 +261,8 @@ void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double*
     const int t = extreme(w, 2, m, -1, m - 0.05 * fs, 1, sideLevel, {2, 3});
     if (present(t) && t < m) {
       out.qrsOnset = static_cast<int>(t - 0.005 * fs);
-      for (k = m; k > t && w(2, k) <= 0;) --k;
+      k = m;
+      while (k > t && w(2, k) <= 0) --k;
       if (w(2, k) > 0) out.q = k + 1;
     } else {
       out.qrsOnset = static_cast<int>(m - 0.05 * fs + 0.01 * fs);
@@ -275,7 +277,8 @@ void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double*
     const int o = extreme(w, 2, M, -1, M - 0.05 * fs, -1, -sideLevel, {2, 3});
     if (present(o) && o < M) {
       out.qrsOnset = static_cast<int>(o - 0.005 * fs);
-      for (k = M; k > o && w(2, k) >= 0;) --k;
+      k = M;
+      while (k > o && w(2, k) >= 0) --k;
       if (w(2, k) < 0) rBefore = k + 1;
     } else {
       out.qrsOnset = static_cast<int>(M - 0.05 * fs + 0.01 * fs);
@@ -283,7 +286,8 @@ void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double*
     const int h = extreme(w, 2, m, 1, m + 0.05 * fs, 1, sideLevel, {2, 3});
     if (present(h) && h > m) {
       out.qrsEnd = static_cast<int>(h + 0.005 * fs);
-      for (k = m; k < h && w(2, k) <= 0;) ++k;
+      k = m;
+      while (k < h && w(2, k) <= 0) ++k;
       if (w(2, k) > 0) rAfter = k - 1;
     } else {
       out.qrsEnd = static_cast<int>(m + 0.05 * fs - 0.01 * fs);
