@@ -1,0 +1,111 @@
+// ecg_replay [--center] RECORD | ecg_replay --synthetic MINUTES
+//
+// Feeds a WFDB record (path without extension; every channel, resampled to 250 Hz,
+// in counts of a 10-bit converter over +-2 mV) or a synthetic 13-lead ECG through
+// the live chain in hand-overs of 10 frames, as fast as possible. Prints one line
+// per emitted beat (fiducial time in s, RR, mean RR, heart rate, valid flag) and a
+// summary: recording seconds, processing seconds, times real time, peak memory.
+// --center removes each channel's median first, as an AC-coupled amplifier would.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LiveChain.h"
+#include "SyntheticEcg.h"
+#include "WfdbCountSource.h"
+
+namespace {
+
+// Interleaved frames of counts, a hand-over at a time.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  virtual int channelCount() const = 0;
+  virtual int read(short* counts, int frames) = 0;
+};
+
+class RecordSource : public FrameSource {
+ public:
+  RecordSource(const char* record, bool center) : source(record, center) {}
+  int channelCount() const override { return source.channelCount(); }
+  int read(short* counts, int frames) override { return source.read(counts, frames); }
+
+ private:
+  WfdbCountSource source;
+};
+
+class SyntheticSource : public FrameSource {
+ public:
+  explicit SyntheticSource(double minutes)
+      : ecg(13, {.rr = 0.8, .rrVariation = 0.03, .wander = 0.15, .hum = 0.02}),
+        total(static_cast<long>(minutes * 60.0 * LiveChain::rate)) {}
+  int channelCount() const override { return ecg.channelCount(); }
+  int read(short* counts, int frames) override {
+    int done = 0;
+    for (; done < frames && next < total; ++done, ++next)
+      for (int c = 0; c < ecg.channelCount(); ++c)
+        counts[done * ecg.channelCount() + c] =
+            WfdbCountSource::toCounts(ecg.millivolts(c, static_cast<double>(next) / LiveChain::rate));
+    return done;
+  }
+
+ private:
+  SyntheticEcg ecg;
+  long total;
+  long next = 0;
+};
+
+void printBeat(const TBeat& beat) {
+  int first = 0;
+  while (first + 1 < beat.signal->getChannelCount() && beat.getMeasure(first, TBeat::detectionLead) != 1.0) ++first;
+  std::printf("%.4f %.6f %.6f %.4f %d\n", beat.getMeasure(first, TBeat::fiducialTime),
+              beat.getGlobalValue(TBeat::rrInterval), beat.getGlobalValue(TBeat::meanRR),
+              beat.getGlobalValue(TBeat::heartRate), beat.valid ? 1 : 0);
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: ecg_replay [--center] RECORD\n       ecg_replay --synthetic MINUTES\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::unique_ptr<FrameSource> source;
+  try {
+    if (argc == 3 && std::strcmp(argv[1], "--synthetic") == 0)
+      source = std::make_unique<SyntheticSource>(std::stod(argv[2]));
+    else if (argc == 3 && std::strcmp(argv[1], "--center") == 0)
+      source = std::make_unique<RecordSource>(argv[2], true);
+    else if (argc == 2 && argv[1][0] != '-')
+      source = std::make_unique<RecordSource>(argv[1], false);
+    else
+      return usage();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ecg_replay: %s\n", e.what());
+    return 1;
+  }
+
+  LiveChain chain(source->channelCount());
+  chain.onBeat = printBeat;
+  std::vector<short> counts(LiveChain::handOverFrames * source->channelCount());
+  std::chrono::steady_clock::duration processing{};
+  while (const int frames = source->read(counts.data(), LiveChain::handOverFrames)) {
+    const auto start = std::chrono::steady_clock::now();
+    chain.handOver(counts.data(), frames);
+    processing += std::chrono::steady_clock::now() - start;
+  }
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double recorded = chain.liveSignal().getDuration();
+  const double seconds = std::chrono::duration<double>(processing).count();
+  std::printf("# %.2f s recorded, %.3f s processing, %.0fx real time, peak memory %.1f MB\n", recorded, seconds,
+              seconds > 0 ? recorded / seconds : 0.0, usage.ru_maxrss / 1024.0);
+  return 0;
+}

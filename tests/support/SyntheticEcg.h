@@ -1,0 +1,29 @@
+#pragma once
+// Deterministic synthetic ECG in mV for tests and benchmarks: P, Q, R, S and T waves
+// as Gaussians, beats every `rr` seconds (first R at `firstBeat`), optionally with a
+// slow RR modulation, baseline wander and mains hum. Each lead scales the waves by
+// its own gain; leads 3 (aVR-like) and 6 (V1-like) of a 13-lead set are inverted.
+#include <vector>
+
+class SyntheticEcg {
+ public:
+  struct Options {
+    double rr = 0.8;            // s
+    double firstBeat = 0.5;     // s
+    double rrVariation = 0.0;   // s, amplitude of the beat-time modulation
+    double wander = 0.0;        // mV at 0.15 Hz
+    double hum = 0.0;           // mV at 50 Hz
+    double amplitude = 1.0;     // mV of the R wave in lead 0
+  };
+
+  SyntheticEcg(int channels, const Options& options);
+
+  double millivolts(int channel, double t) const;
+  // Time of beat k's R peak.
+  double beatTime(long k) const;
+  int channelCount() const { return static_cast<int>(gains.size()); }
+
+ private:
+  Options options;
+  std::vector<double> gains;
+};
