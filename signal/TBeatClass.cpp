@@ -114,14 +114,13 @@ double TBeatClass::getLeadMean(int lead) const {
 }
 
 void TBeatClass::setLabel(int newType, const std::string& newSubtype) {
-  const std::string* basic = TBeatClassification::getBasicTypeLabel(newType);
   if (newType < 0 || newType > 4) throw ErgoError("TBeatClass::setLabel : código de tipo inválido");
-  if (newSubtype.size() > TBeatClassification::maxSubtypeLength ||
-      (basic && TBeatClassification::composeLabel(*basic, newSubtype).size() > TBeatClassification::maxLabelLength))
+  std::string newLabel = TBeatClassification::composeLabel(*TBeatClassification::getBasicTypeLabel(newType), newSubtype);
+  if (newSubtype.size() > TBeatClassification::maxSubtypeLength || newLabel.size() > TBeatClassification::maxLabelLength)
     throw ErgoError("TBeatClass::setLabel : la etiqueta es demasiado larga");
   type = newType;
   subtype = newSubtype;
-  label = TBeatClassification::composeLabel(*TBeatClassification::getBasicTypeLabel(type), subtype);
+  label = std::move(newLabel);
 }
 
 void TBeatClass::setTemplate(int lead, const double* data) {

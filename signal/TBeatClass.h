@@ -49,9 +49,8 @@ class TBeatClass {
   // The lead's QRS width sum over all members.
   double getLeadMean(int lead) const;
 
-  // type 0..4; an empty subtype means none. Refuses an invalid type and a subtype or
-  // label longer than its field before changing anything; an unset basic-type text
-  // raises after the type and subtype are stored.
+  // type 0..4; an empty subtype means none. Refuses an invalid type, an unset basic-type
+  // text and a subtype or label longer than its field, changing nothing then.
   void setLabel(int type, const std::string& subtype);
 
   // Raw state, for the class file: the setters only store.

@@ -1,0 +1,266 @@
+#include "TRawFileBeatClassification.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "ErgoError.h"
+#include "TSignal.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+const char* const typeLetters[] = {"%N", "%V", "%F", "%S", "%P"};
+
+std::string damaged(const std::string& what, int record) {
+  return "TRawFileBeatClassification : archivo de clases dañado (" + what + ", registro " +
+         std::to_string(record + 1) + ")";
+}
+
+// Reads the records of one file, never past its end.
+class RecordReader {
+ public:
+  explicit RecordReader(std::FILE* file) : file(file) {
+    std::fseek(file, 0, SEEK_END);
+    remaining = std::max(std::ftell(file), 0L);
+    std::rewind(file);
+  }
+
+  long long left() const { return remaining; }
+  // The next `size` bytes; false, reading nothing, when the file holds fewer.
+  bool read(void* out, long long size) {
+    if (size > remaining || std::fread(out, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size))
+      return false;
+    remaining -= size;
+    return true;
+  }
+  bool readInt(int32_t& v) {
+    uint8_t b[4];
+    if (!read(b, 4)) return false;
+    v = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+    return true;
+  }
+  bool readDoubles(double* out, long long count) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(count) * 8);
+    if (!read(bytes.data(), static_cast<long long>(bytes.size()))) return false;
+    for (long long i = 0; i < count; ++i) {
+      uint64_t bits = 0;
+      for (int k = 7; k >= 0; --k) bits = bits << 8 | bytes[static_cast<size_t>(i * 8 + k)];
+      out[i] = std::bit_cast<double>(bits);
+    }
+    return true;
+  }
+
+ private:
+  std::FILE* file;
+  long long remaining;
+};
+
+class RecordWriter {
+ public:
+  void putInt(int32_t v) {
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+  }
+  void putDouble(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    for (int k = 0; k < 8; ++k) bytes.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+  }
+  void putBytes(const char* data, size_t size) { bytes.insert(bytes.end(), data, data + size); }
+
+  std::vector<uint8_t> bytes;
+};
+
+// The label field as written: type letters, then "/" and the subtype when there is one.
+std::string fieldText(const TBeatClass& c) {
+  if (c.getType() < 0 || c.getType() > 4) return "%U";
+  std::string text = typeLetters[c.getType()];
+  if (!c.getSubtype().empty()) text += "/" + c.getSubtype();
+  return text.substr(0, TRawFileBeatClassification::labelFieldSize - 1);
+}
+
+// The type of a label field as read; `subtype` gets the text after the first '/' of a
+// field in the letter form, when it has one.
+int decodeField(const std::string& text, std::optional<std::string>& subtype) {
+  subtype.reset();
+  if (!text.empty() && text[0] == '%') {
+    const char letter = text.size() >= 2 ? text[1] : '\0';
+    const size_t slash = text.find('/');
+    if (slash != std::string::npos) subtype = text.substr(slash + 1);
+    return letter == 'N' ? 0 : letter == 'V' ? 1 : letter == 'F' ? 2 : letter == 'S' ? 3 : 4;
+  }
+  if (TBeatClassification::sameLabel(text, "Normal")) return 0;
+  if (TBeatClassification::sameLabel(text, "Ventricular")) return 1;
+  if (TBeatClassification::sameLabel(text, "Supra ventricular")) return 3;
+  return 4;
+}
+
+}  // namespace
+
+TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const std::string& path,
+                                                       int mode)
+    : TBeatClassification(signal, beatList),
+      path(path),
+      unclassified(TBeatClass::unclassifiedId, signal, beatList),
+      deleted(TBeatClass::deletedId, signal, beatList) {
+  if (mode == 0) {
+    const File file(std::fopen(path.c_str(), "rb+"));
+    if (!file) throw ErgoError("error opening file");
+    readAllClasses(file.get());
+  } else if (mode == 1) {
+    if (!File(std::fopen(path.c_str(), "wb+"))) throw ErgoError("error creating file");
+  } else {
+    throw ErgoError("invalid open mode");
+  }
+}
+
+TRawFileBeatClassification::~TRawFileBeatClassification() {
+  try {
+    save();
+  } catch (const ErgoError&) {
+    // The old file stays in place; a destructor has nobody to tell.
+  }
+}
+
+void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
+  RecordReader in(file);
+  const int leads = signal->getChannelCount();
+  std::set<int> seen;
+  for (int record = 0; in.left() > 0; ++record) {
+    int32_t id = 0;
+    char field[labelFieldSize];
+    int32_t memberCount = 0;
+    if (!in.readInt(id) || !in.read(field, labelFieldSize) || !in.readInt(memberCount))
+      throw ErgoError(damaged("registro incompleto", record));
+    if (!seen.insert(id).second) throw ErgoError(damaged("clase " + std::to_string(id) + " repetida", record));
+    if (!std::memchr(field, '\0', labelFieldSize)) throw ErgoError(damaged("etiqueta sin terminar", record));
+    if (memberCount < 0 || 4LL * memberCount + 4 > in.left())
+      throw ErgoError(damaged("cantidad de latidos inválida", record));
+
+    TBeatClass* target = id == TBeatClass::deletedId        ? &deleted
+                         : id == TBeatClass::unclassifiedId ? &unclassified
+                                                            : createClass(id);
+    std::optional<std::string> subtype;
+    const int type = decodeField(field, subtype);
+    if (subtype) addSubtypeLabel(type, *subtype);
+    target->setLabel(type, subtype.value_or(std::string()));
+
+    std::vector<int> members(static_cast<size_t>(memberCount));
+    for (int& member : members) {
+      int32_t v = 0;
+      in.readInt(v);
+      member = v;
+    }
+    target->setMembers(std::move(members));
+
+    int32_t length = 0;
+    in.readInt(length);
+    const long long tail = 8 + 8LL * leads + 8 + 8LL * leads + 4LL * leads;
+    if (length < 0 || 8LL * leads * length + tail > in.left())
+      throw ErgoError(damaged("longitud de plantilla inválida", record));
+    std::vector<double> sums(static_cast<size_t>(length));
+    std::vector<double> own(static_cast<size_t>(target->getTemplateLength()));
+    for (int lead = 0; lead < leads; ++lead) {
+      in.readDoubles(sums.data(), length);
+      std::fill(own.begin(), own.end(), 0.0);
+      std::copy_n(sums.begin(), std::min(sums.size(), own.size()), own.begin());
+      target->setTemplate(lead, own.data());
+    }
+
+    std::vector<double> values(static_cast<size_t>(2 * leads + 2));
+    in.readDoubles(values.data(), static_cast<long long>(values.size()));
+    target->setRRSum(values[0]);
+    for (int lead = 0; lead < leads; ++lead) target->setQrsWidthSum(lead, values[1 + lead]);
+    target->setRRDeviationSum(values[1 + leads]);
+    in.readDoubles(values.data(), leads);  // reserved
+    for (int lead = 0; lead < leads; ++lead) {
+      int32_t polarity = 0;
+      in.readInt(polarity);
+      target->setPolaritySum(lead, polarity);
+    }
+  }
+}
+
+void TRawFileBeatClassification::save() {
+  const int leads = signal->getChannelCount();
+  RecordWriter out;
+  auto write = [&](const TBeatClass& c) {
+    out.putInt(c.getId());
+    char field[labelFieldSize] = {};
+    const std::string text = fieldText(c);
+    std::memcpy(field, text.data(), text.size());
+    out.putBytes(field, labelFieldSize);
+    out.putInt(c.getMemberCount());
+    for (const int member : c.getMembers()) out.putInt(member);
+    out.putInt(c.getTemplateLength());
+    for (int lead = 0; lead < leads; ++lead)
+      for (int i = 0; i < c.getTemplateLength(); ++i) out.putDouble(c.getTemplateSum(lead)[i]);
+    out.putDouble(c.getRRSum());
+    for (int lead = 0; lead < leads; ++lead) out.putDouble(c.getQrsWidthSum(lead));
+    out.putDouble(c.getRRDeviationSum());
+    for (int lead = 0; lead < leads; ++lead) out.putDouble(0.0);
+    for (int lead = 0; lead < leads; ++lead) out.putInt(c.getPolaritySum(lead));
+  };
+  write(deleted);
+  write(unclassified);
+  for (const auto& [id, c] : classes) write(*c);
+
+  const std::string fresh = path + ".new";
+  std::FILE* file = std::fopen(fresh.c_str(), "wb");
+  bool written = file && std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) == out.bytes.size();
+  if (file) written = std::fclose(file) == 0 && written;
+  std::error_code error;
+  if (written) std::filesystem::rename(fresh, path, error);
+  if (!written || error) {
+    std::filesystem::remove(fresh, error);
+    throw ErgoError("TRawFileBeatClassification::save : error writing file");
+  }
+}
+
+TBeatClass* TRawFileBeatClassification::getClass(int id) {
+  const auto found = classes.find(id);
+  return found == classes.end() ? nullptr : found->second.get();
+}
+
+TBeatClass* TRawFileBeatClassification::createClass(int id) {
+  std::unique_ptr<TBeatClass>& slot = classes[id];
+  if (!slot) slot = std::make_unique<TBeatClass>(id, signal, beatList);
+  highestId = std::max(highestId, id);
+  return slot.get();
+}
+
+TBeatClass* TRawFileBeatClassification::createNewClass() { return createClass(highestId + 1); }
+
+void TRawFileBeatClassification::mergeClasses(int into, int from) {
+  TBeatClass* target = getClass(into);
+  TBeatClass* source = getClass(from);
+  if (!target || !source || target == source) return;
+  target->merge(*source);
+  classes.erase(from);
+}
+
+void TRawFileBeatClassification::deleteClass(int id) { classes.erase(id); }
+
+TBeatClass* TRawFileBeatClassification::firstClass() {
+  cursor = classes.empty() ? 0 : classes.begin()->first;
+  return nextClass();
+}
+
+TBeatClass* TRawFileBeatClassification::nextClass() {
+  const auto next = cursor > INT32_MAX ? classes.end() : classes.lower_bound(static_cast<int>(cursor));
+  if (next == classes.end()) {
+    cursor = static_cast<long long>(INT32_MAX) + 1;
+    return nullptr;
+  }
+  cursor = static_cast<long long>(next->first) + 1;
+  return next->second.get();
+}

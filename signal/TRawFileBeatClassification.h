@@ -1,0 +1,52 @@
+#pragma once
+// The class store of a stored study: its beat classes in memory and in the ".class"
+// file, a sequence of little-endian class records (deleted class, unclassified class,
+// then every class in ascending id order) that is read once at construction and
+// rewritten whole by save() and by the destructor.
+// Open mode 0 reads an existing file, 1 creates or truncates it.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "TBeatClassification.h"
+
+class TRawFileBeatClassification : public TBeatClassification {
+ public:
+  static constexpr int labelFieldSize = 64;
+
+  // A damaged file (a record cut short, a count or length beyond the file, a label
+  // without its terminating zero, a class id given twice) raises a message naming it.
+  TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const std::string& path, int mode);
+  // Saves; a failure to save is not reported here.
+  ~TRawFileBeatClassification() override;
+
+  int getClassCount() const override { return static_cast<int>(classes.size()); }
+  // Null for an id without a class, also for 0 and -1.
+  TBeatClass* getClass(int id) override;
+  // An id that has a class already gets that class back.
+  TBeatClass* createClass(int id) override;
+  TBeatClass* createNewClass() override;
+  void mergeClasses(int into, int from) override;
+  // The member beats' records are not touched.
+  void deleteClass(int id) override;
+  TBeatClass* firstClass() override;
+  TBeatClass* nextClass() override;
+  TBeatClass* getUnclassifiedClass() override { return &unclassified; }
+  TBeatClass* getDeletedClass() override { return &deleted; }
+  // Writes a new file beside the old one and puts it in its place once complete; a
+  // failure raises and leaves the old file as it was.
+  void save() override;
+
+  const std::string& getPath() const { return path; }
+
+ private:
+  void readAllClasses(std::FILE* file);
+
+  std::string path;
+  std::map<int, std::unique_ptr<TBeatClass>> classes;
+  TBeatClass unclassified;
+  TBeatClass deleted;
+  int highestId = 0;
+  long long cursor = 0;  // smallest id that nextClass may return
+};
