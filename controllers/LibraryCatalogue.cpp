@@ -60,7 +60,9 @@ std::string LibraryCatalogue::translate(const std::string& msgid) const {
   return found == texts_.end() || found->second.empty() ? msgid : found->second;
 }
 
-void LibraryCatalogue::setLocaleFolder(const std::filesystem::path& folder) { localeFolder_ = folder; }
+void LibraryCatalogue::setLocaleFolder(const std::filesystem::path& folder) {
+  localeFolder_ = folder;
+}
 
 std::filesystem::path LibraryCatalogue::localeFolder() const {
   if (!localeFolder_.empty()) return localeFolder_;
@@ -74,4 +76,6 @@ LibraryCatalogue& libraryCatalogue() {
   return catalogue;
 }
 
-std::string translate(const char* msgid) { return libraryCatalogue().translate(msgid); }
+std::string translate(const char* msgid) {
+  return libraryCatalogue().translate(msgid);
+}

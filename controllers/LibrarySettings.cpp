@@ -24,7 +24,9 @@ std::filesystem::path file() {
   return std::filesystem::path(folder.toStdString()) / "Dorlenta" / "Ondrelix Ergometría" / "DB.ini";
 }
 
-void setFile(const std::filesystem::path& file) { injectedFile = file; }
+void setFile(const std::filesystem::path& file) {
+  injectedFile = file;
+}
 
 std::optional<std::string> read(const std::string& key) {
   std::ifstream in(file());

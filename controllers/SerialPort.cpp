@@ -21,7 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-speed_t speedCode(int baudRate) { return baudRate == 9600 ? B9600 : B4800; }
+speed_t speedCode(int baudRate) {
+  return baudRate == 9600 ? B9600 : B4800;
+}
 
 // Waits until the port is ready for `events` or the deadline passes; false on time-out or error.
 bool waitReady(int handle, short events, Clock::time_point deadline) {
@@ -42,14 +44,18 @@ Clock::time_point deadlineFor(std::size_t count) {
 
 }  // namespace
 
-SerialPort::SerialPort(std::string portName, int baudRate) : portName(std::move(portName)), baudRate(baudRate) {}
+SerialPort::SerialPort(std::string portName, int baudRate)
+    : portName(std::move(portName)), baudRate(baudRate) {}
 
-SerialPort::~SerialPort() { closePort(); }
+SerialPort::~SerialPort() {
+  closePort();
+}
 
 std::string SerialPort::devicePath(const std::string& portName) {
   for (int n = 1; n <= 6; ++n) {
     const std::string com = "COM" + std::to_string(n);
-    if (sameText(portName, com)) return librarySettings::read("port/" + com, "/dev/ttyS" + std::to_string(n - 1));
+    if (sameText(portName, com))
+      return librarySettings::read("port/" + com, "/dev/ttyS" + std::to_string(n - 1));
   }
   return portName;
 }
@@ -127,7 +133,9 @@ int SerialPort::readBytes(std::string& bytes, int count) {
   return received;
 }
 
-void SerialPort::purge() { tcflush(portHandle, TCIOFLUSH); }
+void SerialPort::purge() {
+  tcflush(portHandle, TCIOFLUSH);
+}
 
 void SerialPort::raisePortError(int errorCode) const {
   const std::string system = std::system_category().message(errorCode);
@@ -135,6 +143,6 @@ void SerialPort::raisePortError(int errorCode) const {
 }
 
 void SerialPort::raiseLinkError() const {
-  throw std::runtime_error(
-      substitute(translate("No se pudo establecer comunicación con el equipo de ergometría (puerto %s)"), {portName}));
+  throw std::runtime_error(substitute(
+      translate("No se pudo establecer comunicación con el equipo de ergometría (puerto %s)"), {portName}));
 }

@@ -8,8 +8,14 @@ SerialTiming currentTiming;
 
 }  // namespace
 
-const SerialTiming& serialTiming() { return currentTiming; }
+const SerialTiming& serialTiming() {
+  return currentTiming;
+}
 
-void setSerialTiming(const SerialTiming& timing) { currentTiming = timing; }
+void setSerialTiming(const SerialTiming& timing) {
+  currentTiming = timing;
+}
 
-void waitRetry() { std::this_thread::sleep_for(currentTiming.retryWait); }
+void waitRetry() {
+  std::this_thread::sleep_for(currentTiming.retryWait);
+}

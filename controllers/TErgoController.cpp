@@ -29,15 +29,18 @@ struct FactoryEntry {
 
 // Matched in this order.
 const FactoryEntry factory[] = {
-    {"trackmasterTreadmill", [](const char* port) -> TErgoController* { return new TTrackmasterTreadmillController(port); }},
-    {"parkerTreadmill", [](const char* port) -> TErgoController* { return new TParkerTreadmillController(port); }},
+    {"trackmasterTreadmill",
+     [](const char* port) -> TErgoController* { return new TTrackmasterTreadmillController(port); }},
+    {"parkerTreadmill",
+     [](const char* port) -> TErgoController* { return new TParkerTreadmillController(port); }},
     {"kipMachines", [](const char* port) -> TErgoController* { return new TKipMachinesController(port); }},
     {"inbraSportTreadmillClassic", [](const char* port) { return inbraSport(port, 0, 1); }},
     {"inbraSportTreadmillATL", [](const char* port) { return inbraSport(port, 0, 1); }},
     {"inbraSportTreadmillSuperATL", [](const char* port) { return inbraSport(port, 0, 2); }},
     // The cycle ergometer's variant stays 0; it only matters for a speed, which it is never sent.
     {"inbraSportCicloErgometer", [](const char* port) { return inbraSport(port, 1, 0); }},
-    {"challengerStressTrak", [](const char* port) -> TErgoController* { return new TChallengerStressTrakController(port); }},
+    {"challengerStressTrak",
+     [](const char* port) -> TErgoController* { return new TChallengerStressTrakController(port); }},
     {"testController", [](const char*) -> TErgoController* { return new TTestController(); }},
 };
 
@@ -56,7 +59,8 @@ const char* const TErgoController::controllerNames[] = {
     nullptr,
 };
 
-const char* const TErgoController::controllerPorts[] = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", nullptr};
+const char* const TErgoController::controllerPorts[] = {"COM1", "COM2", "COM3", "COM4",
+                                                        "COM5", "COM6", nullptr};
 
 TErgoController::~TErgoController() = default;
 
@@ -68,4 +72,6 @@ TErgoController* TErgoController::createController(const char* id, const char* p
   throw std::runtime_error("TErgoController::createController : El controlador especificado es inválido");
 }
 
-void TErgoController::freeController(TErgoController* controller) { delete controller; }
+void TErgoController::freeController(TErgoController* controller) {
+  delete controller;
+}

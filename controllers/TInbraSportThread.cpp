@@ -6,9 +6,13 @@
 #include "DriverHelpers.h"
 #include "SerialTiming.h"
 
-TInbraSportThread::TInbraSportThread(const std::string& portName) : port(portName, 9600) { port.openPort(); }
+TInbraSportThread::TInbraSportThread(const std::string& portName) : port(portName, 9600) {
+  port.openPort();
+}
 
-TInbraSportThread::~TInbraSportThread() { endWorker(); }
+TInbraSportThread::~TInbraSportThread() {
+  endWorker();
+}
 
 void TInbraSportThread::start() {
   std::lock_guard lock(mutex);

@@ -11,16 +11,22 @@ TKipMachinesController::TKipMachinesController(const std::string& portName) : po
   Check();
 }
 
-bool TKipMachinesController::Check() { return true; }
+bool TKipMachinesController::Check() {
+  return true;
+}
 
 bool TKipMachinesController::Start() {
   nodeId = librarySettings::read("controller/nodeID", "2");
   return send("GO");
 }
 
-bool TKipMachinesController::Stop() { return send("ST"); }
+bool TKipMachinesController::Stop() {
+  return send("ST");
+}
 
-bool TKipMachinesController::Update() { return true; }
+bool TKipMachinesController::Update() {
+  return true;
+}
 
 bool TKipMachinesController::SetParam(const char* name, double value) {
   if (sameText(name, "speed")) return send("V" + fourDigits(std::min(truncated(value * 10), 400)));

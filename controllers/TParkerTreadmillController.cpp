@@ -10,7 +10,9 @@ TParkerTreadmillController::TParkerTreadmillController(const std::string& portNa
   if (!Check()) port.raiseLinkError();
 }
 
-bool TParkerTreadmillController::Check() { return commandExchange(port, "\xC0", "\xD0" "3"); }
+bool TParkerTreadmillController::Check() {
+  return commandExchange(port, "\xC0", std::string{'\xD0', '3'});
+}
 
 bool TParkerTreadmillController::Start() {
   SetParam("speed", 0);
@@ -18,9 +20,13 @@ bool TParkerTreadmillController::Start() {
   return commandExchange(port, "\xA2", "\xB2");
 }
 
-bool TParkerTreadmillController::Stop() { return commandExchange(port, "\xA8\xAA", "\xB8\xBA"); }
+bool TParkerTreadmillController::Stop() {
+  return commandExchange(port, "\xA8\xAA", "\xB8\xBA");
+}
 
-bool TParkerTreadmillController::Update() { return true; }
+bool TParkerTreadmillController::Update() {
+  return true;
+}
 
 bool TParkerTreadmillController::SetParam(const char* name, double value) {
   if (sameText(name, "speed")) speed = std::clamp(truncated(value * 10 * mphPerKmh), 10, 100);

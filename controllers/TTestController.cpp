@@ -14,16 +14,27 @@ bool show(const QString& text) {
 
 }  // namespace
 
-TTestController::TTestController() { Check(); }
+TTestController::TTestController() {
+  Check();
+}
 
-bool TTestController::Check() { return show(QStringLiteral("Check")); }
+bool TTestController::Check() {
+  return show(QStringLiteral("Check"));
+}
 
-bool TTestController::Start() { return show(QStringLiteral("Start")); }
+bool TTestController::Start() {
+  return show(QStringLiteral("Start"));
+}
 
-bool TTestController::Stop() { return show(QStringLiteral("Stop")); }
+bool TTestController::Stop() {
+  return show(QStringLiteral("Stop"));
+}
 
-bool TTestController::Update() { return true; }
+bool TTestController::Update() {
+  return true;
+}
 
 bool TTestController::SetParam(const char* name, double value) {
-  return show(QStringLiteral("SetParam %1 = %2").arg(QString::fromUtf8(name), QString::number(value, 'f', 6)));
+  return show(
+      QStringLiteral("SetParam %1 = %2").arg(QString::fromUtf8(name), QString::number(value, 'f', 6)));
 }

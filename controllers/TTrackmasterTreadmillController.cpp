@@ -27,9 +27,13 @@ bool TTrackmasterTreadmillController::Start() {
   return commandExchange(port, "\xA1", "\xB1");
 }
 
-bool TTrackmasterTreadmillController::Stop() { return stopLoop() && commandExchange(port, "\xA2", "\xB2"); }
+bool TTrackmasterTreadmillController::Stop() {
+  return stopLoop() && commandExchange(port, "\xA2", "\xB2");
+}
 
-bool TTrackmasterTreadmillController::Update() { return true; }
+bool TTrackmasterTreadmillController::Update() {
+  return true;
+}
 
 bool TTrackmasterTreadmillController::SetParam(const char* name, double value) {
   if (sameText(name, "speed")) {
@@ -37,7 +41,8 @@ bool TTrackmasterTreadmillController::SetParam(const char* name, double value) {
     if (model.speedFloor) speed = std::max(speed, 10);
     return commandExchange(port, "\xA3" + fourDigits(speed), "\xB3");
   }
-  if (sameText(name, "incline")) return commandExchange(port, "\xA4" + fourDigits(truncated(value * 10) / 5 * 5), "\xB4");
+  if (sameText(name, "incline"))
+    return commandExchange(port, "\xA4" + fourDigits(truncated(value * 10) / 5 * 5), "\xB4");
   return false;
 }
 

@@ -64,7 +64,8 @@ TEST_F(FactoryTest, BuildsTheControllerEachIdNames) {
 
 TEST_F(FactoryTest, UnknownIdsAreRefused) {
   for (const char* id : {"", "treadmill", "trackmasterTreadmill/Cinta TrackMaster Treadmill", "kipMachines "})
-    EXPECT_EQ(failure(id, "COM1"), "TErgoController::createController : El controlador especificado es inválido")
+    EXPECT_EQ(failure(id, "COM1"),
+              "TErgoController::createController : El controlador especificado es inválido")
         << id;
   TErgoController::freeController(nullptr);
 }
@@ -101,7 +102,8 @@ TEST_F(FactoryTest, MessagesFollowTheLibrarysLanguage) {
   };
   const Case cases[] = {
       {"", "Error del puerto " + absent + " : No such file or directory",
-       "No se pudo establecer comunicación con el equipo de ergometría (puerto " + otherModel.slavePath() + ")"},
+       "No se pudo establecer comunicación con el equipo de ergometría (puerto " + otherModel.slavePath() +
+           ")"},
       {"language/application=en_GB\n", "Port error " + absent + " : No such file or directory",
        "No link with the exercise machine (port " + otherModel.slavePath() + ")"},
       {"language/application=\n", "Port error " + absent + " : No such file or directory",
@@ -109,7 +111,8 @@ TEST_F(FactoryTest, MessagesFollowTheLibrarysLanguage) {
       {"language/application=../en\n", "Port error " + absent + " : No such file or directory",
        "No link with the exercise machine (port " + otherModel.slavePath() + ")"},
       {"language/application=pt\n", "Error del puerto " + absent + " : No such file or directory",
-       "No se pudo establecer comunicación con el equipo de ergometría (puerto " + otherModel.slavePath() + ")"},
+       "No se pudo establecer comunicación con el equipo de ergometría (puerto " + otherModel.slavePath() +
+           ")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);

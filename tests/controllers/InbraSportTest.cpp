@@ -54,13 +54,16 @@ TEST_F(InbraSportTest, SetPointsAreEncodedAndLimitedToOneByte) {
     std::string frame;
   };
   const Case cases[] = {
-      {1, "speed", 0, frame(1, 0)},         {1, "SPEED", 10, frame(151, 0)},   {2, "speed", 16, frame(241, 0)},
-      {1, "speed", 17, frame(255, 0)},      {1, "speed", 50, frame(255, 0)},   {0, "speed", 10, frame(101, 0)},
-      {0, "speed", 45, frame(255, 0)},      {1, "speed", -5, frame(0, 0)},     {1, "incline", 2.5, frame(0, 5)},
-      {1, "Incline", 12.75, frame(0, 25)},  {1, "incline", 200, frame(0, 255)}, {1, "incline", -1, frame(0, 0)},
+      {1, "speed", 0, frame(1, 0)},       {1, "SPEED", 10, frame(151, 0)},
+      {2, "speed", 16, frame(241, 0)},    {1, "speed", 17, frame(255, 0)},
+      {1, "speed", 50, frame(255, 0)},    {0, "speed", 10, frame(101, 0)},
+      {0, "speed", 45, frame(255, 0)},    {1, "speed", -5, frame(0, 0)},
+      {1, "incline", 2.5, frame(0, 5)},   {1, "Incline", 12.75, frame(0, 25)},
+      {1, "incline", 200, frame(0, 255)}, {1, "incline", -1, frame(0, 0)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value) + " variant " + std::to_string(c.variant));
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value) + " variant " +
+                 std::to_string(c.variant));
     controller.variant = c.variant;
     EXPECT_TRUE(controller.SetParam(c.name, c.value));
     EXPECT_TRUE(waitForFrame(c.frame));

@@ -64,8 +64,11 @@ TEST_F(KipMachinesTest, StartTakesTheNodeFromTheSettings) {
     const char* settings;
     char node;
   };
-  const Case cases[] = {{"", '2'}, {"controller/nodeID=5\n", '5'}, {"controller/nodeID=17\n", '1'},
-                        {"CONTROLLER/NODEID=7\n", '7'}, {"controller/nodeID=\n", '\0'}};
+  const Case cases[] = {{"", '2'},
+                        {"controller/nodeID=5\n", '5'},
+                        {"controller/nodeID=17\n", '1'},
+                        {"CONTROLLER/NODEID=7\n", '7'},
+                        {"controller/nodeID=\n", '\0'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
     writeSettings(c.settings);

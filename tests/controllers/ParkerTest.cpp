@@ -25,10 +25,10 @@ TEST_F(ParkerTest, SetParamSendsBothStoredSetPoints) {
     std::string frame;
   };
   const Case cases[] = {
-      {"incline", 2, setPoints("0010", "0020")},  {"speed", 8, setPoints("0049", "0020")},
+      {"incline", 2, setPoints("0010", "0020")},     {"speed", 8, setPoints("0049", "0020")},
       {"INCLINE", 12.25, setPoints("0049", "0122")}, {"incline", 3.75, setPoints("0049", "0037")},
-      {"speed", 0, setPoints("0010", "0037")},    {"Speed", 20, setPoints("0100", "0037")},
-      {"workload", 100, setPoints("0100", "0037")}, {"incline", -1.5, setPoints("0100", "-015")},
+      {"speed", 0, setPoints("0010", "0037")},       {"Speed", 20, setPoints("0100", "0037")},
+      {"workload", 100, setPoints("0100", "0037")},  {"incline", -1.5, setPoints("0100", "-015")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
@@ -69,7 +69,8 @@ TEST_F(ParkerTest, StopSendsItsTwoBytesOnce) {
 TEST_F(ParkerTest, LinkCheckWantsModelThree) {
   SimulatedMachine modelOne(trackmasterProtocol('1'));
   EXPECT_THROW(TParkerTreadmillController{modelOne.slavePath()}, std::runtime_error);
-  EXPECT_NO_THROW(TTrackmasterTreadmillController{modelOne.slavePath()}) << "the same reply passes on TrackMaster";
+  EXPECT_NO_THROW(TTrackmasterTreadmillController{modelOne.slavePath()})
+      << "the same reply passes on TrackMaster";
   EXPECT_NO_THROW(TParkerTreadmillController{parker.slavePath()});
 }
 

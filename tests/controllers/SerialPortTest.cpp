@@ -42,13 +42,15 @@ TEST_F(SerialPortTest, EachMachineGetsItsBaudRateWith8N1Raw) {
   };
   const Case cases[] = {
       {"TrackMaster", trackmasterProtocol('1'),
-       [](const std::string& port) { return std::make_unique<TTrackmasterTreadmillController>(port); }, B4800},
+       [](const std::string& port) { return std::make_unique<TTrackmasterTreadmillController>(port); },
+       B4800},
       {"Challenger", trackmasterProtocol('1'),
-       [](const std::string& port) { return std::make_unique<TChallengerStressTrakController>(port); }, B4800},
+       [](const std::string& port) { return std::make_unique<TChallengerStressTrakController>(port); },
+       B4800},
       {"Parker", parkerProtocol(),
        [](const std::string& port) { return std::make_unique<TParkerTreadmillController>(port); }, B4800},
-      {"KIP", kipProtocol(), [](const std::string& port) { return std::make_unique<TKipMachinesController>(port); },
-       B4800},
+      {"KIP", kipProtocol(),
+       [](const std::string& port) { return std::make_unique<TKipMachinesController>(port); }, B4800},
       {"InbraSport", inbraSportProtocol(),
        [](const std::string& port) { return std::make_unique<TInbraSportController>(port); }, B9600},
   };

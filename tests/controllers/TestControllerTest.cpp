@@ -39,8 +39,9 @@ using TestControllerTest = ControllerTest;
 TEST_F(TestControllerTest, EachOperationShowsItsBoxAndSucceeds) {
   std::unique_ptr<TErgoController> controller;
   const auto box = [](const char* text) { return Box{"Test Controller", text, QMessageBox::Ok}; };
-  EXPECT_EQ(boxesShownBy([&] { controller.reset(TErgoController::createController("TESTCONTROLLER", "COM9")); }),
-            std::vector<Box>{box("Check")});
+  EXPECT_EQ(
+      boxesShownBy([&] { controller.reset(TErgoController::createController("TESTCONTROLLER", "COM9")); }),
+      std::vector<Box>{box("Check")});
   ASSERT_NE(dynamic_cast<TTestController*>(controller.get()), nullptr);
   EXPECT_EQ(controller->kind, 0);
 

@@ -15,7 +15,9 @@ class TrackmasterTest : public ControllerTest {
   SimulatedMachine trackmaster{trackmasterProtocol('1')};
 };
 
-std::string command(const char* code, const char* digits) { return std::string(code) + digits; }
+std::string command(const char* code, const char* digits) {
+  return std::string(code) + digits;
+}
 
 TEST_F(TrackmasterTest, SetParamSendsFourDigitValuesOfEachTwin) {
   SimulatedMachine challenger(trackmasterProtocol('1'));
@@ -96,7 +98,10 @@ TEST_F(TrackmasterTest, StopRetriesItsFirstByteUntilAcknowledged) {
   const Case cases[] = {
       {"acknowledged at once", {}, {"\xAA", "\xA2"}, true},
       {"wrong reply retried", {Answer::Wrong, Answer::Right}, {"\xAA", "\xAA", "\xA2"}, true},
-      {"silence retried", {Answer::Silent, Answer::Silent, Answer::Right}, {"\xAA", "\xAA", "\xAA", "\xA2"}, true},
+      {"silence retried",
+       {Answer::Silent, Answer::Silent, Answer::Right},
+       {"\xAA", "\xAA", "\xAA", "\xA2"},
+       true},
       {"never acknowledged", {Answer::Wrong, Answer::Silent, Answer::Wrong}, {"\xAA", "\xAA", "\xAA"}, false},
       {"second byte wrong", {Answer::Right, Answer::Wrong}, {"\xAA", "\xA2"}, false},
   };

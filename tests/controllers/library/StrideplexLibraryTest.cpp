@@ -53,7 +53,8 @@ TEST_F(StrideplexLibraryTest, ExportsOnlyTheControllerInterface) {
 
 TEST_F(StrideplexLibraryTest, DrivesATreadmillWithRealRetryWaits) {
   SimulatedMachine machine(trackmasterProtocol('1'));
-  TErgoController* controller = TErgoController::createController("trackmasterTreadmill", machine.slavePath().c_str());
+  TErgoController* controller =
+      TErgoController::createController("trackmasterTreadmill", machine.slavePath().c_str());
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->kind, 0);
   EXPECT_TRUE(controller->Start());
@@ -66,8 +67,16 @@ TEST_F(StrideplexLibraryTest, DrivesATreadmillWithRealRetryWaits) {
   EXPECT_GE(SimClock::now() - stopStart, 1000ms) << "a wait of 500 ms after each stop attempt";
   TErgoController::freeController(controller);
 
-  const std::vector<std::string> expected = {
-      "\xC0", "\xA3" "0010", "\xA4" "0000", "\xA1", "\xA3" "0031", "\xA4" "0020", "\xAA", "\xAA", "\xA2"};
+  const auto command = [](const char* code, const char* digits) { return std::string(code) + digits; };
+  const std::vector<std::string> expected = {"\xC0",
+                                             command("\xA3", "0010"),
+                                             command("\xA4", "0000"),
+                                             "\xA1",
+                                             command("\xA3", "0031"),
+                                             command("\xA4", "0020"),
+                                             "\xAA",
+                                             "\xAA",
+                                             "\xA2"};
   const auto received = machine.received();
   ASSERT_EQ(machine.commands(), expected);
   EXPECT_GE(received[7].time - received[6].time, 500ms) << "the wrong stop reply is retried after 500 ms";

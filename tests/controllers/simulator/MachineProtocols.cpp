@@ -27,7 +27,7 @@ MachineProtocol trackmasterProtocol(char model) {
 }
 
 MachineProtocol parkerProtocol() {
-  return byFirstByte({{'\xC0', {1, "\xD0" "3"}},
+  return byFirstByte({{'\xC0', {1, std::string{'\xD0', '3'}}},
                       {'\xA2', {1, "\xB2"}},
                       {'\xA8', {2, "\xB8\xBA"}},
                       {'\xA1', {11, "\xB1\xB3\xB4"}}});
@@ -43,4 +43,6 @@ MachineProtocol kipProtocol() {
   };
 }
 
-MachineProtocol inbraSportProtocol() { return byFirstByte({{'\xA0', {3, ""}}, {'\xAA', {1, ""}}}); }
+MachineProtocol inbraSportProtocol() {
+  return byFirstByte({{'\xA0', {3, ""}}, {'\xAA', {1, ""}}});
+}

@@ -9,7 +9,8 @@
 
 SimulatedMachine::SimulatedMachine(MachineProtocol protocol) : protocol_(std::move(protocol)) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("posix_openpt failed");
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+    throw std::runtime_error("posix_openpt failed");
   slavePath_ = ptsname(master_);
   slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0) throw std::runtime_error("cannot open " + slavePath_);
