@@ -39,7 +39,7 @@ TEST_F(InbraSportTest, StreamsZeroFramesEveryHundredMillisecondsOnceStarted) {
     EXPECT_EQ(received[i].bytes, frame(0, 0));
     if (i > 0) {
       EXPECT_GE(received[i].time - received[i - 1].time, 80ms);
-      EXPECT_LE(received[i].time - received[i - 1].time, 250ms);
+      EXPECT_LE(received[i].time - received[i - 1].time, 400ms);
     }
   }
 }

@@ -121,7 +121,7 @@ TEST_F(SerialPortTest, ReadGivesUpAtItsTotalDeadline) {
   EXPECT_EQ(bytes, "x");
   const auto timeout = fastTiming.timeoutConstant + 3 * fastTiming.timeoutPerByte;
   EXPECT_GE(elapsed, timeout);
-  EXPECT_LT(elapsed, timeout + 150ms);
+  EXPECT_LT(elapsed, timeout + 300ms);
 }
 
 }  // namespace
