@@ -1,7 +1,6 @@
 #include "TRawFileSignal.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ErgoError.h"
 
@@ -34,9 +33,11 @@ TRawFileSignal<T>::TRawFileSignal(const std::string& path, int channels, int sam
   } else if (mode == 1) {
     file.reset(std::fopen(path.c_str(), "wb+"));
     if (!file) throw ErgoError("error creating file");
-    const std::vector<char> zeros(std::max(headerSize, 0));
-    if (std::fwrite(zeros.data(), 1, zeros.size(), file.get()) != zeros.size() || std::fflush(file.get()) != 0)
-      throw ErgoError("error creating file");
+    if (headerSize > 0) {
+      const std::vector<char> zeros(headerSize);
+      if (std::fwrite(zeros.data(), 1, zeros.size(), file.get()) != zeros.size() || std::fflush(file.get()) != 0)
+        throw ErgoError("error creating file");
+    }
   } else {
     throw ErgoError("invalid open mode");
   }
@@ -49,9 +50,9 @@ TRawFileSignal<T>::~TRawFileSignal() {
 
 template <typename T>
 void TRawFileSignal<T>::writeHeader(const char* text, int length) {
-  const int written = std::clamp(length, 0, headerSize);
+  if (headerSize <= 0) return;
   std::vector<char> header(headerSize);
-  std::memcpy(header.data(), text, written);
+  std::copy_n(text, std::clamp(length, 0, headerSize), header.begin());
   if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
       std::fwrite(header.data(), 1, header.size(), file.get()) != header.size() || std::fflush(file.get()) != 0)
     throw ErgoError("TRawFileSignal::writeHeader : error writing file");
