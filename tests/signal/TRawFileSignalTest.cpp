@@ -165,25 +165,23 @@ TEST(TRawFileSignal, ReadsTheGrowingTailThroughTheWindow) {
   EXPECT_EQ(signal.getBlockCount(), 10);
   expectFrames(signal, 40950, 4050);
   expectFrames(signal, 0, 5000);
-  std::vector<double> out(6);
-  signal.getSamples(0, -3, 6, out.data());
-  EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 1.0 * sampleOf(0, 0), 1.0 * sampleOf(0, 1), 1.0 * sampleOf(0, 2)}));
 }
 
 TEST(TRawFileSignal, GetSamplesZeroFillsBeforeTheStartCachedOrNot) {
   TempDir dir;
   const auto path = dir / "hundred.ecg";
-  {
-    Signal created(path.string(), leads, 250, 4096, 1);
-    appendFrames(created, 0, 100, 1);
+  auto expectLeadingZeros = [](Signal& signal) {
     std::vector<double> out(6);
-    created.getSamples(4, -3, 6, out.data());
+    signal.getSamples(4, -3, 6, out.data());
     EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 1.0 * sampleOf(4, 0), 1.0 * sampleOf(4, 1), 1.0 * sampleOf(4, 2)}));
+  };
+  {
+    Signal created(path.string(), leads, 250, 4096, 1);  // 100 frames: through the window
+    appendFrames(created, 0, 100, 1);
+    expectLeadingZeros(created);
   }
-  Signal opened(path.string(), leads, 250, 4096, 0);
-  std::vector<double> out(6);
-  opened.getSamples(4, -3, 6, out.data());
-  EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 1.0 * sampleOf(4, 0), 1.0 * sampleOf(4, 1), 1.0 * sampleOf(4, 2)}));
+  Signal opened(path.string(), leads, 250, 4096, 0);  // a cacheable partial block
+  expectLeadingZeros(opened);
 }
 
 TEST(TRawFileSignal, IgnoresAppendsToAnOpenedFile) {
