@@ -22,9 +22,13 @@ bool TBeat::inRange(int channel, int m) const {
   return signal && channel >= 0 && channel < signal->getChannelCount() && m >= 0 && m < measureCount;
 }
 
-bool TBeat::hasMeasure(int channel, int m) const { return inRange(channel, m) && measurePresent[channel][m]; }
+bool TBeat::hasMeasure(int channel, int m) const {
+  return inRange(channel, m) && measurePresent[channel][m];
+}
 
-double TBeat::getMeasure(int channel, int m) const { return inRange(channel, m) ? measures[channel][m] : 0.0; }
+double TBeat::getMeasure(int channel, int m) const {
+  return inRange(channel, m) ? measures[channel][m] : 0.0;
+}
 
 void TBeat::setMeasure(int channel, int m, double v) {
   if (!inRange(channel, m)) return;

@@ -37,25 +37,41 @@ void putU32(uint8_t* p, uint32_t v) {
 uint32_t getU32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
-void putInt32(uint8_t* p, int32_t v) { putU32(p, static_cast<uint32_t>(v)); }
-int32_t getInt32(const uint8_t* p) { return static_cast<int32_t>(getU32(p)); }
+void putInt32(uint8_t* p, int32_t v) {
+  putU32(p, static_cast<uint32_t>(v));
+}
+int32_t getInt32(const uint8_t* p) {
+  return static_cast<int32_t>(getU32(p));
+}
 void putInt16(uint8_t* p, int16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
 }
-int16_t getInt16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-void putFloat(uint8_t* p, double v) { putU32(p, std::bit_cast<uint32_t>(static_cast<float>(v))); }
-double getFloat(const uint8_t* p) { return std::bit_cast<float>(getU32(p)); }
+int16_t getInt16(const uint8_t* p) {
+  return static_cast<int16_t>(p[0] | p[1] << 8);
+}
+void putFloat(uint8_t* p, double v) {
+  putU32(p, std::bit_cast<uint32_t>(static_cast<float>(v)));
+}
+double getFloat(const uint8_t* p) {
+  return std::bit_cast<float>(getU32(p));
+}
 
 // Truncation toward zero, kept in range so that the conversion is defined.
 int64_t truncated(double v) {
   constexpr double limit = 9.0e18;
   return static_cast<int64_t>(std::clamp(v, -limit, limit));
 }
-int32_t ms32(double seconds) { return static_cast<int32_t>(truncated(seconds * 1000.0)); }
+int32_t ms32(double seconds) {
+  return static_cast<int32_t>(truncated(seconds * 1000.0));
+}
 // 16-bit fields keep the low 16 bits of the truncated value...
-int16_t low16(double v) { return static_cast<int16_t>(truncated(v)); }
-int16_t ms16(double seconds) { return low16(seconds * 1000.0); }
+int16_t low16(double v) {
+  return static_cast<int16_t>(truncated(v));
+}
+int16_t ms16(double seconds) {
+  return low16(seconds * 1000.0);
+}
 // ...except the beat's own times (duration, RR, mean RR), which saturate.
 int16_t saturatedMs16(double seconds) {
   return static_cast<int16_t>(std::clamp<int64_t>(truncated(seconds * 1000.0), INT16_MIN, INT16_MAX));

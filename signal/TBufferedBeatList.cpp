@@ -17,7 +17,8 @@ TBufferedBeatList::TBufferedBeatList(TSignal* signal, int capacity)
 }
 
 std::span<uint8_t> TBufferedBeatList::slot(int index) {
-  return {buffer.data() + static_cast<size_t>(index % capacity) * recordSize, static_cast<size_t>(recordSize)};
+  return {buffer.data() + static_cast<size_t>(index % capacity) * recordSize,
+          static_cast<size_t>(recordSize)};
 }
 
 bool TBufferedBeatList::getBeat(int i, TBeat& out) {

@@ -26,7 +26,9 @@ class TBufferedSignal : public TSignal {
   int getBufferSize() const { return bufferSize; }
 
  private:
-  bool isKept(int index) const { return index >= 0 && index < sampleCount && index >= sampleCount - bufferSize; }
+  bool isKept(int index) const {
+    return index >= 0 && index < sampleCount && index >= sampleCount - bufferSize;
+  }
   template <typename U>
   void appendFrames(const U* const* perChannel, int n);
   void advance(int frames);

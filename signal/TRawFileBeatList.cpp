@@ -36,7 +36,8 @@ bool TRawFileBeatList::readRecord(int i) {
 
 void TRawFileBeatList::writeRecord(long offset, const char* operation) {
   if (std::fseek(file.get(), offset, SEEK_SET) != 0 ||
-      std::fwrite(record.data(), 1, record.size(), file.get()) != record.size() || std::fflush(file.get()) != 0)
+      std::fwrite(record.data(), 1, record.size(), file.get()) != record.size() ||
+      std::fflush(file.get()) != 0)
     throw ErgoError(std::string("TRawFileBeatList::") + operation + " : error writing file");
 }
 
@@ -65,6 +66,10 @@ void TRawFileBeatList::setClassId(int i, int classId, const char* operation) {
   writeRecord(static_cast<long>(i) * recordSize, operation);
 }
 
-void TRawFileBeatList::deleteBeat(int i) { setClassId(i, -1, "deleteBeat"); }
+void TRawFileBeatList::deleteBeat(int i) {
+  setClassId(i, -1, "deleteBeat");
+}
 
-void TRawFileBeatList::restoreBeat(int i) { setClassId(i, 0, "restoreBeat"); }
+void TRawFileBeatList::restoreBeat(int i) {
+  setClassId(i, 0, "restoreBeat");
+}

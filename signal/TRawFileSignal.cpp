@@ -6,15 +6,21 @@
 
 namespace {
 
-short sampleAt(const unsigned char* bytes) { return static_cast<short>(bytes[0] | bytes[1] << 8); }
+short sampleAt(const unsigned char* bytes) {
+  return static_cast<short>(bytes[0] | bytes[1] << 8);
+}
 
 void putSample(unsigned char* bytes, short v) {
   bytes[0] = static_cast<unsigned char>(v);
   bytes[1] = static_cast<unsigned char>(static_cast<unsigned short>(v) >> 8);
 }
 
-short toFileSample(short v) { return v; }
-short toFileSample(double v) { return TSignal::toSample16(v); }
+short toFileSample(short v) {
+  return v;
+}
+short toFileSample(double v) {
+  return TSignal::toSample16(v);
+}
 
 }  // namespace
 
@@ -35,7 +41,8 @@ TRawFileSignal<T>::TRawFileSignal(const std::string& path, int channels, int sam
     if (!file) throw ErgoError("error creating file");
     if (headerSize > 0) {
       const std::vector<char> zeros(headerSize);
-      if (std::fwrite(zeros.data(), 1, zeros.size(), file.get()) != zeros.size() || std::fflush(file.get()) != 0)
+      if (std::fwrite(zeros.data(), 1, zeros.size(), file.get()) != zeros.size() ||
+          std::fflush(file.get()) != 0)
         throw ErgoError("error creating file");
     }
   } else {
@@ -54,7 +61,8 @@ void TRawFileSignal<T>::writeHeader(const char* text, int length) {
   std::vector<char> header(headerSize);
   std::copy_n(text, std::clamp(length, 0, headerSize), header.begin());
   if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
-      std::fwrite(header.data(), 1, header.size(), file.get()) != header.size() || std::fflush(file.get()) != 0)
+      std::fwrite(header.data(), 1, header.size(), file.get()) != header.size() ||
+      std::fflush(file.get()) != 0)
     throw ErgoError("TRawFileSignal::writeHeader : error writing file");
 }
 

@@ -70,7 +70,7 @@ class TRawFileSignal : public TSignal {
   int windowStart = 0;
   int windowCount = 0;
   std::vector<unsigned char> frameBuffer;  // reused by reads and appends
-  std::vector<FrameBlock> frameBlocks;  // up to frameBlockSlots, replaced in load order
+  std::vector<FrameBlock> frameBlocks;     // up to frameBlockSlots, replaced in load order
   int nextFrameBlockSlot = 0;
 };
 

@@ -18,11 +18,17 @@ TSignal::TSignal(int channelCount, int sampleRate, int blockSize)
 
 TSignal::~TSignal() = default;
 
-void TSignal::appendData(const void*, unsigned) { notifyObservers(); }
+void TSignal::appendData(const void*, unsigned) {
+  notifyObservers();
+}
 
-void TSignal::appendChannels(const short* const*, int) { notifyObservers(); }
+void TSignal::appendChannels(const short* const*, int) {
+  notifyObservers();
+}
 
-void TSignal::appendChannelValues(const double* const*, int) { notifyObservers(); }
+void TSignal::appendChannelValues(const double* const*, int) {
+  notifyObservers();
+}
 
 short TSignal::toSample16(double v) {
   // Clamped first so that the conversion is defined; the low 16 bits are the same.

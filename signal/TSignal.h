@@ -94,7 +94,7 @@ class TSignal {
   void evictOldestUnlocked();
 
   std::vector<std::unique_ptr<TChannel>> channels;
-  std::vector<BlockEntry> blockTable;      // channelCount x blockTableSize, channel-major
-  std::vector<BlockEntry*> loadedBlocks;   // in load order
+  std::vector<BlockEntry> blockTable;       // channelCount x blockTableSize, channel-major
+  std::vector<BlockEntry*> loadedBlocks;    // in load order
   std::vector<TSignalObserver*> observers;  // not owned
 };

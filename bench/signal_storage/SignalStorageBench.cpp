@@ -30,7 +30,8 @@ std::vector<short> chunkOfFrames() {
 }
 
 std::filesystem::path scratch(const char* name) {
-  return std::filesystem::temp_directory_path() / (std::string("ondrelix-bench-") + std::to_string(getpid()) + name);
+  return std::filesystem::temp_directory_path() /
+         (std::string("ondrelix-bench-") + std::to_string(getpid()) + name);
 }
 
 long long bytesReadSoFar() {
@@ -52,7 +53,8 @@ void reportCounters(benchmark::State& state, long long frames) {
 
 void appendHour(TSignal& signal) {
   const std::vector<short> chunk = chunkOfFrames();
-  for (int f = 0; f < hourFrames; f += chunkFrames) signal.appendData(chunk.data(), chunk.size() * sizeof(short));
+  for (int f = 0; f < hourFrames; f += chunkFrames)
+    signal.appendData(chunk.data(), chunk.size() * sizeof(short));
 }
 
 void BM_AppendHourToRing(benchmark::State& state) {
@@ -96,7 +98,8 @@ void readPass(benchmark::State& state, bool leadByLead) {
     TRawFileSignal<short> file(path.string(), leads, rate, 4096, 0);
     if (leadByLead) {
       for (int c = 0; c < leads; ++c)
-        for (int first = 0; first < hourFrames; first += window) file.getSamples(c, first, window, out.data());
+        for (int first = 0; first < hourFrames; first += window)
+          file.getSamples(c, first, window, out.data());
     } else {
       for (int first = 0; first < hourFrames; first += window)
         for (int c = 0; c < leads; ++c) file.getSamples(c, first, window, out.data());
@@ -108,8 +111,12 @@ void readPass(benchmark::State& state, bool leadByLead) {
   state.counters["fileMBread/pass"] = read / 1e6 / state.iterations();
 }
 
-void BM_ReadHourLeadByLead(benchmark::State& state) { readPass(state, true); }
-void BM_ReadHourWindowByWindow(benchmark::State& state) { readPass(state, false); }
+void BM_ReadHourLeadByLead(benchmark::State& state) {
+  readPass(state, true);
+}
+void BM_ReadHourWindowByWindow(benchmark::State& state) {
+  readPass(state, false);
+}
 
 }  // namespace
 

@@ -68,8 +68,9 @@ TEST(TBufferedSignal, AppendDataTakesWholeFramesOnly) {
     ring.appendData(frames.data(), 24);
     FAIL() << "accepted a partial frame";
   } catch (const ErgoError& e) {
-    EXPECT_STREQ(e.what(),
-                 "TBufferedSignal::appendData : la cantidad de bytes no es múltiplo de la cantidad de canales");
+    EXPECT_STREQ(
+        e.what(),
+        "TBufferedSignal::appendData : la cantidad de bytes no es múltiplo de la cantidad de canales");
   }
   EXPECT_EQ(ring.getSampleCount(), 2);
 }

@@ -24,9 +24,12 @@ std::vector<unsigned char> fileBytes(const std::filesystem::path& path) {
 }
 
 int32_t int32At(const std::vector<unsigned char>& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
 }
-int16_t int16At(const std::vector<unsigned char>& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
+int16_t int16At(const std::vector<unsigned char>& b, size_t at) {
+  return static_cast<int16_t>(b[at] | b[at + 1] << 8);
+}
 float floatAt(const std::vector<unsigned char>& b, size_t at) {
   const int32_t bits = int32At(b, at);
   float v;
@@ -81,22 +84,23 @@ TEST_F(BeatFile, TenBeatsMatchTheGoldenFileAndTheDocumentedOffsets) {
   const std::vector<unsigned char> bytes = fileBytes(path);
   ASSERT_EQ(bytes.size(), 10u * recordSize);
   const auto golden = std::filesystem::path(ONDRELIX_SOURCE_DIR) / "tests/signal/data/ten_beats.beats";
-  if (std::getenv("ONDRELIX_UPDATE_GOLDEN")) std::filesystem::copy_file(path, golden, std::filesystem::copy_options::overwrite_existing);
+  if (std::getenv("ONDRELIX_UPDATE_GOLDEN"))
+    std::filesystem::copy_file(path, golden, std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(bytes, fileBytes(golden));
 
   // Record 3 starts at 2088; its lead 12 block at 2088 + 20 + 52 x 12 = 2732.
-  EXPECT_EQ(int32At(bytes, 2088), 3400);      // time 3.4004 s
-  EXPECT_EQ(int16At(bytes, 2088 + 4), 600);   // duration
-  EXPECT_EQ(int16At(bytes, 2088 + 6), 800);   // RR
-  EXPECT_EQ(int16At(bytes, 2088 + 8), 810);   // mean RR
+  EXPECT_EQ(int32At(bytes, 2088), 3400);     // time 3.4004 s
+  EXPECT_EQ(int16At(bytes, 2088 + 4), 600);  // duration
+  EXPECT_EQ(int16At(bytes, 2088 + 6), 800);  // RR
+  EXPECT_EQ(int16At(bytes, 2088 + 8), 810);  // mean RR
   EXPECT_FLOAT_EQ(floatAt(bytes, 2088 + 12), 60 / 0.81);
   EXPECT_EQ(int32At(bytes, 2088 + 16), -1);
   const size_t lead12 = 2732;
-  EXPECT_EQ(int32At(bytes, lead12), 3500);      // fiducial
-  EXPECT_EQ(int32At(bytes, lead12 + 4), 3420);  // P
-  EXPECT_EQ(int32At(bytes, lead12 + 8), 3480);  // Q
-  EXPECT_EQ(int32At(bytes, lead12 + 20), 3750); // T
-  EXPECT_EQ(int16At(bytes, lead12 + 24), 0);    // P polarity, then QRS, then T
+  EXPECT_EQ(int32At(bytes, lead12), 3500);       // fiducial
+  EXPECT_EQ(int32At(bytes, lead12 + 4), 3420);   // P
+  EXPECT_EQ(int32At(bytes, lead12 + 8), 3480);   // Q
+  EXPECT_EQ(int32At(bytes, lead12 + 20), 3750);  // T
+  EXPECT_EQ(int16At(bytes, lead12 + 24), 0);     // P polarity, then QRS, then T
   EXPECT_EQ(int16At(bytes, lead12 + 26), 1);
   EXPECT_EQ(int16At(bytes, lead12 + 28), -1);
   EXPECT_FLOAT_EQ(floatAt(bytes, lead12 + 32), 0.0f);

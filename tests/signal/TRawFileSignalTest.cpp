@@ -18,7 +18,9 @@ using Signal = TRawFileSignal<short>;
 constexpr int leads = 13;
 
 // Synthetic recording: covers the whole 16-bit range, differs by lead and by frame.
-short sampleOf(int channel, int frame) { return static_cast<short>(frame * (2 * channel + 3) * 37 + channel * 4099); }
+short sampleOf(int channel, int frame) {
+  return static_cast<short>(frame * (2 * channel + 3) * 37 + channel * 4099);
+}
 
 std::vector<unsigned char> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,7 +54,8 @@ void appendFrames(Signal& signal, int first, int count, int way) {
 
 void expectFrames(Signal& signal, int first, int count) {
   for (int c = 0; c < signal.getChannelCount(); ++c)
-    for (int i = first; i < first + count; ++i) ASSERT_EQ(signal.getSample(c, i), sampleOf(c, i)) << c << " " << i;
+    for (int i = first; i < first + count; ++i)
+      ASSERT_EQ(signal.getSample(c, i), sampleOf(c, i)) << c << " " << i;
 }
 
 void expectWholeChannels(Signal& signal, int frames) {
@@ -173,7 +176,8 @@ TEST(TRawFileSignal, GetSamplesZeroFillsBeforeTheStartCachedOrNot) {
   auto expectLeadingZeros = [](Signal& signal) {
     std::vector<double> out(6);
     signal.getSamples(4, -3, 6, out.data());
-    EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 1.0 * sampleOf(4, 0), 1.0 * sampleOf(4, 1), 1.0 * sampleOf(4, 2)}));
+    EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 1.0 * sampleOf(4, 0), 1.0 * sampleOf(4, 1),
+                                        1.0 * sampleOf(4, 2)}));
   };
   {
     Signal created(path.string(), leads, 250, 4096, 1);  // 100 frames: through the window

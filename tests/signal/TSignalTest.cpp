@@ -13,8 +13,7 @@ namespace {
 // A kind whose sample i of channel c is 1000 c + i, with a log of block loads and frees.
 class RampSignal : public TSignal {
  public:
-  RampSignal(int channels, int samples, int blockSize = 4)
-      : TSignal(channels, 250, blockSize) {
+  RampSignal(int channels, int samples, int blockSize = 4) : TSignal(channels, 250, blockSize) {
     sampleCount = samples;
     blockCount = samples / blockSize;
   }
