@@ -1,7 +1,34 @@
 #include "TConvolutionStreamFilter.h"
 
+#include <cmath>
+
 #include "FilterOutput.h"
 #include "TSignal.h"
+
+namespace {
+
+// sums[b] = sum over j of h[j] x x[b + L - 1 - j] for `lanes` outputs from b, each
+// summed in order of j; the outputs are accumulated side by side to keep the adders busy.
+template <int lanes>
+void convolveLanes(const double* h, int taps, const double* x, int b, double* sums) {
+  double acc[lanes] = {};
+  const double* last = x + b + taps - 1;
+  for (int j = 0; j < taps; ++j) {
+    const double hj = h[j];
+    for (int k = 0; k < lanes; ++k) acc[k] += hj * last[k - j];
+  }
+  for (int k = 0; k < lanes; ++k) sums[b + k] = acc[k];
+}
+
+// The same for the outputs 0 .. count - 1.
+void convolveRun(const double* h, int taps, const double* x, int count, double* sums) {
+  int b = 0;
+  for (; b + 8 <= count; b += 8) convolveLanes<8>(h, taps, x, b, sums);
+  for (; b + 4 <= count; b += 4) convolveLanes<4>(h, taps, x, b, sums);
+  for (; b < count; ++b) convolveLanes<1>(h, taps, x, b, sums);
+}
+
+}  // namespace
 
 template <typename In, typename Out>
 TConvolutionStreamFilter<In, Out>::TConvolutionStreamFilter(const double* coefficients, int tapCount)
@@ -12,16 +39,31 @@ void TConvolutionStreamFilter<In, Out>::process() {
   const int taps = getTapCount();
   const int half = taps / 2;
   const int channels = input->getChannelCount();
-  const int available = input->getSampleCount();
+  const int count = input->getSampleCount() - half - processed;
+  if (count <= 0) return;
+
+  // Each channel's input from the first sample the first new output needs, read as
+  // getSample reads it (truncated toward zero): the last taps - 1 samples are kept
+  // from the previous call (they are still in the input then) and only the new ones
+  // are read. Then every new output at once.
+  const int first = processed + half - (taps - 1);
+  const int held = windows.empty() ? 0 : taps - 1;
+  windows.resize(channels);
+  sums.resize(static_cast<std::size_t>(channels) * count);
+  for (int c = 0; c < channels; ++c) {
+    std::vector<double>& window = windows[c];
+    window.resize(static_cast<std::size_t>(count) + taps - 1);
+    input->getSamples(c, first + held, count + taps - 1 - held, window.data() + held);
+    for (std::size_t i = held; i < window.size(); ++i) window[i] = std::trunc(window[i]);
+    convolveRun(coefficients.data(), taps, window.data(), count, sums.data() + static_cast<std::size_t>(c) * count);
+    window.erase(window.begin(), window.end() - (taps - 1));
+  }
+
   std::vector<Out> frame(channels);
   std::vector<const Out*> perChannel(channels);
   for (int c = 0; c < channels; ++c) perChannel[c] = &frame[c];
-  while (processed < available - half) {
-    for (int c = 0; c < channels; ++c) {
-      double s = 0.0;
-      for (int j = 0; j < taps; ++j) s += coefficients[j] * input->getSample(c, processed + half - j);
-      frame[c] = toFilterOutput<Out>(s);
-    }
+  for (int b = 0; b < count; ++b) {
+    for (int c = 0; c < channels; ++c) frame[c] = toFilterOutput<Out>(sums[static_cast<std::size_t>(c) * count + b]);
     output->appendChannels(perChannel.data(), 1);
     ++processed;
   }

@@ -18,6 +18,8 @@ class TConvolutionStreamFilter : public TStreamFilter {
 
  private:
   std::vector<double> coefficients;
+  std::vector<std::vector<double>> windows;  // per channel: the last taps - 1 input samples
+  std::vector<double> sums;
 };
 
 extern template class TConvolutionStreamFilter<short, short>;

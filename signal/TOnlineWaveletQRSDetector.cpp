@@ -102,20 +102,8 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
   const double fs = lead.rate;
   TMarker& markers = lead.markers;
 
-  // Thresholds: scaled RMS of each scale over the last 4 s.
-  constexpr double scaleFactor[4] = {1.0, 1.25, 1.25, 0.5};
   double thr[4];
-  bool aboveFloor = false;
-  for (int k = 0; k < 4; ++k) {
-    long long sum = 0;
-    for (int j = static_cast<int>(to - 4 * fs); j < to; ++j) {
-      const long long v = w(k + 1, j);
-      sum += v * v;
-    }
-    thr[k] = std::sqrt(sum / (4 * fs)) * scaleFactor[k];
-    if (thr[k] > std::ldexp(1.0, lead.resolution) * 0.005) aboveFloor = true;
-  }
-  if (!aboveFloor) {
+  if (!thresholds(lead, to, w, thr)) {
     markers.shift(to - from);
     return 0;
   }
@@ -172,6 +160,38 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
   }
   markers.shift(to - from);
   return count;
+}
+
+template <typename T>
+bool TOnlineWaveletQRSDetector<T>::thresholds(TLeadState& lead, int to, const TScales& w, double* thr) {
+  // Scaled RMS of each scale over the last 4 s; the window's sums of squares are
+  // updated with the samples that entered and left it since the last call.
+  const double fs = lead.rate;
+  const int from = static_cast<int>(to - 4 * fs);
+  const bool update = lead.hasSums && lead.sumFrom <= from && from <= lead.sumTo && lead.sumTo <= to;
+  auto sumOfSquares = [&](int k, int first, int end) {
+    long long sum = 0;
+    for (int j = first; j < end; ++j) {
+      const long long v = w(k + 1, j);
+      sum += v * v;
+    }
+    return sum;
+  };
+  constexpr double scaleFactor[4] = {1.0, 1.25, 1.25, 0.5};
+  bool aboveFloor = false;
+  for (int k = 0; k < 4; ++k) {
+    long long& sum = lead.squareSums[k];
+    if (update)
+      sum += sumOfSquares(k, lead.sumTo, to) - sumOfSquares(k, lead.sumFrom, from);
+    else
+      sum = sumOfSquares(k, from, to);
+    thr[k] = std::sqrt(sum / (4 * fs)) * scaleFactor[k];
+    if (thr[k] > std::ldexp(1.0, lead.resolution) * 0.005) aboveFloor = true;
+  }
+  lead.hasSums = true;
+  lead.sumFrom = from;
+  lead.sumTo = to;
+  return aboveFloor;
 }
 
 template <typename T>

@@ -36,6 +36,12 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
     int previousBeat = 0;
     bool hasPreviousTEnd = false;
     int previousTEnd = 0;
+    // Sums of squares of each scale over the threshold window [sumFrom, sumTo), carried
+    // from call to call: a scale sample never changes once computed.
+    bool hasSums = false;
+    int sumFrom = 0;
+    int sumTo = 0;
+    std::array<long long, TWaveletTransform::scaleCount> squareSums{};
   };
 
   // The four scale channels of one lead, read as whole numbers (the stored value
@@ -64,6 +70,9 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   // Marks the modulus-maxima lines over from..to-1 with thresholds thr[0..3].
   static void findMarkers(TLeadState& lead, const double* thr, int from, int to, const TScales& w);
   // Wave points of the beat at b, whose successor is at nb.
+  // Thresholds thr[0..3] from the last 4 s before `to`; false when all are under the
+  // noise floor.
+  static bool thresholds(TLeadState& lead, int to, const TScales& w, double* thr);
   static void delineateLead(TLeadState& lead, const double* thr, int b, int nb, double meanRR, const TScales& w,
                             BeatData& out);
 

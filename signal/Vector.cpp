@@ -33,11 +33,12 @@ Vector vectorScale(double x, const Vector& v) {
 }
 
 Vector vectorConvolve(const Vector& a, const Vector& b) {
+  // Every r[i] is summed in order of j; the outputs are accumulated side by side.
   Vector r(a.getSize() + b.getSize() - 1);
-  for (int i = 0; i < r.getSize(); ++i) {
-    double sum = 0.0;
-    for (int j = std::max(0, i - a.getSize() + 1); j < b.getSize() && j <= i; ++j) sum += a[i - j] * b[j];
-    r[i] = sum;
+  for (int j = 0; j < b.getSize(); ++j) {
+    const double bj = b[j];
+    double* rj = r.getData() + j;
+    for (int i = 0; i < a.getSize(); ++i) rj[i] += a[i] * bj;
   }
   return r;
 }
