@@ -68,9 +68,9 @@ void TRawFileSignal<T>::writeHeader(const char* text, int length) {
 
 template <typename T>
 std::string TRawFileSignal<T>::readHeader() {
-  std::vector<char> header(headerSize);
-  std::fseek(file.get(), 0, SEEK_SET);
-  std::fread(header.data(), 1, header.size(), file.get());
+  std::vector<char> header(std::max(headerSize, 0));  // bytes past the end of the file read as zeros
+  if (!header.empty() && std::fseek(file.get(), 0, SEEK_SET) == 0)
+    std::fread(header.data(), 1, header.size(), file.get());
   const auto end = std::find(header.begin(), header.end(), '\0');
   if (end == header.end()) throw ErgoError("TRawFileSignal::readHeader : cabecera sin terminar");
   return std::string(header.begin(), end);
@@ -167,8 +167,9 @@ void TRawFileSignal<T>::freeBlock(void* data) {
 
 template <typename T>
 void TRawFileSignal<T>::appendBytes(const unsigned char* bytes, size_t size, const char* operation) {
-  const bool written = std::fseek(file.get(), 0, SEEK_END) == 0 &&
-                       std::fwrite(bytes, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
+  const bool written =
+      std::fseek(file.get(), 0, SEEK_END) == 0 &&
+      (size == 0 || (std::fwrite(bytes, 1, size, file.get()) == size && std::fflush(file.get()) == 0));
   const long end = std::ftell(file.get());
   sampleCount = end > headerSize ? static_cast<int>((end - headerSize) / frameBytes()) : 0;
   blockCount = sampleCount / fileBlockSize;
