@@ -22,16 +22,26 @@ size_t sequenceLength(std::string_view text, size_t i) {
 
 std::string fit(std::string_view utf8, size_t maxChars) {
   std::string out;
-  out.reserve(std::min(utf8.size(), maxChars * 2));
+  out.reserve(std::min(utf8.size(), maxChars));
   size_t chars = 0;
-  for (size_t i = 0; i < utf8.size() && chars < maxChars; ++chars) {
+  size_t i = 0;
+  while (i < utf8.size() && chars < maxChars) {
+    size_t ascii = i;
+    while (ascii < utf8.size() && ascii - i < maxChars - chars && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+      ++ascii;
+    if (ascii > i) {
+      out.append(utf8.substr(i, ascii - i));
+      chars += ascii - i;
+      i = ascii;
+      continue;
+    }
     const size_t length = sequenceLength(utf8, i);
-    const bool inLatin1 = length == 1 || (length == 2 && static_cast<unsigned char>(utf8[i]) <= 0xC3);
-    if (inLatin1)
-      out.append(utf8.substr(i, length));
+    if (length == 2 && static_cast<unsigned char>(utf8[i]) <= 0xC3)
+      out.append(utf8.substr(i, 2));
     else
       out += '?';
     i += length == 0 ? 1 : length;
+    ++chars;
   }
   return out;
 }

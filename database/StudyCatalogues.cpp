@@ -83,11 +83,12 @@ bool TVclErgoDatabase::readStudyRecord(pugi::xml_node element, StudyRecord& reco
   const std::optional<int> id = readId(element);
   if (!id) return false;
   record.id = *id;
-  record.patientId = parseDecimal(getElementText(element, "patientId")).value_or(0);
-  const std::string status = getElementText(element, "status");
+  const ElementTexts texts(element);
+  record.patientId = parseDecimal(texts("patientId")).value_or(0);
+  const std::string status = texts("status");
   for (size_t i = 0; i < statusWords.size(); ++i)
     if (status == statusWords[i]) record.status = static_cast<int32_t>(i);
-  visitStudyTexts(record, [&](const char* name, auto& field, bool) { field = getElementText(element, name); });
+  visitStudyTexts(record, [&](const char* name, auto& field, bool) { field = texts(name); });
   const pugi::xml_node protocol = element.find_node([](pugi::xml_node node) {
     return node.type() == pugi::node_element && std::string_view(node.name()) == "protocol";
   });
@@ -109,7 +110,8 @@ bool TVclErgoDatabase::readPatientRecord(pugi::xml_node element, PatientRecord& 
   const std::optional<int> id = readId(element);
   if (!id) return false;
   record.id = *id;
-  visitPatientTexts(record, [&](const char* name, auto& field) { field = getElementText(element, name); });
+  const ElementTexts texts(element);
+  visitPatientTexts(record, [&](const char* name, auto& field) { field = texts(name); });
   return true;
 }
 

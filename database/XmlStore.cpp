@@ -1,6 +1,8 @@
 #include "XmlStore.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,10 +19,49 @@ constexpr unsigned parseOptions = pugi::parse_default;
   throw ErgoError("Cannot create file \"" + file.string() + "\". " + std::strerror(error));
 }
 
-class StringWriter : public pugi::xml_writer {
+// A file written beside its target and moved over it once complete.
+class ReplacingFile : public pugi::xml_writer {
  public:
-  std::string bytes;
-  void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+  explicit ReplacingFile(const std::filesystem::path& target) : target(target), temporary(target) {
+    temporary += ".new";
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) failCreate(target, errno);
+  }
+  ~ReplacingFile() override {
+    if (fd >= 0) ::close(fd);
+    if (!committed) ::unlink(temporary.c_str());
+  }
+
+  void write(const void* data, size_t size) override {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0 && error == 0) {
+      const ssize_t written = ::write(fd, bytes, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error = written < 0 ? errno : EIO;
+        break;
+      }
+      bytes += written;
+      size -= static_cast<size_t>(written);
+    }
+  }
+
+  void commit() {
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    const int closed = ::close(fd);
+    fd = -1;
+    if (error == 0 && closed != 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) failCreate(target, error);
+    committed = true;
+  }
+
+ private:
+  std::filesystem::path target;
+  std::filesystem::path temporary;
+  int fd = -1;
+  int error = 0;
+  bool committed = false;
 };
 
 void check(const pugi::xml_parse_result& result, const std::filesystem::path& file) {
@@ -32,9 +73,19 @@ void check(const pugi::xml_parse_result& result, const std::filesystem::path& fi
 }  // namespace
 
 void load(const std::filesystem::path& file, pugi::xml_document& document) {
-  const pugi::xml_parse_result result = document.load_file(file.c_str(), parseOptions);
-  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error)
+  // The parser copies the mapped bytes as it converts them from ISO-8859-1.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0) {
+    if (fd >= 0) ::close(fd);
     throw ErgoError("Cannot open file \"" + file.string() + "\"");
+  }
+  const size_t size = static_cast<size_t>(status.st_size);
+  void* bytes = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  ::close(fd);
+  if (bytes == MAP_FAILED) throw ErgoError("Cannot open file \"" + file.string() + "\"");
+  const pugi::xml_parse_result result = document.load_buffer(size > 0 ? bytes : "", size, parseOptions);
+  if (bytes) ::munmap(bytes, size);
   check(result, file);
 }
 
@@ -50,41 +101,15 @@ pugi::xml_node createRoot(pugi::xml_document& document, const char* rootName, bo
 }
 
 void save(const pugi::xml_document& document, const std::filesystem::path& file) {
-  StringWriter writer;
-  document.save(writer, "\t", pugi::format_default, pugi::encoding_latin1);
-  saveBytes(writer.bytes, file);
+  ReplacingFile out(file);
+  document.save(out, "\t", pugi::format_default, pugi::encoding_latin1);
+  out.commit();
 }
 
 void saveBytes(std::string_view bytes, const std::filesystem::path& file) {
-  std::filesystem::path temporary = file;
-  temporary += ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) failCreate(file, errno);
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int error = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      failCreate(file, error);
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  const int syncError = ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 || syncError != 0) {
-    const int error = syncError != 0 ? syncError : errno;
-    ::unlink(temporary.c_str());
-    failCreate(file, error);
-  }
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    failCreate(file, error);
-  }
+  ReplacingFile out(file);
+  out.write(bytes.data(), bytes.size());
+  out.commit();
 }
 
 std::filesystem::path setAside(const std::filesystem::path& file) {

@@ -75,3 +75,21 @@ std::string trimmed(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
   return std::string(text);
 }
+
+ElementTexts::ElementTexts(pugi::xml_node element) { collect(element); }
+
+void ElementTexts::collect(pugi::xml_node node) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string_view name = child.name();
+    if (std::none_of(first.begin(), first.end(), [&](const auto& entry) { return entry.first == name; }))
+      first.emplace_back(name, child);
+    collect(child);
+  }
+}
+
+std::string ElementTexts::operator()(const char* name) const {
+  for (const auto& [entryName, element] : first)
+    if (entryName == name) return elementText(element);
+  return {};
+}

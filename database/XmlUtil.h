@@ -30,3 +30,15 @@ std::optional<int> parseDecimal(std::string_view text);
 
 // The text without blanks and control characters at both ends.
 std::string trimmed(std::string_view text);
+
+// The first element of each name among all descendants of an element, found in one
+// pass: getElementText for many names of one element.
+class ElementTexts {
+ public:
+  explicit ElementTexts(pugi::xml_node element);
+  std::string operator()(const char* name) const;
+
+ private:
+  void collect(pugi::xml_node node);
+  std::vector<std::pair<std::string_view, pugi::xml_node>> first;
+};

@@ -22,6 +22,7 @@ TEST_F(DamagedCatalogue, ATruncatedCatalogueIsSetAsideAndTheOthersLoad) {
   for (const char* name : {"STUDIES", "PATIENTS", "PROTOCOLS", "RISKFACTORS", "HEADINGS", "ACQTEMPLATES", "COLORS",
                            "AUXTABLES", "DefaultReportOptions"}) {
     SCOPED_TRACE(name);
+    db.reset();
     std::filesystem::remove_all(dataFolder());
     const std::string broken = "<?xml version='1.0'?><root version='1'><entry>cut off";
     damage(name, broken);
