@@ -2,33 +2,9 @@
 
 #include <cmath>
 
+#include "ConvolutionKernel.h"
 #include "FilterOutput.h"
 #include "TSignal.h"
-
-namespace {
-
-// sums[b] = sum over j of h[j] x x[b + L - 1 - j] for `lanes` outputs from b, each
-// summed in order of j; the outputs are accumulated side by side to keep the adders busy.
-template <int lanes>
-void convolveLanes(const double* h, int taps, const double* x, int b, double* sums) {
-  double acc[lanes] = {};
-  const double* last = x + b + taps - 1;
-  for (int j = 0; j < taps; ++j) {
-    const double hj = h[j];
-    for (int k = 0; k < lanes; ++k) acc[k] += hj * last[k - j];
-  }
-  for (int k = 0; k < lanes; ++k) sums[b + k] = acc[k];
-}
-
-// The same for the outputs 0 .. count - 1.
-void convolveRun(const double* h, int taps, const double* x, int count, double* sums) {
-  int b = 0;
-  for (; b + 8 <= count; b += 8) convolveLanes<8>(h, taps, x, b, sums);
-  for (; b + 4 <= count; b += 4) convolveLanes<4>(h, taps, x, b, sums);
-  for (; b < count; ++b) convolveLanes<1>(h, taps, x, b, sums);
-}
-
-}  // namespace
 
 template <typename In, typename Out>
 TConvolutionStreamFilter<In, Out>::TConvolutionStreamFilter(const double* coefficients, int tapCount)
@@ -55,7 +31,7 @@ void TConvolutionStreamFilter<In, Out>::process() {
     window.resize(static_cast<std::size_t>(count) + taps - 1);
     input->getSamples(c, first + held, count + taps - 1 - held, window.data() + held);
     for (std::size_t i = held; i < window.size(); ++i) window[i] = std::trunc(window[i]);
-    convolveRun(coefficients.data(), taps, window.data(), count, sums.data() + static_cast<std::size_t>(c) * count);
+    convolution::run(coefficients.data(), taps, window.data(), count, sums.data() + static_cast<std::size_t>(c) * count);
     window.erase(window.begin(), window.end() - (taps - 1));
   }
 

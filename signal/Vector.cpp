@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ConvolutionKernel.h"
 #include "ErgoError.h"
 
 namespace {
@@ -33,13 +34,21 @@ Vector vectorScale(double x, const Vector& v) {
 }
 
 Vector vectorConvolve(const Vector& a, const Vector& b) {
-  // Every r[i] is summed in order of j; the outputs are accumulated side by side.
-  Vector r(a.getSize() + b.getSize() - 1);
-  for (int j = 0; j < b.getSize(); ++j) {
-    const double bj = b[j];
-    double* rj = r.getData() + j;
-    for (int i = 0; i < a.getSize(); ++i) rj[i] += a[i] * bj;
+  const int na = a.getSize(), nb = b.getSize();
+  Vector r(na + nb - 1);
+  auto edge = [&](int i) {
+    double sum = 0.0;
+    for (int j = std::max(0, i - na + 1); j < nb && j <= i; ++j) sum += a[i - j] * b[j];
+    r[i] = sum;
+  };
+  if (na < nb) {
+    for (int i = 0; i < r.getSize(); ++i) edge(i);
+    return r;
   }
+  // Outputs nb - 1 .. na - 1 see every element of b.
+  convolution::run(b.getData(), nb, a.getData(), na - nb + 1, r.getData() + nb - 1);
+  for (int i = 0; i < nb - 1; ++i) edge(i);
+  for (int i = na; i < r.getSize(); ++i) edge(i);
   return r;
 }
 
