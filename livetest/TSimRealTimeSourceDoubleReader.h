@@ -1,0 +1,46 @@
+#pragma once
+// Internal to the demonstration source: replays a recording of doubles (a header, then
+// frames of channel-count little-endian doubles in the gain's unit) as converter counts,
+// looping at its end and paced in real time: it delivers up to 28 ms of frames ahead of
+// the time it has slept, then sleeps the lead.
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TSourceBuffer.h"
+#include "TSourceReader.h"
+
+class TSimRealTimeSourceDoubleReader : public TSourceReader {
+ public:
+  using Sleep = std::function<void(std::chrono::duration<double>)>;
+
+  struct Format {
+    int channelCount;
+    int sampleRate;
+    double gain;  // the value that is full scale
+    int bytesPerSample;
+    int bitsPerSample;
+    int headerOffset;
+  };
+
+  // Opens the recording; throws when it cannot be opened or holds no whole frame.
+  TSimRealTimeSourceDoubleReader(TSourceBuffer& queue, const std::string& fileName, const Format& format,
+                                 Sleep sleep);
+
+ protected:
+  void execute(std::stop_token stop) override;
+
+ private:
+  void readFrame(std::vector<char>& frame);
+  void convert(const std::vector<char>& frame, std::vector<char>& out) const;
+
+  TSourceBuffer& queue;
+  std::ifstream file;
+  Format format;
+  Sleep sleep;
+  std::uint64_t deliveredBytes = 0;  // recording bytes
+  double slept = 0.0;                // seconds
+};
