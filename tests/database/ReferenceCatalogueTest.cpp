@@ -13,7 +13,7 @@ TEST_F(ReferenceCatalogues, ReferenceListsRoundTrip) {
   database.commentsTable = {"", "sin cambios"};
   database.savePlanTable();
   TVclErgoDatabase& reopened = open();
-  EXPECT_EQ(reopened.planTable, database.planTable);
+  EXPECT_EQ(reopened.planTable, (std::vector<std::string>{"OSDE", "Swiss Médical"}));
   EXPECT_EQ(reopened.doctorsTable, (std::vector<std::string>{"Dra. Peña"}));
   EXPECT_TRUE(reopened.refersTable.empty());
   EXPECT_EQ(reopened.commentsTable, (std::vector<std::string>{"", "sin cambios"}));
@@ -34,7 +34,8 @@ TEST_F(ReferenceCatalogues, HeadingsRoundTrip) {
   database.headings.push_back({"Hospital Ñ", "Cardiología", "/img/logo.png", "", "true", "Tel. 1", "", "false"});
   database.headings.push_back({});
   database.saveHeadings();
-  EXPECT_EQ(open().headings, database.headings);
+  const std::vector<HeadingData> saved = database.headings;
+  EXPECT_EQ(open().headings, saved);
 }
 
 TEST_F(ReferenceCatalogues, TemplateFlagsAndShortLists) {
@@ -55,7 +56,8 @@ TEST_F(ReferenceCatalogues, TemplateFlagsAndShortLists) {
   EXPECT_EQ(database.nextAcqTemplateName(), std::nullopt);
 
   database.saveAcqTemplates();
-  EXPECT_EQ(open().acqTemplates, database.acqTemplates);
+  const std::vector<AcqTemplateData> saved = database.acqTemplates;
+  EXPECT_EQ(open().acqTemplates, saved);
   EXPECT_NE(read("ACQTEMPLATES").find("<ShowLead_1>1 1 0 1 1 0 0 0 0 0 0 0 0 </ShowLead_1>"), std::string::npos);
 }
 
