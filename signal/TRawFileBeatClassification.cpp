@@ -176,8 +176,8 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
       target->setTemplate(lead, own.data());
     }
 
-    std::vector<double> values(static_cast<size_t>(2 * leads + 2));
-    in.readDoubles(values.data(), static_cast<long long>(values.size()));
+    std::vector<double> values(static_cast<size_t>(leads + 2));
+    in.readDoubles(values.data(), leads + 2);
     target->setRRSum(values[0]);
     for (int lead = 0; lead < leads; ++lead) target->setQrsWidthSum(lead, values[1 + lead]);
     target->setRRDeviationSum(values[1 + leads]);
@@ -216,8 +216,9 @@ void TRawFileBeatClassification::save() {
 
   const std::string fresh = path + ".new";
   std::FILE* file = std::fopen(fresh.c_str(), "wb");
-  bool written = file && std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) == out.bytes.size();
-  if (file) written = std::fclose(file) == 0 && written;
+  if (!file) throw ErgoError("TRawFileBeatClassification::save : error writing file");
+  bool written = std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) == out.bytes.size();
+  written = std::fclose(file) == 0 && written;
   std::error_code error;
   if (written) std::filesystem::rename(fresh, path, error);
   if (!written || error) {
