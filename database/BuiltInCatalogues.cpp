@@ -42,13 +42,15 @@ std::vector<Stage> balkeWare() {
                                          "10.0", "11.0", "12.0", "13.0", "14.0", "15.0", "16.0", "17.0",
                                          "18.0", "19.0", "20.0", "21.0", "22.0", "23.0", "24.0", "25.0"};
   for (const char* incline : inclines) stages.push_back({EXERCISE, "60.0", {"5.4", incline}});
-  for (const char* duration : {"60.0", "180.0", "300.0"}) stages.push_back({RECOVERY, duration, {"0.0", "0.0"}});
+  for (const char* duration : {"60.0", "180.0", "300.0"})
+    stages.push_back({RECOVERY, duration, {"0.0", "0.0"}});
   return stages;
 }
 
 const std::vector<Protocol>& protocolTable() {
-  static const std::vector<Stage> treadmillRecovery = {
-      {RECOVERY, "60.0", {"0.0", "0.0"}}, {RECOVERY, "180.0", {"0.0", "0.0"}}, {RECOVERY, "300.0", {"0.0", "0.0"}}};
+  static const std::vector<Stage> treadmillRecovery = {{RECOVERY, "60.0", {"0.0", "0.0"}},
+                                                       {RECOVERY, "180.0", {"0.0", "0.0"}},
+                                                       {RECOVERY, "300.0", {"0.0", "0.0"}}};
   const auto treadmill = [](std::vector<Stage> stages) {
     stages.insert(stages.end(), treadmillRecovery.begin(), treadmillRecovery.end());
     return stages;
@@ -82,8 +84,15 @@ const std::vector<Protocol>& protocolTable() {
                   {EXERCISE, "120.0", {"3.2", "14.0"}},
                   {EXERCISE, "120.0", {"3.2", "17.5"}},
                   {EXERCISE, "120.0", {"3.2", "21.0"}}})},
-      {"Ramp", "TREADMILL", "RAMP", "2", {{REST, "300.0", {"0.0", "0.0"}}, {RECOVERY, "180.0", {"0.0", "0.0"}}}},
-      {"Who", "ERGOMETER", "STAGE", "10",
+      {"Ramp",
+       "TREADMILL",
+       "RAMP",
+       "2",
+       {{REST, "300.0", {"0.0", "0.0"}}, {RECOVERY, "180.0", {"0.0", "0.0"}}}},
+      {"Who",
+       "ERGOMETER",
+       "STAGE",
+       "10",
        {{REST, "300.0", {"0.0"}},
         {EXERCISE, "180.0", {"25.0"}},
         {EXERCISE, "180.0", {"50.0"}},
@@ -96,7 +105,10 @@ const std::vector<Protocol>& protocolTable() {
         {RECOVERY, "60.0", {"0.0"}},
         {RECOVERY, "180.0", {"0.0"}},
         {RECOVERY, "300.0", {"0.0"}}}},
-      {"Astrand (hombre)", "ERGOMETER", "STAGE", "7",
+      {"Astrand (hombre)",
+       "ERGOMETER",
+       "STAGE",
+       "7",
        {{REST, "300.0", {"0.0"}},
         {EXERCISE, "120.0", {"100.0"}},
         {EXERCISE, "120.0", {"150.0"}},
@@ -106,7 +118,10 @@ const std::vector<Protocol>& protocolTable() {
         {RECOVERY, "60.0", {"0.0"}},
         {RECOVERY, "120.0", {"0.0"}},
         {RECOVERY, "300.0", {"0.0"}}}},
-      {"Astrand (mujer)", "ERGOMETER", "STAGE", "7",
+      {"Astrand (mujer)",
+       "ERGOMETER",
+       "STAGE",
+       "7",
        {{REST, "300.0", {"0.0"}},
         {EXERCISE, "120.0", {"50.0"}},
         {EXERCISE, "120.0", {"75.0"}},
@@ -131,8 +146,8 @@ std::string buildProtocols() {
   std::string out = std::string(declaration) + "<protocolTable version='1'>";
   for (const Protocol& protocol : protocolTable()) {
     const std::string type = protocol.type;
-    out += std::string("\t<protocol name='") + protocol.name + "' type='" + protocol.type + "' mode='" + protocol.mode +
-           "' stageCount='" + protocol.stageCount + "'>";
+    out += std::string("\t<protocol name='") + protocol.name + "' type='" + protocol.type + "' mode='" +
+           protocol.mode + "' stageCount='" + protocol.stageCount + "'>";
     int order = 0;
     for (const Stage& stage : protocol.stages) {
       out += "\t\t<stage order='" + std::to_string(++order) + "'>";
@@ -154,10 +169,21 @@ std::string buildProtocols() {
 }
 
 std::string buildRiskFactors() {
-  static const char* const names[] = {"Hipertensi\xF3n", "Tabaquismo", "Ex-Tabaquismo", "Sedentarismo",
-                                      "Obesidad",        "Diabetes",   "Stress",        "Dislipemia",
-                                      "PTCA",            "Angor",      "Infarto Agudo de Miocardio",
-                                      "Gota",            "Cinecoronariograf\xED" "a",   "CRM",
+  static const char* const names[] = {"Hipertensi\xF3n",
+                                      "Tabaquismo",
+                                      "Ex-Tabaquismo",
+                                      "Sedentarismo",
+                                      "Obesidad",
+                                      "Diabetes",
+                                      "Stress",
+                                      "Dislipemia",
+                                      "PTCA",
+                                      "Angor",
+                                      "Infarto Agudo de Miocardio",
+                                      "Gota",
+                                      "Cinecoronariograf\xED"
+                                      "a",
+                                      "CRM",
                                       "Marcapasos"};
   std::string out = std::string(declaration) + "<riskFactorTable version='1'>";
   for (const char* name : names)
@@ -181,7 +207,8 @@ std::string buildAcqTemplates() {
          element("", "ShowLead_1", leadFlags({0, 1, 2, 3, 4, 5})) +
          element("", "ShowLead_2", leadFlags({6, 7, 8, 9, 10, 11})) + element("", "UseMonitor2", "1") +
          element("", "Selected", "1") + "</acqTemplate>";
-  out += "<acqTemplate name='3 Channels'>" + element("", "ClearLead", leadFlags({0, 2, 3, 4, 5, 6, 8, 9, 11, 12})) +
+  out += "<acqTemplate name='3 Channels'>" +
+         element("", "ClearLead", leadFlags({0, 2, 3, 4, 5, 6, 8, 9, 11, 12})) +
          element("", "ShowLead_1", leadFlags({1, 7, 10})) + element("", "ShowLead_2", leadFlags({})) +
          element("", "UseMonitor2", "0") + element("", "Selected", "0") + "</acqTemplate>";
   return out + "</acqTemplateTable>";
@@ -194,18 +221,28 @@ std::string buildColors() {
     const char* value;
   };
   static const Entry entries[] = {
-      {"colorBase", "Signal", "0"},          {"colorBase", "Background", "16777215"},
-      {"colorBase", "Grid", "12632256"},     {"colorBase", "WeakSignal", "16777215"},
-      {"colorBase", "BackSelect", "16777215"}, {"colorBase", "SignalSelect", "0"},
-      {"colorBase", "selGrid", "16777215"},  {"colorBase", "baseline", "0"},
-      {"colorBase", "TimeLabel", "16777215"}, {"colorBase", "NameLabel", "16777215"},
-      {"colorPoint", "PLabel", "0"},         {"colorPoint", "QLabel", "0"},
-      {"colorPoint", "RLabel", "0"},         {"colorPoint", "SLabel", "0"},
-      {"colorPoint", "TLabel", "0"},         {"colorClass", "Normal", "0"},
+      {"colorBase", "Signal", "0"},
+      {"colorBase", "Background", "16777215"},
+      {"colorBase", "Grid", "12632256"},
+      {"colorBase", "WeakSignal", "16777215"},
+      {"colorBase", "BackSelect", "16777215"},
+      {"colorBase", "SignalSelect", "0"},
+      {"colorBase", "selGrid", "16777215"},
+      {"colorBase", "baseline", "0"},
+      {"colorBase", "TimeLabel", "16777215"},
+      {"colorBase", "NameLabel", "16777215"},
+      {"colorPoint", "PLabel", "0"},
+      {"colorPoint", "QLabel", "0"},
+      {"colorPoint", "RLabel", "0"},
+      {"colorPoint", "SLabel", "0"},
+      {"colorPoint", "TLabel", "0"},
+      {"colorClass", "Normal", "0"},
   };
-  std::string out = std::string(declaration) + "<ecgColorTable version='1'><colorGroup name='default' selected='1'>";
+  std::string out =
+      std::string(declaration) + "<ecgColorTable version='1'><colorGroup name='default' selected='1'>";
   for (const Entry& entry : entries)
-    out += std::string("<") + entry.kind + " name='" + entry.name + "' value='" + entry.value + "'></" + entry.kind + ">";
+    out += std::string("<") + entry.kind + " name='" + entry.name + "' value='" + entry.value + "'></" +
+           entry.kind + ">";
   return out + "</colorGroup></ecgColorTable>";
 }
 

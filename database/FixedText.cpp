@@ -27,7 +27,8 @@ std::string fit(std::string_view utf8, size_t maxChars) {
   size_t i = 0;
   while (i < utf8.size() && chars < maxChars) {
     size_t ascii = i;
-    while (ascii < utf8.size() && ascii - i < maxChars - chars && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+    while (ascii < utf8.size() && ascii - i < maxChars - chars &&
+           static_cast<unsigned char>(utf8[ascii]) < 0x80)
       ++ascii;
     if (ascii > i) {
       out.append(utf8.substr(i, ascii - i));

@@ -30,7 +30,9 @@ const char* wordOf(const std::array<const char*, N>& words, int code) {
 }
 
 // A protocol name through the translation catalogue; unknown names stay as written.
-std::string translatedName(const char* name) { return *name ? dgettext("default", name) : ""; }
+std::string translatedName(const char* name) {
+  return *name ? dgettext("default", name) : "";
+}
 
 double number(pugi::xml_node element, const char* name) {
   return text::parseDouble(getElementText(element, name)).value_or(0.0);
@@ -102,7 +104,9 @@ void TVclErgoDatabase::loadProtocols() {
   }
 }
 
-void TVclErgoDatabase::writeDefaultProtocols() { xmlstore::saveBytes(builtin::protocols(), file("PROTOCOLS")); }
+void TVclErgoDatabase::writeDefaultProtocols() {
+  xmlstore::saveBytes(builtin::protocols(), file("PROTOCOLS"));
+}
 
 void TVclErgoDatabase::saveProtocols() {
   pugi::xml_document document;

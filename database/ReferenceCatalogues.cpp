@@ -46,7 +46,9 @@ void readFlagList(std::string_view text, std::array<uint8_t, AcqTemplateData::le
   std::copy(read.begin(), read.end(), flags.begin());
 }
 
-uint8_t readFlag(std::string_view text) { return text::parseDouble(text).value_or(0.0) != 0 ? 1 : 0; }
+uint8_t readFlag(std::string_view text) {
+  return text::parseDouble(text).value_or(0.0) != 0 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ int TVclErgoDatabase::readRiskFactorTable(pugi::xml_node element, std::vector<Ri
   return skipped;
 }
 
-void TVclErgoDatabase::writeRiskFactorTable(pugi::xml_node element, const std::vector<RiskFactorData>& table) {
+void TVclErgoDatabase::writeRiskFactorTable(pugi::xml_node element,
+                                            const std::vector<RiskFactorData>& table) {
   for (const RiskFactorData& row : table) {
     pugi::xml_node riskFactor = element.append_child("riskFactor");
     riskFactor.append_attribute("name") = row.name.c_str();
@@ -79,10 +82,13 @@ void TVclErgoDatabase::loadRiskFactors() {
   pugi::xml_document document;
   xmlstore::load(path, document);
   if (const int skipped = readRiskFactorTable(document.document_element(), riskFactors))
-    note("Se pasaron por alto " + std::to_string(skipped) + " factores de riesgo de \"RISKFACTORS\" cuyo estado no es un número.");
+    note("Se pasaron por alto " + std::to_string(skipped) +
+         " factores de riesgo de \"RISKFACTORS\" cuyo estado no es un número.");
 }
 
-void TVclErgoDatabase::writeDefaultRiskFactors() { xmlstore::saveBytes(builtin::riskFactors(), file("RISKFACTORS")); }
+void TVclErgoDatabase::writeDefaultRiskFactors() {
+  xmlstore::saveBytes(builtin::riskFactors(), file("RISKFACTORS"));
+}
 
 void TVclErgoDatabase::loadHeadings() {
   headings.clear();
@@ -99,12 +105,15 @@ void TVclErgoDatabase::loadHeadings() {
   }
 }
 
-void TVclErgoDatabase::createHeadingsFile() { saveHeadings(); }
+void TVclErgoDatabase::createHeadingsFile() {
+  saveHeadings();
+}
 
 void TVclErgoDatabase::readHeadingTable(pugi::xml_node element, std::vector<HeadingData>& table) {
   for (pugi::xml_node row : element.children("heading"))
-    table.push_back({getElementText(row, "name"), getElementText(row, "department"), getElementText(row, "logo"),
-                     getElementText(row, "sign"), getElementText(row, "printSign"), getElementText(row, "data0"),
+    table.push_back({getElementText(row, "name"), getElementText(row, "department"),
+                     getElementText(row, "logo"), getElementText(row, "sign"),
+                     getElementText(row, "printSign"), getElementText(row, "data0"),
                      getElementText(row, "data1"), getElementText(row, "selected")});
 }
 
@@ -135,7 +144,9 @@ void TVclErgoDatabase::loadAcqTemplates() {
   readAcqTemplateTable(document.document_element(), acqTemplates);
 }
 
-void TVclErgoDatabase::writeDefaultAcqTemplates() { xmlstore::saveBytes(builtin::acqTemplates(), file("ACQTEMPLATES")); }
+void TVclErgoDatabase::writeDefaultAcqTemplates() {
+  xmlstore::saveBytes(builtin::acqTemplates(), file("ACQTEMPLATES"));
+}
 
 void TVclErgoDatabase::readAcqTemplateTable(pugi::xml_node element, std::vector<AcqTemplateData>& table) {
   for (pugi::xml_node row : element.children("acqTemplate")) {
@@ -162,7 +173,8 @@ void TVclErgoDatabase::writeAcqTemplate(pugi::xml_node element, const AcqTemplat
 void TVclErgoDatabase::saveAcqTemplates() {
   pugi::xml_document document;
   pugi::xml_node root = xmlstore::createRoot(document, "acqTemplateTable", true);
-  for (const AcqTemplateData& acqTemplate : acqTemplates) writeAcqTemplate(root.append_child("acqTemplate"), acqTemplate);
+  for (const AcqTemplateData& acqTemplate : acqTemplates)
+    writeAcqTemplate(root.append_child("acqTemplate"), acqTemplate);
   xmlstore::save(document, file("ACQTEMPLATES"));
 }
 
@@ -185,7 +197,8 @@ void TVclErgoDatabase::loadAuxTables() {
     const bool anyItem = std::string_view(table.tableElement) != "PlansTable";
     for (pugi::xml_node tableElement : document.document_element().children(table.tableElement))
       for (pugi::xml_node item : tableElement.children())
-        if (item.type() == pugi::node_element && (anyItem || std::string_view(item.name()) == table.itemElement))
+        if (item.type() == pugi::node_element &&
+            (anyItem || std::string_view(item.name()) == table.itemElement))
           (this->*table.list).push_back(elementText(item));
   }
 }
@@ -213,7 +226,9 @@ void TVclErgoDatabase::loadColors() {
   }
 }
 
-void TVclErgoDatabase::writeDefaultColors() { xmlstore::saveBytes(builtin::colors(), file("COLORS")); }
+void TVclErgoDatabase::writeDefaultColors() {
+  xmlstore::saveBytes(builtin::colors(), file("COLORS"));
+}
 
 void TVclErgoDatabase::readColorGroup(pugi::xml_node element, EcgColorData& group) {
   group.name = element.attribute("name").value();
@@ -221,7 +236,8 @@ void TVclErgoDatabase::readColorGroup(pugi::xml_node element, EcgColorData& grou
   for (pugi::xml_node entry : element.children()) {
     if (entry.type() != pugi::node_element) continue;
     if (auto list = colorList(entry.name()))
-      (group.*list).push_back(std::string(entry.attribute("name").value()) + "=" + entry.attribute("value").value());
+      (group.*list)
+          .push_back(std::string(entry.attribute("name").value()) + "=" + entry.attribute("value").value());
   }
 }
 
@@ -259,4 +275,6 @@ std::optional<std::string> TVclErgoDatabase::firstColorGroup() {
   return advanceCursor(colorGroups, colorGroupCursor);
 }
 
-std::optional<std::string> TVclErgoDatabase::nextColorGroup() { return advanceCursor(colorGroups, colorGroupCursor); }
+std::optional<std::string> TVclErgoDatabase::nextColorGroup() {
+  return advanceCursor(colorGroups, colorGroupCursor);
+}

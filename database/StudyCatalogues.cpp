@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::array<const char*, 3> statusWords = {"NEW_STUDY", "ACQUIRED_STUDY", "PROCESSED_STUDY"};
-constexpr std::array<const char*, 7> studyFileExtensions = {".study", ".ecg",    ".beats", ".class",
+constexpr std::array<const char*, 7> studyFileExtensions = {".study",    ".ecg",    ".beats", ".class",
                                                             ".averages", ".events", ".report"};
 constexpr size_t ecgHeaderSize = 4096;
 
@@ -65,7 +65,8 @@ std::optional<int> readId(pugi::xml_node element) {
 }
 
 // The files of the data folder with that extension, by name.
-std::vector<std::filesystem::path> filesWithExtension(const std::filesystem::path& folder, const char* extension) {
+std::vector<std::filesystem::path> filesWithExtension(const std::filesystem::path& folder,
+                                                      const char* extension) {
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.is_regular_file() && entry.path().extension() == extension) found.push_back(entry.path());
@@ -75,6 +76,23 @@ std::vector<std::filesystem::path> filesWithExtension(const std::filesystem::pat
 
 std::string skipNote(const std::string& where, const std::string& what) {
   return "Se pasó por alto una entrada de \"" + where + "\": " + what + " no es un número.";
+}
+
+// Reads the entries of an index catalogue in file order; an entry whose number does
+// not read is passed over with a note.
+template <class Record, class Note>
+void readIndex(const std::filesystem::path& path, const char* entryName,
+               bool (*read)(pugi::xml_node, Record&), std::vector<Record>& index, Note note) {
+  pugi::xml_document document;
+  xmlstore::load(path, document);
+  for (pugi::xml_node element : document.document_element().children(entryName)) {
+    Record record;
+    if (read(element, record))
+      index.push_back(std::move(record));
+    else
+      note(skipNote(path.filename().string(),
+                    "el número \"" + std::string(element.attribute("id").value()) + "\""));
+  }
 }
 
 }  // namespace
@@ -89,10 +107,8 @@ bool TVclErgoDatabase::readStudyRecord(pugi::xml_node element, StudyRecord& reco
   for (size_t i = 0; i < statusWords.size(); ++i)
     if (status == statusWords[i]) record.status = static_cast<int32_t>(i);
   visitStudyTexts(record, [&](const char* name, auto& field, bool) { field = texts(name); });
-  const pugi::xml_node protocol = element.find_node([](pugi::xml_node node) {
-    return node.type() == pugi::node_element && std::string_view(node.name()) == "protocol";
-  });
-  if (protocol.first_attribute()) record.protocolType = protocol.attribute("type").value();
+  if (const pugi::xml_node protocol = firstElement(element, "protocol"); protocol.first_attribute())
+    record.protocolType = protocol.attribute("type").value();
   return true;
 }
 
@@ -117,8 +133,9 @@ bool TVclErgoDatabase::readPatientRecord(pugi::xml_node element, PatientRecord& 
 
 void TVclErgoDatabase::writePatientRecord(pugi::xml_node element, const PatientRecord& record) {
   element.append_attribute("id") = text::formatInt(record.id).c_str();
-  visitPatientTexts(record,
-                    [&](const char* name, const auto& field) { addTextElement(element, name, trimmed(field.str())); });
+  visitPatientTexts(record, [&](const char* name, const auto& field) {
+    addTextElement(element, name, trimmed(field.str()));
+  });
 }
 
 void TVclErgoDatabase::loadStudyIndex() {
@@ -128,15 +145,8 @@ void TVclErgoDatabase::loadStudyIndex() {
     return;
   }
   studyIndex.clear();
-  pugi::xml_document document;
-  xmlstore::load(path, document);
-  for (pugi::xml_node element : document.document_element().children("study")) {
-    StudyRecord record;
-    if (readStudyRecord(element, record))
-      studyIndex.push_back(std::move(record));
-    else
-      note(skipNote("STUDIES", "el número \"" + std::string(element.attribute("id").value()) + "\""));
-  }
+  readIndex(path, "study", &TVclErgoDatabase::readStudyRecord, studyIndex,
+            [this](const std::string& text) { note(text); });
 }
 
 void TVclErgoDatabase::saveStudyIndex() {
@@ -196,7 +206,8 @@ int TVclErgoDatabase::newId() {
   for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
     const std::filesystem::path& path = entry.path();
     const std::string extension = path.extension().string();
-    if (std::find(studyFileExtensions.begin(), studyFileExtensions.end(), extension) == studyFileExtensions.end())
+    if (std::find(studyFileExtensions.begin(), studyFileExtensions.end(), extension) ==
+        studyFileExtensions.end())
       continue;
     const std::string stem = path.stem().string();
     if (std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -214,15 +225,8 @@ void TVclErgoDatabase::loadPatientIndex() {
     return;
   }
   patientIndex.clear();
-  pugi::xml_document document;
-  xmlstore::load(path, document);
-  for (pugi::xml_node element : document.document_element().children("patient")) {
-    PatientRecord record;
-    if (readPatientRecord(element, record))
-      patientIndex.push_back(std::move(record));
-    else
-      note(skipNote("PATIENTS", "el número \"" + std::string(element.attribute("id").value()) + "\""));
-  }
+  readIndex(path, "patient", &TVclErgoDatabase::readPatientRecord, patientIndex,
+            [this](const std::string& text) { note(text); });
 }
 
 void TVclErgoDatabase::savePatientIndex() {
@@ -281,8 +285,8 @@ void TVclErgoDatabase::updatePatient(const PatientRecord& record) {
 }
 
 void TVclErgoDatabase::deletePatient(int id) {
-  const auto found =
-      std::find_if(patientIndex.begin(), patientIndex.end(), [&](const PatientRecord& entry) { return entry.id == id; });
+  const auto found = std::find_if(patientIndex.begin(), patientIndex.end(),
+                                  [&](const PatientRecord& entry) { return entry.id == id; });
   if (found != patientIndex.end()) patientIndex.erase(found);
   savePatientIndex();
 }

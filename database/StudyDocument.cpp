@@ -16,12 +16,18 @@ constexpr int maxResultCount = 1 << 20;
 
 const char* elementName(int kind) {
   switch (kind) {
-    case TResult::valueKind: return "valueResult";
-    case TResult::valueArrayKind: return "valueArrayResult";
-    case TResult::eventKind: return "eventResult";
-    case TResult::eventListKind: return "eventListResult";
-    case TResult::trendKind: return "trendResult";
-    default: return nullptr;
+    case TResult::valueKind:
+      return "valueResult";
+    case TResult::valueArrayKind:
+      return "valueArrayResult";
+    case TResult::eventKind:
+      return "eventResult";
+    case TResult::eventListKind:
+      return "eventListResult";
+    case TResult::trendKind:
+      return "trendResult";
+    default:
+      return nullptr;
   }
 }
 
@@ -39,7 +45,8 @@ int countAttribute(pugi::xml_node element) {
   const char* text = element.attribute("count").value();
   const std::optional<int> count = parseDecimal(text);
   if (!count) throw ErgoError("'" + std::string(text) + "' is not a valid integer value");
-  if (*count < 0 || *count > maxResultCount) throw ErgoError("'" + std::string(text) + "' is not a valid count");
+  if (*count < 0 || *count > maxResultCount)
+    throw ErgoError("'" + std::string(text) + "' is not a valid count");
   return *count;
 }
 
@@ -102,7 +109,8 @@ void TVclErgoDatabase::readResult(pugi::xml_node element, TResult& result) {
   } else if (name == "eventListResult") {
     auto* list = dynamic_cast<TEventList*>(&result);
     if (!list) return;
-    const std::vector<double> starts = numbers(element, "timestamps", static_cast<size_t>(countAttribute(element)));
+    const std::vector<double> starts =
+        numbers(element, "timestamps", static_cast<size_t>(countAttribute(element)));
     const std::vector<double> durations = numbers(element, "durations", starts.size());
     const std::vector<double> values = numbers(element, "values", durations.size());
     for (size_t i = 0; i < values.size(); ++i)
@@ -110,7 +118,8 @@ void TVclErgoDatabase::readResult(pugi::xml_node element, TResult& result) {
   } else if (name == "trendResult") {
     auto* trend = dynamic_cast<TTrend*>(&result);
     if (!trend) return;
-    const std::vector<double> times = numbers(element, "timestamps", static_cast<size_t>(countAttribute(element)));
+    const std::vector<double> times =
+        numbers(element, "timestamps", static_cast<size_t>(countAttribute(element)));
     const std::vector<double> values = numbers(element, "values", times.size());
     for (size_t i = 0; i < values.size(); ++i) trend->add(times[i], values[i]);
   }
@@ -125,7 +134,8 @@ void TVclErgoDatabase::writeStudyDocument(const std::filesystem::path& path, con
     writeProtocol(root.append_child("protocol"), parts->protocol);
     writeRiskFactorTable(root.append_child("riskFactorTable"), parts->riskFactors);
     pugi::xml_node resultSet = root.append_child("resultSet");
-    for (const char* name = parts->resultSet.firstResultName(); name; name = parts->resultSet.nextResultName()) {
+    for (const char* name = parts->resultSet.firstResultName(); name;
+         name = parts->resultSet.nextResultName()) {
       const TResult* result = parts->resultSet.getResult(name);
       const char* element = elementName(result->kind);
       if (!element) continue;
@@ -145,21 +155,17 @@ bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, cons
     return false;
   }
   const pugi::xml_node root = document.document_element();
-  const auto first = [&root](const char* name) {
-    return root.find_node([name](pugi::xml_node node) {
-      return node.type() == pugi::node_element && std::string_view(node.name()) == name;
-    });
-  };
-  if (const pugi::xml_node protocol = first("protocol")) readProtocol(protocol, parts.protocol);
-  if (const pugi::xml_node table = first("riskFactorTable")) {
+  if (const pugi::xml_node protocol = firstElement(root, "protocol")) readProtocol(protocol, parts.protocol);
+  if (const pugi::xml_node table = firstElement(root, "riskFactorTable")) {
     if (const int skipped = readRiskFactorTable(table, parts.riskFactors))
       note("Se pasaron por alto " + std::to_string(skipped) + " factores de riesgo de \"" +
            path.filename().string() + "\" cuyo estado no es un número.");
   }
-  if (const pugi::xml_node resultSet = first("resultSet")) {
+  if (const pugi::xml_node resultSet = firstElement(root, "resultSet")) {
     for (pugi::xml_node element : resultSet.children()) {
       if (element.type() != pugi::node_element) continue;
-      if (TResult* result = parts.resultSet.getResult(element.attribute("name").value())) readResult(element, *result);
+      if (TResult* result = parts.resultSet.getResult(element.attribute("name").value()))
+        readResult(element, *result);
     }
   }
   return true;

@@ -14,13 +14,17 @@ const char* const notYet = "not yet";
 }  // namespace
 
 std::filesystem::path TVclErgoDatabase::defaultDataFolder() {
-  const std::filesystem::path base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+  const std::filesystem::path base =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
   return base / "Dorlenta" / "OndrelixECG";
 }
 
-std::filesystem::path TVclErgoDatabase::defaultSettingsFile() { return IniSettings::fileForKey(settingsKey); }
+std::filesystem::path TVclErgoDatabase::defaultSettingsFile() {
+  return IniSettings::fileForKey(settingsKey);
+}
 
-TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder, const std::filesystem::path& settingsFile)
+TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
+                                   const std::filesystem::path& settingsFile)
     : dataFolder(dataFolder), settings(std::make_unique<IniSettings>(settingsFile)) {
   std::filesystem::create_directories(dataFolder);
   loadCatalogue("STUDIES", [this] { loadStudyIndex(); });
@@ -38,11 +42,12 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder, cons
       defaultReportOptions = std::make_unique<TXmlFileErgoReportData>(options.string(), false);
     } catch (const ErgoError& error) {
       const std::filesystem::path aside = xmlstore::setAside(options);
-      note("\"DefaultReportOptions\" no se pudo leer (" + std::string(error.what()) + "); se guardó aparte como \"" +
-           aside.filename().string() + "\".");
+      note("\"DefaultReportOptions\" no se pudo leer (" + std::string(error.what()) +
+           "); se guardó aparte como \"" + aside.filename().string() + "\".");
     }
   }
-  if (!defaultReportOptions) defaultReportOptions = std::make_unique<TXmlFileErgoReportData>(options.string(), true);
+  if (!defaultReportOptions)
+    defaultReportOptions = std::make_unique<TXmlFileErgoReportData>(options.string(), true);
   setConfigReader(this);
 }
 
@@ -79,17 +84,45 @@ std::string TVclErgoDatabase::getDefaultReportOption(const std::string& key) {
   return defaultReportOptions->getOption(key);
 }
 
-TErgoStudy* TVclErgoDatabase::createStudy(StudyRecord&) { throw ErgoError(notYet); }
-TErgoStudy* TVclErgoDatabase::openStudy(int) { throw ErgoError(notYet); }
-void TVclErgoDatabase::saveStudy(TErgoStudy&) { throw ErgoError(notYet); }
-void TVclErgoDatabase::closeStudy(TErgoStudy*) { throw ErgoError(notYet); }
-void TVclErgoDatabase::deleteStudy(int) { throw ErgoError(notYet); }
-bool TVclErgoDatabase::isStudyOpen(int) { throw ErgoError(notYet); }
-int TVclErgoDatabase::createEcgFile(TErgoStudy&) { throw ErgoError(notYet); }
-TRawFileSignal<short>* TVclErgoDatabase::openEcgFile(int) { throw ErgoError(notYet); }
-void TVclErgoDatabase::closeEcgFile(TSignal*) { throw ErgoError(notYet); }
-bool TVclErgoDatabase::deleteEcgFile(int) { throw ErgoError(notYet); }
-bool TVclErgoDatabase::renameEcgFile(int, int) { throw ErgoError(notYet); }
-void TVclErgoDatabase::exportStudies(const std::vector<std::string>&, const std::string&) { throw ErgoError(notYet); }
-int TVclErgoDatabase::importArchive(const std::string&) { throw ErgoError(notYet); }
-void TVclErgoDatabase::importStudyFiles(const std::string&) { throw ErgoError(notYet); }
+TErgoStudy* TVclErgoDatabase::createStudy(StudyRecord&) {
+  throw ErgoError(notYet);
+}
+TErgoStudy* TVclErgoDatabase::openStudy(int) {
+  throw ErgoError(notYet);
+}
+void TVclErgoDatabase::saveStudy(TErgoStudy&) {
+  throw ErgoError(notYet);
+}
+void TVclErgoDatabase::closeStudy(TErgoStudy*) {
+  throw ErgoError(notYet);
+}
+void TVclErgoDatabase::deleteStudy(int) {
+  throw ErgoError(notYet);
+}
+bool TVclErgoDatabase::isStudyOpen(int) {
+  throw ErgoError(notYet);
+}
+int TVclErgoDatabase::createEcgFile(TErgoStudy&) {
+  throw ErgoError(notYet);
+}
+TRawFileSignal<short>* TVclErgoDatabase::openEcgFile(int) {
+  throw ErgoError(notYet);
+}
+void TVclErgoDatabase::closeEcgFile(TSignal*) {
+  throw ErgoError(notYet);
+}
+bool TVclErgoDatabase::deleteEcgFile(int) {
+  throw ErgoError(notYet);
+}
+bool TVclErgoDatabase::renameEcgFile(int, int) {
+  throw ErgoError(notYet);
+}
+void TVclErgoDatabase::exportStudies(const std::vector<std::string>&, const std::string&) {
+  throw ErgoError(notYet);
+}
+int TVclErgoDatabase::importArchive(const std::string&) {
+  throw ErgoError(notYet);
+}
+void TVclErgoDatabase::importStudyFiles(const std::string&) {
+  throw ErgoError(notYet);
+}

@@ -24,7 +24,9 @@ void appendText(pugi::xml_node node, std::string& out) {
   }
 }
 
-bool isBlank(unsigned char c) { return std::isspace(c) != 0; }
+bool isBlank(unsigned char c) {
+  return std::isspace(c) != 0;
+}
 
 }  // namespace
 
@@ -34,10 +36,14 @@ std::string elementText(pugi::xml_node node) {
   return text;
 }
 
-std::string getElementText(pugi::xml_node element, const char* name) {
-  const pugi::xml_node found = element.find_node([name](pugi::xml_node node) {
+pugi::xml_node firstElement(pugi::xml_node element, const char* name) {
+  return element.find_node([name](pugi::xml_node node) {
     return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
   });
+}
+
+std::string getElementText(pugi::xml_node element, const char* name) {
+  const pugi::xml_node found = firstElement(element, name);
   return found ? elementText(found) : std::string();
 }
 
@@ -66,7 +72,8 @@ std::optional<int> parseDecimal(std::string_view text) {
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   int value = 0;
   const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) return std::nullopt;
+  if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size())
+    return std::nullopt;
   return value;
 }
 
@@ -76,7 +83,9 @@ std::string trimmed(std::string_view text) {
   return std::string(text);
 }
 
-ElementTexts::ElementTexts(pugi::xml_node element) { collect(element); }
+ElementTexts::ElementTexts(pugi::xml_node element) {
+  collect(element);
+}
 
 void ElementTexts::collect(pugi::xml_node node) {
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {

@@ -15,6 +15,10 @@ pugi::xml_node addTextElement(pugi::xml_node parent, const char* name, std::stri
 // The text content of the node: all text below it, in document order.
 std::string elementText(pugi::xml_node node);
 
+// The first element of that name among all descendants of the element, in document
+// order; null when there is none.
+pugi::xml_node firstElement(pugi::xml_node element, const char* name);
+
 // The text content of the first element of that name among all descendants of the
 // element, in document order; empty when there is none.
 std::string getElementText(pugi::xml_node element, const char* name);

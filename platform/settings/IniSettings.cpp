@@ -13,14 +13,19 @@ std::filesystem::path& rootOverride() {
   return folder;
 }
 
-QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qstr(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-QString qkey(std::string_view section, std::string_view key) { return qstr(section) + u'/' + qstr(key); }
+QString qkey(std::string_view section, std::string_view key) {
+  return qstr(section) + u'/' + qstr(key);
+}
 
 }  // namespace
 
 IniSettings::IniSettings(const std::filesystem::path& file)
-    : file_(file), store_(std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat)) {}
+    : file_(file),
+      store_(std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat)) {}
 
 IniSettings::~IniSettings() = default;
 
@@ -29,7 +34,9 @@ std::filesystem::path IniSettings::root() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
 }
 
-void IniSettings::setRoot(const std::filesystem::path& folder) { rootOverride() = folder; }
+void IniSettings::setRoot(const std::filesystem::path& folder) {
+  rootOverride() = folder;
+}
 
 std::filesystem::path IniSettings::fileForKey(std::string_view registryKey) {
   std::filesystem::path file = root();

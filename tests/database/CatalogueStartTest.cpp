@@ -10,8 +10,8 @@ const char* const declaration = "<?xml version='1.0' encoding='ISO-8859-1'?>";
 
 TEST_F(FirstStart, WritesTheCataloguesWithTheirBuiltInContents) {
   TVclErgoDatabase& database = open();  // the data folder does not exist yet
-  for (const char* name : {"STUDIES", "PATIENTS", "PROTOCOLS", "RISKFACTORS", "HEADINGS", "ACQTEMPLATES", "COLORS",
-                           "DefaultReportOptions"})
+  for (const char* name : {"STUDIES", "PATIENTS", "PROTOCOLS", "RISKFACTORS", "HEADINGS", "ACQTEMPLATES",
+                           "COLORS", "DefaultReportOptions"})
     EXPECT_TRUE(std::filesystem::exists(path(name))) << name;
   EXPECT_FALSE(std::filesystem::exists(path("AUXTABLES")));
   EXPECT_TRUE(database.getNotes().empty());
@@ -22,11 +22,13 @@ TEST_F(FirstStart, WritesTheCataloguesWithTheirBuiltInContents) {
     EXPECT_EQ(text.find('\n'), std::string::npos) << name;
     EXPECT_NE(text.find("version='1'"), std::string::npos) << name;
   }
-  EXPECT_NE(read("RISKFACTORS").find("\t<riskFactor name='Hipertensi\xF3n'><state>-1</state><comment></comment>"),
-            std::string::npos);
-  EXPECT_NE(read("PROTOCOLS").find("<protocol name='Bruce' type='TREADMILL' mode='STAGE' stageCount='9'>\t\t"
-                                   "<stage order='1'>\t\t\t<phase>REST</phase>\t\t\t<duration>300.0</duration>"
-                                   "\t\t\t<speed>0.0</speed>\t\t\t<incline>0.0</incline>\t\t</stage>"),
+  EXPECT_NE(
+      read("RISKFACTORS").find("\t<riskFactor name='Hipertensi\xF3n'><state>-1</state><comment></comment>"),
+      std::string::npos);
+  EXPECT_NE(read("PROTOCOLS")
+                .find("<protocol name='Bruce' type='TREADMILL' mode='STAGE' stageCount='9'>\t\t"
+                      "<stage order='1'>\t\t\t<phase>REST</phase>\t\t\t<duration>300.0</duration>"
+                      "\t\t\t<speed>0.0</speed>\t\t\t<incline>0.0</incline>\t\t</stage>"),
             std::string::npos);
   EXPECT_NE(read("PROTOCOLS").find("<comment>Post-infusi\xF3n</comment>"), std::string::npos);
   EXPECT_NE(read("COLORS").find("<colorBase name='Grid' value='12632256'></colorBase>"), std::string::npos);
@@ -70,7 +72,8 @@ TEST_F(FirstStart, ReadsTheBuiltInTables) {
   EXPECT_TRUE(group->selected);
   EXPECT_EQ(group->colorBase.size(), 10u);
   EXPECT_EQ(group->colorBase[1], "Background=16777215");
-  EXPECT_EQ(group->colorPoint, (std::vector<std::string>{"PLabel=0", "QLabel=0", "RLabel=0", "SLabel=0", "TLabel=0"}));
+  EXPECT_EQ(group->colorPoint,
+            (std::vector<std::string>{"PLabel=0", "QLabel=0", "RLabel=0", "SLabel=0", "TLabel=0"}));
   EXPECT_EQ(group->colorClass, (std::vector<std::string>{"Normal=0"}));
   EXPECT_EQ(database.findColorGroup("Default"), nullptr);
 
@@ -89,7 +92,8 @@ TEST_F(FirstStart, ASecondStartReadsEverythingBackUnchanged) {
   const auto acqTemplates = first.acqTemplates;
   const EcgColorData colors = *first.findColorGroup("default");
   std::map<std::string, std::string> files;
-  for (const char* name : {"STUDIES", "PATIENTS", "PROTOCOLS", "RISKFACTORS", "HEADINGS", "ACQTEMPLATES", "COLORS"})
+  for (const char* name :
+       {"STUDIES", "PATIENTS", "PROTOCOLS", "RISKFACTORS", "HEADINGS", "ACQTEMPLATES", "COLORS"})
     files[name] = read(name);
 
   TVclErgoDatabase& second = open();

@@ -19,8 +19,8 @@ class DamagedCatalogue : public DatabaseFixture {
 };
 
 TEST_F(DamagedCatalogue, ATruncatedCatalogueIsSetAsideAndTheOthersLoad) {
-  for (const char* name : {"STUDIES", "PATIENTS", "PROTOCOLS", "RISKFACTORS", "HEADINGS", "ACQTEMPLATES", "COLORS",
-                           "AUXTABLES", "DefaultReportOptions"}) {
+  for (const char* name : {"STUDIES", "PATIENTS", "PROTOCOLS", "RISKFACTORS", "HEADINGS", "ACQTEMPLATES",
+                           "COLORS", "AUXTABLES", "DefaultReportOptions"}) {
     SCOPED_TRACE(name);
     db.reset();
     std::filesystem::remove_all(dataFolder());
@@ -63,16 +63,19 @@ TEST_F(DamagedCatalogue, EachDamagedFileKeepsItsOwnCopy) {
 }
 
 TEST_F(DamagedCatalogue, EntriesWithoutUsableNumbersArePassedOver) {
-  write("STUDIES",
-        "<studyTable version='1'><study id='1'/><study id='dos'/><study id='3'/><study id='4x'/></studyTable>");
-  write("PATIENTS", "<patientTable version='1'><patient id=''><name>A</name></patient><patient id='5'/></patientTable>");
+  write(
+      "STUDIES",
+      "<studyTable version='1'><study id='1'/><study id='dos'/><study id='3'/><study id='4x'/></studyTable>");
+  write("PATIENTS",
+        "<patientTable version='1'><patient id=''><name>A</name></patient><patient id='5'/></patientTable>");
   write("RISKFACTORS",
         "<riskFactorTable version='1'><riskFactor name='A'><state>0</state></riskFactor>"
         "<riskFactor name='B'><state>-</state></riskFactor><riskFactor name='C'/></riskFactorTable>");
   TVclErgoDatabase& database = open();
   std::vector<int> studies;
   StudyRecord study;
-  for (bool more = database.firstStudy(study); more; more = database.nextStudy(study)) studies.push_back(study.id);
+  for (bool more = database.firstStudy(study); more; more = database.nextStudy(study))
+    studies.push_back(study.id);
   EXPECT_EQ(studies, (std::vector<int>{1, 3}));
   PatientRecord patient;
   ASSERT_TRUE(database.firstPatient(patient));
@@ -85,8 +88,8 @@ TEST_F(DamagedCatalogue, EntriesWithoutUsableNumbersArePassedOver) {
 
 TEST_F(DamagedCatalogue, AHugeTextFieldIsCutInTheRecordAndKeptInTheTables) {
   const std::string huge(10 * 1024 * 1024, 'x');
-  write("STUDIES", "<studyTable version='1'><study id='1'><conclusion>" + huge + "</conclusion><doctorName>" + huge +
-                       "</doctorName></study></studyTable>");
+  write("STUDIES", "<studyTable version='1'><study id='1'><conclusion>" + huge + "</conclusion><doctorName>" +
+                       huge + "</doctorName></study></studyTable>");
   write("HEADINGS", "<headingTable version='1'><heading><name>" + huge + "</name></heading></headingTable>");
   TVclErgoDatabase& database = open();
   StudyRecord study;

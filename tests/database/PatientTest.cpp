@@ -24,7 +24,8 @@ class Patients : public DatabaseFixture {
 
   static std::string header(const std::string& patientId, const std::string& name) {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ergoFile version=\"1\" offsetToData=\"4096\">"
-           "<studyID>3</studyID><patientID>" + patientId + "</patientID><patient><name>" + name +
+           "<studyID>3</studyID><patientID>" +
+           patientId + "</patientID><patient><name>" + name +
            "</name><surname>P\xE9rez</surname><age>40</age></patient><ecg/></ergoFile>";
   }
 

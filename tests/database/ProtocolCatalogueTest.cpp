@@ -18,7 +18,8 @@ TEST_F(Protocols, BuiltInCatalogueByTypeInNameOrder) {
   TVclErgoDatabase& database = open();
   EXPECT_EQ(namesOfType(database, 0),
             (std::vector<std::string>{"Balke-Ware", "Bruce", "Bruce modificado", "Naughton", "Ramp"}));
-  EXPECT_EQ(namesOfType(database, 1), (std::vector<std::string>{"Astrand (hombre)", "Astrand (mujer)", "Who"}));
+  EXPECT_EQ(namesOfType(database, 1),
+            (std::vector<std::string>{"Astrand (hombre)", "Astrand (mujer)", "Who"}));
   EXPECT_EQ(namesOfType(database, 2), (std::vector<std::string>{"ECG"}));
   EXPECT_EQ(namesOfType(database, 3), (std::vector<std::string>{"Dipiridamol", "Dobutamina"}));
   EXPECT_EQ(namesOfType(database, 7), (std::vector<std::string>{}));
@@ -28,10 +29,17 @@ TEST_F(Protocols, BuiltInCatalogueByTypeInNameOrder) {
     const char* name;
     int type, mode, stages;
   };
-  const Expected expected[] = {{"Bruce", 0, 0, 11},       {"Balke-Ware", 0, 0, 29},      {"Bruce modificado", 0, 0, 11},
-                               {"Naughton", 0, 0, 11},    {"Ramp", 0, 1, 2},             {"Who", 1, 0, 12},
-                               {"Astrand (hombre)", 1, 0, 9}, {"Astrand (mujer)", 1, 0, 9}, {"ECG", 2, 0, 1},
-                               {"Dipiridamol", 3, 0, 12}, {"Dobutamina", 3, 0, 12}};
+  const Expected expected[] = {{"Bruce", 0, 0, 11},
+                               {"Balke-Ware", 0, 0, 29},
+                               {"Bruce modificado", 0, 0, 11},
+                               {"Naughton", 0, 0, 11},
+                               {"Ramp", 0, 1, 2},
+                               {"Who", 1, 0, 12},
+                               {"Astrand (hombre)", 1, 0, 9},
+                               {"Astrand (mujer)", 1, 0, 9},
+                               {"ECG", 2, 0, 1},
+                               {"Dipiridamol", 3, 0, 12},
+                               {"Dobutamina", 3, 0, 12}};
   for (const Expected& e : expected) {
     TErgoProtocol protocol;
     ASSERT_TRUE(database.getProtocol(e.name, protocol)) << e.name;
@@ -84,8 +92,8 @@ TEST_F(Protocols, SetDeleteAndGet) {
   database.setProtocol("Zeta", protocol);
   database.deleteProtocol("Ramp");
   database.deleteProtocol("No existe");
-  EXPECT_EQ(namesOfType(database, 0),
-            (std::vector<std::string>{"Balke-Ware", "Bruce", "Bruce modificado", "Naughton", "Zeta", "bruce", "Ébano"}));
+  EXPECT_EQ(namesOfType(database, 0), (std::vector<std::string>{"Balke-Ware", "Bruce", "Bruce modificado",
+                                                                "Naughton", "Zeta", "bruce", "Ébano"}));
 
   TVclErgoDatabase& reopened = open();
   TErgoProtocol stored;
@@ -96,7 +104,10 @@ TEST_F(Protocols, SetDeleteAndGet) {
   EXPECT_DOUBLE_EQ(stored.getStage(0)->getParameter("speed", "km/h"), 5.4);
   EXPECT_EQ(stored.getStage(0)->getComment(), "Ñandú");
   EXPECT_FALSE(reopened.getProtocol("Ramp", stored));
-  EXPECT_NE(read("PROTOCOLS").find("<comment>\xD1" "and\xFA</comment>"), std::string::npos);
+  EXPECT_NE(read("PROTOCOLS")
+                .find("<comment>\xD1"
+                      "and\xFA</comment>"),
+            std::string::npos);
 }
 
 TEST_F(Protocols, ANameWalkSurvivesDeletingTheCurrentName) {
@@ -115,7 +126,8 @@ TEST(ProtocolElement, ReadRules) {
       "  <stage><phase>WALK</phase><duration>12.5s</duration><speed>3</speed><printStage>0</printStage>"
       "  <stageVisible>no</stageVisible></stage>"
       "</protocol>"
-      "<protocol name='B' type='ERGOMETER' mode='RAMP'><stage order='7'><phase>RECOVERY</phase><workload>75</workload>"
+      "<protocol name='B' type='ERGOMETER' mode='RAMP'><stage "
+      "order='7'><phase>RECOVERY</phase><workload>75</workload>"
       "<comment>c</comment></stage><stage/></protocol>"
       "<protocol name='C' type='SKATES' mode='?'/>"
       "</protocolTable>",
@@ -154,9 +166,10 @@ TEST(ProtocolElement, ReadRules) {
 }
 
 TEST_F(Protocols, LaterProtocolOfTheSameNameWins) {
-  write("PROTOCOLS",
-        "<protocolTable version='1'><protocol name='Bruce' type='ECG'/><protocol name='Bruce' type='GENERIC'/>"
-        "</protocolTable>");
+  write(
+      "PROTOCOLS",
+      "<protocolTable version='1'><protocol name='Bruce' type='ECG'/><protocol name='Bruce' type='GENERIC'/>"
+      "</protocolTable>");
   TVclErgoDatabase& database = open();
   TErgoProtocol bruce;
   ASSERT_TRUE(database.getProtocol("Bruce", bruce));

@@ -20,12 +20,12 @@ TEST(FixedText, KeepsIso88591TextOnCharacterBoundaries) {
   };
   const Case cases[] = {
       {"Muñoz", "Muñoz"},
-      {"ñññññññññññ", "ñññññññññ"},          // nine characters fit a width of 10
-      {"Ωmega", "?mega"},                     // outside ISO-8859-1
+      {"ñññññññññññ", "ñññññññññ"},  // nine characters fit a width of 10
+      {"Ωmega", "?mega"},            // outside ISO-8859-1
       {"a€b", "a?b"},
-      {"x\xff\xfey", "x??y"},                  // not UTF-8
-      {"12345678é0", "12345678é"},           // cut before the multibyte character's end
-      {"\xc3", "?"},                           // truncated sequence
+      {"x\xff\xfey", "x??y"},       // not UTF-8
+      {"12345678é0", "12345678é"},  // cut before the multibyte character's end
+      {"\xc3", "?"},                // truncated sequence
       {"😀😀😀😀😀😀😀😀😀😀😀", "?????????"},
   };
   for (const Case& c : cases) {

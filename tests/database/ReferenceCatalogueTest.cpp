@@ -31,7 +31,8 @@ TEST_F(ReferenceCatalogues, OnlyPlanItemsCountAsPlans) {
 
 TEST_F(ReferenceCatalogues, HeadingsRoundTrip) {
   TVclErgoDatabase& database = open();
-  database.headings.push_back({"Hospital Ñ", "Cardiología", "/img/logo.png", "", "true", "Tel. 1", "", "false"});
+  database.headings.push_back(
+      {"Hospital Ñ", "Cardiología", "/img/logo.png", "", "true", "Tel. 1", "", "false"});
   database.headings.push_back({});
   database.saveHeadings();
   const std::vector<HeadingData> saved = database.headings;
@@ -39,10 +40,11 @@ TEST_F(ReferenceCatalogues, HeadingsRoundTrip) {
 }
 
 TEST_F(ReferenceCatalogues, TemplateFlagsAndShortLists) {
-  write("ACQTEMPLATES",
-        "<acqTemplateTable version='1'><acqTemplate name='t'><ShowLead_1>1 1 0 1 1</ShowLead_1>"
-        "<ShowLead_2>1 0 1 0 1 0 1 0 1 0 1 0 1 1 1</ShowLead_2><ClearLead>0.0 1.0 -1 abc</ClearLead>"
-        "<UseMonitor2>0.0</UseMonitor2><Selected>-1</Selected></acqTemplate><acqTemplate/></acqTemplateTable>");
+  write(
+      "ACQTEMPLATES",
+      "<acqTemplateTable version='1'><acqTemplate name='t'><ShowLead_1>1 1 0 1 1</ShowLead_1>"
+      "<ShowLead_2>1 0 1 0 1 0 1 0 1 0 1 0 1 1 1</ShowLead_2><ClearLead>0.0 1.0 -1 abc</ClearLead>"
+      "<UseMonitor2>0.0</UseMonitor2><Selected>-1</Selected></acqTemplate><acqTemplate/></acqTemplateTable>");
   TVclErgoDatabase& database = open();
   ASSERT_EQ(database.acqTemplates.size(), 2u);
   const AcqTemplateData& t = database.acqTemplates[0];
@@ -58,15 +60,17 @@ TEST_F(ReferenceCatalogues, TemplateFlagsAndShortLists) {
   database.saveAcqTemplates();
   const std::vector<AcqTemplateData> saved = database.acqTemplates;
   EXPECT_EQ(open().acqTemplates, saved);
-  EXPECT_NE(read("ACQTEMPLATES").find("<ShowLead_1>1 1 0 1 1 0 0 0 0 0 0 0 0 </ShowLead_1>"), std::string::npos);
+  EXPECT_NE(read("ACQTEMPLATES").find("<ShowLead_1>1 1 0 1 1 0 0 0 0 0 0 0 0 </ShowLead_1>"),
+            std::string::npos);
 }
 
 TEST_F(ReferenceCatalogues, ColoursSaveChangesAndClearTheSelection) {
-  write("COLORS",
-        "<ecgColorTable version='1'><colorGroup name='b' selected=''><colorClass name='V' value='255'/>"
-        "<colorBase name='Signal' value='1'/><note/></colorGroup>"
-        "<colorGroup name='a' selected='1'><colorPoint name='P' value='2'/></colorGroup>"
-        "<colorGroup name='b' selected='yes'><colorBase name='Grid' value='3'/></colorGroup></ecgColorTable>");
+  write(
+      "COLORS",
+      "<ecgColorTable version='1'><colorGroup name='b' selected=''><colorClass name='V' value='255'/>"
+      "<colorBase name='Signal' value='1'/><note/></colorGroup>"
+      "<colorGroup name='a' selected='1'><colorPoint name='P' value='2'/></colorGroup>"
+      "<colorGroup name='b' selected='yes'><colorBase name='Grid' value='3'/></colorGroup></ecgColorTable>");
   TVclErgoDatabase& database = open();
   EXPECT_EQ(database.firstColorGroup(), "a");
   EXPECT_EQ(database.nextColorGroup(), "b");

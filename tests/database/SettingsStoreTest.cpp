@@ -66,7 +66,7 @@ TEST_F(Settings, EmptyTextReadsAsTheDefault) {
 TEST_F(Settings, Flags) {
   TVclErgoDatabase& database = open();
   const std::pair<const char*, bool> cases[] = {{"1", true}, {"0", false}, {"yes", false}, {"-1", true},
-                                                {"2", true}, {"", false},  {"1x", false}, {" 1 ", true}};
+                                                {"2", true}, {"", false},  {"1x", false},  {" 1 ", true}};
   for (const auto& [text, expected] : cases) {
     database.setConfigString("show/CM5", text);
     EXPECT_EQ(database.getConfigBool("show/CM5"), expected) << '"' << text << '"';
@@ -111,7 +111,8 @@ TEST_F(Settings, TheDatabaseIsTheSettingsReaderWhileItLives) {
 TEST(IniSettingsFiles, RegistryKeysMapToFilesUnderTheRoot) {
   TempDir root;
   IniSettings::setRoot(root.path());
-  EXPECT_EQ(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG\\DB"), root / "Dorlenta/Ondrelix ECG/DB.ini");
+  EXPECT_EQ(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG\\DB"),
+            root / "Dorlenta/Ondrelix ECG/DB.ini");
   EXPECT_EQ(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG"), root / "Dorlenta/Ondrelix ECG.ini");
   EXPECT_EQ(TVclErgoDatabase::defaultSettingsFile(), root / "Dorlenta/Ondrelix ECG/DB.ini");
 

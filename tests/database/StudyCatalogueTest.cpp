@@ -73,8 +73,10 @@ TEST_F(StudyIndex, StatusWordsAndTheProtocolType) {
         "<studyTable version='1'>"
         "<study id='1'><status>ACQUIRED_STUDY</status><protocol type='ERGOMETER'/></study>"
         "<study id='2'><status>LOST</status><protocol/></study>"
-        "<study><patientId>x</patientId><conclusion>" + std::string(2500, 'c') + "</conclusion></study>"
-        "<!-- comment --><other id='9'/></studyTable>");
+        "<study><patientId>x</patientId><conclusion>" +
+            std::string(2500, 'c') +
+            "</conclusion></study>"
+            "<!-- comment --><other id='9'/></studyTable>");
   const std::vector<StudyRecord> records = walk(open());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].status, 1);

@@ -81,8 +81,11 @@ TEST_F(StudyDocument, WrittenAndReadBackGivesTheSameStudy) {
   EXPECT_NE(text.find("<valueResult name=\"MAX_BPM\" value=\"171.5\""), std::string::npos);
   EXPECT_NE(text.find("<valueArrayResult name=\"BPM_PER_STAGE\" count=\"3\">"), std::string::npos);
   EXPECT_NE(text.find("<values>72 95.25 0.5 </values>"), std::string::npos);
-  EXPECT_NE(text.find("Ergometr\xED" "a"), std::string::npos);
-  EXPECT_LT(text.find("<valueArrayResult name=\"BPM_PER_STAGE\""), text.find("<trendResult name=\"BPM_TREND\""));
+  EXPECT_NE(text.find("Ergometr\xED"
+                      "a"),
+            std::string::npos);
+  EXPECT_LT(text.find("<valueArrayResult name=\"BPM_PER_STAGE\""),
+            text.find("<trendResult name=\"BPM_TREND\""));
 }
 
 TEST_F(StudyDocument, ARecordOnlyDocumentChangesNothing) {
@@ -159,8 +162,9 @@ TEST(ResultElements, ReadRules) {
 TEST(ResultElements, BadCountsFailTheRead) {
   for (const char* count : {"x", "-1", "99999999999", "2000000000"}) {
     pugi::xml_document document;
-    xmlstore::parse(std::string("<valueArrayResult count='") + count + "'><values>1</values></valueArrayResult>",
-                    document);
+    xmlstore::parse(
+        std::string("<valueArrayResult count='") + count + "'><values>1</values></valueArrayResult>",
+        document);
     TValueArray array;
     EXPECT_THROW(TVclErgoDatabase::readResult(document.document_element(), array), ErgoError) << count;
     EXPECT_TRUE(array.values.empty());
