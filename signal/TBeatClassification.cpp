@@ -74,14 +74,20 @@ int TBeatClassification::countBeats(const std::string& label) {
   return count;
 }
 
-void TBeatClassification::labelClass(int classId, const std::string& label) {
-  if (!getClass(classId)) return;
+int TBeatClassification::checkLabel(const std::string& label) const {
   if (label.empty()) throw ErgoError("TBeatClassification::labelClass : la etiqueta no puede ser vacía");
   const int type = findBasicType(label);
   if (type < 0) throw ErgoError("TBeatClassification::labelClass : etiqueta inválida (tipo inválido)");
   if (std::none_of(labelVocabulary.begin(), labelVocabulary.end(),
                    [&](const std::string& entry) { return sameLabel(entry, label); }))
     throw ErgoError("TBeatClassification::labelClass : etiqueta inválida (subtipo inexistente)");
+  return type;
+}
+
+void TBeatClassification::labelClass(int classId, const std::string& label) {
+  TBeatClass* target = getClass(classId);
+  if (!target) return;
+  const int type = checkLabel(label);
   const size_t slash = label.find('/');
-  getClass(classId)->setLabel(type, slash == std::string::npos ? std::string() : label.substr(slash + 1));
+  target->setLabel(type, slash == std::string::npos ? std::string() : label.substr(slash + 1));
 }

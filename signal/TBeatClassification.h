@@ -48,6 +48,8 @@ class TBeatClassification {
 
   // Labels the class with a vocabulary entry; an id without a class is ignored.
   void labelClass(int classId, const std::string& label);
+  // Raises what labelClass raises for a label it refuses; else the label's basic type.
+  int checkLabel(const std::string& label) const;
   // Adds basic text + "/" + subtype to the vocabulary unless it is there already.
   void addSubtypeLabel(int type, const std::string& subtype);
   // Vocabulary entry i, or null outside the vocabulary.
@@ -63,6 +65,8 @@ class TBeatClassification {
   // basic, followed by "/" and the subtype when there is one.
   static std::string composeLabel(const std::string& basic, const std::string& subtype);
   static bool sameLabel(const std::string& a, const std::string& b);
+
+  TBeatList* getBeatList() const { return beatList; }
 
  protected:
   TSignal* signal;
