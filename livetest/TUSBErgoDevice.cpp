@@ -23,20 +23,20 @@ constexpr auto commandWait = std::chrono::milliseconds(500);
 
 TUSBErgoDevice::TUSBErgoDevice() : TUSBErgoDevice(std::make_unique<LibFtdiDevice>()) {}
 
-TUSBErgoDevice::TUSBErgoDevice(std::unique_ptr<FtdiDevice> device)
-    : device(std::move(device)),
+TUSBErgoDevice::TUSBErgoDevice(std::unique_ptr<FtdiDevice> ftdi)
+    : device(std::move(ftdi)),
       challenge(TUSBChallenge::fromSettings()),
       random(static_cast<std::mt19937::result_type>(
           std::chrono::system_clock::now().time_since_epoch().count())) {
-  if (this->device->open(0) != 0)
+  if (device->open(0) != 0)
     throw ErgoError("No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)");
-  this->device->setDataCharacteristics(8, 0, 0);
-  this->device->setFlowControl(0, 0, 0);
-  this->device->setUsbParameters(128, 0);
-  this->device->setTimeouts(readTimeout, readTimeout);
+  device->setDataCharacteristics(8, 0, 0);
+  device->setFlowControl(0, 0, 0);
+  device->setUsbParameters(128, 0);
+  device->setTimeouts(readTimeout, readTimeout);
   probeBaudRate();
-  this->device->purge(FtdiDevice::purgeTransmit);
-  this->device->purge(FtdiDevice::purgeReceive);
+  device->purge(FtdiDevice::purgeTransmit);
+  device->purge(FtdiDevice::purgeReceive);
   description = {10, 250, 2, 10, -4.0, 4.0};
 }
 

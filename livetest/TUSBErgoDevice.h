@@ -24,7 +24,7 @@ class TUSBErgoDevice {
   // The first converter found through libftdi.
   TUSBErgoDevice();
   // Opens and configures the device, probing its rate; throws when it cannot be opened.
-  explicit TUSBErgoDevice(std::unique_ptr<FtdiDevice> device);
+  explicit TUSBErgoDevice(std::unique_ptr<FtdiDevice> ftdi);
   ~TUSBErgoDevice();
   TUSBErgoDevice(const TUSBErgoDevice&) = delete;
   TUSBErgoDevice& operator=(const TUSBErgoDevice&) = delete;

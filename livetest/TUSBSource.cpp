@@ -5,9 +5,8 @@
 TUSBSource::TUSBSource()
     : device(std::make_unique<TUSBErgoDevice>()), description(device->getDescription()) {}
 
-TUSBSource::TUSBSource(std::unique_ptr<FtdiDevice> device)
-    : device(std::make_unique<TUSBErgoDevice>(std::move(device))),
-      description(this->device->getDescription()) {}
+TUSBSource::TUSBSource(std::unique_ptr<FtdiDevice> ftdi)
+    : device(std::make_unique<TUSBErgoDevice>(std::move(ftdi))), description(device->getDescription()) {}
 
 // The reader uses the device: it must end before the device closes.
 TUSBSource::~TUSBSource() {

@@ -11,7 +11,7 @@ class TUSBSource : public TQueuedSource {
  public:
   // The first amplifier found through libftdi; throws when there is none.
   TUSBSource();
-  explicit TUSBSource(std::unique_ptr<FtdiDevice> device);
+  explicit TUSBSource(std::unique_ptr<FtdiDevice> ftdi);
   ~TUSBSource() override;
 
   int getChannelCount() const override { return 13; }

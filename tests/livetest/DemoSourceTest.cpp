@@ -172,11 +172,21 @@ TEST_F(DemoSource, RefusesRecordingsItCannotReplay) {
 
 TEST_F(DemoSource, AReaderThatEndsOnItsOwnMakesTheSourceUnhealthy) {
   writeRecording(file, numberedFrames(5));
-  TSimRealTimeSourceDouble source(file.string(), channels, 250, 2.0, 3, 10, 0,
-                                  fastSleep);  // no 3-byte samples
-  source.start();
-  EXPECT_TRUE(processEventsUntil([&] { return !source.isHealthy(); }));
-  EXPECT_EQ(source.available(), 0);
+  {
+    SCOPED_TRACE("3-byte samples");
+    TSimRealTimeSourceDouble source(file.string(), channels, 250, 2.0, 3, 10, 0, fastSleep);
+    source.start();
+    EXPECT_TRUE(processEventsUntil([&] { return !source.isHealthy(); }));
+    EXPECT_EQ(source.available(), 0);
+  }
+  {
+    SCOPED_TRACE("recording emptied while it plays");
+    auto source = makeSource();
+    source.start();
+    readSamples(source, 1);
+    std::filesystem::resize_file(file, 0);
+    EXPECT_TRUE(processEventsUntil([&] { return !source.isHealthy(); }));
+  }
 }
 
 TEST_F(DemoSource, PacesTenSecondsInBurstsOfSevenFramesWithAnInjectedClock) {

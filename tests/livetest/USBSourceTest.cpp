@@ -4,6 +4,7 @@
 
 #include "ConfigReader.h"
 #include "ErgoError.h"
+#include "LibFtdiDevice.h"
 #include "MainThread.h"
 #include "SimulatedAmplifier.h"
 #include "TBufferedSignal.h"
@@ -226,5 +227,21 @@ TEST(USBSourceDevice, AnUnpluggedOrSilentAmplifierEndsAcquisitionWithinTheReadTi
     driver.stop();
     EXPECT_TRUE(watcher.errors.empty());
     EXPECT_FALSE(source.isHealthy());
+  }
+}
+
+TEST(USBSourceDevice, WithoutAConverterAttachedTheAmplifierIsNotFound) {
+  LibFtdiDevice converter;
+  EXPECT_NE(converter.open(0), 0);
+  int count = 0;
+  std::uint8_t byte = 0;
+  EXPECT_NE(converter.read(&byte, 1, count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_NE(converter.setBaudRate(300000), 0);
+  try {
+    TUSBSource source;
+    FAIL() << "found an amplifier";
+  } catch (const ErgoError& e) {
+    EXPECT_STREQ(e.what(), "No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)");
   }
 }
