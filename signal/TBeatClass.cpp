@@ -40,7 +40,8 @@ void TBeatClass::accumulate(const TBeat& beat, int sign) {
     else
       vectorSubtractFrom(templateSums[lead], window);
     polaritySums[lead] += sign * static_cast<int>(beat.getMeasure(lead, TBeat::qrsPolarity));
-    if (beat.hasMeasure(lead, TBeat::qrsWidth)) qrsWidthSums[lead] += sign * beat.getMeasure(lead, TBeat::qrsWidth);
+    if (beat.hasMeasure(lead, TBeat::qrsWidth))
+      qrsWidthSums[lead] += sign * beat.getMeasure(lead, TBeat::qrsWidth);
   }
   const double rr = beat.getGlobalValue(TBeat::rrInterval);
   rrSum += sign * rr;
@@ -103,11 +104,17 @@ Vector TBeatClass::getTemplate(int lead) const {
   return vectorNormalize(vectorScale(1.0 / getMemberCount(), templateSums[lead]));
 }
 
-double TBeatClass::getMeanRR() const { return members.empty() ? 0.0 : rrSum / getMemberCount(); }
+double TBeatClass::getMeanRR() const {
+  return members.empty() ? 0.0 : rrSum / getMemberCount();
+}
 
-double TBeatClass::getMeanPrematurity() const { return members.empty() ? 0.0 : rrDeviationSum / getMemberCount(); }
+double TBeatClass::getMeanPrematurity() const {
+  return members.empty() ? 0.0 : rrDeviationSum / getMemberCount();
+}
 
-int TBeatClass::getPolarity(int lead) const { return (polaritySums[lead] > 0) - (polaritySums[lead] < 0); }
+int TBeatClass::getPolarity(int lead) const {
+  return (polaritySums[lead] > 0) - (polaritySums[lead] < 0);
+}
 
 double TBeatClass::getLeadMean(int lead) const {
   return members.empty() ? 0.0 : qrsWidthSums[lead] / getMemberCount();
@@ -115,8 +122,10 @@ double TBeatClass::getLeadMean(int lead) const {
 
 void TBeatClass::setLabel(int newType, const std::string& newSubtype) {
   if (newType < 0 || newType > 4) throw ErgoError("TBeatClass::setLabel : código de tipo inválido");
-  std::string newLabel = TBeatClassification::composeLabel(*TBeatClassification::getBasicTypeLabel(newType), newSubtype);
-  if (newSubtype.size() > TBeatClassification::maxSubtypeLength || newLabel.size() > TBeatClassification::maxLabelLength)
+  std::string newLabel =
+      TBeatClassification::composeLabel(*TBeatClassification::getBasicTypeLabel(newType), newSubtype);
+  if (newSubtype.size() > TBeatClassification::maxSubtypeLength ||
+      newLabel.size() > TBeatClassification::maxLabelLength)
     throw ErgoError("TBeatClass::setLabel : la etiqueta es demasiado larga");
   type = newType;
   subtype = newSubtype;

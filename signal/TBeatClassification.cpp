@@ -11,9 +11,8 @@ std::vector<std::string>& TBeatClassification::basicTypeLabels() {
 }
 
 bool TBeatClassification::sameLabel(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::string TBeatClassification::composeLabel(const std::string& basic, const std::string& subtype) {
@@ -21,7 +20,8 @@ std::string TBeatClassification::composeLabel(const std::string& basic, const st
 }
 
 void TBeatClassification::setBasicTypeLabel(int type, const std::string& text) {
-  if (text.empty()) throw ErgoError("TBeatClassification::setBasicTypeLabel : la etiqueta especificada es vacía");
+  if (text.empty())
+    throw ErgoError("TBeatClassification::setBasicTypeLabel : la etiqueta especificada es vacía");
   if (type < 0 || type >= basicTypeCount)
     throw ErgoError("TBeatClassification::setBasicTypeLabel : el código de tipo no es válido");
   if (text.size() > maxLabelLength)
@@ -36,16 +36,19 @@ const std::string* TBeatClassification::getBasicTypeLabel(int type) {
   if (type < 0 || type >= basicTypeCount) return nullptr;
   const std::string& label = basicTypeLabels()[type];
   if (label.empty())
-    throw ErgoError("TBeatClassification::getBasicTypeLabel : la etiqueta de tipo especificada no fue asignada");
+    throw ErgoError(
+        "TBeatClassification::getBasicTypeLabel : la etiqueta de tipo especificada no fue asignada");
   return &label;
 }
 
-TBeatClassification::TBeatClassification(TSignal* signal, TBeatList* beatList) : signal(signal), beatList(beatList) {
+TBeatClassification::TBeatClassification(TSignal* signal, TBeatList* beatList)
+    : signal(signal), beatList(beatList) {
   for (int type = 0; type < basicTypeCount; ++type) labelVocabulary.push_back(*getBasicTypeLabel(type));
 }
 
 void TBeatClassification::addSubtypeLabel(int type, const std::string& subtype) {
-  if (subtype.empty()) throw ErgoError("TBeatClassification::addSubtypeLabel : la etiqueta no puede ser vacía");
+  if (subtype.empty())
+    throw ErgoError("TBeatClassification::addSubtypeLabel : la etiqueta no puede ser vacía");
   const std::string* basic = getBasicTypeLabel(type);
   if (!basic) throw ErgoError("TBeatClassification::addSubtypeLabel : código de tipo inválido");
   std::string label = composeLabel(*basic, subtype);

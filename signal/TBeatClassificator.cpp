@@ -35,7 +35,8 @@ template <typename Use>
 double bestCorrelation(const Ranked& a, const Ranked& b, Use use) {
   double best = 0.0;
   for (size_t lead = 0; lead < a.templates.size(); ++lead)
-    if (use(static_cast<int>(lead))) best = std::max(best, vectorBestCorrelation(a.templates[lead], b.templates[lead]));
+    if (use(static_cast<int>(lead)))
+      best = std::max(best, vectorBestCorrelation(a.templates[lead], b.templates[lead]));
   return best;
 }
 
@@ -99,7 +100,8 @@ int TBeatClassificator::classifyIsolatedBeat(const TBeat& beat) {
   if (!inRhythm(beat) || (!inRhythm(previous) && !inRhythm(next))) return 4;
   double width = 0.0;
   for (int lead = 0; lead < signal->getChannelCount(); ++lead) {
-    if (static_cast<int>(beat.getMeasure(lead, TBeat::qrsPolarity)) == 0 || !beat.hasMeasure(lead, TBeat::qrsWidth))
+    if (static_cast<int>(beat.getMeasure(lead, TBeat::qrsPolarity)) == 0 ||
+        !beat.hasMeasure(lead, TBeat::qrsWidth))
       continue;
     const double w = beat.getMeasure(lead, TBeat::qrsWidth);
     if (width == 0.0 || w < width) width = w;
@@ -182,9 +184,8 @@ void TBeatClassificator::labelClasses() {
       c.beatClass->setLabel(similar->getType(), "");
     } else {
       const TBeatClass& k = *c.beatClass;
-      const double best = bestCorrelation(r, c, [&](int lead) {
-        return k.getPolarity(lead) != 0 && r.beatClass->getPolarity(lead) != 0;
-      });
+      const double best = bestCorrelation(
+          r, c, [&](int lead) { return k.getPolarity(lead) != 0 && r.beatClass->getPolarity(lead) != 0; });
       double widest = 0.0;
       for (int lead = 0; lead < leads; ++lead)
         if (k.getPolarity(lead) != 0) widest = std::max(widest, k.getLeadMean(lead));
@@ -209,8 +210,9 @@ void TBeatClassificator::labelClasses() {
       c.beatClass->setLabel(classifyIsolatedBeat(beat), "");
   }
 
-  const std::string* subtypes[] = {&TBeatClassification::rrUndeterminedLabel, &TBeatClassification::rrPrematureLabel,
-                                   &TBeatClassification::rrCompensatoryLabel, &TBeatClassification::rrNormalLabel};
+  const std::string* subtypes[] = {
+      &TBeatClassification::rrUndeterminedLabel, &TBeatClassification::rrPrematureLabel,
+      &TBeatClassification::rrCompensatoryLabel, &TBeatClassification::rrNormalLabel};
   for (const std::string* subtype : subtypes) classification->addSubtypeLabel(4, *subtype);
   for (const Ranked& c : list) {
     if (c.beatClass->getType() != 4) continue;

@@ -64,7 +64,9 @@ double TBeatCluster::rrDistance(const TBeat& beat) const {
   return std::fabs(rrReference - beat.getGlobalValue(TBeat::rrInterval));
 }
 
-double TBeatCluster::ratioDistance(const TBeat& beat) const { return std::fabs(ratioReference - rrRatio(beat)); }
+double TBeatCluster::ratioDistance(const TBeat& beat) const {
+  return std::fabs(ratioReference - rrRatio(beat));
+}
 
 bool TBeatCluster::addBeat(const TBeat& beat) {
   const int leads = static_cast<int>(leadTemplates.size());
@@ -77,8 +79,8 @@ bool TBeatCluster::addBeat(const TBeat& beat) {
   ++count;
   const double w = learningWeight;
   for (int lead = 0; lead < leads; ++lead) {
-    leadTemplates[lead] = vectorNormalize(
-        vectorAdd(vectorScale(1 - w, leadTemplates[lead]), vectorScale(w, vectorNormalize(getLeadWindow(beat, lead)))));
+    leadTemplates[lead] = vectorNormalize(vectorAdd(
+        vectorScale(1 - w, leadTemplates[lead]), vectorScale(w, vectorNormalize(getLeadWindow(beat, lead)))));
     if (beat.hasMeasure(lead, TBeat::qrsWidth))
       qrsWidths[lead] = w * beat.getMeasure(lead, TBeat::qrsWidth) + (1 - w) * qrsWidths[lead];
   }
@@ -95,8 +97,8 @@ void TBeatCluster::merge(const TBeatCluster& other) {
   const double a = static_cast<double>(count) / (count + other.count);
   const double b = static_cast<double>(other.count) / (count + other.count);
   for (size_t lead = 0; lead < leadTemplates.size(); ++lead) {
-    leadTemplates[lead] =
-        vectorNormalize(vectorAdd(vectorScale(a, leadTemplates[lead]), vectorScale(b, other.leadTemplates[lead])));
+    leadTemplates[lead] = vectorNormalize(
+        vectorAdd(vectorScale(a, leadTemplates[lead]), vectorScale(b, other.leadTemplates[lead])));
     qrsWidths[lead] = a * qrsWidths[lead] + b * other.qrsWidths[lead];
   }
   rrReference = a * rrReference + b * other.rrReference;

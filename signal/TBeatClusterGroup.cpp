@@ -15,7 +15,9 @@ constexpr double bestCorrelationThreshold = 0.95;
 }  // namespace
 
 TBeatClusterGroup::TBeatClusterGroup(TWaveletTransform* transform, int firstClusterId)
-    : signal(transform->getScale(TBeatCluster::scaleIndex)), transform(transform), nextClusterId(firstClusterId) {}
+    : signal(transform->getScale(TBeatCluster::scaleIndex)),
+      transform(transform),
+      nextClusterId(firstClusterId) {}
 
 int TBeatClusterGroup::classify(const TBeat& beat) {
   TBeatCluster* cluster = findMatchingCluster(beat);
@@ -90,7 +92,8 @@ void TBeatClusterGroup::merge(TBeatClusterGroup& other) {
     }
     if (!best) continue;
     best->merge(*clusters[j]);
-    for (IBeatClusterGroupObserver* observer : observers) observer->clustersMerged(best->getId(), clusters[j]->getId());
+    for (IBeatClusterGroupObserver* observer : observers)
+      observer->clustersMerged(best->getId(), clusters[j]->getId());
     absorbed[j] = true;
   }
   size_t kept = 0;

@@ -106,8 +106,8 @@ int decodeField(const std::string& text, std::optional<std::string>& subtype) {
 
 }  // namespace
 
-TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const std::string& path,
-                                                       int mode)
+TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatList* beatList,
+                                                       const std::string& path, int mode)
     : TBeatClassification(signal, beatList),
       path(path),
       unclassified(TBeatClass::unclassifiedId, signal, beatList),
@@ -141,7 +141,8 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
     int32_t memberCount = 0;
     if (!in.readInt(id) || !in.read(field, labelFieldSize) || !in.readInt(memberCount))
       throw ErgoError(damaged("registro incompleto", record));
-    if (!seen.insert(id).second) throw ErgoError(damaged("clase " + std::to_string(id) + " repetida", record));
+    if (!seen.insert(id).second)
+      throw ErgoError(damaged("clase " + std::to_string(id) + " repetida", record));
     if (!std::memchr(field, '\0', labelFieldSize)) throw ErgoError(damaged("etiqueta sin terminar", record));
     if (memberCount < 0 || 4LL * memberCount + 4 > in.left())
       throw ErgoError(damaged("cantidad de latidos inválida", record));
@@ -239,7 +240,9 @@ TBeatClass* TRawFileBeatClassification::createClass(int id) {
   return slot.get();
 }
 
-TBeatClass* TRawFileBeatClassification::createNewClass() { return createClass(highestId + 1); }
+TBeatClass* TRawFileBeatClassification::createNewClass() {
+  return createClass(highestId + 1);
+}
 
 void TRawFileBeatClassification::mergeClasses(int into, int from) {
   TBeatClass* target = getClass(into);
@@ -249,7 +252,9 @@ void TRawFileBeatClassification::mergeClasses(int into, int from) {
   classes.erase(from);
 }
 
-void TRawFileBeatClassification::deleteClass(int id) { classes.erase(id); }
+void TRawFileBeatClassification::deleteClass(int id) {
+  classes.erase(id);
+}
 
 TBeatClass* TRawFileBeatClassification::firstClass() {
   cursor = classes.empty() ? 0 : classes.begin()->first;

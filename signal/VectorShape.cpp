@@ -32,7 +32,9 @@ Vector vectorReverse(const Vector& v) {
   return r;
 }
 
-double vectorMaximum(const Vector& v) { return *std::max_element(v.getData(), v.getData() + v.getSize()); }
+double vectorMaximum(const Vector& v) {
+  return *std::max_element(v.getData(), v.getData() + v.getSize());
+}
 
 void vectorAddTo(Vector& target, const Vector& v) {
   for (int i = 0; i < target.getSize(); ++i) target[i] += v[i];

@@ -96,11 +96,11 @@ class FixedTransform : public TWaveletTransform {
 };
 
 struct BeatSpec {
-  double time = 1.0;        // fiducial point, s
+  double time = 1.0;  // fiducial point, s
   double rr = 0.8;
   double meanRR = 0.8;
-  int polarity = 1;         // in every lead
-  double width = 0.08;      // QRS width in every lead, s; 0 for none
+  int polarity = 1;     // in every lead
+  double width = 0.08;  // QRS width in every lead, s; 0 for none
 };
 
 inline TBeat makeBeat(TSignal* signal, const BeatSpec& spec) {

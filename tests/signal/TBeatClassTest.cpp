@@ -210,7 +210,8 @@ TEST_F(TBeatClassificationTest, BasicTypeTextsAreCheckedInOrder) {
       {5, "Nuevo", "TBeatClassification::setBasicTypeLabel : el código de tipo no es válido"},
       {0, "Normal", "TBeatClassification::setBasicTypeLabel : la etiqueta especificada ya fue utilizada"},
       {2, "nORMAL", "TBeatClassification::setBasicTypeLabel : la etiqueta especificada ya fue utilizada"},
-      {2, std::string(64, 'F'), "TBeatClassification::setBasicTypeLabel : la etiqueta especificada es demasiado larga"},
+      {2, std::string(64, 'F'),
+       "TBeatClassification::setBasicTypeLabel : la etiqueta especificada es demasiado larga"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(failure([&] { TBeatClassification::setBasicTypeLabel(c.type, c.text); }), c.message) << c.text;
@@ -241,8 +242,8 @@ TEST_F(TBeatClassificationTest, VocabularyStartsWithTheBasicTextsAndTakesSubtype
 
 TEST_F(TBeatClassificationTest, FindBasicTypeComparesThePartBeforeTheSlash) {
   const std::pair<const char*, int> cases[] = {
-      {"normal", 0}, {"VENTRICULAR/x", 1}, {"Otro/RR normal", 4}, {"Fusión", 2},
-      {"Nor", -1},   {"", -1},             {"/Normal", -1},       {"Normal ", -1},
+      {"normal", 0}, {"VENTRICULAR/x", 1}, {"Otro/RR normal", 4}, {"Fusión", 2}, {"Nor", -1},
+      {"", -1},      {"/Normal", -1},      {"Normal ", -1},
   };
   for (const auto& [label, type] : cases) EXPECT_EQ(store.findBasicType(label), type) << label;
 }

@@ -117,8 +117,7 @@ TEST_F(ClusterTest, RRAndRatioGates) {
       {0.9, 0.9, true},          // RR 0.1 away, in doubles just below
       {0.91, 0.91, false},       // RR beyond 0.1
       {0.8, 0.8 / 1.039, true},  // ratio 0.039 away
-      {0.8, 0.8 / 1.041, false},
-      {0.75, 0.75 / 0.97, true},
+      {0.8, 0.8 / 1.041, false}, {0.75, 0.75 / 0.97, true},
   };
   for (const Case& k : cases) {
     TBeatClusterGroup group(&transform, 1);
@@ -131,7 +130,8 @@ TEST_F(ClusterTest, RRAndRatioGates) {
 TEST_F(ClusterTest, ListStaysInDescendingOrderOfCount) {
   TBeatClusterGroup group(&transform, 1);
   const double rrs[] = {0.5, 0.8, 1.1, 1.1, 0.8, 1.4, 1.1};
-  const std::vector<std::vector<int>> orders = {{1}, {1, 2}, {1, 2, 3}, {3, 1, 2}, {3, 2, 1}, {3, 2, 1, 4}, {3, 2, 1, 4}};
+  const std::vector<std::vector<int>> orders = {{1},       {1, 2},       {1, 2, 3},   {3, 1, 2},
+                                                {3, 2, 1}, {3, 2, 1, 4}, {3, 2, 1, 4}};
   for (size_t i = 0; i < std::size(rrs); ++i) {
     group.classify(shapedBeat({.time = 1.0 + i, .rr = rrs[i], .meanRR = rrs[i]}, 1.0));
     std::vector<int> ids;
@@ -172,8 +172,8 @@ TEST_F(ClusterTest, ClusterDistance) {
   TBeatClusterGroup group(&transform, 1);
   auto cluster = [&](double rr, double ratio, int polarity, double peak, double echo) {
     auto c = std::make_unique<TBeatCluster>(0, &transform, 0.1, 0.2);
-    c->addBeat(shapedBeat({.time = 1.0 + beats.getCount(), .rr = rr, .meanRR = rr / ratio, .polarity = polarity},
-                          peak, echo));
+    c->addBeat(shapedBeat(
+        {.time = 1.0 + beats.getCount(), .rr = rr, .meanRR = rr / ratio, .polarity = polarity}, peak, echo));
     return c;
   };
   const auto a = cluster(1.0, 1.0, 1, 1.0, 0.0);

@@ -29,7 +29,8 @@ void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 int32_t intAt(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 double doubleAt(const Bytes& b, size_t at) {
@@ -287,7 +288,8 @@ TEST_F(ClassFileTest, DamagedFilesAreRefusedWithAClearMessage) {
       {"negative member count", join({{.id = 1}, {.id = 2, .members = {}}}), ""},
       {"huge template length", join({{.id = 1, .templateLength = 0x7fffffff, .leads = 0}}),
        "longitud de plantilla inválida, registro 1)"},
-      {"label without terminator", join({{.id = 1, .terminated = false}}), "etiqueta sin terminar, registro 1)"},
+      {"label without terminator", join({{.id = 1, .terminated = false}}),
+       "etiqueta sin terminar, registro 1)"},
       {"repeated class", join({{.id = 3}, {.id = 5}, {.id = 3}}), "clase 3 repetida, registro 3)"},
       {"repeated fixed class", join({{.id = 0}, {.id = 0}}), "clase 0 repetida, registro 2)"},
   };
