@@ -192,9 +192,13 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
 }
 
 void TRawFileBeatClassification::save() {
+  const std::string fresh = path + ".new";
+  std::FILE* file = std::fopen(fresh.c_str(), "wb");
+  if (!file) throw ErgoError("TRawFileBeatClassification::save : error writing file");
   const int leads = signal->getChannelCount();
-  RecordWriter out;
+  bool written = true;
   auto write = [&](const TBeatClass& c) {
+    RecordWriter out;
     out.putInt(c.getId());
     char field[labelFieldSize] = {};
     const std::string text = fieldText(c);
@@ -210,16 +214,13 @@ void TRawFileBeatClassification::save() {
     out.putDouble(c.getRRDeviationSum());
     for (int lead = 0; lead < leads; ++lead) out.putDouble(0.0);
     for (int lead = 0; lead < leads; ++lead) out.putInt(c.getPolaritySum(lead));
+    written = written && std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) == out.bytes.size();
   };
   write(deleted);
   write(unclassified);
   for (const auto& [id, c] : classes) write(*c);
-
-  const std::string fresh = path + ".new";
-  std::FILE* file = std::fopen(fresh.c_str(), "wb");
-  if (!file) throw ErgoError("TRawFileBeatClassification::save : error writing file");
-  bool written = std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) == out.bytes.size();
   written = std::fclose(file) == 0 && written;
+
   std::error_code error;
   if (written) std::filesystem::rename(fresh, path, error);
   if (!written || error) {

@@ -1,4 +1,4 @@
-// ecg_replay [--center] RECORD | ecg_replay --synthetic MINUTES
+// ecg_replay [--classify] [--center] RECORD | ecg_replay [--classify] --synthetic MINUTES
 //
 // Feeds a WFDB record (path without extension; every channel, resampled to 250 Hz,
 // in counts of a 10-bit converter over +-2 mV) or a synthetic 13-lead ECG through
@@ -6,16 +6,22 @@
 // per emitted beat (fiducial time in s, RR, mean RR, heart rate, valid flag) and a
 // summary: recording seconds, processing seconds, times real time, peak memory.
 // --center removes each channel's median first, as an AC-coupled amplifier would.
+// --classify stores the recording and its beats as a study's sample and beat files
+// and classifies them off-line afterwards; each beat line then adds its class id and
+// basic type code, and the summary the classes, classification time and memory.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "LiveChain.h"
+#include "StoredStudy.h"
 #include "SyntheticEcg.h"
 #include "WfdbCountSource.h"
 
@@ -60,22 +66,27 @@ class SyntheticSource : public FrameSource {
   long next = 0;
 };
 
-void printBeat(const TBeat& beat) {
+std::string beatLine(const TBeat& beat) {
   int first = 0;
   while (first + 1 < beat.signal->getChannelCount() && beat.getMeasure(first, TBeat::detectionLead) != 1.0) ++first;
-  std::printf("%.4f %.6f %.6f %.4f %d\n", beat.getMeasure(first, TBeat::fiducialTime),
-              beat.getGlobalValue(TBeat::rrInterval), beat.getGlobalValue(TBeat::meanRR),
-              beat.getGlobalValue(TBeat::heartRate), beat.valid ? 1 : 0);
+  std::ostringstream line;
+  line << std::fixed << std::setprecision(4) << beat.getMeasure(first, TBeat::fiducialTime) << ' '
+       << std::setprecision(6) << beat.getGlobalValue(TBeat::rrInterval) << ' ' << beat.getGlobalValue(TBeat::meanRR)
+       << ' ' << std::setprecision(4) << beat.getGlobalValue(TBeat::heartRate) << ' ' << (beat.valid ? 1 : 0);
+  return line.str();
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: ecg_replay [--center] RECORD\n       ecg_replay --synthetic MINUTES\n");
+  std::fprintf(stderr,
+               "usage: ecg_replay [--classify] [--center] RECORD\n       ecg_replay [--classify] --synthetic MINUTES\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool classify = argc > 1 && std::strcmp(argv[1], "--classify") == 0;
+  if (classify) --argc, ++argv;
   std::unique_ptr<FrameSource> source;
   try {
     if (argc == 3 && std::strcmp(argv[1], "--synthetic") == 0)
@@ -92,20 +103,42 @@ int main(int argc, char** argv) {
   }
 
   LiveChain chain(source->channelCount());
-  chain.onBeat = printBeat;
+  chain.onBeat = [](const TBeat& beat) { std::printf("%s\n", beatLine(beat).c_str()); };
+  std::unique_ptr<StoredStudy> study;
+  std::vector<std::string> lines;
+  if (classify) {
+    study = std::make_unique<StoredStudy>(source->channelCount(), LiveChain::rate);
+    chain.onBeat = [&](const TBeat& beat) {
+      study->addBeat(beat);
+      lines.push_back(beatLine(beat));
+    };
+  }
   std::vector<short> counts(LiveChain::handOverFrames * source->channelCount());
   std::chrono::steady_clock::duration processing{};
   while (const int frames = source->read(counts.data(), LiveChain::handOverFrames)) {
     const auto start = std::chrono::steady_clock::now();
     chain.handOver(counts.data(), frames);
     processing += std::chrono::steady_clock::now() - start;
+    if (study) study->append(counts.data(), frames);
+  }
+
+  std::ostringstream classified;
+  if (study) {
+    study->classify();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int classId = study->classOf(static_cast<int>(i));
+      std::printf("%s %d %d\n", lines[i].c_str(), classId, study->typeOf(classId));
+    }
+    classified << std::fixed << std::setprecision(3) << ", " << study->classCount() << " classes, classification "
+               << study->seconds() << " s, peak memory " << std::setprecision(1) << study->peakMegabytes() << " MB ("
+               << study->startMegabytes() << " MB before)";
   }
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double recorded = chain.liveSignal().getDuration();
   const double seconds = std::chrono::duration<double>(processing).count();
-  std::printf("# %.2f s recorded, %.3f s processing, %.0fx real time, peak memory %.1f MB\n", recorded, seconds,
-              seconds > 0 ? recorded / seconds : 0.0, usage.ru_maxrss / 1024.0);
+  std::printf("# %.2f s recorded, %.3f s processing, %.0fx real time, peak memory %.1f MB%s\n", recorded, seconds,
+              seconds > 0 ? recorded / seconds : 0.0, usage.ru_maxrss / 1024.0, classified.str().c_str());
   return 0;
 }
