@@ -1,8 +1,9 @@
 #pragma once
 // Deterministic synthetic ECG in mV for tests and benchmarks: P, Q, R, S and T waves
 // as Gaussians, beats every `rr` seconds (first R at `firstBeat`), optionally with a
-// slow RR modulation, baseline wander and mains hum. Each lead scales the waves by
-// its own gain; leads 3 (aVR-like) and 6 (V1-like) of a 13-lead set are inverted.
+// slow RR modulation, baseline wander and mains hum, or at explicit times with their
+// own sizes. Each lead scales the waves by its own gain; leads 3 (aVR-like) and 6
+// (V1-like) of a 13-lead set are inverted.
 #include <vector>
 
 class SyntheticEcg {
@@ -15,8 +16,14 @@ class SyntheticEcg {
     double hum = 0.0;           // mV at 50 Hz
     double amplitude = 1.0;     // mV of the R wave in lead 0
   };
+  struct Beat {
+    double time;   // s of the R peak
+    double scale;  // of every wave
+  };
 
   SyntheticEcg(int channels, const Options& options);
+  // Only the given beats, in time order.
+  SyntheticEcg(int channels, std::vector<Beat> beats);
 
   double millivolts(int channel, double t) const;
   // Time of beat k's R peak.
@@ -24,6 +31,9 @@ class SyntheticEcg {
   int channelCount() const { return static_cast<int>(gains.size()); }
 
  private:
+  double beatsAround(double t) const;
+
   Options options;
+  std::vector<Beat> beats;
   std::vector<double> gains;
 };

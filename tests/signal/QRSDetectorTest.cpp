@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "TBufferedBeatList.h"
+#include "TBufferedSignal.h"
+#include "TOnlineQRSDetector.h"
+#include "Vector.h"
+
+namespace {
+
+using BeatData = TOnlineQRSDetector::BeatData;
+
+TEST(RRAverager, MeansThePositiveEntriesBeforeTheNewValue) {
+  struct Step {
+    double value;
+    double mean;
+    int positive;
+  };
+  const Step steps[] = {
+      {0.8, 0.0, 1}, {0.8, 0.8, 2}, {0.0, 0.8, 2}, {1.1, 0.8, 3}, {-0.5, 0.9, 3},
+      {0.5, 0.9, 4}, {0.5, 0.8, 5}, {0.5, 0.74, 6}, {0.9, 0.7, 6},  // the ninth value replaces the first
+  };
+  TOnlineQRSDetector::TAverager averager;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.value);
+    EXPECT_NEAR(averager.add(s.value), s.mean, 1e-12);
+    EXPECT_NEAR(averager.lastMean(), s.mean, 1e-12);
+    EXPECT_EQ(averager.positiveCount(), s.positive);
+  }
+  averager.reset();
+  EXPECT_EQ(averager.positiveCount(), 0);
+  EXPECT_EQ(averager.add(1.0), 0.0);
+}
+
+Vector second(const std::function<double(int)>& sample) {
+  Vector v(250);
+  for (int i = 0; i < 250; ++i) v[i] = sample(i);
+  return v;
+}
+
+double wave(int i, double amplitude) { return amplitude * std::sin(2.0 * std::numbers::pi * i / 250.0); }
+
+TEST(LeadChecks, NoisyLeadsRunAtTheirExtremes) {
+  struct Case {
+    const char* name;
+    std::function<double(int)> sample;
+    bool noisy;
+  };
+  const Case cases[] = {
+      {"inside the middle half", [](int i) { return wave(i, 250); }, false},
+      {"smooth and large", [](int i) { return wave(i, 500); }, false},
+      {"clipped for 0.4 s", [](int i) { return i < 100 ? 511.0 : wave(i, 300); }, true},
+      {"clipped for 0.34 s", [](int i) { return i < 85 ? 511.0 : wave(i, 300); }, false},
+      {"four bursts", [](int i) { return i % 60 < 2 && i < 240 ? 511.0 : wave(i, 300); }, true},
+      {"three bursts", [](int i) { return i % 60 < 2 && i < 180 ? 511.0 : wave(i, 300); }, false},
+      {"single-sample spikes", [](int i) { return i % 20 == 0 ? -512.0 : wave(i, 300); }, false},
+      {"four low bursts", [](int i) { return i % 50 < 3 && i < 200 ? -512.0 : wave(i, 300); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TOnlineQRSDetector::isLeadNoisy(second(c.sample), 250, 10), c.noisy);
+  }
+}
+
+// A detector whose leads report the records a test gives them, on the next process().
+class ScriptedDetector : public TOnlineQRSDetector, public IOnlineQRSDetectorObserver {
+ public:
+  void setSignal(TSignal* s, double start, double end) override {
+    TOnlineQRSDetector::setSignal(s, start, end);
+    given.assign(s->getChannelCount(), {});
+  }
+  int processChannel(int channel, int, int, BeatData* out) override {
+    int n = 0;
+    for (const BeatData& record : given[channel]) out[n++] = record;
+    given[channel].clear();
+    return n;
+  }
+  void beatDetected(TOnlineQRSDetector*, TBeat* beat) override { emitted.push_back(*beat); }
+
+  // A record at `fiducial` (samples) with an upright QRS whose R is at the fiducial.
+  void give(int channel, int fiducial, short polarity = 1) {
+    BeatData record;
+    record.fiducial = fiducial;
+    record.qrsPolarity = polarity;
+    if (polarity) record.r = fiducial;
+    given[channel].push_back(record);
+  }
+  void giveAll(int fiducial, int leads) {
+    for (int c = 0; c < leads; ++c) give(c, fiducial);
+  }
+
+  std::vector<std::vector<BeatData>> given;
+  std::vector<TBeat> emitted;
+};
+
+// A live-like signal whose leads carry a 5 Hz wave (or nothing for flat leads).
+class Fusion : public ::testing::Test {
+ protected:
+  void build(int channels, std::vector<int> flat = {}) {
+    signal = std::make_unique<TBufferedSignal<short>>(1024, 20480, channels, 250);
+    signal->setResolution(10);
+    list = std::make_unique<TBufferedBeatList>(signal.get(), 200);
+    this->flat = std::move(flat);
+    detector.beatList = list.get();
+    detector.addObserver(&detector);
+    detector.setSignal(signal.get(), 0.0, 0.0);
+  }
+  // Appends samples up to `seconds` and runs one process().
+  void processUpTo(double seconds) {
+    const int channels = signal->getChannelCount();
+    std::vector<short> frame(channels);
+    while (signal->getSampleCount() < static_cast<int>(seconds * 250)) {
+      const int i = signal->getSampleCount();
+      for (int c = 0; c < channels; ++c)
+        frame[c] = std::find(flat.begin(), flat.end(), c) == flat.end() ? static_cast<short>(wave(i * 5, 100)) : 0;
+      signal->appendData(frame.data(), static_cast<unsigned>(channels * sizeof(short)));
+    }
+    detector.process();
+  }
+  // Gives every lead a record per beat at the given times (s) and processes each.
+  void beatsAt(const std::vector<double>& times, int leads) {
+    for (double t : times) {
+      detector.giveAll(static_cast<int>(t * 250), leads);
+      processUpTo(t + 0.3);
+    }
+  }
+  std::vector<double> regular(int count, double from = 1.0, double rr = 0.8) {
+    std::vector<double> times;
+    for (int k = 0; k < count; ++k) times.push_back(from + k * rr);
+    return times;
+  }
+
+  std::unique_ptr<TBufferedSignal<short>> signal;
+  std::unique_ptr<TBufferedBeatList> list;
+  std::vector<int> flat;
+  ScriptedDetector detector;
+};
+
+TEST_F(Fusion, FirstBeatsHaveNoRRAndHeartRateWaitsForFiveSecondsAndFourIntervals) {
+  build(2);
+  beatsAt(regular(12), 2);
+  ASSERT_EQ(detector.emitted.size(), 11u);  // the newest waits for its successor
+  const TBeat& first = detector.emitted[0];
+  EXPECT_EQ(first.getGlobalValue(TBeat::rrInterval), 0.0);
+  EXPECT_EQ(first.getGlobalValue(TBeat::meanRR), 0.0);
+  EXPECT_EQ(first.getGlobalValue(TBeat::heartRate), 0.0);
+  EXPECT_EQ(first.id, 0);
+  EXPECT_DOUBLE_EQ(first.getMeasure(1, TBeat::fiducialTime), 1.0);
+  EXPECT_EQ(first.getMeasure(1, TBeat::detectionLead), 1.0);
+  EXPECT_NEAR(detector.emitted[1].getGlobalValue(TBeat::rrInterval), 0.8, 1e-9);
+  for (const TBeat& beat : detector.emitted) {
+    // Beat k is built in the call after its own; the processed time then is its time + 0.3 s.
+    SCOPED_TRACE(beat.id);
+    const bool known = beat.getMeasure(0, 0) + 0.3 > 5.0 && beat.id >= 4;
+    EXPECT_EQ(beat.getGlobalValue(TBeat::heartRate) > 0, known);
+  }
+  EXPECT_NEAR(detector.emitted.back().getGlobalValue(TBeat::heartRate), 75.0, 1e-9);
+  EXPECT_EQ(list->getCount(), 11);
+}
+
+TEST_F(Fusion, WaitsTwoCallsForMoreLeadsThenFusesWhatItHas) {
+  build(13);
+  for (int c = 0; c < 6; ++c) {
+    detector.give(c, 250);
+    detector.give(c, 450);
+  }
+  processUpTo(2.0);
+  processUpTo(2.2);
+  EXPECT_TRUE(detector.emitted.empty());
+  processUpTo(2.4);
+  ASSERT_EQ(detector.emitted.size(), 1u);
+  for (int c = 0; c < 13; ++c) EXPECT_EQ(detector.emitted[0].getMeasure(c, TBeat::detectionLead), c < 6 ? 1.0 : 0.0);
+}
+
+TEST_F(Fusion, LeadsLaterThan75MsJoinTheNextGroup) {
+  build(3);
+  detector.give(0, 1000);
+  detector.give(1, 1018);
+  detector.give(2, 1019);  // more than 18 samples after the earliest
+  detector.giveAll(1300, 3);
+  processUpTo(5.5);
+  ASSERT_EQ(detector.emitted.size(), 1u);
+  const TBeat& beat = detector.emitted[0];
+  EXPECT_EQ(beat.getMeasure(0, TBeat::detectionLead), 1.0);
+  EXPECT_EQ(beat.getMeasure(1, TBeat::detectionLead), 1.0);
+  EXPECT_EQ(beat.getMeasure(2, TBeat::detectionLead), 0.0);
+  EXPECT_DOUBLE_EQ(beat.getMeasure(2, TBeat::fiducialTime), 1018 / 250.0);  // median of the two
+  EXPECT_FALSE(beat.hasMeasure(2, TBeat::rWaveTime));
+  // Lead 2's late record is within 0.2 s of that beat and is discarded, not emitted.
+  detector.giveAll(1600, 3);
+  processUpTo(6.7);
+  ASSERT_EQ(detector.emitted.size(), 2u);
+  EXPECT_DOUBLE_EQ(detector.emitted[1].getMeasure(0, TBeat::fiducialTime), 1300 / 250.0);
+}
+
+TEST_F(Fusion, RefractoryPeriodDropsBeatsWithin200Ms) {
+  build(2);
+  beatsAt({1.0, 1.8, 1.99, 2.6, 3.4}, 2);
+  std::vector<double> times;
+  for (const TBeat& beat : detector.emitted) times.push_back(beat.getMeasure(0, 0));
+  EXPECT_EQ(times, (std::vector<double>{1.0, 1.8, 2.6}));
+}
+
+TEST_F(Fusion, TooFewLeadsWithAMainWaveBuildNoBeat) {
+  build(13);
+  for (double t : {1.0, 1.8, 2.6}) {
+    for (int c = 0; c < 13; ++c) detector.give(c, static_cast<int>(t * 250), t == 1.8 && c >= 2 ? 0 : 1);
+    processUpTo(t + 0.3);
+  }
+  std::vector<double> times;
+  for (const TBeat& beat : detector.emitted) times.push_back(beat.getMeasure(0, 0));
+  EXPECT_EQ(times, (std::vector<double>{1.0}));  // 2 of 13 leads at 1.8 s: below 20%
+}
+
+TEST_F(Fusion, FlatAndNoisyLeadsDoNotCount) {
+  build(3, {1, 2});
+  beatsAt(regular(4), 3);
+  ASSERT_EQ(detector.emitted.size(), 3u);
+  // The flat leads' records are cleared: the beat keeps only lead 0's wave points.
+  EXPECT_TRUE(detector.emitted[1].hasMeasure(0, TBeat::rWaveTime));
+  EXPECT_FALSE(detector.emitted[1].hasMeasure(1, TBeat::rWaveTime));
+  EXPECT_EQ(detector.emitted[1].getMeasure(1, TBeat::qrsPolarity), 0.0);
+  EXPECT_EQ(detector.emitted[1].getMeasure(1, TBeat::detectionLead), 1.0);
+}
+
+TEST_F(Fusion, OneChannelSignalsYieldBeatsFromTheirLead) {
+  build(1);
+  beatsAt(regular(5), 1);
+  EXPECT_EQ(detector.emitted.size(), 4u);
+}
+
+TEST_F(Fusion, OneFlatChannelYieldsNoBeat) {
+  build(1, {0});
+  beatsAt(regular(5), 1);
+  EXPECT_TRUE(detector.emitted.empty());
+}
+
+// 13 leads of which 7 show the QRS: an agreement of 7/13, so premature beats are held.
+class Prematurity : public Fusion {
+ protected:
+  void beat(double t) {
+    for (int c = 0; c < 13; ++c) detector.give(c, static_cast<int>(t * 250), c < 7 ? 1 : 0);
+    processUpTo(t + 0.3);
+  }
+  std::vector<std::pair<double, bool>> emitted() const {
+    std::vector<std::pair<double, bool>> result;
+    for (const TBeat& b : detector.emitted) result.emplace_back(b.getMeasure(0, 0), b.valid);
+    return result;
+  }
+};
+
+TEST_F(Prematurity, HeldBeatIsEmittedWhenACompensatoryPauseFollows) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // mean RR 0.8 s; last beat at 8.2 s
+  beat(8.76);                            // RR 0.56 s: below 0.75 of the mean, held
+  beat(9.9);                             // 1.7 s after the last beat: 2.1 mean RR
+  beat(10.7);
+  const auto result = emitted();
+  ASSERT_EQ(result.size(), 12u);
+  EXPECT_EQ(result[9], std::make_pair(8.2, true));
+  EXPECT_EQ(result[10], std::make_pair(8.76, true));
+  EXPECT_EQ(result[11], std::make_pair(9.9, true));
+  EXPECT_NEAR(detector.emitted[11].getGlobalValue(TBeat::rrInterval), 1.7 - 0.56, 1e-9);
+}
+
+TEST_F(Prematurity, HeldBeatIsDeletedWithoutACompensatoryPause) {
+  build(13);
+  for (double t : regular(10)) beat(t);
+  beat(8.76);
+  beat(9.3);  // 1.1 s after the last beat: 1.375 mean RR
+  beat(10.1);
+  const auto result = emitted();
+  ASSERT_EQ(result.size(), 12u);
+  EXPECT_EQ(result[10], std::make_pair(8.76, false));
+  EXPECT_EQ(detector.emitted[10].classId, -1);
+  EXPECT_EQ(result[11], std::make_pair(9.3, true));
+  EXPECT_EQ(list->getCount(), 12);
+}
+
+}  // namespace
