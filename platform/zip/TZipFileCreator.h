@@ -1,0 +1,22 @@
+#pragma once
+// Writes a list of files and a comment as one new zip archive: each file becomes a
+// member named by its file name alone, deflated at zlib's default level and dated with
+// the file's last-write time. Files are streamed in pieces of 16384 bytes.
+#include <string>
+#include <vector>
+
+class TZipFileCreator {
+ public:
+  void SetComment(const std::string& text) { comment = text; }
+  // The file is not read before SaveToFile; the same path may be added twice.
+  void AddFile(const std::string& path) { files.push_back(path); }
+  // Writes the archive, replacing any file at the path. Throws "Cannot create zip file"
+  // when the archive cannot be made, "Cannot write zip file" when a member or the
+  // archive cannot be completed, and names an input file that cannot be read; an
+  // archive left unfinished is removed.
+  void SaveToFile(const std::string& archivePath);
+
+ private:
+  std::vector<std::string> files;
+  std::string comment;
+};

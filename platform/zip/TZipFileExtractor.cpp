@@ -1,0 +1,142 @@
+#include "TZipFileExtractor.h"
+
+#include <unzip.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "DosDateTime.h"
+#include "ErgoError.h"
+
+namespace {
+
+constexpr unsigned bufferSize = 16384;
+const char* const cannotRead = "Cannot read zip file";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Closes the member opened for reading on every way out; `close` reports the check.
+class OpenMember {
+ public:
+  explicit OpenMember(unzFile archive) : archive(archive) {
+    if (unzOpenCurrentFile(archive) != UNZ_OK) throw ErgoError(cannotRead);
+  }
+  ~OpenMember() {
+    if (archive) unzCloseCurrentFile(archive);
+  }
+  bool close() { return unzCloseCurrentFile(std::exchange(archive, nullptr)) == UNZ_OK; }
+
+ private:
+  unzFile archive;
+};
+
+// minizip misses the directory end of an archive without members, which starts the
+// file: such an archive is read here. The comment of one is set; false when the file is
+// not one.
+bool readArchiveWithoutMembers(const std::string& path, std::string& comment) {
+  constexpr size_t endSize = 22;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto field = [&](size_t at) {
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  };
+  if (bytes.size() < endSize || bytes.compare(0, 4, "PK\x05\x06") != 0) return false;
+  for (size_t at = 4; at < 20; at += 2)
+    if (field(at) != 0) return false;  // disk numbers, member counts, directory size and offset
+  if (bytes.size() != endSize + static_cast<size_t>(field(20))) return false;
+  comment = bytes.substr(endSize);
+  return true;
+}
+
+}  // namespace
+
+void TZipFileExtractor::ArchiveCloser::operator()(void* archive) const {
+  unzClose(archive);
+}
+
+TZipFileExtractor::TZipFileExtractor(const std::string& archivePath) : archive(unzOpen(archivePath.c_str())) {
+  if (!archive) {
+    if (!readArchiveWithoutMembers(archivePath, comment)) throw ErgoError("Cannot open zip file");
+    return;
+  }
+  unz_global_info info{};
+  if (unzGetGlobalInfo(archive.get(), &info) != UNZ_OK) throw ErgoError(cannotRead);
+  fileCount = static_cast<int>(info.number_entry);
+  if (info.size_comment > 0) {
+    comment.resize(info.size_comment);
+    const int read = unzGetGlobalComment(archive.get(), comment.data(), info.size_comment);
+    if (read < 0) throw ErgoError(cannotRead);
+    comment.resize(static_cast<size_t>(read));
+  }
+}
+
+TZipFileExtractor::~TZipFileExtractor() = default;
+
+std::string TZipFileExtractor::currentName() {
+  unz_file_info info{};
+  if (unzGetCurrentFileInfo(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    throw ErgoError(cannotRead);
+  std::string name(info.size_filename + 1, '\0');
+  if (unzGetCurrentFileInfo(archive.get(), &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+    throw ErgoError(cannotRead);
+  name.resize(name.size() - 1);
+  return name;
+}
+
+std::vector<std::string> TZipFileExtractor::GetFileNames() {
+  std::vector<std::string> names;
+  if (fileCount == 0) return names;
+  unz_file_pos position{};
+  if (unzGetFilePos(archive.get(), &position) != UNZ_OK || unzGoToFirstFile(archive.get()) != UNZ_OK)
+    throw ErgoError(cannotRead);
+  for (int i = 0; i < fileCount; ++i) {
+    if (i > 0 && unzGoToNextFile(archive.get()) != UNZ_OK) throw ErgoError(cannotRead);
+    names.push_back(currentName());
+  }
+  if (unzGoToFilePos(archive.get(), &position) != UNZ_OK) throw ErgoError(cannotRead);
+  return names;
+}
+
+std::string TZipFileExtractor::GetNextFilename() {
+  return currentName().substr(0, maxNameLength);
+}
+
+void TZipFileExtractor::ExtractNextFile(const std::string& targetPath) {
+  if (current == fileCount) return;
+  extractCurrentFile(targetPath);
+  if (current < fileCount - 1 && unzGoToNextFile(archive.get()) != UNZ_OK) throw ErgoError(cannotRead);
+  ++current;
+}
+
+bool TZipFileExtractor::LocateAndExtractFile(const std::string& memberName, const std::string& targetPath) {
+  constexpr int caseInsensitive = 2;
+  if (unzLocateFile(archive.get(), memberName.c_str(), caseInsensitive) != UNZ_OK) return false;
+  extractCurrentFile(targetPath);
+  return true;
+}
+
+void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
+  unz_file_info info{};
+  if (unzGetCurrentFileInfo(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    throw ErgoError(cannotRead);
+  OpenMember member(archive.get());
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(targetPath.c_str(), "wb"));
+  if (!out) throw ErgoError("Cannot create file \"" + targetPath + "\"");
+  std::vector<char> buffer(bufferSize);
+  unsigned long total = 0;
+  for (;;) {
+    const int read = unzReadCurrentFile(archive.get(), buffer.data(), bufferSize);
+    if (read < 0) throw ErgoError(cannotRead);
+    if (read == 0) break;
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
+      throw ErgoError("Cannot write file \"" + targetPath + "\"");
+    total += static_cast<unsigned long>(read);
+  }
+  if (std::fclose(out.release()) != 0) throw ErgoError("Cannot write file \"" + targetPath + "\"");
+  SetFileDosDateTime(targetPath, static_cast<uint32_t>(info.dosDate));
+  if (!member.close() || total != info.uncompressed_size) throw ErgoError("Zip file corrupted");
+}

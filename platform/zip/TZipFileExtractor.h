@@ -1,0 +1,50 @@
+#pragma once
+// Reads a zip archive: its comment, its member names, and members extracted to files
+// of the caller's choosing (member names are never used as paths here). Members are
+// streamed in pieces of 16384 bytes.
+#include <memory>
+#include <string>
+#include <vector>
+
+class TZipFileExtractor {
+ public:
+  static constexpr size_t maxNameLength = 256;
+
+  // Opens the archive and reads its directory and comment. Throws "Cannot open zip
+  // file" when it is not a readable zip archive, "Cannot read zip file" when its
+  // directory or comment cannot be read.
+  explicit TZipFileExtractor(const std::string& archivePath);
+  ~TZipFileExtractor();
+  TZipFileExtractor(const TZipFileExtractor&) = delete;
+  TZipFileExtractor& operator=(const TZipFileExtractor&) = delete;
+
+  const std::string& GetComment() const { return comment; }
+  int GetFileCount() const { return fileCount; }
+  // The stored names of all members in archive order; the position stays.
+  std::vector<std::string> GetFileNames();
+  // The name of the member that ExtractNextFile extracts next, cut to 256 characters.
+  std::string GetNextFilename();
+
+  // Extraction writes the target anew, dated with the member's date. It throws
+  // "Cannot read zip file" when the member cannot be read and "Zip file corrupted" when
+  // its data fail their check or come out shorter or longer than stored; the part
+  // written stays at the target.
+  // Extracts the member at the position and moves on; nothing once every member is out.
+  void ExtractNextFile(const std::string& targetPath);
+  // Extracts the member of that name (letter case not significant) and returns true;
+  // false, creating nothing, when there is none.
+  bool LocateAndExtractFile(const std::string& memberName, const std::string& targetPath);
+
+ private:
+  struct ArchiveCloser {
+    void operator()(void* archive) const;
+  };
+
+  std::string currentName();
+  void extractCurrentFile(const std::string& targetPath);
+
+  std::unique_ptr<void, ArchiveCloser> archive;
+  int fileCount = 0;
+  int current = 0;
+  std::string comment;
+};
