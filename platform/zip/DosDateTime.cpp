@@ -18,17 +18,15 @@ bool GetFileDosDateTime(const std::string& path, uint32_t& dosDateTime) {
   std::tm local{};
   if (!::localtime_r(&status.st_mtime, &local)) return false;
   const int year = local.tm_year + 1900;
-  if (year < firstDosYear) local = std::tm{.tm_mday = 1, .tm_year = firstDosYear - 1900};
-  if (year > lastDosYear)
-    local = std::tm{.tm_sec = 58,
-                    .tm_min = 59,
-                    .tm_hour = 23,
-                    .tm_mday = 31,
-                    .tm_mon = 11,
-                    .tm_year = lastDosYear - 1900};
-  const uint32_t date = static_cast<uint32_t>((local.tm_year + 1900 - firstDosYear) << 9 |
-                                              (local.tm_mon + 1) << 5 | local.tm_mday);
-  const uint32_t time = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+  uint32_t date = static_cast<uint32_t>((year - firstDosYear) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  uint32_t time = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+  if (year < firstDosYear) {  // the first and the last moment the form holds
+    date = 1 << 5 | 1;
+    time = 0;
+  } else if (year > lastDosYear) {
+    date = (lastDosYear - firstDosYear) << 9 | 12 << 5 | 31;
+    time = 23 << 11 | 59 << 5 | 29;
+  }
   dosDateTime = date << 16 | time;
   return true;
 }
