@@ -1,0 +1,179 @@
+#include "TBeatAverager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ErgoError.h"
+#include "SyntheticEcg.h"
+#include "TBeatDelineator.h"
+#include "TBufferedSignal.h"
+#include "WfdbCountSource.h"
+
+namespace {
+
+// Two leads of a regular synthetic ECG (R every 0.8 s from 0.5 s) in counts; lead 1 inverted.
+class Averaging : public ::testing::Test {
+ protected:
+  Averaging() : signal(1024, 20480, 2, 250) {
+    const SyntheticEcg ecg(1, {.rr = 0.8, .firstBeat = 0.5});
+    for (int i = 0; i < 60 * 250; ++i) {
+      const short x = WfdbCountSource::toCounts(ecg.millivolts(0, i / 250.0));
+      const short frame[2] = {x, static_cast<short>(-x)};
+      signal.appendData(frame, sizeof frame);
+    }
+  }
+
+  // A detected beat with its R time in both leads, upright in `upright` leads.
+  TBeat beat(double r, double rr, double meanRR, std::vector<int> upright = {0}) {
+    TBeat b(0, &signal);
+    b.time = r - 0.2;
+    b.setGlobalValue(TBeat::rrInterval, rr);
+    b.setGlobalValue(TBeat::meanRR, meanRR);
+    for (int c = 0; c < 2; ++c) {
+      b.setMeasure(c, TBeat::rWaveTime, r);
+      b.setMeasure(c, TBeat::qrsPolarity, std::count(upright.begin(), upright.end(), c) ? 1.0 : -1.0);
+    }
+    return b;
+  }
+
+  TBufferedSignal<short> signal;
+};
+
+TEST_F(Averaging, AlignsTheReferenceRPeakAtTheFiducialOffset) {
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  EXPECT_EQ(averager.getLength(), 200);
+  EXPECT_EQ(averager.getFiducialOffset(), 75);
+  for (int k = 1; k < 40; ++k) averager.addBeat(beat(0.5 + 0.8 * k, 0.8, 0.8));
+  EXPECT_EQ(averager.getAveragedCount(), 25);  // the beats of the last 20 s
+  const Vector lead0 = averager.getAverage(0), lead1 = averager.getAverage(1);
+  ASSERT_EQ(lead0.getSize(), 200);
+  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), 75);
+  EXPECT_EQ(std::min_element(lead1.getData(), lead1.getData() + 200) - lead1.getData(), 75);
+  double mean = 0.0;
+  for (int i = 0; i < 200; ++i) mean += lead0[i] / 200;
+  EXPECT_NEAR(mean, 0.0, 1e-9);
+
+  TBeatDelineator delineator;
+  delineator.delineate(lead0, 250, 75, 200);
+  const auto& p = delineator.getPoints();
+  // Scale 2^1 belongs half a sample after its index: the crossing nearest zero is 74 or 75.
+  EXPECT_NEAR(p.mainPeak, 75, 1);
+  EXPECT_EQ(p.r, p.mainPeak);
+  EXPECT_LT(p.qrsOnset, 75);
+  EXPECT_GT(p.qrsEnd, 75);
+  EXPECT_GT(p.pPeak, 0);
+  EXPECT_LT(p.pOnset, p.pPeak);
+  EXPECT_LT(p.pPeak, p.pEnd);
+  EXPECT_LT(p.pEnd, p.qrsOnset);
+  EXPECT_GT(p.tOnset, p.qrsEnd);
+  EXPECT_LT(p.tOnset, p.tPeak);
+  EXPECT_LT(p.tPeak, p.tEnd);
+  EXPECT_NEAR(p.tPeak, 75 + 70, 3);
+
+  // The inverted lead: a negative main wave at the fiducial.
+  delineator.delineate(lead1, 250, 75, 200);
+  EXPECT_NEAR(delineator.getPoints().mainPeak, 75, 1);
+  EXPECT_GT(delineator.getPoints().qrsEnd, 75);
+}
+
+TEST_F(Averaging, TakesOnlyBeatsWithPlausibleIntervals) {
+  struct Case {
+    double rr, meanRR;
+    bool takesPart;
+  };
+  const Case cases[] = {
+      {0.8, 0.8, true},   {0.2, 0.2, false}, {0.21, 0.21, true},  {2.0, 2.0, false},   {1.99, 1.99, true},
+      {0.85, 1.0, false}, {0.86, 1.0, true}, {1.2, 1.0, false},   {1.19, 1.0, true},   {0.0, 0.0, false},
+      {0.8, 0.0, false},  {0.8, -1.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rr);
+    SCOPED_TRACE(c.meanRR);
+    TBeatAverager averager(&signal, nullptr, 20.0);
+    EXPECT_EQ(averager.addBeat(beat(10.5, c.rr, c.meanRR)), c.takesPart);
+    EXPECT_EQ(averager.getAveragedCount(), c.takesPart ? 1 : 0);
+  }
+}
+
+TEST_F(Averaging, KeepsTwentySecondsOfBeats) {
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  averager.addBeat(beat(10.5, 0.8, 0.8));
+  averager.addBeat(beat(30.49, 0.8, 0.8));
+  EXPECT_EQ(averager.getAveragedCount(), 2);
+  averager.addBeat(beat(30.5, 0.8, 0.8));  // exactly 20 s after the first
+  EXPECT_EQ(averager.getAveragedCount(), 2);
+}
+
+TEST_F(Averaging, ReferenceLeadIsTheOneMostOftenUpright) {
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  averager.addBeat(beat(10.5, 0.8, 0.8, {1}));
+  averager.addBeat(beat(11.3, 0.8, 0.8, {0, 1}));
+  EXPECT_EQ(averager.getReferenceLead(), 1);
+  EXPECT_EQ(averager.getAveragedCount(), 2);
+
+  TBeatAverager none(&signal, nullptr, 20.0);
+  EXPECT_FALSE(none.addBeat(beat(10.5, 0.8, 0.8, {})));
+  EXPECT_EQ(none.getReferenceLead(), 0);
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(none.getAverage(c)[75], 0.0);
+
+  averager.reset();
+  EXPECT_EQ(averager.getAveragedCount(), 0);
+  const Vector cleared = averager.getAverage(0);
+  EXPECT_EQ(cleared.getSize(), 200);
+  EXPECT_TRUE(std::all_of(cleared.getData(), cleared.getData() + 200, [](double v) { return v == 0.0; }));
+}
+
+TEST(BeatDelineator, FlatBeatHasNoPoints) {
+  TBeatDelineator delineator;
+  delineator.delineate(Vector(200), 250, 75, 200);
+  const auto& p = delineator.getPoints();
+  for (int point : {p.pOnset, p.pPeak, p.pEnd, p.qrsOnset, p.mainPeak, p.q, p.r, p.s, p.qrsEnd, p.tOnset, p.tPeak,
+                    p.tEnd})
+    EXPECT_EQ(point, 0);
+}
+
+TEST(BeatDelineator, OnlyWorksAt250Hz) {
+  TBeatDelineator delineator;
+  try {
+    delineator.delineate(Vector(400), 500, 150, 400);
+    FAIL();
+  } catch (const ErgoError& e) {
+    EXPECT_STREQ(e.what(), "TBeatDelineator::delineate : expecting 250 hz sampling rate");
+  }
+}
+
+// An averaged beat of Gaussian waves: `r` is the R amplitude at the fiducial (75).
+Vector averagedBeat(double p, double r, double s, double t) {
+  Vector beat(200);
+  auto gauss = [](int i, double centre, double width) {
+    const double x = (i - centre) / width;
+    return std::exp(-0.5 * x * x);
+  };
+  for (int i = 0; i < 200; ++i)
+    beat[i] = p * gauss(i, 30, 6) + r * gauss(i, 75, 2.5) + s * gauss(i, 83, 2.5) + t * gauss(i, 145, 11);
+  return beat;
+}
+
+TEST(BeatDelineator, QSComplexHasQAndSButNoR) {
+  TBeatDelineator delineator;
+  delineator.delineate(averagedBeat(0, -200, 0, 0), 250, 75, 200);
+  const auto& p = delineator.getPoints();
+  EXPECT_NEAR(p.mainPeak, 75, 1);
+  EXPECT_EQ(p.q, p.mainPeak);
+  EXPECT_EQ(p.s, p.mainPeak);
+  EXPECT_EQ(p.r, 0);
+}
+
+TEST(BeatDelineator, ShortRRShortensTheTWindow) {
+  TBeatDelineator delineator;
+  const Vector beat = averagedBeat(20, 200, -40, 60);
+  delineator.delineate(beat, 250, 75, 200);
+  EXPECT_NEAR(delineator.getPoints().tPeak, 145, 2);
+  delineator.delineate(beat, 250, 75, 120);  // RR 0.48 s: the T window ends 60 samples after the fiducial
+  EXPECT_EQ(delineator.getPoints().tPeak, 0);
+  EXPECT_GT(delineator.getPoints().qrsEnd, 75);
+}
+
+}  // namespace
