@@ -50,7 +50,6 @@ class TBeatClassificator : public IOnlineQRSDetectorObserver {
 
   // The class store (not owned), set before begin().
   void setClassification(TBeatClassification* store) { classification = store; }
-  TBeatClassification* getClassification() const { return classification; }
   void addObserver(IBeatClassificatorObserver* observer) { observers.push_back(observer); }
   void notifyProgress(const std::string& stage, double percent);
   // Classifies every valid beat of the list, each read once.

@@ -38,8 +38,6 @@ class TRawFileBeatClassification : public TBeatClassification {
   // failure raises and leaves the old file as it was.
   void save() override;
 
-  const std::string& getPath() const { return path; }
-
  private:
   void readAllClasses(std::FILE* file);
 
