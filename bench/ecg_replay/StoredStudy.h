@@ -26,6 +26,9 @@ class StoredStudy {
   // The class's basic type code; -1 for classes 0 and -1 and for unlabelled ones.
   int typeOf(int classId);
   int classCount() const { return store->getClassCount(); }
+  TRawFileSignal<short>* signal() { return &samples; }
+  TRawFileBeatList* beatList() { return &beats; }
+  TRawFileBeatClassification* classification() { return store.get(); }
   double seconds() const { return classificationSeconds; }
   // Peak resident memory while classifying and resident memory before it, in MB.
   double peakMegabytes() const { return peakMB; }

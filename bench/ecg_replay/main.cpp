@@ -1,4 +1,4 @@
-// ecg_replay [--classify] [--center] RECORD | ecg_replay [--classify] --synthetic MINUTES
+// ecg_replay [--classify|--analyze] [--center] RECORD | ecg_replay [--classify|--analyze] --synthetic MINUTES
 //
 // Feeds a WFDB record (path without extension; every channel, resampled to 250 Hz,
 // in counts of a 10-bit converter over +-2 mV) or a synthetic 13-lead ECG through
@@ -9,6 +9,8 @@
 // --classify stores the recording and its beats as a study's sample and beat files
 // and classifies them off-line afterwards; each beat line then adds its class id and
 // basic type code, and the summary the classes, classification time and memory.
+// --analyze classifies as --classify does, then runs the six arrhythmia analyses over
+// the study and prints their main counts.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -22,6 +24,7 @@
 
 #include "LiveChain.h"
 #include "StoredStudy.h"
+#include "StudyAnalyses.h"
 #include "SyntheticEcg.h"
 #include "WfdbCountSource.h"
 
@@ -78,14 +81,16 @@ std::string beatLine(const TBeat& beat) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: ecg_replay [--classify] [--center] RECORD\n       ecg_replay [--classify] --synthetic MINUTES\n");
+               "usage: ecg_replay [--classify|--analyze] [--center] RECORD\n"
+               "       ecg_replay [--classify|--analyze] --synthetic MINUTES\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool classify = argc > 1 && std::strcmp(argv[1], "--classify") == 0;
+  const bool analyze = argc > 1 && std::strcmp(argv[1], "--analyze") == 0;
+  const bool classify = analyze || (argc > 1 && std::strcmp(argv[1], "--classify") == 0);
   if (classify) --argc, ++argv;
   std::unique_ptr<FrameSource> source;
   try {
@@ -132,6 +137,7 @@ int main(int argc, char** argv) {
     classified << std::fixed << std::setprecision(3) << ", " << study->classCount() << " classes, classification "
                << study->seconds() << " s, peak memory " << std::setprecision(1) << study->peakMegabytes() << " MB ("
                << study->startMegabytes() << " MB before)";
+    if (analyze) std::printf("%s\n", analyzeStudy(*study).c_str());
   }
 
   rusage usage{};
