@@ -15,6 +15,17 @@ struct Scale {
     const double v = (*this)[x], before = (*this)[x - d], after = (*this)[x + d];
     return (before < v && after < v) || (before > v && after > v);
   }
+  // The largest positive (max) and most negative (min) values over start..end beyond
+  // `level` in size at extrema at distance 2; -1 where none.
+  void extremes(int start, int end, double level, int& max, int& min) const {
+    max = min = -1;
+    const Scale& s = *this;
+    for (int k = start; k <= end; ++k) {
+      if (std::abs(s[k]) <= level || !isExtremum(k, 2)) continue;
+      if (s[k] > 0 && (max < 0 || s[k] > s[max])) max = k;
+      if (s[k] < 0 && (min < 0 || s[k] < s[min])) min = k;
+    }
+  }
   double rms() const {
     double sum = 0.0;
     for (int i = 0; i < values.getSize(); ++i) sum += values[i] * values[i];
@@ -137,12 +148,8 @@ void TBeatDelineator::delineate(const Vector& beat, int rate, int fiducial, int 
     if (start < fiducial - 0.4 * rr) start = static_cast<int>(fiducial - 0.4 * rr);
     if (start < 2) start = 2;
     const int end = static_cast<int>(p.qrsOnset - 0.005 * rate);
-    int M4 = -1, m4 = -1;
-    for (int k = start; k <= end; ++k) {
-      if (std::abs(s4[k]) <= 0.15 * thr4 || !s4.isExtremum(k, 2)) continue;
-      if (s4[k] > 0 && (M4 < 0 || s4[k] > s4[M4])) M4 = k;
-      if (s4[k] < 0 && (m4 < 0 || s4[k] < s4[m4])) m4 = k;
-    }
+    int M4, m4;
+    s4.extremes(start, end, 0.15 * thr4, M4, m4);
     if (M4 >= 0 && m4 >= 0) {
       // The walk from the later extremum back to the zero crossing.
       const int later = std::max(M4, m4), earlier = std::min(M4, m4), polarity = M4 > m4 ? 1 : -1;
@@ -161,12 +168,8 @@ void TBeatDelineator::delineate(const Vector& beat, int rate, int fiducial, int 
   const int start = static_cast<int>(fiducial + 0.1 * rate);
   int end = rr >= 0.7 * rate ? static_cast<int>(fiducial + 0.4 * rate) : static_cast<int>(fiducial + 0.5 * rr);
   if (end > n - 3) end = n - 3;
-  int M5 = -1, m5 = -1;
-  for (int k = start; k <= end; ++k) {
-    if (std::abs(s4[k]) <= 0.2 * thr4 || !s4.isExtremum(k, 2)) continue;
-    if (s4[k] > 0 && (M5 < 0 || s4[k] > s4[M5])) M5 = k;
-    if (s4[k] < 0 && (m5 < 0 || s4[k] < s4[m5])) m5 = k;
-  }
+  int M5, m5;
+  s4.extremes(start, end, 0.2 * thr4, M5, m5);
   if (M5 >= 0 && m5 >= 0) {
     // The walk from the earlier extremum on to the zero crossing.
     const int earlier = std::min(M5, m5), later = std::max(M5, m5), polarity = m5 < M5 ? 1 : -1;
