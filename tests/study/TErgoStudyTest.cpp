@@ -36,26 +36,33 @@ class Listener : public IErgoStudyObserver {
   Log& log;
 };
 
+// A study over stored files holding beats of the symbols.
+struct FileStudy : SymbolClasses {
+  explicit FileStudy(std::string_view symbols) {
+    addBeats(symbols);
+    study.signal = &signal;
+    study.beatList = &beats;
+    study.classification = &classes;
+  }
+
+  TErgoStudy study;
+};
+
 // A study over stored files. Beats (fiducial points 1.0, 1.8, ... s; R waves 50 ms later
 // in lead 0, but 30 ms for beat 3): 0 N, 1 N, 2 V, 3 N, 4 N, 5 unclassified. Class 1 is
 // "Normal", class 5 "Ventricular" with beat 2 alone.
-struct EditedStudy : SymbolClasses {
-  TErgoStudy study;
+struct EditedStudy : FileStudy {
   Log log;
   Listener a{"A", log};
   Listener b{"B", log};
 
-  EditedStudy() {
+  EditedStudy() : FileStudy("NNUNNX") {
     classes.deleteClass(2);
     classes.labelClass(5, "Ventricular");
-    addBeats("NNUNNX");
     TBeat beat;
     beats.getBeat(3, beat);
     beat.setMeasure(0, TBeat::rWaveTime, 3.43);
     beats.updateBeat(beat);
-    study.signal = &signal;
-    study.beatList = &beats;
-    study.classification = &classes;
     study.addObserver(&a);
     study.addObserver(&b);
   }
@@ -152,17 +159,13 @@ TEST(TErgoStudy, ARestoredBeatIsUnclassifiedWithItsRRAndItsSuccessorsMended) {
 }
 
 TEST(TErgoStudy, NoPositiveDifferenceGivesRRZero) {
-  SymbolClasses files;
-  files.addBeats("NNN");
+  FileStudy files("NNN");
   TBeat beat;
   files.beats.getBeat(2, beat);
   for (int lead = 0; lead < StoredFiles::leads; ++lead) beat.setMeasure(lead, TBeat::fiducialTime, 1.0);
   beat.setMeasure(0, TBeat::rWaveTime, 1.05);
   files.beats.updateBeat(beat);
-  TErgoStudy study;
-  study.signal = &files.signal;
-  study.beatList = &files.beats;
-  study.classification = &files.classes;
+  TErgoStudy& study = files.study;
 
   study.deleteBeat(1);
   files.beats.getBeat(2, beat);
@@ -225,12 +228,8 @@ TEST(TErgoStudy, RelabellingAClassTellsTheObservers) {
 }
 
 TEST(TErgoStudy, BeatsOfAClassTheStoreDoesNotHoldAreEditedWithoutIt) {
-  SymbolClasses files;
-  files.addBeats("NN?N?N");
-  TErgoStudy study;
-  study.signal = &files.signal;
-  study.beatList = &files.beats;
-  study.classification = &files.classes;
+  FileStudy files("NN?N?N");
+  TErgoStudy& study = files.study;
 
   TBeat beat;
   study.deleteBeat(3);  // the next valid beat, 4, is of class 9
@@ -261,10 +260,8 @@ TEST(TErgoStudy, ObserversAreToldInRegistrationOrder) {
 }
 
 TEST(TErgoStudy, AnalysisNamesAreUniqueAndRunInByteOrder) {
-  SymbolClasses files;
-  files.addBeats("NVNVNN");
-  TErgoStudy study;
-  study.classification = &files.classes;
+  FileStudy files("NVNVNN");
+  TErgoStudy& study = files.study;
   TBigeminyAnalysis bigeminy;
   TAbnormalBeatAnalysis pvc(1), other(1);
   study.registerAnalysis("PVC", &pvc);
@@ -290,10 +287,8 @@ TEST(TErgoStudy, AnalysisNamesAreUniqueAndRunInByteOrder) {
 }
 
 TEST(TErgoStudy, AnalyzeAddsTheAnalysesByNameAndTheObserverLast) {
-  SymbolClasses files;
-  files.addBeats("N");
-  TErgoStudy study;
-  study.classification = &files.classes;
+  FileStudy files("N");
+  TErgoStudy& study = files.study;
   Log log;
   struct Named : TErgoAnalysis {
     Named(std::string name, Log& log) : name(std::move(name)), log(log) {}
@@ -336,12 +331,8 @@ TEST(TErgoStudy, StartsEmptyWithItsOwnProtocolAndResults) {
 // The six analyses as the database registers them, over a stored recording; an edit
 // changes what the next run finds.
 TEST(TErgoStudy, TheSixAnalysesFollowTheEdits) {
-  SymbolClasses files;
-  files.addBeats("NVNVNVNNNVVNNSSSNNVNNVNNVNX");
-  TErgoStudy study;
-  study.signal = &files.signal;
-  study.beatList = &files.beats;
-  study.classification = &files.classes;
+  FileStudy files("NVNVNVNNNVVNNSSSNNVNNVNNVNX");
+  TErgoStudy& study = files.study;
   TAbnormalBeatAnalysis pvc(1), psvc(3);
   TBigeminyAnalysis bigeminy;
   TTrigeminyAnalysis trigeminy;
