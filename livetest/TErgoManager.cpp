@@ -1,0 +1,161 @@
+#include "TErgoManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "TErgoDatabase.h"
+#include "TErgoStudy.h"
+#include "TValue.h"
+#include "TextFormat.h"
+
+namespace {
+
+constexpr int blockSize = 1024;
+constexpr int ringLength = 20480;  // samples per channel
+constexpr int liveBeatCapacity = 200;
+constexpr double averagingWindow = 20.0;  // s
+constexpr int smootherLength = 3;
+constexpr const char* leadNames[TErgoManager::leadCount] = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1",
+                                                            "V2", "V3", "V4",  "V5",  "V6",  "CM5"};
+
+// The number a setting's text starts with, 0 when it starts with none.
+double settingNumber(const std::string& text) {
+  return text::parseDouble(text).value_or(0.0);
+}
+
+// The gain of the live signal: the stored "adquisition/ECGGain" when it is a number
+// above 0, else its built-in default.
+double configuredGain() {
+  const double stored = settingNumber(ergoDatabase->getConfigString("adquisition/ECGGain"));
+  return stored > 0 ? stored : settingNumber(ergoDatabase->getDefaultConfigValue("adquisition/ECGGain"));
+}
+
+bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+}  // namespace
+
+TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
+                           TErgoController* controller)
+    : study(study),
+      protocol(*protocol),
+      controller(controller),
+      stLevelSmoothers(maxLeads, TAverager(smootherLength)),
+      stSlopeSmoothers(maxLeads, TAverager(smootherLength)) {
+  const double gain = configuredGain();
+  signal = std::make_unique<TBufferedSignal<short>>(blockSize, ringLength, leadCount, source->getSampleRate());
+  signal->setResolution(source->getBitsPerSample());
+  signal->setRange(-gain, gain);
+  for (int c = 0; c < leadCount; ++c) signal->getChannel(c)->setName(leadNames[c]);
+
+  driver = std::make_unique<TVclErgoDriver>(source, signal.get());
+  driver->observers.push_back(this);
+  detector = std::make_unique<TOnlineWaveletQRSDetector<short>>();
+  detector->addObserver(this);
+  beatList = std::make_unique<TBufferedBeatList>(driver->getSignal(), liveBeatCapacity);
+  detector->beatList = beatList.get();
+  streamFilter = std::make_unique<TECGStreamFilter>(signal.get());
+  lowpassFilter = std::make_unique<TECGLowpassStreamFilter>(signal.get());
+  averager = std::make_unique<TBeatAverager>(lowpassFilter->output, beatList.get(), averagingWindow);
+  delineator = std::make_unique<TBeatDelineator>();
+
+  automaticST = !sameTextIgnoringCase(ergoDatabase->getConfigString("process/STCalc"), "manual");
+  stIsoOffset = study->signal->timeToSample(-0.05);
+  stJOffset = study->signal->timeToSample(0.04);
+  stPointOffset = study->signal->timeToSample(0.12);
+
+  static_cast<TValue*>(study->resultSet->getResult("PREDICTED_MAX_BPM"))->value = getPredictedMaxHR();
+  static_cast<TValue*>(study->resultSet->getResult("PREDICTED_SUBMAX_BPM"))->value = getPredictedSubMaxHR();
+}
+
+// Members go in reverse order of declaration: the driver, and with it its thread,
+// before the live signal it appends to.
+TErgoManager::~TErgoManager() {
+  driver->stop();
+}
+
+void TErgoManager::setQRSProcessing(bool value) {
+  qrsProcessing = value;
+  if (qrsProcessing) detector->setSignal(signal.get(), 0.0, 0.0);
+  driver->start();
+}
+
+void TErgoManager::stop() {
+  driver->stop();
+  if (qrsProcessing) detector->reset();
+}
+
+void TErgoManager::setLeadCleared(int channel, std::uint8_t flag) {
+  driver->setClearFlag(channel, flag);
+}
+
+std::vector<std::uint8_t> TErgoManager::getClearedLeads() const {
+  std::vector<std::uint8_t> flags(signal->getChannelCount());
+  for (int c = 0; c < signal->getChannelCount(); ++c) flags[c] = driver->getClearFlag(c);
+  return flags;
+}
+
+// Both stream filters run before the detector, so that the averager, fed from the
+// detector's beats, reads low-pass samples of this hand-over too.
+void TErgoManager::onData(TErgoDriver*) {
+  streamFilter->process();
+  lowpassFilter->process();
+  if (qrsProcessing &&
+      signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
+    detector->process();
+  if (protocolRunning) {
+    recordSamples();
+    if (protocol.getStage(currentStage)->getDuration() <= study->signal->getDuration() - stageStartTime)
+      nextStage();
+  }
+  tell([](IErgoManagerObserver* o) { o->onDataUpdated(); });
+}
+
+// Copies the live samples not yet in the study's sample file.
+void TErgoManager::recordSamples() {
+  const int first = study->signal->getSampleCount() + recordingStart;
+  const int n = signal->getSampleCount() - first;
+  if (n <= 0) return;
+  std::vector<std::vector<double>> samples(leadCount, std::vector<double>(n));
+  std::vector<const double*> channels(leadCount);
+  for (int c = 0; c < leadCount; ++c) {
+    signal->getSamples(c, first, n, samples[c].data());
+    channels[c] = samples[c].data();
+  }
+  study->signal->appendChannelValues(channels.data(), n);
+}
+
+void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
+  averager->addBeat(*beat);
+  if (!protocolRunning) {
+    if (beat->valid) tell([beat](IErgoManagerObserver* o) { o->onBeat(beat); });
+    return;
+  }
+  const double t0 = signal->sampleToTime(recordingStart);
+  if (beat->time < t0) return;
+  TBeat recorded = *beat;
+  recorded.setId(study->beatList->getCount(), study->signal);
+  recorded.shiftTime(-t0);
+  study->beatList->addBeat(recorded);
+  if (!recorded.valid) return;
+  updateTrends(recorded);
+  tell([&recorded](IErgoManagerObserver* o) { o->onBeat(&recorded); });
+}
+
+void TErgoManager::onStop(TErgoDriver*) {
+  tell([](IErgoManagerObserver* o) { o->onMessage(sourceError); });
+}
+
+void TErgoManager::onError(TErgoDriver*, const std::string& text) {
+  tell([&text](IErgoManagerObserver* o) { o->onMessage(text.c_str()); });
+}
+
+void TErgoManager::tell(const std::function<void(IErgoManagerObserver*)>& call) {
+  for (auto it = observers.begin(); it != observers.end();) {
+    IErgoManagerObserver* observer = *it++;
+    call(observer);
+  }
+}

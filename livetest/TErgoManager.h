@@ -1,0 +1,170 @@
+#pragma once
+// The test engine of a live stress test. It owns the live chain (ring signal, driver
+// thread, on-line QRS detector with its ring beat list, display and low-pass stream
+// filters, beat averager, delineator, ST smoothers) and, from the protocol start,
+// records the test into the study: samples, beats, the stages as run with their
+// per-stage results, averaged beats and end-of-stage events, and the heart-rate, METS,
+// ST and blood-pressure trends. It runs the protocol's stages and sends each stage's
+// settings to the exercise machine. Everything runs in the main thread; the fields are
+// public because the live test window reads them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "IErgoDriverObserver.h"
+#include "IErgoManagerObserver.h"
+#include "IOnlineQRSDetectorObserver.h"
+#include "TBeatAverager.h"
+#include "TBeatDelineator.h"
+#include "TBufferedBeatList.h"
+#include "TBufferedSignal.h"
+#include "TECGLowpassStreamFilter.h"
+#include "TECGStreamFilter.h"
+#include "TErgoController.h"
+#include "TErgoProtocol.h"
+#include "TOnlineWaveletQRSDetector.h"
+#include "TSource.h"
+#include "TVclErgoDriver.h"
+
+class TErgoStudy;
+
+class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserver {
+ public:
+  static constexpr int leadCount = 13;
+  static constexpr int maxLeads = 16;
+  static constexpr const char* machineError =
+      "Error de comunicación con el ergómetro/cinta. Deberá accionarlo en forma manual por el resto de la sesión.";
+  static constexpr const char* sourceError =
+      "Error de comunicación con el dispositivo adquisidor de ECG. La prueba debe ser finalizada.";
+
+  // Running mean of the last `capacity` values of one lead, the value just added
+  // included.
+  class TAverager {
+   public:
+    explicit TAverager(int capacity);
+    double add(double value);
+
+   private:
+    std::vector<double> values;
+    int capacity;
+    int next = 0;
+    int count = 0;
+  };
+
+  // Borrows the study and the controller (or null), copies the protocol and hands the
+  // source to the driver, which starts and stops it.
+  TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol, TErgoController* controller);
+  // Stops acquisition first when the client has not.
+  ~TErgoManager() override;
+  TErgoManager(const TErgoManager&) = delete;
+  TErgoManager& operator=(const TErgoManager&) = delete;
+
+  // Called once after construction: with detection on, prepares the detector; then
+  // starts acquisition.
+  void setQRSProcessing(bool value);
+  // Returns when the driver thread has ended.
+  void stop();
+
+  // Protocol and stages. The stage operations act only while the protocol runs, and
+  // the protocol runs once per engine.
+  void startProtocol(const char* stamp);
+  void nextStage();
+  void goToRecovery();
+  void setBeltPaused(bool value);
+  void finishProtocol();
+
+  // Measures.
+  // ST level (mm) and slope (mm/s) of one lead's averaged beat; a value whose points
+  // fall outside the beat is absent.
+  struct STMeasure {
+    std::optional<double> level;
+    std::optional<double> slope;
+  };
+  // At the fixed offsets from the averager's fiducial point.
+  STMeasure measureFixedST(const Vector& average) const;
+  // At the points the delineator finds; `rr` is the beat's RR interval in seconds.
+  STMeasure measureDelineatedST(const Vector& average, double rr);
+  void addBloodPressure(double systolic, double diastolic);
+  double getStageMETS(int stageIndex);
+  double getPredictedMaxHR();
+  double getPredictedSubMaxHR();
+  int getSTMeasureOffsetMs() const;
+
+  void setLeadCleared(int channel, std::uint8_t flag);
+  std::vector<std::uint8_t> getClearedLeads() const;
+
+  // IErgoDriverObserver.
+  void onData(TErgoDriver* sender) override;
+  void onStop(TErgoDriver* sender) override;
+  void onError(TErgoDriver* sender, const std::string& text) override;
+  // IOnlineQRSDetectorObserver.
+  void beatDetected(TOnlineQRSDetector* sender, TBeat* beat) override;
+
+  TErgoStudy* study;                  // borrowed
+  TErgoProtocol protocol;             // the protocol being run
+  TErgoController* controller;        // borrowed; null without a machine or after it failed
+  std::unique_ptr<TBufferedSignal<short>> signal;
+  std::unique_ptr<TVclErgoDriver> driver;
+  std::unique_ptr<TBufferedBeatList> beatList;
+  std::unique_ptr<TOnlineWaveletQRSDetector<short>> detector;
+  std::unique_ptr<TECGStreamFilter> streamFilter;
+  std::unique_ptr<TECGLowpassStreamFilter> lowpassFilter;
+  std::unique_ptr<TBeatAverager> averager;
+  std::unique_ptr<TBeatDelineator> delineator;
+  std::vector<TAverager> stLevelSmoothers;
+  std::vector<TAverager> stSlopeSmoothers;
+  bool qrsProcessing = false;
+  bool machineStarted = false;
+  bool protocolRunning = false;
+  bool protocolFinished = false;  // a finished protocol is not started again
+  int currentStage = 0;
+  int stageStartTime = 0;  // whole seconds of recording
+  int phaseStartTime = 0;
+  int currentPhase = -1;
+  int recordingStart = 0;  // live-signal index of the first recorded sample
+  int stageBeatCount = 0;
+  double stageHeartRate = 0.0;
+  double stageMaxSystolic = 0.0;
+  double stageMaxDiastolic = 0.0;
+  std::array<double, maxLeads> stageSTLevel{};
+  std::array<double, maxLeads> stageSTSlope{};
+  // Values each stage mean has received in the stage.
+  std::array<int, maxLeads> stageSTLevelCount{};
+  std::array<int, maxLeads> stageSTSlopeCount{};
+  bool automaticST = false;
+  bool beltPaused = false;
+  int restStageCount = 0;
+  int exerciseStageCount = 0;
+  int recoveryStageCount = 0;
+  // Fixed ST points in samples from the averaged beat's fiducial point.
+  int stIsoOffset = 0;
+  int stJOffset = 0;
+  int stPointOffset = 0;
+  std::list<IErgoManagerObserver*> observers;  // not owned
+
+ private:
+  void changeStage(int newIndex);
+  void applyStageSettings();
+  bool isStageStill();
+  // Stop to the machine; a failure drops it.
+  void stopMachine();
+  void dropController();
+  void closeStageResults();
+  void appendAveragedBeats();
+  void addStageEvent(const TErgoProtocolStage& closed, double now);
+  void setMaxima();
+  void recordSamples();
+
+  void updateTrends(const TBeat& beat);
+  double stScale() const;
+  double studyNumber(const std::string& attribute);
+
+  // Tells each observer in list order; the next node is taken first, so an observer
+  // may remove itself while it is told.
+  void tell(const std::function<void(IErgoManagerObserver*)>& call);
+};

@@ -1,0 +1,245 @@
+// TErgoManager: the protocol's start, stage changes and end, and the machine commands.
+#include <algorithm>
+#include <cstdio>
+
+#include "ErgoError.h"
+#include "TErgoDatabase.h"
+#include "TErgoEventList.h"
+#include "TErgoManager.h"
+#include "TErgoStudy.h"
+#include "TValue.h"
+#include "TValueArray.h"
+
+namespace {
+
+enum Phase { rest = 0, exercise = 1, recovery = 2 };
+enum ProtocolType { treadmill = 0, cycleErgometer = 1 };
+enum ProtocolMode { byStages = 0 };
+constexpr double stageEventLength = 7.0;  // s
+constexpr std::size_t stampLength = 16;
+
+const char* phaseName(int phase) {
+  switch (phase) {
+    case rest:
+      return "Reposo";
+    case exercise:
+      return "Esfuerzo";
+    case recovery:
+      return "Recuperación";
+    default:
+      return "";
+  }
+}
+
+void setStageValue(TErgoResultSet& results, const std::string& name, int stageCount, double value) {
+  auto& values = static_cast<TValueArray*>(results.getResult(name))->values;
+  values.resize(stageCount);
+  values[stageCount - 1] = value;
+}
+
+std::string leadResult(const char* name, int lead) {
+  return std::string(name) + "(" + std::to_string(lead) + ")";
+}
+
+}  // namespace
+
+void TErgoManager::startProtocol(const char* stamp) {
+  if (!qrsProcessing) throw ErgoError("TErgoManager::startProtocol : QRSProcessing not enabled");
+  if (protocolRunning || protocolFinished || protocol.getStageCount() == 0) return;
+  study->recordingDateTime = std::string(stamp).substr(0, stampLength);
+  study->protocol->setType(protocol.getType());
+  study->protocol->setMode(protocol.getMode());
+  study->protocol->setName(protocol.getName());
+  recordingStart = signal->getSampleCount();
+
+  protocolRunning = true;
+  machineStarted = false;
+  currentStage = 0;
+  stageStartTime = 0;
+  phaseStartTime = 0;
+  currentPhase = -1;
+  stageBeatCount = 0;
+  stageHeartRate = 0.0;
+  stageMaxSystolic = 0.0;
+  stageMaxDiastolic = 0.0;
+  stageSTLevel.fill(0.0);
+  stageSTSlope.fill(0.0);
+  stageSTLevelCount.fill(0);
+  stageSTSlopeCount.fill(0);
+  tell([](IErgoManagerObserver* o) { o->onProtocolStarted(); });
+
+  if (controller && !controller->Start()) dropController();
+  applyStageSettings();
+  machineStarted = true;
+}
+
+void TErgoManager::nextStage() {
+  if (!protocolRunning || currentStage >= protocol.getStageCount() - 1) return;
+  changeStage(currentStage + 1);
+  applyStageSettings();
+  if (controller && protocol.getStage(currentStage)->getPhase() == recovery && isStageStill() && machineStarted)
+    stopMachine();
+  ergoDatabase->saveStudy(*study);
+}
+
+void TErgoManager::goToRecovery() {
+  if (!protocolRunning || currentStage >= protocol.getStageCount() - 1) return;
+  int found = currentStage;
+  while (found < protocol.getStageCount() && protocol.getStage(found)->getPhase() != recovery) ++found;
+  if (found == protocol.getStageCount()) return;
+  changeStage(found);
+  applyStageSettings();
+  if (controller && isStageStill() && machineStarted) stopMachine();
+}
+
+void TErgoManager::setBeltPaused(bool value) {
+  if (!protocolRunning) return;
+  beltPaused = value;
+  applyStageSettings();
+}
+
+void TErgoManager::finishProtocol() {
+  if (!protocolRunning) return;
+  changeStage(protocol.getStageCount());
+  protocolRunning = false;
+  protocolFinished = true;
+  setMaxima();
+  if (controller && !controller->Stop()) dropController();
+  tell([](IErgoManagerObserver* o) { o->onProtocolEnded(); });
+}
+
+void TErgoManager::stopMachine() {
+  if (!controller->Stop()) dropController();
+  machineStarted = false;
+}
+
+void TErgoManager::dropController() {
+  tell([](IErgoManagerObserver* o) { o->onMessage(machineError); });
+  controller = nullptr;
+}
+
+void TErgoManager::applyStageSettings() {
+  if (!controller) return;
+  const TErgoProtocolStage& stage = *protocol.getStage(currentStage);
+  bool ok = true;
+  if (protocol.getType() == treadmill) {
+    ok = controller->SetParam("speed", beltPaused ? 0.0 : stage.getParameter("speed", "km/h"));
+    if (ok) ok = controller->SetParam("incline", stage.getParameter("incline", "%"));
+    controller->Update();
+  } else if (protocol.getType() == cycleErgometer) {
+    ok = controller->SetParam("workload", stage.getParameter("workload", "watts"));
+    controller->Update();
+  }
+  if (!ok) dropController();
+}
+
+bool TErgoManager::isStageStill() {
+  const TErgoProtocolStage& stage = *protocol.getStage(currentStage);
+  if (stage.getPhase() == rest) return true;
+  switch (protocol.getType()) {
+    case treadmill:
+      return stage.getParameter("speed", "km/h") == 0.0 && stage.getParameter("incline", "%") == 0.0;
+    case cycleErgometer:
+      return stage.getParameter("workload", "watts") == 0.0;
+    default:
+      return stage.getPhase() != exercise;
+  }
+}
+
+// Closes the current stage into the study and makes `newIndex` current when the
+// protocol has it.
+void TErgoManager::changeStage(int newIndex) {
+  const double now = study->signal->getDuration();
+  const TErgoProtocolStage closed = *protocol.getStage(currentStage);
+  TErgoProtocolStage* run = study->protocol->insertStage(study->protocol->getStageCount());
+  *run = closed;
+  run->setDuration(now - stageStartTime);
+
+  closeStageResults();
+  stageBeatCount = 0;
+  stageHeartRate = 0.0;
+  const bool printed = protocol.getMode() == byStages || closed.getPrintStage();
+  if (printed) {
+    stageMaxSystolic = 0.0;
+    stageMaxDiastolic = 0.0;
+  }
+  stageSTLevel.fill(0.0);
+  stageSTSlope.fill(0.0);
+  stageSTLevelCount.fill(0);
+  stageSTSlopeCount.fill(0);
+  appendAveragedBeats();
+  if (printed) addStageEvent(closed, now);
+
+  if (newIndex < protocol.getStageCount()) {
+    currentStage = newIndex;
+    stageStartTime = static_cast<int>(now);
+  }
+  tell([](IErgoManagerObserver* o) { o->onStageChanged(); });
+  const int phase = protocol.getStage(currentStage)->getPhase();
+  if (phase != currentPhase) {
+    phaseStartTime = static_cast<int>(now);
+    currentPhase = phase;
+  }
+}
+
+// The per-stage results of the stage just appended to the study's protocol.
+void TErgoManager::closeStageResults() {
+  TErgoResultSet& results = *study->resultSet;
+  const int n = study->protocol->getStageCount();
+  setStageValue(results, "BPM_PER_STAGE", n, static_cast<int>(stageHeartRate));
+  setStageValue(results, "SYS_BP_PER_STAGE", n, static_cast<int>(stageMaxSystolic));
+  setStageValue(results, "DIA_BP_PER_STAGE", n, static_cast<int>(stageMaxDiastolic));
+  setStageValue(results, "METS_PER_STAGE", n, getStageMETS(currentStage));
+  setStageValue(results, "DP_PER_STAGE", n, stageHeartRate * stageMaxSystolic);
+  for (int lead = 0; lead < study->signal->getChannelCount(); ++lead) {
+    setStageValue(results, leadResult("STLEVEL_PER_STAGE", lead), n, stageSTLevel[lead]);
+    setStageValue(results, leadResult("STSLOPE_PER_STAGE", lead), n, stageSTSlope[lead]);
+  }
+}
+
+// One block of the averaged-beat file: every lead's averaged beat, side by side.
+void TErgoManager::appendAveragedBeats() {
+  const int leads = study->signal->getChannelCount();
+  std::vector<Vector> beats;
+  std::vector<const double*> channels;
+  for (int lead = 0; lead < leads; ++lead) beats.push_back(averager->getAverage(lead));
+  for (const Vector& beat : beats) channels.push_back(beat.getData());
+  study->averages->appendChannelValues(channels.data(), averager->getLength());
+}
+
+void TErgoManager::addStageEvent(const TErgoProtocolStage& closed, double now) {
+  std::string description = phaseName(closed.getPhase());
+  if (protocol.getMode() == byStages) {
+    int* counters[] = {&restStageCount, &exerciseStageCount, &recoveryStageCount};
+    const int phase = closed.getPhase();
+    const int number = phase >= rest && phase <= recovery ? ++*counters[phase] : 0;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "Fin de etapa %iº ", number);
+    description = prefix + description;
+  }
+  TErgoEvent* event = study->eventList->addEvent();
+  event->position = std::max(0.0, now - stageEventLength);
+  event->duration = stageEventLength;
+  event->setDescription(description);
+  event->showReport = closed.getPrintStage();
+  study->eventList->save();
+}
+
+void TErgoManager::setMaxima() {
+  TErgoResultSet& results = *study->resultSet;
+  const auto largest = [&results](const char* perStage) {
+    double value = 0.0;
+    for (double v : static_cast<TValueArray*>(results.getResult(perStage))->values) value = std::max(value, v);
+    return value;
+  };
+  const auto set = [&results](const char* name, double value) {
+    static_cast<TValue*>(results.getResult(name))->value = value;
+  };
+  set("MAX_BPM", largest("BPM_PER_STAGE"));
+  set("MAX_SYS_BP", largest("SYS_BP_PER_STAGE"));
+  set("MAX_DIA_BP", largest("DIA_BP_PER_STAGE"));
+  const double maxMets = largest("METS_PER_STAGE");
+  set("MAX_METS", maxMets);
+  set("MAX_DP", largest("DP_PER_STAGE"));
+  set("MAX_VO2", maxMets * 3.5);
+}
