@@ -5,6 +5,7 @@
 // in the reference lead, 0.2 < RR < 2.0 s and 0.85 < RR / mean RR < 1.2 take part.
 #include <array>
 #include <deque>
+#include <vector>
 
 #include "TBeat.h"
 #include "Vector.h"
@@ -32,8 +33,17 @@ class TBeatAverager {
   TBeatList* getBeatList() const { return beatList; }
 
  private:
+  // A beat of the window with its mean-free segments, once read in full for the
+  // reference lead of `segmentLead` (a complete segment never changes).
+  struct Entry {
+    TBeat beat;
+    int segmentLead = -1;
+    std::vector<Vector> segments;
+  };
+
   void recompute();
   bool takesPart(const TBeat& beat) const;
+  const std::vector<Vector>& segmentsOf(Entry& entry);
 
   double window;
   TSignal* signal;
@@ -43,5 +53,5 @@ class TBeatAverager {
   int referenceLead = 0;
   int averagedCount = 0;
   std::array<Vector, 16> averages;
-  std::deque<TBeat> beats;
+  std::deque<Entry> beats;
 };

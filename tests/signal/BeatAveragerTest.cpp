@@ -125,6 +125,51 @@ TEST_F(Averaging, ReferenceLeadIsTheOneMostOftenUpright) {
   EXPECT_TRUE(std::all_of(cleared.getData(), cleared.getData() + 200, [](double v) { return v == 0.0; }));
 }
 
+TEST_F(Averaging, AveragesAreTheMeanOfTheSelectedSegments) {
+  // The straightforward mean of the segments of the beats that take part.
+  auto expectAverages = [&](const TBeatAverager& averager, const std::vector<TBeat>& added, double window) {
+    const int reference = averager.getReferenceLead();
+    std::vector<const TBeat*> taking;
+    for (const TBeat& b : added)
+      if (added.back().time - b.time < window && b.getMeasure(reference, TBeat::qrsPolarity) == 1.0) taking.push_back(&b);
+    ASSERT_EQ(averager.getAveragedCount(), static_cast<int>(taking.size()));
+    for (int c = 0; c < 2; ++c) {
+      Vector expected(200);
+      for (const TBeat* b : taking) {
+        Vector segment(200);
+        signal.getSamples(c, static_cast<int>((b->getMeasure(reference, TBeat::rWaveTime) - 0.3) * 250), 200,
+                          segment.getData());
+        double sum = 0.0;
+        for (int i = 0; i < 200; ++i) sum += segment[i];
+        for (int i = 0; i < 200; ++i) segment[i] -= sum / 200;
+        expected = vectorAdd(expected, vectorScale(1.0 / static_cast<double>(taking.size()), segment));
+      }
+      const Vector average = averager.getAverage(c);
+      for (int i = 0; i < 200; ++i) ASSERT_EQ(average[i], expected[i]) << c << " " << i;
+    }
+  };
+
+  // The upright lead changes, so the reference lead moves.
+  std::vector<TBeat> added;
+  TBeatAverager averager(&signal, nullptr, 5.0);
+  for (int k = 1; k < 20; ++k) {
+    SCOPED_TRACE(k);
+    added.push_back(beat(0.5 + 0.8 * k, 0.8, 0.8, k % 7 < 4 ? std::vector<int>{0} : std::vector<int>{1}));
+    averager.addBeat(added.back());
+    expectAverages(averager, added, 5.0);
+  }
+
+  // A segment that reaches past the samples held is read again once they arrive.
+  added.push_back(beat(59.9, 0.8, 0.8));
+  averager.addBeat(added.back());
+  expectAverages(averager, added, 5.0);
+  const short frame[2] = {40, -40};
+  for (int i = 0; i < 250; ++i) signal.appendData(frame, sizeof frame);
+  added.push_back(beat(60.7, 0.8, 0.8));
+  averager.addBeat(added.back());
+  expectAverages(averager, added, 5.0);
+}
+
 TEST(BeatDelineator, FlatBeatHasNoPoints) {
   TBeatDelineator delineator;
   delineator.delineate(Vector(200), 250, 75, 200);
