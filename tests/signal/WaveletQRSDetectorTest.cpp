@@ -16,6 +16,28 @@ namespace {
 using Detector = TOnlineWaveletQRSDetector<short>;
 using BeatData = TOnlineQRSDetector::BeatData;
 
+TEST(Marker, WindowOfTenSecondsEachSideOfItsOffset) {
+  TMarker markers(10);  // samples -10 .. 9 around offset 0
+  markers.set(-10, 1);
+  markers.set(9, -1);
+  markers.set(10, 1);  // outside: ignored
+  EXPECT_EQ(markers.get(-10), 1);
+  EXPECT_EQ(markers.get(9), -1);
+  EXPECT_EQ(markers.get(10), 0);
+  EXPECT_EQ(markers.get(-11), 0);
+  EXPECT_EQ(markers.next(-20, 20), -10);
+  EXPECT_EQ(markers.next(-10, 20), 9);
+  EXPECT_EQ(markers.next(-10, 9), 9);  // none before 9: the limit itself
+  markers.shift(5);                    // now samples -5 .. 14
+  EXPECT_EQ(markers.getOffset(), 5);
+  EXPECT_EQ(markers.get(-10), 0);
+  EXPECT_EQ(markers.get(9), -1);
+  markers.set(14, 1);
+  EXPECT_EQ(markers.get(14), 1);
+  markers.shift(40);
+  EXPECT_EQ(markers.next(-100, 100), 100);
+}
+
 // The lead core on its own: one lead of counts, its four scale rings, its state, run
 // in steps of 0.2 s up to one second before the newest sample, as the detector runs it.
 class LeadCore {
