@@ -3,4 +3,6 @@
 #include "ECGFilterStages.h"
 
 TECGLowpassStreamFilter::TECGLowpassStreamFilter(TSignal* input)
-    : lowpass(ecgkernels::lowpass35Hz(), input), output(lowpass.output.get()) {}
+    : lowpass(ecgkernels::lowpass35Hz(), input) {
+  output = lowpass.output.get();
+}

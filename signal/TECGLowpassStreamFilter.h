@@ -9,9 +9,8 @@ class TECGLowpassStreamFilter {
 
   void process() { lowpass.filter->process(); }
 
+  TSignal* output = nullptr;
+
  private:
   TECGStreamFilter::Stage lowpass;
-
- public:
-  TSignal* output;
 };
