@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -390,17 +390,10 @@ class StoredStudy {
 TEST(StoredClassification, WidePrematureBeatsFormAVentricularClass) {
   for (const int leads : {3, 13}) {
     StoredStudy study(leads, 130);
-    std::map<int, std::vector<int>> members;
-    std::map<int, int> types;
-    {
-      TRawFileBeatClassification store(&study.samples, &study.beats, study.classPath(), 1);
-      study.classify(store);
-      for (TBeatClass* c = store.firstClass(); c; c = store.nextClass()) {
-        members[c->getId()] = c->getMembers();
-        types[c->getId()] = c->getType();
-      }
-      EXPECT_EQ(store.getUnclassifiedClass()->getMembers(), std::vector<int>{0}) << leads;
-    }
+    TRawFileBeatClassification store(&study.samples, &study.beats, study.classPath(), 1);
+    study.classify(store);
+    EXPECT_EQ(store.getUnclassifiedClass()->getMembers(), std::vector<int>{0}) << leads;
+
     std::set<int> wideClasses;
     std::map<int, int> sizes;
     for (int k = 0; k < study.beats.getCount(); ++k) {
@@ -410,43 +403,52 @@ TEST(StoredClassification, WidePrematureBeatsFormAVentricularClass) {
         EXPECT_EQ(beat.classId, 0);
         continue;
       }
-      ASSERT_GE(beat.classId, 1) << k;
+      ASSERT_NE(store.getClass(beat.classId), nullptr) << k;
       ++sizes[beat.classId];
       if (StoredStudy::wide(k))
         wideClasses.insert(beat.classId);
       else
-        EXPECT_EQ(types[beat.classId], 0) << "beat " << k << " with " << leads << " leads";
+        EXPECT_EQ(store.getClass(beat.classId)->getType(), 0)
+            << "beat " << k << " with " << leads << " leads";
     }
     ASSERT_EQ(wideClasses.size(), 1u) << leads;
     const int ventricular = *wideClasses.begin();
-    EXPECT_EQ(types[ventricular], 1) << leads;
+    EXPECT_EQ(store.getClass(ventricular)->getType(), 1) << leads;
     EXPECT_EQ(sizes[ventricular], 13) << leads;
     const auto dominant =
         std::max_element(sizes.begin(), sizes.end(), [](auto& a, auto& b) { return a.second < b.second; });
-    EXPECT_EQ(types[dominant->first], 0);
+    EXPECT_EQ(store.getClass(dominant->first)->getType(), 0);
     EXPECT_GT(dominant->second, 4 * sizes[ventricular]) << leads;
 
+    store.save();  // the labels, as closing the study writes them
     std::ifstream in(study.classPath(), std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto intAt = [&](size_t at) {
+      return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                  static_cast<uint32_t>(bytes[at + 3]) << 24);
+    };
     std::vector<int> ids;
-    for (size_t at = 0; at + 72 <= bytes.size();) {
-      int32_t id, n;
-      std::memcpy(&id, &bytes[at], 4);
-      std::memcpy(&n, &bytes[at + 68], 4);
-      ids.push_back(id);
-      at += 92 + 4 * n + 8 * leads * 125 + 20 * leads;
-    }
-    ASSERT_GE(ids.size(), 4u);
+    for (size_t at = 0; at + 72 <= bytes.size(); at += 92 + 4 * intAt(at + 68) + 8 * leads * 125 + 20 * leads)
+      ids.push_back(intAt(at));
+    ASSERT_EQ(ids.size(), static_cast<size_t>(store.getClassCount() + 2));
     EXPECT_EQ(ids[0], -1);
     EXPECT_EQ(ids[1], 0);
     EXPECT_TRUE(std::is_sorted(ids.begin() + 2, ids.end()));
 
     TRawFileBeatClassification reread(&study.samples, &study.beats, study.classPath(), 0);
-    ASSERT_EQ(reread.getClassCount(), static_cast<int>(members.size()));
-    for (const auto& [id, list] : members) {
-      ASSERT_TRUE(reread.getClass(id));
-      EXPECT_EQ(reread.getClass(id)->getMembers(), list);
-      EXPECT_EQ(reread.getClass(id)->getType(), types[id] == -1 ? 4 : types[id]);
+    ASSERT_EQ(reread.getClassCount(), store.getClassCount());
+    for (TBeatClass* c = store.firstClass(); c; c = store.nextClass()) {
+      const TBeatClass* r = reread.getClass(c->getId());
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->getMembers(), c->getMembers());
+      EXPECT_EQ(r->getLabel(), c->getLabel());
+      EXPECT_EQ(r->getRRSum(), c->getRRSum());
+      EXPECT_EQ(r->getRRDeviationSum(), c->getRRDeviationSum());
+      for (int lead = 0; lead < leads; ++lead) {
+        EXPECT_EQ(r->getPolaritySum(lead), c->getPolaritySum(lead));
+        EXPECT_EQ(r->getQrsWidthSum(lead), c->getQrsWidthSum(lead));
+        for (int k = 0; k < 125; ++k) ASSERT_EQ(r->getTemplateSum(lead)[k], c->getTemplateSum(lead)[k]);
+      }
     }
   }
 }
