@@ -188,6 +188,26 @@ TEST(LeadCore, LongIntervalsLeaveTheMeanRRAlone) {
   EXPECT_NE(core.lead.meanRR, before);
 }
 
+TEST(LeadCore, ThresholdsOfLargeScalesDoNotOverflow) {
+  // 1000 squares of 60000 sum to 3.6e12, far beyond 32 bits.
+  std::array<std::unique_ptr<TBufferedSignal<double>>, 4> rings;
+  Detector::TScales scales;
+  for (int k = 0; k < 4; ++k) {
+    rings[k] = std::make_unique<TBufferedSignal<double>>(1024, 2048, 1, 250);
+    std::vector<double> values(1500, k % 2 ? -60000.0 : 60000.0);
+    const double* perChannel[] = {values.data()};
+    rings[k]->appendChannelValues(perChannel, 1500);
+    scales.rings[k] = rings[k].get();
+  }
+  Detector::TLeadState lead(2500);
+  double thr[4];
+  const double factors[] = {1.0, 1.25, 1.25, 0.5};
+  for (int to : {1400, 1500}) {  // the second call carries the first one's sums on
+    ASSERT_TRUE(Detector::thresholds(lead, to, scales, thr));
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(thr[k], 60000.0 * factors[k]) << to;
+  }
+}
+
 // The detector reports every lead's records to the fusion; counting them per call.
 class RecordingDetector : public Detector {
  public:
