@@ -105,17 +105,9 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
   const int leads = static_cast<int>(counts.size());
   for (int i = 0; i < leads; ++i)
     for (int k = 0; k < counts[i]; ++k) {
-      const BeatData& record = records[i][k];
-      BeatData copy;
-      copy.fiducial = record.fiducial;
-      copy.pPeak = record.pPeak;
-      copy.q = record.q;
-      copy.r = record.r;
-      copy.s = record.s;
-      copy.tPeak = record.tPeak;
-      copy.pPolarity = record.pPolarity;
-      copy.qrsPolarity = record.qrsPolarity;
-      copy.tPolarity = record.tPolarity;
+      // The onsets and ends are not carried.
+      BeatData copy = records[i][k];
+      copy.qrsOnset = copy.qrsEnd = copy.pOnset = copy.pEnd = copy.tOnset = copy.tEnd = absent;
       leadQueues[i].push_back(copy);
     }
 
