@@ -274,6 +274,7 @@ bool TVclErgoDatabase::readPatientFromEcgHeader(const std::filesystem::path& pat
 void TVclErgoDatabase::addPatient(PatientRecord& record) {
   record.id = newId();
   patientIndex.push_back(record);
+  lastAddedPatient = record.id;
   savePatientIndex();
 }
 

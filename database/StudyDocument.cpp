@@ -1,5 +1,6 @@
 // The study document "%08d.study": the study's record, protocol, risk factors and results.
 #include "TErgoResultSet.h"
+#include "TErgoStudy.h"
 #include "TEventList.h"
 #include "TTrend.h"
 #include "TValue.h"
@@ -169,4 +170,14 @@ bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, cons
     }
   }
   return true;
+}
+
+void TVclErgoDatabase::writeStudyDocument(const std::filesystem::path& path, const StudyRecord& record,
+                                          TErgoStudy& study) {
+  const StudyDocumentParts parts{*study.protocol, study.riskFactors, *study.resultSet};
+  writeStudyDocument(path, record, &parts);
+}
+
+bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, TErgoStudy& study) {
+  return readStudyDocument(path, StudyDocumentParts{*study.protocol, study.riskFactors, *study.resultSet});
 }

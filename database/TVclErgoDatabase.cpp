@@ -7,12 +7,6 @@
 #include "TXmlFileErgoReportData.h"
 #include "XmlStore.h"
 
-namespace {
-
-const char* const notYet = "not yet";
-
-}  // namespace
-
 std::filesystem::path TVclErgoDatabase::defaultDataFolder() {
   const std::filesystem::path base =
       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
@@ -82,47 +76,4 @@ void TVclErgoDatabase::setDefaultReportOption(const std::string& key, const std:
 
 std::string TVclErgoDatabase::getDefaultReportOption(const std::string& key) {
   return defaultReportOptions->getOption(key);
-}
-
-TErgoStudy* TVclErgoDatabase::createStudy(StudyRecord&) {
-  throw ErgoError(notYet);
-}
-TErgoStudy* TVclErgoDatabase::openStudy(int) {
-  throw ErgoError(notYet);
-}
-void TVclErgoDatabase::saveStudy(TErgoStudy&) {
-  throw ErgoError(notYet);
-}
-void TVclErgoDatabase::closeStudy(TErgoStudy*) {
-  throw ErgoError(notYet);
-}
-void TVclErgoDatabase::deleteStudy(int) {
-  throw ErgoError(notYet);
-}
-bool TVclErgoDatabase::isStudyOpen(int) {
-  throw ErgoError(notYet);
-}
-int TVclErgoDatabase::createEcgFile(TErgoStudy&) {
-  throw ErgoError(notYet);
-}
-TRawFileSignal<short>* TVclErgoDatabase::openEcgFile(int) {
-  throw ErgoError(notYet);
-}
-void TVclErgoDatabase::closeEcgFile(TSignal*) {
-  throw ErgoError(notYet);
-}
-bool TVclErgoDatabase::deleteEcgFile(int) {
-  throw ErgoError(notYet);
-}
-bool TVclErgoDatabase::renameEcgFile(int, int) {
-  throw ErgoError(notYet);
-}
-void TVclErgoDatabase::exportStudies(const std::vector<std::string>&, const std::string&) {
-  throw ErgoError(notYet);
-}
-int TVclErgoDatabase::importArchive(const std::string&) {
-  throw ErgoError(notYet);
-}
-void TVclErgoDatabase::importStudyFiles(const std::string&) {
-  throw ErgoError(notYet);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -16,7 +17,10 @@
 #include "TErgoProtocol.h"
 
 class IniSettings;
+class TRawFileBeatClassification;
+class TRawFileBeatList;
 class TResult;
+class TXmlFileErgoEventList;
 class TXmlFileErgoReportData;
 
 class TVclErgoDatabase : public TErgoDatabase {
@@ -40,18 +44,38 @@ class TVclErgoDatabase : public TErgoDatabase {
   // passed over. One line each.
   const std::vector<std::string>& getNotes() const { return notes; }
 
-  // Studies; built elsewhere for now.
+  // Studies. createStudy takes the number of the patient added just before it when no
+  // study holds it yet, else a new number; a failed create or open leaves nothing open
+  // and removes the files it made. Opening opens every study file that exists and
+  // creates only the missing ones; a study already open is refused.
   TErgoStudy* createStudy(StudyRecord& record) override;
   TErgoStudy* openStudy(int id) override;
   void saveStudy(TErgoStudy& study) override;
+  // A study that is not open stays with its caller.
   void closeStudy(TErgoStudy* study) override;
+  // Nothing happens while the study is open.
   void deleteStudy(int id) override;
   bool isStudyOpen(int id) override;
+  // The study file of that number and extension: "%08d" followed by the extension.
+  std::filesystem::path studyFile(int id, std::string_view extension) const;
+  // The XML text that heads the study's sample file; a text that would not fit the
+  // 4096-byte header with its terminator raises.
+  std::string buildEcgHeader(const TErgoStudy& study);
+  // Registers the six arrhythmia analyses with the limits of the settings.
+  void registerAnalyses(TErgoStudy& study);
+
+  // Loose sample files, numbered from 10000000 upward.
   int createEcgFile(TErgoStudy& study) override;
   TRawFileSignal<short>* openEcgFile(int fileId) override;
   void closeEcgFile(TSignal* signal) override;
   bool deleteEcgFile(int fileId) override;
+  // Moves the file over the target in one step; false, touching nothing, when the
+  // source is missing.
   bool renameEcgFile(int fromId, int toId) override;
+
+  // Archives and the import of loose study files. An imported study is staged in a
+  // folder of its own, checked, and only then moved into place and registered; one
+  // that fails leaves no file behind.
   void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) override;
   int importArchive(const std::string& archivePath) override;
   void importStudyFiles(const std::string& pathPattern) override;
@@ -120,9 +144,11 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Study documents. Without parts the document holds the record alone.
   void writeStudyDocument(const std::filesystem::path& file, const StudyRecord& record,
                           const StudyDocumentParts* parts);
+  void writeStudyDocument(const std::filesystem::path& file, const StudyRecord& record, TErgoStudy& study);
   // Reads protocol, risk factors (appended) and result values into the parts; false
   // when the document is not well formed.
   bool readStudyDocument(const std::filesystem::path& file, const StudyDocumentParts& parts);
+  bool readStudyDocument(const std::filesystem::path& file, TErgoStudy& study);
 
   // Element readers and writers shared by the catalogues and the study documents.
   // The record readers return false, filling nothing, when an "id" attribute is not a
@@ -142,6 +168,53 @@ class TVclErgoDatabase : public TErgoDatabase {
 
  private:
   std::filesystem::path file(const std::string& name) const { return dataFolder / name; }
+
+  // The file objects of a study, each made anew (create) or on the existing file (open).
+  std::unique_ptr<TRawFileSignal<short>> createEcgSignal(const std::filesystem::path& file,
+                                                         const StudyRecord& record);
+  std::unique_ptr<TRawFileSignal<short>> openEcgSignal(const std::filesystem::path& file,
+                                                       const StudyRecord& record);
+  std::unique_ptr<TRawFileBeatList> createBeatFile(TSignal* signal, const std::filesystem::path& file);
+  std::unique_ptr<TRawFileBeatList> openBeatFile(TSignal* signal, const std::filesystem::path& file);
+  std::unique_ptr<TRawFileBeatClassification> createClassFile(TSignal* signal, TRawFileBeatList* beatList,
+                                                              const std::filesystem::path& file);
+  std::unique_ptr<TRawFileBeatClassification> openClassFile(TSignal* signal, TRawFileBeatList* beatList,
+                                                            const std::filesystem::path& file);
+  std::unique_ptr<TRawFileSignal<short>> createAveragesSignal(TSignal* signal,
+                                                              const std::filesystem::path& file);
+  std::unique_ptr<TRawFileSignal<short>> openAveragesSignal(TSignal* signal,
+                                                            const std::filesystem::path& file);
+  std::unique_ptr<TXmlFileErgoEventList> createEventsFile(TSignal* signal, const std::filesystem::path& file);
+  std::unique_ptr<TXmlFileErgoEventList> openEventsFile(TSignal* signal, const std::filesystem::path& file);
+  // The new report starts with the database's default report options.
+  std::unique_ptr<TXmlFileErgoReportData> createReportFile(const std::filesystem::path& file);
+  std::unique_ptr<TXmlFileErgoReportData> openReportFile(const std::filesystem::path& file);
+  // Makes the six file objects of the study in order: those whose file exists are opened
+  // unless `createAll`; the others are made anew and their paths added to `created`.
+  void attachStudyFiles(TErgoStudy& study, const StudyRecord& record, bool createAll,
+                        std::vector<std::filesystem::path>& created);
+  // Sets the 24 header texts from the study record and its patient.
+  static void setHeaderProperties(TErgoStudy& study, const StudyRecord& record, const PatientRecord& patient);
+  // Writes the header text and its terminator at the start of the sample file.
+  static void writeEcgHeader(TRawFileSignal<short>& signal, const std::string& header);
+  // The record that the study index keeps of an open study.
+  static StudyRecord recordOf(const TErgoStudy& study);
+  // Deletes the study's analyses, its file objects (which write their files as they
+  // go) and the study.
+  static void destroyStudy(TErgoStudy* study);
+  struct StudyDestroyer {
+    void operator()(TErgoStudy* study) const { destroyStudy(study); }
+  };
+  using OwnedStudy = std::unique_ptr<TErgoStudy, StudyDestroyer>;
+  // Refuses a record whose channel count is outside 1..16 or whose sampling rate is not
+  // above 0.
+  static void checkAcquisition(const StudyRecord& record);
+  // Whether the number is in the study index or names a study file.
+  bool studyNumberUsed(int id) const;
+  // Moves the study files staged under the number (a study document among them) into
+  // the data folder, registers the study and its patient, and saves it once under that
+  // number. False, with nothing left behind, when the staged study document does not read.
+  bool registerStagedStudy(const std::filesystem::path& staging, int id);
   void note(const std::string& text);
   // Runs one catalogue loader; a file that is not well formed is set aside and noted.
   template <class Loader>
@@ -180,6 +253,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   std::optional<std::string> colorGroupCursor;
   std::unique_ptr<IniSettings> settings;
   std::vector<TErgoStudy*> openStudies;
+  std::optional<int> lastAddedPatient;  // the number addPatient gave last, for createStudy
   std::unique_ptr<TXmlFileErgoReportData> defaultReportOptions;
   std::vector<std::string> notes;
 };

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace xmlstore {
@@ -104,6 +105,12 @@ void save(const pugi::xml_document& document, const std::filesystem::path& file)
   ReplacingFile out(file);
   document.save(out, "\t", pugi::format_default, pugi::encoding_latin1);
   out.commit();
+}
+
+std::string text(const pugi::xml_document& document) {
+  std::ostringstream out;
+  document.save(out, "\t", pugi::format_default, pugi::encoding_latin1);
+  return out.str();
 }
 
 void saveBytes(std::string_view bytes, const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 // ISO-8859-1 through a temporary file beside the target that then replaces it, so a
 // file is either the old one or the complete new one.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -27,6 +28,8 @@ void parse(std::string_view text, pugi::xml_document& document);
 pugi::xml_node createRoot(pugi::xml_document& document, const char* rootName, bool versioned);
 
 void save(const pugi::xml_document& document, const std::filesystem::path& file);
+// The document as save() writes it.
+std::string text(const pugi::xml_document& document);
 void saveBytes(std::string_view bytes, const std::filesystem::path& file);
 
 // Moves a file that could not be read out of the way as "<name>.damaged" (or

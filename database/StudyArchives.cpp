@@ -1,0 +1,239 @@
+// Study archives (zip files whose comment lists the studies) and the import of the
+// loose files of one study. Imported files are first gathered in a staging folder
+// under their new names; only a study that reads is moved into place and registered.
+#include <fnmatch.h>
+#include <libintl.h>
+#include <stdlib.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+#include "ErgoError.h"
+#include "FilesMade.h"
+#include "TErgoStudy.h"
+#include "TVclErgoDatabase.h"
+#include "TZipFileCreator.h"
+#include "TZipFileExtractor.h"
+#include "TextFormat.h"
+#include "XmlUtil.h"
+
+namespace {
+
+constexpr std::array<const char*, 7> studyExtensions = {".study",    ".ecg",    ".beats", ".class",
+                                                        ".averages", ".events", ".report"};
+const char* const studyLineStart = "StudyID=";
+
+[[noreturn]] void invalidArchive(const std::string& detail = {}) {
+  throw ErgoError(dgettext("default", "El archivo no es válido.") + detail);
+}
+
+// A folder of its own inside the data folder, removed with what it still holds.
+class StagingFolder {
+ public:
+  explicit StagingFolder(const std::filesystem::path& dataFolder) {
+    std::string name = (dataFolder / ".staging-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw ErgoError("Cannot create folder \"" + name + "\"");
+    folder = name;
+  }
+  ~StagingFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  const std::filesystem::path& path() const { return folder; }
+
+ private:
+  std::filesystem::path folder;
+};
+
+// The whole text as one integer: decimal, or hexadecimal after "$" or "0x"; leading
+// blanks and a sign allowed.
+std::optional<int> wholeInteger(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.starts_with('$')) {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  value = negative ? -value : value;
+  if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// The study number of a comment line's value: the whole value when it is an integer
+// other than 0, else its leading decimal digits; 0 when neither gives one.
+int archivedNumber(std::string_view value) {
+  if (const std::optional<int> whole = wholeInteger(value); whole && *whole != 0) return *whole;
+  const long long digits = text::parseInt(value).value_or(0);
+  return digits < INT_MIN || digits > INT_MAX ? 0 : static_cast<int>(digits);
+}
+
+// The lines of the comment's first section "ergoArchive" (name in any letter case), read
+// as INI text: lines end at CR, LF or both; empty lines and ";" lines are skipped.
+std::vector<std::string> archiveSection(const std::string& comment) {
+  std::vector<std::string> lines;
+  bool inSection = false;
+  bool seen = false;
+  size_t start = 0;
+  while (start < comment.size()) {
+    const size_t end = std::min(comment.find_first_of("\r\n", start), comment.size());
+    const std::string line = comment.substr(start, end - start);
+    start = end + (comment.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    if (line.empty() || line.front() == ';') continue;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      if (seen) break;
+      inSection = ::strcasecmp(line.substr(1, line.size() - 2).c_str(), "ergoArchive") == 0;
+      seen = inSection;
+      continue;
+    }
+    if (inSection) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The archived study numbers that the comment lists, up to its first line that is not
+// a study line. An archive without a listed study section, or with a line whose number
+// reads as 0, is refused.
+std::vector<int> archivedStudies(const std::string& comment) {
+  const std::vector<std::string> lines = archiveSection(comment);
+  if (lines.empty()) invalidArchive();
+  std::vector<int> studies;
+  for (const std::string& line : lines) {
+    if (!line.starts_with(studyLineStart)) break;
+    const int number = archivedNumber(std::string_view(line).substr(std::strlen(studyLineStart)));
+    if (number == 0) invalidArchive();
+    studies.push_back(number);
+  }
+  return studies;
+}
+
+// A member name without any folder part.
+bool isBareName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+}  // namespace
+
+void TVclErgoDatabase::exportStudies(const std::vector<std::string>& studyIds,
+                                     const std::string& archivePath) {
+  TZipFileCreator creator;
+  std::string comment = "[ergoArchive]";
+  for (const std::string& text : studyIds) {
+    const std::optional<int> id = parseDecimal(text);
+    if (!id) throw ErgoError("'" + text + "' is not a valid integer value");
+    for (const char* extension : studyExtensions) {
+      const std::filesystem::path file = studyFile(*id, extension);
+      if (std::filesystem::exists(file)) creator.AddFile(file.string());
+    }
+    comment += "\n" + std::string(studyLineStart) + text;
+  }
+  comment += "\n \n";
+  creator.SetComment(comment);
+  creator.SaveToFile(archivePath);
+}
+
+int TVclErgoDatabase::importArchive(const std::string& archivePath) {
+  TZipFileExtractor archive(archivePath);
+  const std::vector<int> studies = archivedStudies(archive.GetComment());
+  for (const std::string& name : archive.GetFileNames())
+    if (!isBareName(name)) invalidArchive(" (\"" + name + "\")");
+  int last = 0;
+  for (const int archived : studies) {
+    const int id = newId();
+    StagingFolder staging(dataFolder);
+    for (const char* extension : studyExtensions) {
+      const std::string member = studyFile(archived, extension).filename().string();
+      const bool found = archive.LocateAndExtractFile(
+          member, (staging.path() / studyFile(id, extension).filename()).string());
+      if (!found && std::string_view(extension) == ".study")
+        throw ErgoError("TVclErgoDatabase::importArchive : el archivo no contiene \"" + member + "\"");
+    }
+    if (registerStagedStudy(staging.path(), id)) last = id;
+  }
+  return last;
+}
+
+void TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
+  const std::filesystem::path pattern(pathPattern);
+  const std::string mask = pattern.filename().string();
+  const int id = newId();
+  StagingFolder staging(dataFolder);
+  const std::filesystem::path folder = pattern.has_parent_path() ? pattern.parent_path() : ".";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.starts_with('.') || ::fnmatch(mask.c_str(), name.c_str(), 0) != 0)
+      continue;
+    std::error_code passedOver;
+    std::filesystem::copy_file(entry.path(),
+                               staging.path() / studyFile(id, entry.path().extension().string()).filename(),
+                               std::filesystem::copy_options::overwrite_existing, passedOver);
+  }
+  if (!std::filesystem::exists(staging.path() / studyFile(id, ".study").filename()))
+    throw ErgoError("TVclErgoDatabase::importStudyFiles : no hay documento de estudio en \"" + pathPattern +
+                    "\"");
+  registerStagedStudy(staging.path(), id);
+}
+
+bool TVclErgoDatabase::registerStagedStudy(const std::filesystem::path& staging, int id) {
+  StudyRecord record;
+  if (!readStudyFile(staging / studyFile(id, ".study").filename(), record)) return false;
+  record.id = id;
+  record.patientId = id;
+  checkAcquisition(record);
+  PatientRecord patient;
+  const std::filesystem::path ecg = staging / studyFile(id, ".ecg").filename();
+  const bool hasPatient = std::filesystem::exists(ecg) && readPatientFromEcgHeader(ecg, patient);
+
+  FilesMade moved;
+  for (const auto& entry : std::filesystem::directory_iterator(staging)) {
+    moved.paths.push_back(dataFolder / entry.path().filename());
+    std::filesystem::rename(entry.path(), moved.paths.back());
+  }
+  try {
+    if (hasPatient) {
+      patient.id = id;
+      patientIndex.push_back(patient);
+      savePatientIndex();
+    }
+    studyIndex.push_back(record);
+    saveStudyIndex();
+    TErgoStudy* study = openStudy(id);
+    try {
+      study->patientId = id;
+      saveStudy(*study);
+    } catch (...) {
+      closeStudy(study);
+      throw;
+    }
+    closeStudy(study);
+  } catch (...) {
+    std::erase_if(studyIndex, [id](const StudyRecord& entry) { return entry.id == id; });
+    std::erase_if(patientIndex, [id](const PatientRecord& entry) { return entry.id == id; });
+    try {
+      saveStudyIndex();
+      savePatientIndex();
+    } catch (const std::exception&) {
+      // The first failure is the one reported.
+    }
+    throw;
+  }
+  moved.keep();
+  return true;
+}

@@ -1,0 +1,211 @@
+// The files of a study: their names, the file objects made for them, deletion, and
+// the loose sample files addressed by number.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "ErgoError.h"
+#include "TErgoStudy.h"
+#include "TVclErgoDatabase.h"
+#include "TXmlFileErgoEventList.h"
+#include "TXmlFileErgoReportData.h"
+#include "TextFormat.h"
+
+namespace {
+
+constexpr int ecgHeaderSize = 4096;
+constexpr std::array<const char*, 13> leadNames = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1",
+                                                   "V2", "V3", "V4",  "V5",  "V6",  "CM5"};
+constexpr std::array<const char*, 7> studyExtensions = {".study",    ".ecg",    ".beats", ".class",
+                                                        ".averages", ".events", ".report"};
+constexpr int looseFileBase = 10000000;
+
+double gainOf(const FixedText<10>& text, double whenZero) {
+  const double value = std::strtod(text.c_str(), nullptr);
+  return value == 0.0 ? whenZero : value;
+}
+
+std::unique_ptr<TRawFileSignal<short>> ecgSignal(const std::filesystem::path& file, const StudyRecord& record,
+                                                 int mode) {
+  const int resolution = static_cast<int>(text::parseInt(record.ECGResolution.str()).value_or(0));
+  const int channels = static_cast<int>(text::parseInt(record.ECGChannels.str()).value_or(0));
+  const int rate = static_cast<int>(text::parseInt(record.ECGSamplingRate.str()).value_or(0));
+  auto signal = std::make_unique<TRawFileSignal<short>>(file.string(), channels, rate, ecgHeaderSize, mode);
+  signal->setRange(gainOf(record.ECGGainMin, -1.0), gainOf(record.ECGGainMax, 1.0));
+  signal->setResolution(resolution);
+  for (int i = 0; i < channels && i < static_cast<int>(leadNames.size()); ++i)
+    signal->getChannel(i)->setName(leadNames[i]);
+  return signal;
+}
+
+std::unique_ptr<TRawFileSignal<short>> averagesSignal(TSignal* signal, const std::filesystem::path& file,
+                                                      int mode) {
+  auto averages = std::make_unique<TRawFileSignal<short>>(file.string(), signal->getChannelCount(),
+                                                          signal->getSampleRate(), 0, mode);
+  averages->setRange(signal->getMinimum(), signal->getMaximum());
+  averages->setResolution(signal->getResolution());
+  return averages;
+}
+
+}  // namespace
+
+std::filesystem::path TVclErgoDatabase::studyFile(int id, std::string_view extension) const {
+  char number[16];
+  std::snprintf(number, sizeof number, "%08d", id);
+  return dataFolder / (number + std::string(extension));
+}
+
+bool TVclErgoDatabase::studyNumberUsed(int id) const {
+  for (const StudyRecord& record : studyIndex)
+    if (record.id == id) return true;
+  for (const char* extension : studyExtensions)
+    if (std::filesystem::exists(studyFile(id, extension))) return true;
+  return false;
+}
+
+std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::createEcgSignal(const std::filesystem::path& file,
+                                                                         const StudyRecord& record) {
+  return ecgSignal(file, record, 1);
+}
+
+std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::openEcgSignal(const std::filesystem::path& file,
+                                                                       const StudyRecord& record) {
+  return ecgSignal(file, record, 0);
+}
+
+std::unique_ptr<TRawFileBeatList> TVclErgoDatabase::createBeatFile(TSignal* signal,
+                                                                   const std::filesystem::path& file) {
+  return std::make_unique<TRawFileBeatList>(signal, file.string(), 1);
+}
+
+std::unique_ptr<TRawFileBeatList> TVclErgoDatabase::openBeatFile(TSignal* signal,
+                                                                 const std::filesystem::path& file) {
+  return std::make_unique<TRawFileBeatList>(signal, file.string(), 0);
+}
+
+std::unique_ptr<TRawFileBeatClassification> TVclErgoDatabase::createClassFile(
+    TSignal* signal, TRawFileBeatList* beatList, const std::filesystem::path& file) {
+  return std::make_unique<TRawFileBeatClassification>(signal, beatList, file.string(), 1);
+}
+
+std::unique_ptr<TRawFileBeatClassification> TVclErgoDatabase::openClassFile(
+    TSignal* signal, TRawFileBeatList* beatList, const std::filesystem::path& file) {
+  return std::make_unique<TRawFileBeatClassification>(signal, beatList, file.string(), 0);
+}
+
+std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::createAveragesSignal(
+    TSignal* signal, const std::filesystem::path& file) {
+  return averagesSignal(signal, file, 1);
+}
+
+std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::openAveragesSignal(
+    TSignal* signal, const std::filesystem::path& file) {
+  return averagesSignal(signal, file, 0);
+}
+
+std::unique_ptr<TXmlFileErgoEventList> TVclErgoDatabase::createEventsFile(TSignal* signal,
+                                                                          const std::filesystem::path& file) {
+  return std::make_unique<TXmlFileErgoEventList>(signal, file.string(), 1);
+}
+
+std::unique_ptr<TXmlFileErgoEventList> TVclErgoDatabase::openEventsFile(TSignal* signal,
+                                                                        const std::filesystem::path& file) {
+  return std::make_unique<TXmlFileErgoEventList>(signal, file.string(), 0);
+}
+
+std::unique_ptr<TXmlFileErgoReportData> TVclErgoDatabase::createReportFile(
+    const std::filesystem::path& file) {
+  auto report = std::make_unique<TXmlFileErgoReportData>(file.string(), true);
+  for (const ReportOptionDefault& option : reportOptionDefaults)
+    report->setOption(option.key, defaultReportOptions->getOption(option.key));
+  report->save();
+  return report;
+}
+
+std::unique_ptr<TXmlFileErgoReportData> TVclErgoDatabase::openReportFile(const std::filesystem::path& file) {
+  return std::make_unique<TXmlFileErgoReportData>(file.string(), false);
+}
+
+void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& record, bool createAll,
+                                        std::vector<std::filesystem::path>& created) {
+  // Whether the file is opened as it is; a file to be made is noted first, so that a
+  // failure in the middle of making it still removes it.
+  const auto opens = [&](const std::filesystem::path& file) {
+    if (!createAll && std::filesystem::exists(file)) return true;
+    created.push_back(file);
+    return false;
+  };
+  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
+  study.signal = (opens(ecg) ? openEcgSignal(ecg, record) : createEcgSignal(ecg, record)).release();
+  const std::filesystem::path beats = studyFile(study.id, ".beats");
+  study.beatList =
+      (opens(beats) ? openBeatFile(study.signal, beats) : createBeatFile(study.signal, beats)).release();
+  const std::filesystem::path classes = studyFile(study.id, ".class");
+  study.classification = (opens(classes) ? openClassFile(study.signal, study.beatList, classes)
+                                         : createClassFile(study.signal, study.beatList, classes))
+                             .release();
+  const std::filesystem::path averages = studyFile(study.id, ".averages");
+  study.averages = (opens(averages) ? openAveragesSignal(study.signal, averages)
+                                    : createAveragesSignal(study.signal, averages))
+                       .release();
+  const std::filesystem::path events = studyFile(study.id, ".events");
+  study.eventList =
+      (opens(events) ? openEventsFile(study.signal, events) : createEventsFile(study.signal, events))
+          .release();
+  const std::filesystem::path report = studyFile(study.id, ".report");
+  study.reportData = (opens(report) ? openReportFile(report) : createReportFile(report)).release();
+}
+
+void TVclErgoDatabase::deleteStudy(int id) {
+  if (isStudyOpen(id)) return;
+  for (const char* extension : studyExtensions) {
+    std::error_code ignored;
+    std::filesystem::remove(studyFile(id, extension), ignored);
+  }
+  const auto found = std::find_if(studyIndex.begin(), studyIndex.end(),
+                                  [id](const StudyRecord& record) { return record.id == id; });
+  if (found != studyIndex.end()) studyIndex.erase(found);
+  saveStudyIndex();
+}
+
+int TVclErgoDatabase::createEcgFile(TErgoStudy& study) {
+  static std::minstd_rand generator(
+      static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::uniform_int_distribution<int> draw(0, looseFileBase - 1);
+  int id;
+  do {
+    id = looseFileBase + draw(generator);
+  } while (std::filesystem::exists(studyFile(id, ".ecg")));
+  const std::filesystem::path file = studyFile(id, ".ecg");
+  try {
+    TRawFileSignal<short> signal(file.string(), study.signal->getChannelCount(),
+                                 study.signal->getSampleRate(), ecgHeaderSize, 1);
+    writeEcgHeader(signal, buildEcgHeader(study));
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    throw;
+  }
+  return id;
+}
+
+TRawFileSignal<short>* TVclErgoDatabase::openEcgFile(int fileId) {
+  return new TRawFileSignal<short>(studyFile(fileId, ".ecg").string(), 13, 250, ecgHeaderSize, 0);
+}
+
+void TVclErgoDatabase::closeEcgFile(TSignal* signal) {
+  delete signal;
+}
+
+bool TVclErgoDatabase::deleteEcgFile(int fileId) {
+  std::error_code error;
+  return std::filesystem::remove(studyFile(fileId, ".ecg"), error);
+}
+
+bool TVclErgoDatabase::renameEcgFile(int fromId, int toId) {
+  std::error_code error;
+  std::filesystem::rename(studyFile(fromId, ".ecg"), studyFile(toId, ".ecg"), error);
+  return !error;
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <sstream>
+
+#include "ErgoError.h"
+#include "StudyFixture.h"
+#include "TZipFileCreator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const studyExtensions[] = {".study",    ".ecg",    ".beats", ".class",
+                                       ".averages", ".events", ".report"};
+
+// The command's standard output.
+std::string run(const std::string& command) {
+  std::string output;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
+
+// The member names that "unzip -l" lists, in archive order.
+std::vector<std::string> listedMembers(const fs::path& archive) {
+  std::istringstream listing(run("unzip -l '" + archive.string() + "'"));
+  std::vector<std::string> names;
+  int rulers = 0;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.starts_with("---------"))
+      ++rulers;
+    else if (rulers == 1)
+      names.push_back(line.substr(line.rfind(' ') + 1));
+  }
+  return names;
+}
+
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string importFailure(TVclErgoDatabase& database, const fs::path& archive) {
+  try {
+    database.importArchive(archive.string());
+  } catch (const ErgoError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+class StudyArchive : public StudyFixture {
+ protected:
+  fs::path archive() const { return temp / "estudios.zip"; }
+  fs::path otherFolder() const { return temp / "other"; }
+
+  // Study 1 with samples, beats and a class of its own; study 2 without averages.
+  void recordTwoStudies() {
+    TVclErgoDatabase& database = open();
+    TErgoStudy* first = newStudy(database, "Ana");
+    appendSamples(*first, 3000);
+    addBeats(*first, 5);
+    TBeatClass* ventricular = first->classification->createNewClass();
+    ventricular->setLabel(1, "");
+    ventricular->addBeat(2);
+    first->status = TErgoStudy::processedStudy;
+    database.saveStudy(*first);
+    database.closeStudy(first);
+    TErgoStudy* second = newStudy(database, "Eva");
+    appendSamples(*second, 700, 11);
+    database.saveStudy(*second);
+    database.closeStudy(second);
+    fs::remove(path("00000002.averages"));
+  }
+
+  // A database on a second data folder that holds one study already.
+  TVclErgoDatabase& otherDatabase() {
+    other = std::make_unique<TVclErgoDatabase>(otherFolder(), temp / "config2" / "DB.ini");
+    PatientRecord p = patient("Previa");
+    other->addPatient(p);
+    StudyRecord record = acquisition();
+    other->closeStudy(other->createStudy(record));
+    return *other;
+  }
+
+  std::string otherFile(const std::string& name) const { return fileBytes(otherFolder() / name); }
+
+  std::map<std::string, std::string> otherContents() const {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(otherFolder()))
+      contents[entry.path().filename().string()] = otherFile(entry.path().filename().string());
+    return contents;
+  }
+
+  // An archive of study 1's files stored under the number, with the comment.
+  void archiveStudyOne(const std::string& number, const std::string& comment,
+                       const std::vector<std::string>& extraFiles = {}) {
+    const fs::path folder = temp / "staged";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    TZipFileCreator creator;
+    for (const char* extension : studyExtensions) {
+      const fs::path copy = folder / (number + extension);
+      fs::copy_file(path(std::string("00000001") + extension), copy);
+      creator.AddFile(copy.string());
+    }
+    for (const std::string& name : extraFiles) {
+      std::ofstream(folder / name) << "extra";
+      creator.AddFile((folder / name).string());
+    }
+    creator.SetComment(comment);
+    creator.SaveToFile(archive().string());
+  }
+
+  std::unique_ptr<TVclErgoDatabase> other;
+};
+
+TEST_F(StudyArchive, ExportListsTheFilesAndImportRenumbersTheStudies) {
+  recordTwoStudies();
+  db->exportStudies({"1", "2"}, archive().string());
+
+  std::vector<std::string> expected;
+  for (const char* number : {"00000001", "00000002"})
+    for (const char* extension : studyExtensions)
+      if (std::string(number) == "00000001" || std::string(extension) != ".averages")
+        expected.push_back(number + std::string(extension));
+  EXPECT_EQ(listedMembers(archive()), expected);
+  EXPECT_EQ(run("unzip -z '" + archive().string() + "'"),
+            "Archive:  " + archive().string() + "\n[ergoArchive]\nStudyID=1\nStudyID=2\n \n");
+
+  TVclErgoDatabase& database = otherDatabase();
+  EXPECT_EQ(database.importArchive(archive().string()), 3);
+  for (const auto& [from, to] : {std::pair{"00000001", "00000002"}, std::pair{"00000002", "00000003"}}) {
+    SCOPED_TRACE(to);
+    EXPECT_EQ(otherFile(to + std::string(".ecg")).substr(4096),
+              read(from + std::string(".ecg")).substr(4096));
+    EXPECT_EQ(otherFile(to + std::string(".beats")), read(from + std::string(".beats")));
+    const std::string number = std::to_string(std::stoi(to));
+    const std::string header = otherFile(to + std::string(".ecg")).substr(0, 4096);
+    EXPECT_NE(header.find("<studyID>" + number + "</studyID>"), std::string::npos);
+    EXPECT_NE(header.find("<patientID>" + number + "</patientID>"), std::string::npos);
+    EXPECT_NE(otherFile(to + std::string(".study")).find("<ergoStudy version=\"1\" id=\"" + number + "\">"),
+              std::string::npos);
+  }
+  PatientRecord patient;
+  ASSERT_TRUE(database.findPatient(3, patient));
+  EXPECT_EQ(patient.name.str(), "Eva");
+  TErgoStudy* imported = database.openStudy(2);
+  EXPECT_EQ(imported->status, TErgoStudy::processedStudy);
+  ASSERT_EQ(imported->classification->getClassCount(), 1);
+  EXPECT_EQ(imported->classification->getClass(1)->getType(), 1);
+  EXPECT_EQ(imported->classification->getClass(1)->getMembers(), std::vector<int>{2});
+  EXPECT_EQ(imported->properties.at("patient/name"), "Ana");
+  database.closeStudy(imported);
+
+  EXPECT_EQ(database.importArchive(archive().string()), 5);  // a second import gives new copies
+}
+
+TEST_F(StudyArchive, AnEmptyExportImportsNothing) {
+  open().exportStudies({}, archive().string());
+  EXPECT_EQ(run("unzip -z '" + archive().string() + "'"),
+            "Archive:  " + archive().string() + "\n[ergoArchive]\n \n");
+  TVclErgoDatabase& database = otherDatabase();
+  const auto before = otherContents();
+  EXPECT_EQ(database.importArchive(archive().string()), 0);
+  EXPECT_TRUE(otherContents() == before);
+}
+
+TEST_F(StudyArchive, StudyNumbersOfTheComment) {
+  recordTwoStudies();
+  TVclErgoDatabase& database = otherDatabase();
+  const char* const comments[] = {"[ergoArchive]\nStudyID=0012\n \n",
+                                  "[ERGOARCHIVE]\r\nStudyID=12 \r\nOtro=1\r\nStudyID=77\r\n",
+                                  "; copia\n[ergoArchive]\nStudyID=$C\n", "[ergoArchive]\nStudyID=0xc\n"};
+  int expected = 1;
+  for (const char* comment : comments) {
+    SCOPED_TRACE(comment);
+    archiveStudyOne("00000012", comment);
+    EXPECT_EQ(database.importArchive(archive().string()), ++expected);
+  }
+  EXPECT_EQ(otherFile("00000005.beats"), read("00000001.beats"));
+}
+
+TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
+  recordTwoStudies();
+  TVclErgoDatabase& database = otherDatabase();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"not a zip file", [&] { std::ofstream(archive()) << "PK estropeado"; }, "Cannot open zip file"},
+      {"no study section", [&] { archiveStudyOne("00000001", "[otra]\nStudyID=1\n"); },
+       "El archivo no es válido."},
+      {"number 0", [&] { archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\nStudyID=0\n \n"); },
+       "El archivo no es válido."},
+      {"member with a folder",
+       [&] {
+         archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n \n", {"ab.x"});
+         std::string bytes = fileBytes(archive());
+         for (size_t at; (at = bytes.find("ab.x")) != std::string::npos;) bytes.replace(at, 4, "../x");
+         std::ofstream(archive(), std::ios::binary) << bytes;
+       },
+       "El archivo no es válido. (\"../x\")"},
+      {"truncated member",
+       [&] {
+         db->exportStudies({"1"}, archive().string());
+         std::string bytes = fileBytes(archive());
+         // The sample file's local and central headers state half its compressed size.
+         const size_t local = bytes.find("00000001.ecg") - 30;
+         const size_t central = bytes.rfind("00000001.ecg") - 46;
+         for (const size_t field : {local + 18, central + 20}) {
+           uint32_t size;
+           std::memcpy(&size, bytes.data() + field, 4);
+           size /= 2;
+           std::memcpy(bytes.data() + field, &size, 4);
+         }
+         std::ofstream(archive(), std::ios::binary) << bytes;
+       },
+       "Cannot read zip file"},
+      {"no study document",
+       [&] {
+         TZipFileCreator creator;
+         creator.AddFile(path("00000001.ecg").string());
+         creator.SetComment("[ergoArchive]\nStudyID=1\n");
+         creator.SaveToFile(archive().string());
+       },
+       "TVclErgoDatabase::importArchive : el archivo no contiene \"00000001.study\""},
+  };
+  const auto before = otherContents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(importFailure(database, archive()), c.error);
+    EXPECT_TRUE(otherContents() == before);
+  }
+  EXPECT_FALSE(fs::exists(temp / "x"));
+  EXPECT_FALSE(fs::exists(otherFolder().parent_path() / "x"));
+
+  // A study that cannot be saved under its new number is taken out again: here its
+  // texts, escaped, would not fit the sample file's header.
+  const std::string amps(49 * 5, '&');
+  std::string header = "<ergoFile><patientID>1</patientID><patient>";
+  for (const char* key : {"name", "surname", "personID", "hospitalID", "socialSecurity", "address", "city",
+                          "state", "phoneNumber"})
+    header += std::string("<") + key + ">" + std::regex_replace(amps, std::regex("&&&&&"), "&amp;") + "</" +
+              key + ">";
+  header += "</patient></ergoFile>";
+  std::string ecg = read("00000001.ecg");
+  ecg.replace(0, header.size() + 1, header + '\0');
+  write("00000001.ecg", ecg);
+  write("00000001.study",
+        std::regex_replace(read("00000001.study"),
+                           std::regex("<(institutionName|doctorName|referringDoctorName)>[^<]*</\\1>"),
+                           "<$1>" + std::regex_replace(amps, std::regex("&&&&&"), "&amp;") + "</$1>"));
+  archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
+  EXPECT_TRUE(importFailure(database, archive()).starts_with("TVclErgoDatabase::buildEcgHeader"));
+  EXPECT_FALSE(database.isStudyOpen(2));
+  EXPECT_TRUE(otherContents() == before);
+
+  // Refused acquisition values and a document that does not read leave nothing either.
+  std::string document = read("00000001.study");
+  write("00000001.study", std::regex_replace(document, std::regex("<ECGChannels>13<"), "<ECGChannels>20<"));
+  archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
+  EXPECT_EQ(importFailure(database, archive()),
+            "TVclErgoDatabase : el estudio 2 indica \"20\" canales; deben ser entre 1 y 16");
+  write("00000001.study", "<ergoStudy");
+  archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
+  EXPECT_EQ(database.importArchive(archive().string()), 0);
+  EXPECT_TRUE(otherContents() == before);
+  PatientRecord patient;
+  EXPECT_FALSE(database.findPatient(2, patient));
+}
+
+TEST_F(StudyArchive, ImportOfTheLooseFilesOfOneStudy) {
+  recordTwoStudies();
+  const fs::path folder = temp / "grabaciones";
+  fs::create_directories(folder);
+  for (const char* extension : {".ecg", ".study", ".beats"})
+    fs::copy_file(path(std::string("00000001") + extension), folder / (std::string("prueba") + extension));
+  std::ofstream(folder / ".prueba.oculto") << "x";
+  std::ofstream(folder / "otra.ecg") << "x";
+
+  TVclErgoDatabase& database = otherDatabase();
+  database.importStudyFiles((folder / "prueba.*").string());
+  EXPECT_EQ(otherFile("00000002.beats"), read("00000001.beats"));
+  EXPECT_EQ(otherFile("00000002.ecg").substr(4096), read("00000001.ecg").substr(4096));
+  EXPECT_NE(otherFile("00000002.ecg").find("<studyID>2</studyID>"), std::string::npos);
+  PatientRecord patient;
+  ASSERT_TRUE(database.findPatient(2, patient));
+  EXPECT_EQ(patient.name.str(), "Ana");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(otherFolder()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.starts_with("00000002"); }),
+            7);
+  EXPECT_FALSE(database.isStudyOpen(2));
+
+  const auto before = otherContents();
+  EXPECT_THROW(database.importStudyFiles((folder / "otra.*").string()), ErgoError);
+  EXPECT_TRUE(otherContents() == before);
+}
+
+}  // namespace
