@@ -1,0 +1,81 @@
+#include "ReplaySource.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+
+#include "WfdbCountSource.h"
+
+namespace {
+
+constexpr int frameBytes = ReplaySource::leads * 2;
+
+// The demonstration layout, looped: each value x the full-scale count / gain, limited to
+// the converter's range and truncated toward zero; NaN reads as 0.
+std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, double gain) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("no se pudo abrir la grabación " + file.string());
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const int frames = static_cast<int>(bytes.size() / (8 * ReplaySource::leads));
+  if (frames == 0) throw std::runtime_error("la grabación no contiene ninguna trama completa");
+  auto counts = std::make_shared<std::vector<short>>();
+  const double half = 512.0, scale = half / gain;
+  for (int i = 0; i < frames * ReplaySource::leads; ++i) {
+    std::uint64_t bits = 0;
+    for (int b = 7; b >= 0; --b) bits = bits << 8 | static_cast<unsigned char>(bytes[i * 8 + b]);
+    const double x = std::bit_cast<double>(bits) * scale;
+    counts->push_back(static_cast<short>(x < -half ? -half : x > half - 1 ? half - 1 : std::isnan(x) ? 0 : x));
+  }
+  auto position = std::make_shared<long>(0);
+  return [counts, position, frames](short* out, int count) {
+    for (int f = 0; f < count; ++f, *position = (*position + 1) % frames)
+      std::memcpy(out + f * ReplaySource::leads, counts->data() + *position * ReplaySource::leads, frameBytes);
+    return count;
+  };
+}
+
+std::function<int(short*, int)> wfdbRecord(const std::filesystem::path& record) {
+  auto source = std::make_shared<WfdbCountSource>(record, false);
+  const int channels = std::min(source->channelCount(), ReplaySource::leads);
+  auto frames = std::make_shared<std::vector<short>>();
+  return [source, channels, frames](short* out, int count) {
+    frames->assign(static_cast<std::size_t>(count) * source->channelCount(), 0);
+    const int read = source->read(frames->data(), count);
+    std::fill_n(out, count * ReplaySource::leads, 0);
+    for (int f = 0; f < read; ++f)
+      for (int c = 0; c < channels; ++c) out[f * ReplaySource::leads + c] = (*frames)[f * source->channelCount() + c];
+    return read;
+  };
+}
+
+}  // namespace
+
+ReplaySource::ReplaySource(const std::filesystem::path& recording, double gain, long frameLimit)
+    : next(std::filesystem::exists(recording.string() + ".hea") ? wfdbRecord(recording)
+                                                                  : demoLayout(recording, gain)),
+      handOver(static_cast<std::size_t>(handOverFrames) * leads),
+      frameLimit(frameLimit) {
+  exhausted = !prepare();
+}
+
+bool ReplaySource::prepare() {
+  if (prepared + handOverFrames > frameLimit) return false;
+  prepared += handOverFrames;
+  return next(handOver.data(), handOverFrames) == handOverFrames;
+}
+
+int ReplaySource::available() const {
+  return running && !exhausted ? handOverFrames * frameBytes : 0;
+}
+
+int ReplaySource::read(char* buffer, int count) {
+  if (exhausted || count < handOverFrames * frameBytes) return 0;
+  std::memcpy(buffer, handOver.data(), handOverFrames * frameBytes);
+  exhausted = !prepare();
+  return handOverFrames * frameBytes;
+}

@@ -1,0 +1,252 @@
+#include "StressRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+
+#include "AfterTestProcessing.h"
+#include "LoggingController.h"
+#include "ReplaySource.h"
+#include "TBeatClassification.h"
+#include "TErgoManager.h"
+#include "TErgoStudy.h"
+#include "TTrend.h"
+#include "TVclErgoDatabase.h"
+#include "TValue.h"
+#include "TValueArray.h"
+#include "TextFormat.h"
+
+// After the engine: Qt's "emit" keyword would rename the detector's emit().
+#include <QEventLoop>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The basic beat-type labels that the main window sets at start-up, untranslated.
+void setStartupLabels() {
+  static const bool set = [] {
+    const char* const texts[] = {"%N", "%V", "%F", "%S", "%U"};
+    for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
+      TBeatClassification::setBasicTypeLabel(type, texts[type]);
+    TBeatClassification::rrUndeterminedLabel = "RR indeterminado";
+    TBeatClassification::rrPrematureLabel = "RR prematuro";
+    TBeatClassification::rrCompensatoryLabel = "RR compensatorio";
+    TBeatClassification::rrNormalLabel = "RR normal";
+    return true;
+  }();
+  (void)set;
+}
+
+std::string now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[16];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+  return stamp;
+}
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+double settingNumber(const std::string& text) {
+  return text::parseDouble(text).value_or(0.0);
+}
+
+const char* protocolTypeText(int type) {
+  static const char* const texts[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
+  return type >= 0 && type < 4 ? texts[type] : " ";
+}
+
+// The study record and patient of the new-study action, with the data the study-data
+// dialog would have taken.
+TErgoStudy* createStudy(TVclErgoDatabase& db, const TSource& source, const TErgoProtocol& protocol) {
+  PatientRecord patient;
+  patient.name = "Prueba";
+  patient.surname = "Sin ventana";
+  StudyRecord record;
+  record.studyDateTime = now();
+  record.patientWeight = "70";
+  record.ECGSampleFormat = "";
+  record.ECGChannels = text::formatInt(source.getChannelCount());
+  record.ECGSamplingRate = text::formatInt(source.getSampleRate());
+  record.ECGResolution = text::formatInt(source.getBitsPerSample());
+  const double gain = settingNumber(db.getConfigString("adquisition/ECGGain"));
+  record.ECGGainMin = text::formatFixed(-gain, 2);
+  record.ECGGainMax = text::formatFixed(gain, 2);
+  record.protocolType = protocolTypeText(protocol.getType());
+  db.addPatient(patient);
+  TErgoStudy* study = db.createStudy(record);
+  study->patientId = study->id;
+  return study;
+}
+
+// Plays the live test window's part: starts the protocol at the first beat with a heart
+// rate above 0, acts the keys and pressures at their data times, and finishes when the
+// data end.
+class Session : public IErgoManagerObserver {
+ public:
+  Session(TErgoManager& engine, const ReplaySource& source, const StressRunOptions& options, QEventLoop& loop)
+      : engine(engine), source(source), keys(options.keys), pressures(options.pressures), loop(loop) {
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort(pressures.begin(), pressures.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  }
+
+  void onDataUpdated() override {
+    const double time = engine.signal->getDuration();
+    while (!keys.empty() && keys.front().time <= time) {
+      if (keys.front().key == 'N') engine.nextStage();
+      if (keys.front().key == 'R') engine.goToRecovery();
+      keys.erase(keys.begin());
+    }
+    while (!pressures.empty() && pressures.front().time <= time) {
+      engine.addBloodPressure(pressures.front().systolic, pressures.front().diastolic);
+      pressures.erase(pressures.begin());
+    }
+    if (source.isExhausted()) finish();
+  }
+  void onBeat(TBeat* beat) override {
+    if (!engine.protocolRunning && static_cast<int>(beat->getGlobalValue(TBeat::heartRate)) > 0)
+      engine.startProtocol(now().c_str());
+  }
+  void onProtocolStarted() override {}
+  void onStageChanged() override {}
+  void onProtocolEnded() override {}
+  // A machine failure leaves the test running; the end of acquisition ends it.
+  void onMessage(const char* text) override {
+    messages.push_back(text);
+    if (std::string(text) != TErgoManager::machineError) finish();
+  }
+
+  std::vector<std::string> messages;
+
+ private:
+  void finish() {
+    engine.finishProtocol();
+    loop.quit();
+  }
+
+  TErgoManager& engine;
+  const ReplaySource& source;
+  std::vector<StressRunOptions::Key> keys;
+  std::vector<StressRunOptions::Pressure> pressures;
+  QEventLoop& loop;
+};
+
+double value(TErgoStudy& study, const char* name) {
+  return static_cast<TValue*>(study.resultSet->getResult(name))->value;
+}
+
+double stageValue(TErgoStudy& study, const char* name, int stage) {
+  const auto& values = static_cast<TValueArray*>(study.resultSet->getResult(name))->values;
+  return stage < static_cast<int>(values.size()) ? values[stage] : 0.0;
+}
+
+void readResults(TErgoStudy& study, StressRunReport& report) {
+  report.studyId = study.id;
+  for (int i = 0; i < study.protocol->getStageCount(); ++i) {
+    const TErgoProtocolStage& stage = *study.protocol->getStage(i);
+    report.stages.push_back({stage.getPhase(), stage.getDuration(), stageValue(study, "BPM_PER_STAGE", i),
+                             stageValue(study, "METS_PER_STAGE", i), stageValue(study, "STLEVEL_PER_STAGE(10)", i),
+                             stageValue(study, "SYS_BP_PER_STAGE", i), stageValue(study, "DIA_BP_PER_STAGE", i)});
+  }
+  report.beats = study.beatList->getCount();
+  report.classes = study.classification->getClassCount();
+  report.maxHeartRate = value(study, "MAX_BPM");
+  report.maxSystolic = value(study, "MAX_SYS_BP");
+  report.maxDiastolic = value(study, "MAX_DIA_BP");
+  report.maxMets = value(study, "MAX_METS");
+  report.maxDoubleProduct = value(study, "MAX_DP");
+  report.maxVO2 = value(study, "MAX_VO2");
+  report.recordedSeconds = study.signal->getDuration();
+}
+
+struct ControllerFree {
+  void operator()(TErgoController* controller) const { TErgoController::freeController(controller); }
+};
+
+}  // namespace
+
+StressRunReport runStressTest(const StressRunOptions& options) {
+  setStartupLabels();
+  TVclErgoDatabase db(options.data, options.data / "DB.ini");
+  ergoDatabase = &db;
+  struct Uninstall {
+    ~Uninstall() { ergoDatabase = nullptr; }
+  } uninstall;
+
+  TErgoProtocol protocol;
+  if (!db.getProtocol(options.protocol, protocol))
+    throw std::runtime_error("no hay un protocolo de nombre " + options.protocol);
+  const double storedGain = settingNumber(db.getConfigString("adquisition/ECGGain"));
+  const double gain =
+      storedGain > 0 ? storedGain : settingNumber(db.getDefaultConfigValue("adquisition/ECGGain"));
+  const long frameLimit = options.finishAt ? static_cast<long>(*options.finishAt * ReplaySource::rate) : 1L << 40;
+  ReplaySource source(options.recording, gain, frameLimit);
+  std::unique_ptr<TErgoController, ControllerFree> machine;
+  std::unique_ptr<LoggingController> controller;
+  if (!options.machine.empty()) {
+    machine.reset(TErgoController::createController(options.machine.c_str(), options.port.c_str()));
+    controller = std::make_unique<LoggingController>(machine.get());
+  }
+  TErgoStudy* study = createStudy(db, source, protocol);
+
+  StressRunReport report;
+  {
+    QEventLoop loop;
+    TErgoManager engine(&source, study, &protocol, controller.get());
+    Session session(engine, source, options, loop);
+    engine.observers.push_back(&session);
+    const auto start = Clock::now();
+    const double cpuStart = threadSeconds();
+    engine.setQRSProcessing(true);
+    loop.exec();
+    engine.stop();
+    report.liveCpuSeconds = threadSeconds() - cpuStart;
+    report.liveSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    report.dataSeconds = engine.signal->getDuration();
+    report.recordingStart = engine.recordingStart;
+    report.messages = session.messages;
+  }
+  if (controller) report.commands = controller->commands;
+  controller.reset();
+  machine.reset();
+
+  const auto start = Clock::now();
+  TErgoStudy* reopened = processRecordedStudy(db, study, nullptr);
+  report.afterTestSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!reopened) throw std::runtime_error("el estudio no se pudo abrir de nuevo");
+  readResults(*reopened, report);
+  db.closeStudy(reopened);
+  return report;
+}
+
+void printReport(const StressRunReport& report, std::FILE* out) {
+  static const char* const phases[] = {"reposo", "esfuerzo", "recuperación"};
+  std::fprintf(out, "study %08d: %.2f s recorded of %.2f s handed over\n", report.studyId, report.recordedSeconds,
+               report.dataSeconds);
+  std::fprintf(out, "stage  phase          duration  HR(bpm)  METS   ST V5(mm)  BP(mmHg)\n");
+  for (std::size_t i = 0; i < report.stages.size(); ++i) {
+    const StressRunReport::Stage& s = report.stages[i];
+    std::fprintf(out, "%5zu  %-13s %9.2f  %7.0f  %5.2f  %9.3f  %3.0f/%.0f\n", i + 1,
+                 s.phase >= 0 && s.phase < 3 ? phases[s.phase] : "?", s.duration, s.heartRate, s.mets, s.stLevelV5,
+                 s.systolic, s.diastolic);
+  }
+  std::fprintf(out, "beats %d, classes %d\n", report.beats, report.classes);
+  std::fprintf(out, "maxima: HR %.0f bpm, BP %.0f/%.0f mmHg, METS %.2f, double product %.0f, VO2 %.2f ml/kg/min\n",
+               report.maxHeartRate, report.maxSystolic, report.maxDiastolic, report.maxMets, report.maxDoubleProduct,
+               report.maxVO2);
+  std::fprintf(out, "machine commands:%s\n", report.commands.empty() ? " none" : "");
+  for (const std::string& command : report.commands) std::fprintf(out, "  %s\n", command.c_str());
+  for (const std::string& message : report.messages) std::fprintf(out, "message: %s\n", message.c_str());
+  std::fprintf(out, "live part: %.3f s wall (%.0fx real time), %.3f s main-thread CPU (%.0fx real time)\n",
+               report.liveSeconds, report.liveSeconds > 0 ? report.dataSeconds / report.liveSeconds : 0.0,
+               report.liveCpuSeconds, report.liveCpuSeconds > 0 ? report.dataSeconds / report.liveCpuSeconds : 0.0);
+  std::fprintf(out, "after-test processing: %.3f s\n", report.afterTestSeconds);
+}
