@@ -16,9 +16,9 @@ class TECGFilter {
   TSignal* output;
 
  private:
-  // Destroyed filters first, then signals: no block is computed meanwhile.
-  std::unique_ptr<TGeneratedSignal<short, short>> baselineSignal;
+  // Destroyed filters first, then signals, each before the signal it observes.
   std::unique_ptr<TGeneratedSignal<short, short>> noiseSignal;
+  std::unique_ptr<TGeneratedSignal<short, short>> baselineSignal;
   std::unique_ptr<TConvolutionFilter<short, short>> baselineFilter;
   std::unique_ptr<TConvolutionFilter<short, short>> noiseFilter;
 };

@@ -1,7 +1,12 @@
 #pragma once
 // The three source blocks around one block, as handed to a block filter: blocks
-// b - 1, b and b + 1 of one channel, locked in the source (null where a block does
-// not exist). Destroying the window unlocks them.
+// b - 1, b and b + 1 of one channel, locked in the source (null where a block holds no
+// sample). A block that holds samples but is not lockable in the source (the partial
+// last block of a growing file) is read into the window's own zero-padded copy.
+// Destroying the window unlocks what it locked.
+#include <array>
+#include <vector>
+
 class TSignal;
 
 template <typename T>
@@ -18,6 +23,12 @@ struct TFilterWindow {
   TSignal* signal;
   int channel;
   int block;
+
+ private:
+  const T* acquire(int index, int slot);
+
+  std::array<bool, 3> locked{};
+  std::array<std::vector<T>, 3> copies;
 };
 
 extern template struct TFilterWindow<short>;

@@ -15,6 +15,7 @@ TGeneratedSignal<In, Out>::TGeneratedSignal(TSignal* source, TFilter<In, Out>* f
 
 template <typename In, typename Out>
 TGeneratedSignal<In, Out>::~TGeneratedSignal() {
+  source->removeObserver(this);
   releaseBlocks();
 }
 
@@ -63,8 +64,13 @@ void TGeneratedSignal<In, Out>::freeBlock(void* data) {
 
 template <typename In, typename Out>
 void TGeneratedSignal<In, Out>::signalUpdated() {
-  blockCount = source->getBlockCount();
+  const int previousCount = sampleCount;
   sampleCount = source->getSampleCount();
+  blockCount = (sampleCount + blockSize - 1) / blockSize;
+  // The last block computed so far, and the one before it, read a partial or missing
+  // neighbour: they change once more samples arrive.
+  if (sampleCount > previousCount && previousCount > 0)
+    discardBlocksFrom((previousCount - 1) / blockSize - 1);
 }
 
 template class TGeneratedSignal<short, short>;

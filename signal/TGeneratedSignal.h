@@ -1,9 +1,10 @@
 #pragma once
 // Signal computed on demand from a source signal by a block filter: block b is the
 // filter's output over the source's blocks b - 1, b and b + 1, computed when first
-// needed and kept in the block cache. It follows the source's counts as the source
-// grows. Neither the source nor the filter is owned; both must outlive the signal,
-// and the signal must not be destroyed while its source can still be appended to.
+// needed and kept in the block cache. It covers every source sample, a partial last
+// block included, and recomputes the blocks that the source's growth changes.
+// Neither the source nor the filter is owned; both must outlive the signal, which
+// leaves the source's observers when destroyed.
 #include "TFilter.h"
 #include "TSignal.h"
 
@@ -18,7 +19,7 @@ class TGeneratedSignal : public TSignal, public TSignalObserver {
   void getSamples(int channel, int first, int count, double* out) override;
   void* loadBlock(int channel, int block) override;
   void freeBlock(void* data) override;
-  // Takes the source's block and sample counts; tells nobody.
+  // Follows the source's sample count; tells nobody.
   void signalUpdated() override;
 
   TSignal* getSource() const { return source; }

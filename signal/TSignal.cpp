@@ -87,6 +87,18 @@ void TSignal::evictOldestUnlocked() {
   std::erase(loadedBlocks, e);
 }
 
+void TSignal::discardBlocksFrom(int block) {
+  std::erase_if(loadedBlocks, [&](BlockEntry* e) {
+    const int index = static_cast<int>((e - blockTable.data()) % blockTableSize);
+    if (index < block || e->lockCount > 0) return false;
+    freeBlock(e->data);
+    e->data = nullptr;
+    return true;
+  });
+}
+
+void TSignal::removeObserver(TSignalObserver* observer) { std::erase(observers, observer); }
+
 void TSignal::notifyObservers() {
   for (TSignalObserver* observer : observers) observer->signalUpdated();
 }

@@ -56,6 +56,7 @@ class TSignal {
   // First channel, in index order, whose name is exactly `name`, else null.
   TChannel* findChannel(const std::string& name) const;
   void addObserver(TSignalObserver* observer) { observers.push_back(observer); }
+  void removeObserver(TSignalObserver* observer);
 
   // A double as a 16-bit sample: truncated toward zero, low 16 bits kept (32768 gives -32768).
   static short toSample16(double v);
@@ -73,6 +74,9 @@ class TSignal {
   bool isCacheable(int block) const { return block >= 0 && block < blockCount && block < blockTableSize; }
   void notifyObservers();
   void releaseBlocks();
+  // Frees the unlocked loaded blocks from `block` on, of every channel, so that they are
+  // loaded again: for kinds whose last blocks change as the data grows.
+  void discardBlocksFrom(int block);
 
   int channelCount;
   int blockSize;

@@ -157,26 +157,39 @@ TEST(GeneratedSignal, FiltersBlocksWithTheirNeighbours) {
   TConvolutionFilter<short, short> same(identity, 3), next(advance, 3);
   TGeneratedSignal<short, short> copy(source.get(), &same), ahead(source.get(), &next);
 
+  // Every source sample is covered, the partial last block included.
   EXPECT_EQ(copy.getSampleCount(), 64 * 5 + 10);
-  EXPECT_EQ(copy.getBlockCount(), 5);
+  EXPECT_EQ(copy.getBlockCount(), 6);
   EXPECT_EQ(copy.getResolution(), 10);
-  for (int i = 0; i < 64 * 5; ++i) {
+  for (int i = 0; i < 64 * 5 + 10; ++i) {
     ASSERT_EQ(copy.getSample(1, i), x[i]) << i;
-    if (i + 1 < 64 * 5) {
+    if (i + 1 < 64 * 5 + 10) {
       ASSERT_EQ(ahead.getSample(1, i), x[i + 1]) << i;
     }
   }
-  // The last lockable block sees zeros after it; the incomplete tail reads as 0.
-  EXPECT_EQ(ahead.getSample(0, 64 * 5 - 1), 0);
-  EXPECT_EQ(copy.getSample(0, 64 * 5), 0);
+  EXPECT_EQ(ahead.getSample(0, 64 * 5 + 9), 0);  // zeros after the last sample
+  EXPECT_EQ(copy.getSample(0, 64 * 5 + 10), 0);
   std::vector<double> out(4, -1.0);
   copy.getSamples(0, -2, 4, out.data());
   EXPECT_EQ(out, (std::vector<double>{0, 0, static_cast<double>(x[0]), static_cast<double>(x[1])}));
 
-  // Appends to the source reach the generated signal's counts.
+  // Growth of the source recomputes the blocks that read past its old end.
   append(*source, std::vector<short>(54, 7));
   EXPECT_EQ(copy.getBlockCount(), 6);
   EXPECT_EQ(copy.getSample(0, 64 * 5 + 20), 7);
+  EXPECT_EQ(ahead.getSample(0, 64 * 5 + 9), 7);
+  EXPECT_EQ(ahead.getSample(0, 64 * 5 + 8), x[64 * 5 + 9]);
+}
+
+TEST(GeneratedSignal, LeavesItsSourceWhenDestroyed) {
+  auto source = ring(1, 64);
+  const double identity[] = {0, 1, 0};
+  TConvolutionFilter<short, short> same(identity, 3);
+  { TGeneratedSignal<short, short> gone(source.get(), &same); }
+  TGeneratedSignal<short, short> kept(source.get(), &same);
+  append(*source, std::vector<short>(100, 3));  // tells only the living observer
+  EXPECT_EQ(kept.getSampleCount(), 100);
+  EXPECT_EQ(kept.getSample(0, 99), 3);
 }
 
 TEST(StreamFilter, ProducesEachOutputOnceItsLookAheadHasArrived) {

@@ -321,9 +321,8 @@ class StoredStudy {
       times.push_back(t);
       t += wide(k) ? 1.08 : wide(k + 1) ? 0.52 : 0.8;
     }
-    // Whole blocks: the transform of a created sample file does not yet reach a partial
-    // last block.
-    const int frames = (static_cast<int>((t + 0.3) * rate) / 4096 + 1) * 4096;
+    // Ends inside a partial block: the last beats lie beyond the last whole block.
+    const int frames = static_cast<int>((t + 0.3) * rate);
     std::vector<std::vector<short>> data(leads, std::vector<short>(frames));
     for (int c = 0; c < leads; ++c) {
       const double gain = 1.0 - 0.15 * c;
