@@ -1,7 +1,6 @@
 // Study archives (zip files whose comment lists the studies) and the import of the
 // loose files of one study. Imported files are first gathered in a staging folder
 // under their new names; only a study that reads is moved into place and registered.
-#include <fnmatch.h>
 #include <libintl.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -124,6 +123,16 @@ std::vector<int> archivedStudies(const std::string& comment) {
   return studies;
 }
 
+// Whether the name matches the mask, whose "*" stands for any run of characters and
+// "?" for any one character.
+bool matchesMask(std::string_view mask, std::string_view name) {
+  if (mask.empty()) return name.empty();
+  if (mask.front() == '*')
+    return matchesMask(mask.substr(1), name) || (!name.empty() && matchesMask(mask, name.substr(1)));
+  return !name.empty() && (mask.front() == '?' || mask.front() == name.front()) &&
+         matchesMask(mask.substr(1), name.substr(1));
+}
+
 // A member name without any folder part.
 bool isBareName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
@@ -178,8 +187,7 @@ void TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
   const std::filesystem::path folder = pattern.has_parent_path() ? pattern.parent_path() : ".";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name.starts_with('.') || ::fnmatch(mask.c_str(), name.c_str(), 0) != 0)
-      continue;
+    if (!entry.is_regular_file() || name.starts_with('.') || !matchesMask(mask, name)) continue;
     std::error_code passedOver;
     std::filesystem::copy_file(entry.path(),
                                staging.path() / studyFile(id, entry.path().extension().string()).filename(),

@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "ErgoError.h"
+#include "ErrorText.h"
 #include "StudyFixture.h"
 #include "TZipFileCreator.h"
 
@@ -46,12 +46,7 @@ std::string fileBytes(const fs::path& file) {
 }
 
 std::string importFailure(TVclErgoDatabase& database, const fs::path& archive) {
-  try {
-    database.importArchive(archive.string());
-  } catch (const ErgoError& error) {
-    return error.what();
-  }
-  return "";
+  return errorText([&] { database.importArchive(archive.string()); });
 }
 
 class StudyArchive : public StudyFixture {
@@ -261,6 +256,7 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
                            "<$1>" + std::regex_replace(amps, std::regex("&&&&&"), "&amp;") + "</$1>"));
   archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
   EXPECT_TRUE(importFailure(database, archive()).starts_with("TVclErgoDatabase::buildEcgHeader"));
+  EXPECT_NE(otherFile("00000002.class"), "x");
   EXPECT_FALSE(database.isStudyOpen(2));
   EXPECT_TRUE(otherContents() == before);
 
@@ -283,12 +279,13 @@ TEST_F(StudyArchive, ImportOfTheLooseFilesOfOneStudy) {
   const fs::path folder = temp / "grabaciones";
   fs::create_directories(folder);
   for (const char* extension : {".ecg", ".study", ".beats"})
-    fs::copy_file(path(std::string("00000001") + extension), folder / (std::string("prueba") + extension));
-  std::ofstream(folder / ".prueba.oculto") << "x";
+    fs::copy_file(path(std::string("00000001") + extension), folder / (std::string("prueba[1]") + extension));
+  std::ofstream(folder / "prueba1.class") << "x";  // the mask's brackets are plain characters
+  std::ofstream(folder / ".prueba[1].oculto") << "x";
   std::ofstream(folder / "otra.ecg") << "x";
 
   TVclErgoDatabase& database = otherDatabase();
-  database.importStudyFiles((folder / "prueba.*").string());
+  database.importStudyFiles((folder / "prueba[1].*").string());
   EXPECT_EQ(otherFile("00000002.beats"), read("00000001.beats"));
   EXPECT_EQ(otherFile("00000002.ecg").substr(4096), read("00000001.ecg").substr(4096));
   EXPECT_NE(otherFile("00000002.ecg").find("<studyID>2</studyID>"), std::string::npos);
@@ -301,6 +298,7 @@ TEST_F(StudyArchive, ImportOfTheLooseFilesOfOneStudy) {
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.starts_with("00000002"); }),
             7);
+  EXPECT_NE(otherFile("00000002.class"), "x");
   EXPECT_FALSE(database.isStudyOpen(2));
 
   const auto before = otherContents();

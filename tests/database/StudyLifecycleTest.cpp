@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ErgoError.h"
+#include "ErrorText.h"
 #include "StudyFixture.h"
 #include "TErgoEventList.h"
 #include "TErgoReportData.h"
@@ -10,15 +10,6 @@ namespace {
 
 const char* const studyExtensions[] = {".study",    ".ecg",    ".beats", ".class",
                                        ".averages", ".events", ".report"};
-
-std::string failure(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ErgoError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 class StudyLifecycle : public StudyFixture {
  protected:
@@ -131,7 +122,7 @@ TEST_F(StudyLifecycle, AFailedCreateLeavesNothingBehind) {
                                 &p.city, &p.state, &p.phoneNumber})
       *text = std::string(49, '&');
     database.addPatient(p);
-    EXPECT_TRUE(failure([&] { database.createStudy(record); }).starts_with(c.message));
+    EXPECT_TRUE(errorText([&] { database.createStudy(record); }).starts_with(c.message));
     EXPECT_FALSE(database.isStudyOpen(1));
     EXPECT_TRUE(indexIds(database).empty());
     database.deletePatient(1);
@@ -198,7 +189,7 @@ TEST_F(StudyLifecycle, OpeningNeverDestroysARecording) {
   EXPECT_EQ(back->eventList->getCount(), 0);
   EXPECT_TRUE(std::filesystem::exists(path("00000001.events")));
   EXPECT_EQ(read("00000001.ecg").size(), 4096u + 3000u * 13u * 2u);
-  EXPECT_EQ(failure([&] { reopened.openStudy(1); }),
+  EXPECT_EQ(errorText([&] { reopened.openStudy(1); }),
             "TVclErgoDatabase::openStudy : el estudio 1 ya está abierto");
   reopened.closeStudy(back);
   EXPECT_EQ(reopened.openStudy(9), nullptr);
@@ -214,7 +205,7 @@ TEST_F(StudyLifecycle, AFailedOpenClosesAndRemovesWhatItMade) {
   std::filesystem::remove(path("00000001.events"));
   write("00000001.study", "<ergoStudy><protocol>");
   const auto before = folderContents();
-  EXPECT_EQ(failure([&] { database.openStudy(1); }),
+  EXPECT_EQ(errorText([&] { database.openStudy(1); }),
             "TVclErgoDatabase::openStudy : \"00000001.study\" no es un documento XML válido");
   EXPECT_FALSE(database.isStudyOpen(1));
   EXPECT_TRUE(folderContents() == before);
@@ -224,7 +215,7 @@ TEST_F(StudyLifecycle, AFailedOpenClosesAndRemovesWhatItMade) {
   write("STUDIES", studies);
   TVclErgoDatabase& reopened = open();
   const auto withWrongChannels = folderContents();
-  EXPECT_EQ(failure([&] { reopened.openStudy(1); }),
+  EXPECT_EQ(errorText([&] { reopened.openStudy(1); }),
             "TVclErgoDatabase : el estudio 1 indica \"20\" canales; deben ser entre 1 y 16");
   EXPECT_TRUE(folderContents() == withWrongChannels);
 }
@@ -249,7 +240,7 @@ TEST_F(StudyLifecycle, SaveCutsTheRecordsAndFindsThePatientByNumber) {
   // A header that would not fit stops the save before anything is written.
   const std::string document = read("00000001.study");
   study->properties["patient/address"] = std::string(5000, 'a');
-  EXPECT_TRUE(failure([&] { database.saveStudy(*study); }).starts_with("TVclErgoDatabase::buildEcgHeader"));
+  EXPECT_TRUE(errorText([&] { database.saveStudy(*study); }).starts_with("TVclErgoDatabase::buildEcgHeader"));
   EXPECT_EQ(read("00000001.study"), document);
   database.closeStudy(study);
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ErgoError.h"
+#include "ErrorText.h"
 #include "TZipFileCreator.h"
 #include "TZipFileExtractor.h"
 #include "TempDir.h"
@@ -56,15 +56,6 @@ void patchFirstMember(const fs::path& archive, size_t localOffset, uint32_t (*ch
   putLe32(bytes, local + localOffset, change(le32(bytes, local + localOffset)));
   putLe32(bytes, central + localOffset + 2, change(le32(bytes, central + localOffset + 2)));
   writeFile(archive, bytes);
-}
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ErgoError& error) {
-    return error.what();
-  }
-  return "";
 }
 
 class ZipFile : public ::testing::Test {
@@ -136,29 +127,29 @@ TEST_F(ZipFile, EmptyListAndMissingComment) {
 }
 
 TEST_F(ZipFile, FailuresOfTheWriter) {
-  EXPECT_EQ(errorOf([&] { TZipFileCreator().SaveToFile((temp / "no" / "such" / "a.zip").string()); }),
+  EXPECT_EQ(errorText([&] { TZipFileCreator().SaveToFile((temp / "no" / "such" / "a.zip").string()); }),
             "Cannot create zip file");
 
   writeFile(temp / "present", "x");
   TZipFileCreator creator;
   creator.AddFile((temp / "present").string());
   creator.AddFile((temp / "missing").string());
-  EXPECT_NE(errorOf([&] { creator.SaveToFile(archive().string()); }).find("missing"), std::string::npos);
+  EXPECT_NE(errorText([&] { creator.SaveToFile(archive().string()); }).find("missing"), std::string::npos);
   EXPECT_FALSE(fs::exists(archive()));  // no unfinished archive stays
 
   TZipFileCreator longComment;
   longComment.SetComment(std::string(70000, 'x'));
-  EXPECT_EQ(errorOf([&] { longComment.SaveToFile(archive().string()); }), "Cannot write zip file");
+  EXPECT_EQ(errorText([&] { longComment.SaveToFile(archive().string()); }), "Cannot write zip file");
 }
 
 TEST_F(ZipFile, DamagedArchivesAreReportedNeverExtractedAsGood) {
   writeFile(archive(), "this is not a zip file");
-  EXPECT_EQ(errorOf([&] { TZipFileExtractor{archive().string()}; }), "Cannot open zip file");
+  EXPECT_EQ(errorText([&] { TZipFileExtractor{archive().string()}; }), "Cannot open zip file");
 
   writeArchive(50000);
   std::string cut = readFile(archive());
   writeFile(archive(), cut.substr(0, cut.size() / 2));
-  EXPECT_EQ(errorOf([&] { TZipFileExtractor{archive().string()}; }), "Cannot open zip file");
+  EXPECT_EQ(errorText([&] { TZipFileExtractor{archive().string()}; }), "Cannot open zip file");
 
   struct Damage {
     size_t field;
@@ -177,7 +168,7 @@ TEST_F(ZipFile, DamagedArchivesAreReportedNeverExtractedAsGood) {
     writeArchive(50000);
     patchFirstMember(archive(), damage.field, damage.change);
     TZipFileExtractor extractor(archive().string());
-    EXPECT_EQ(errorOf([&] { extractor.LocateAndExtractFile("00000012.ecg", (temp / "out").string()); }),
+    EXPECT_EQ(errorText([&] { extractor.LocateAndExtractFile("00000012.ecg", (temp / "out").string()); }),
               damage.error);
     EXPECT_EQ(fs::exists(temp / "out") && fs::file_size(temp / "out") == 50000, damage.whole);
     fs::remove(temp / "out");
