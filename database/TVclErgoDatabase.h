@@ -215,6 +215,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   // the data folder, registers the study and its patient, and saves it once under that
   // number. False, with nothing left behind, when the staged study document does not read.
   bool registerStagedStudy(const std::filesystem::path& staging, int id);
+
   void note(const std::string& text);
   // Runs one catalogue loader; a file that is not well formed is set aside and noted.
   template <class Loader>
