@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <sstream>
 
 #include "ErrorText.h"
@@ -240,29 +239,30 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
 
   // A study that cannot be saved under its new number is taken out again: here its
   // texts, escaped, would not fit the sample file's header.
-  const std::string amps(49 * 5, '&');
+  std::string escaped;
+  for (int i = 0; i < 49; ++i) escaped += "&amp;";
   std::string header = "<ergoFile><patientID>1</patientID><patient>";
   for (const char* key : {"name", "surname", "personID", "hospitalID", "socialSecurity", "address", "city",
                           "state", "phoneNumber"})
-    header += std::string("<") + key + ">" + std::regex_replace(amps, std::regex("&&&&&"), "&amp;") + "</" +
-              key + ">";
+    header += std::string("<") + key + ">" + escaped + "</" + key + ">";
   header += "</patient></ergoFile>";
   std::string ecg = read("00000001.ecg");
   ecg.replace(0, header.size() + 1, header + '\0');
   write("00000001.ecg", ecg);
-  write("00000001.study",
-        std::regex_replace(read("00000001.study"),
-                           std::regex("<(institutionName|doctorName|referringDoctorName)>[^<]*</\\1>"),
-                           "<$1>" + std::regex_replace(amps, std::regex("&&&&&"), "&amp;") + "</$1>"));
+  std::string document = read("00000001.study");
+  for (const std::string name : {"institutionName", "doctorName", "referringDoctorName"}) {
+    const size_t start = document.find("<" + name + ">") + name.size() + 2;
+    document.replace(start, document.find("</" + name + ">") - start, escaped);
+  }
+  write("00000001.study", document);
   archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
   EXPECT_TRUE(importFailure(database, archive()).starts_with("TVclErgoDatabase::buildEcgHeader"));
-  EXPECT_NE(otherFile("00000002.class"), "x");
   EXPECT_FALSE(database.isStudyOpen(2));
   EXPECT_TRUE(otherContents() == before);
 
   // Refused acquisition values and a document that does not read leave nothing either.
-  std::string document = read("00000001.study");
-  write("00000001.study", std::regex_replace(document, std::regex("<ECGChannels>13<"), "<ECGChannels>20<"));
+  document.replace(document.find("<ECGChannels>13<"), 16, "<ECGChannels>20<");
+  write("00000001.study", document);
   archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
   EXPECT_EQ(importFailure(database, archive()),
             "TVclErgoDatabase : el estudio 2 indica \"20\" canales; deben ser entre 1 y 16");
@@ -288,6 +288,7 @@ TEST_F(StudyArchive, ImportOfTheLooseFilesOfOneStudy) {
   database.importStudyFiles((folder / "prueba[1].*").string());
   EXPECT_EQ(otherFile("00000002.beats"), read("00000001.beats"));
   EXPECT_EQ(otherFile("00000002.ecg").substr(4096), read("00000001.ecg").substr(4096));
+  EXPECT_NE(otherFile("00000002.class"), "x");
   EXPECT_NE(otherFile("00000002.ecg").find("<studyID>2</studyID>"), std::string::npos);
   PatientRecord patient;
   ASSERT_TRUE(database.findPatient(2, patient));
@@ -298,7 +299,6 @@ TEST_F(StudyArchive, ImportOfTheLooseFilesOfOneStudy) {
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.starts_with("00000002"); }),
             7);
-  EXPECT_NE(otherFile("00000002.class"), "x");
   EXPECT_FALSE(database.isStudyOpen(2));
 
   const auto before = otherContents();
