@@ -229,8 +229,8 @@ StressRunReport runStressTest(const StressRunOptions& options) {
 
 void printReport(const StressRunReport& report, std::FILE* out) {
   static const char* const phases[] = {"reposo", "esfuerzo", "recuperación"};
-  std::fprintf(out, "study %08d: %.2f s recorded of %.2f s handed over\n", report.studyId, report.recordedSeconds,
-               report.dataSeconds);
+  std::fprintf(out, "study %08d: %.2f s recorded from frame %d of %.2f s handed over\n", report.studyId,
+               report.recordedSeconds, report.recordingStart, report.dataSeconds);
   std::fprintf(out, "stage  phase          duration  HR(bpm)  METS   ST V5(mm)  BP(mmHg)\n");
   for (std::size_t i = 0; i < report.stages.size(); ++i) {
     const StressRunReport::Stage& s = report.stages[i];
