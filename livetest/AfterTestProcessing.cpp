@@ -15,7 +15,8 @@ void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress) {
   clusterizer.end();
 }
 
-TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study, IBeatClassificatorObserver* progress) {
+TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
+                                 IBeatClassificatorObserver* progress) {
   study->status = TErgoStudy::processedStudy;
   database.saveStudy(*study);
   classifyStudy(*study, progress);

@@ -14,4 +14,5 @@ void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress);
 
 // Processes the study, which the database then no longer holds open, and returns the
 // reopened and analysed study; null when the database cannot reopen it.
-TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study, IBeatClassificatorObserver* progress);
+TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
+                                 IBeatClassificatorObserver* progress);

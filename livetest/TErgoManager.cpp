@@ -31,9 +31,8 @@ double configuredGain() {
 }
 
 bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -46,7 +45,8 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
       stLevelSmoothers(maxLeads, TAverager(smootherLength)),
       stSlopeSmoothers(maxLeads, TAverager(smootherLength)) {
   const double gain = configuredGain();
-  signal = std::make_unique<TBufferedSignal<short>>(blockSize, ringLength, leadCount, source->getSampleRate());
+  signal =
+      std::make_unique<TBufferedSignal<short>>(blockSize, ringLength, leadCount, source->getSampleRate());
   signal->setResolution(source->getBitsPerSample());
   signal->setRange(-gain, gain);
   for (int c = 0; c < leadCount; ++c) signal->getChannel(c)->setName(leadNames[c]);
@@ -103,8 +103,7 @@ std::vector<std::uint8_t> TErgoManager::getClearedLeads() const {
 void TErgoManager::onData(TErgoDriver*) {
   streamFilter->process();
   lowpassFilter->process();
-  if (qrsProcessing &&
-      signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
+  if (qrsProcessing && signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
     detector->process();
   if (protocolRunning) {
     recordSamples();

@@ -38,7 +38,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   static constexpr int leadCount = 13;
   static constexpr int maxLeads = 16;
   static constexpr const char* machineError =
-      "Error de comunicación con el ergómetro/cinta. Deberá accionarlo en forma manual por el resto de la sesión.";
+      "Error de comunicación con el ergómetro/cinta. Deberá accionarlo en forma manual por el resto de la "
+      "sesión.";
   static constexpr const char* sourceError =
       "Error de comunicación con el dispositivo adquisidor de ECG. La prueba debe ser finalizada.";
 
@@ -58,7 +59,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
 
   // Borrows the study and the controller (or null), copies the protocol and hands the
   // source to the driver, which starts and stops it.
-  TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol, TErgoController* controller);
+  TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
+               TErgoController* controller);
   // Stops acquisition first when the client has not.
   ~TErgoManager() override;
   TErgoManager(const TErgoManager&) = delete;
@@ -105,9 +107,9 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // IOnlineQRSDetectorObserver.
   void beatDetected(TOnlineQRSDetector* sender, TBeat* beat) override;
 
-  TErgoStudy* study;                  // borrowed
-  TErgoProtocol protocol;             // the protocol being run
-  TErgoController* controller;        // borrowed; null without a machine or after it failed
+  TErgoStudy* study;            // borrowed
+  TErgoProtocol protocol;       // the protocol being run
+  TErgoController* controller;  // borrowed; null without a machine or after it failed
   std::unique_ptr<TBufferedSignal<short>> signal;
   std::unique_ptr<TVclErgoDriver> driver;
   std::unique_ptr<TBufferedBeatList> beatList;
@@ -154,6 +156,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // Stop to the machine; a failure drops it.
   void stopMachine();
   void dropController();
+  // Starts the stage accumulators afresh; the pressure maxima only when asked.
+  void resetStageValues(bool pressures);
   void closeStageResults();
   void appendAveragedBeats();
   void addStageEvent(const TErgoProtocolStage& closed, double now);

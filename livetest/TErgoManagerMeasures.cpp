@@ -80,19 +80,22 @@ TErgoManager::STMeasure TErgoManager::measureFixedST(const Vector& average) cons
 }
 
 TErgoManager::STMeasure TErgoManager::measureDelineatedST(const Vector& average, double rr) {
-  delineator->delineate(average, signal->getSampleRate(), averager->getFiducialOffset(), signal->timeToSample(rr));
+  delineator->delineate(average, signal->getSampleRate(), averager->getFiducialOffset(),
+                        signal->timeToSample(rr));
   const TBeatDelineator::Points& points = delineator->getPoints();
   STMeasure measure;
   if (points.qrsOnset == 0 || points.qrsEnd == 0) return measure;
-  const int iso = points.pEnd ? (points.pEnd + points.qrsOnset) / 2 : points.qrsOnset - signal->timeToSample(0.01);
+  const int iso =
+      points.pEnd ? (points.pEnd + points.qrsOnset) / 2 : points.qrsOnset - signal->timeToSample(0.01);
   const int st = points.qrsEnd + signal->timeToSample(0.01);
   const int slopePoint = points.qrsEnd + signal->timeToSample(0.08);
   const auto inside = [&average](int i) { return i >= 0 && i < average.getSize(); };
   const double scale = stScale();
   if (inside(iso) && inside(st)) measure.level = (average[st] - average[iso]) * scale;
   if (inside(st) && inside(slopePoint))
-    measure.slope = slopePoint > st ? (average[slopePoint] - average[st]) * scale / signal->sampleToTime(slopePoint - st)
-                                    : 0.0;
+    measure.slope = slopePoint > st
+                        ? (average[slopePoint] - average[st]) * scale / signal->sampleToTime(slopePoint - st)
+                        : 0.0;
   return measure;
 }
 

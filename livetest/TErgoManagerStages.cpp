@@ -58,14 +58,7 @@ void TErgoManager::startProtocol(const char* stamp) {
   stageStartTime = 0;
   phaseStartTime = 0;
   currentPhase = -1;
-  stageBeatCount = 0;
-  stageHeartRate = 0.0;
-  stageMaxSystolic = 0.0;
-  stageMaxDiastolic = 0.0;
-  stageSTLevel.fill(0.0);
-  stageSTSlope.fill(0.0);
-  stageSTLevelCount.fill(0);
-  stageSTSlopeCount.fill(0);
+  resetStageValues(true);
   tell([](IErgoManagerObserver* o) { o->onProtocolStarted(); });
 
   if (controller && !controller->Start()) dropController();
@@ -77,7 +70,8 @@ void TErgoManager::nextStage() {
   if (!protocolRunning || currentStage >= protocol.getStageCount() - 1) return;
   changeStage(currentStage + 1);
   applyStageSettings();
-  if (controller && protocol.getStage(currentStage)->getPhase() == recovery && isStageStill() && machineStarted)
+  if (controller && protocol.getStage(currentStage)->getPhase() == recovery && isStageStill() &&
+      machineStarted)
     stopMachine();
   ergoDatabase->saveStudy(*study);
 }
@@ -156,17 +150,8 @@ void TErgoManager::changeStage(int newIndex) {
   run->setDuration(now - stageStartTime);
 
   closeStageResults();
-  stageBeatCount = 0;
-  stageHeartRate = 0.0;
   const bool printed = protocol.getMode() == byStages || closed.getPrintStage();
-  if (printed) {
-    stageMaxSystolic = 0.0;
-    stageMaxDiastolic = 0.0;
-  }
-  stageSTLevel.fill(0.0);
-  stageSTSlope.fill(0.0);
-  stageSTLevelCount.fill(0);
-  stageSTSlopeCount.fill(0);
+  resetStageValues(printed);
   appendAveragedBeats();
   if (printed) addStageEvent(closed, now);
 
@@ -180,6 +165,19 @@ void TErgoManager::changeStage(int newIndex) {
     phaseStartTime = static_cast<int>(now);
     currentPhase = phase;
   }
+}
+
+void TErgoManager::resetStageValues(bool pressures) {
+  stageBeatCount = 0;
+  stageHeartRate = 0.0;
+  if (pressures) {
+    stageMaxSystolic = 0.0;
+    stageMaxDiastolic = 0.0;
+  }
+  stageSTLevel.fill(0.0);
+  stageSTSlope.fill(0.0);
+  stageSTLevelCount.fill(0);
+  stageSTSlopeCount.fill(0);
 }
 
 // The per-stage results of the stage just appended to the study's protocol.
@@ -229,7 +227,8 @@ void TErgoManager::setMaxima() {
   TErgoResultSet& results = *study->resultSet;
   const auto largest = [&results](const char* perStage) {
     double value = 0.0;
-    for (double v : static_cast<TValueArray*>(results.getResult(perStage))->values) value = std::max(value, v);
+    for (double v : static_cast<TValueArray*>(results.getResult(perStage))->values)
+      value = std::max(value, v);
     return value;
   };
   const auto set = [&results](const char* name, double value) {

@@ -29,12 +29,16 @@ std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, do
     std::uint64_t bits = 0;
     for (int b = 7; b >= 0; --b) bits = bits << 8 | static_cast<unsigned char>(bytes[i * 8 + b]);
     const double x = std::bit_cast<double>(bits) * scale;
-    counts->push_back(static_cast<short>(x < -half ? -half : x > half - 1 ? half - 1 : std::isnan(x) ? 0 : x));
+    counts->push_back(static_cast<short>(x < -half       ? -half
+                                         : x > half - 1  ? half - 1
+                                         : std::isnan(x) ? 0
+                                                         : x));
   }
   auto position = std::make_shared<long>(0);
   return [counts, position, frames](short* out, int count) {
     for (int f = 0; f < count; ++f, *position = (*position + 1) % frames)
-      std::memcpy(out + f * ReplaySource::leads, counts->data() + *position * ReplaySource::leads, frameBytes);
+      std::memcpy(out + f * ReplaySource::leads, counts->data() + *position * ReplaySource::leads,
+                  frameBytes);
     return count;
   };
 }
@@ -48,7 +52,8 @@ std::function<int(short*, int)> wfdbRecord(const std::filesystem::path& record) 
     const int read = source->read(frames->data(), count);
     std::fill_n(out, count * ReplaySource::leads, 0);
     for (int f = 0; f < read; ++f)
-      for (int c = 0; c < channels; ++c) out[f * ReplaySource::leads + c] = (*frames)[f * source->channelCount() + c];
+      for (int c = 0; c < channels; ++c)
+        out[f * ReplaySource::leads + c] = (*frames)[f * source->channelCount() + c];
     return read;
   };
 }
@@ -57,7 +62,7 @@ std::function<int(short*, int)> wfdbRecord(const std::filesystem::path& record) 
 
 ReplaySource::ReplaySource(const std::filesystem::path& recording, double gain, long frameLimit)
     : next(std::filesystem::exists(recording.string() + ".hea") ? wfdbRecord(recording)
-                                                                  : demoLayout(recording, gain)),
+                                                                : demoLayout(recording, gain)),
       handOver(static_cast<std::size_t>(handOverFrames) * leads),
       frameLimit(frameLimit) {
   exhausted = !prepare();

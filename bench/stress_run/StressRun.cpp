@@ -12,10 +12,9 @@
 #include "TBeatClassification.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
-#include "TTrend.h"
-#include "TVclErgoDatabase.h"
 #include "TValue.h"
 #include "TValueArray.h"
+#include "TVclErgoDatabase.h"
 #include "TextFormat.h"
 
 // After the engine: Qt's "emit" keyword would rename the detector's emit().
@@ -95,7 +94,8 @@ class Session : public IErgoManagerObserver {
   Session(TErgoManager& engine, const ReplaySource& source, const StressRunOptions& options, QEventLoop& loop)
       : engine(engine), source(source), keys(options.keys), pressures(options.pressures), loop(loop) {
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
-    std::stable_sort(pressures.begin(), pressures.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort(pressures.begin(), pressures.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
   }
 
   void onDataUpdated() override {
@@ -152,9 +152,10 @@ void readResults(TErgoStudy& study, StressRunReport& report) {
   report.studyId = study.id;
   for (int i = 0; i < study.protocol->getStageCount(); ++i) {
     const TErgoProtocolStage& stage = *study.protocol->getStage(i);
-    report.stages.push_back({stage.getPhase(), stage.getDuration(), stageValue(study, "BPM_PER_STAGE", i),
-                             stageValue(study, "METS_PER_STAGE", i), stageValue(study, "STLEVEL_PER_STAGE(10)", i),
-                             stageValue(study, "SYS_BP_PER_STAGE", i), stageValue(study, "DIA_BP_PER_STAGE", i)});
+    report.stages.push_back(
+        {stage.getPhase(), stage.getDuration(), stageValue(study, "BPM_PER_STAGE", i),
+         stageValue(study, "METS_PER_STAGE", i), stageValue(study, "STLEVEL_PER_STAGE(10)", i),
+         stageValue(study, "SYS_BP_PER_STAGE", i), stageValue(study, "DIA_BP_PER_STAGE", i)});
   }
   report.beats = study.beatList->getCount();
   report.classes = study.classification->getClassCount();
@@ -187,7 +188,8 @@ StressRunReport runStressTest(const StressRunOptions& options) {
   const double storedGain = settingNumber(db.getConfigString("adquisition/ECGGain"));
   const double gain =
       storedGain > 0 ? storedGain : settingNumber(db.getDefaultConfigValue("adquisition/ECGGain"));
-  const long frameLimit = options.finishAt ? static_cast<long>(*options.finishAt * ReplaySource::rate) : 1L << 40;
+  const long frameLimit =
+      options.finishAt ? static_cast<long>(*options.finishAt * ReplaySource::rate) : 1L << 40;
   ReplaySource source(options.recording, gain, frameLimit);
   std::unique_ptr<TErgoController, ControllerFree> machine;
   std::unique_ptr<LoggingController> controller;
@@ -235,18 +237,20 @@ void printReport(const StressRunReport& report, std::FILE* out) {
   for (std::size_t i = 0; i < report.stages.size(); ++i) {
     const StressRunReport::Stage& s = report.stages[i];
     std::fprintf(out, "%5zu  %-13s %9.2f  %7.0f  %5.2f  %9.3f  %3.0f/%.0f\n", i + 1,
-                 s.phase >= 0 && s.phase < 3 ? phases[s.phase] : "?", s.duration, s.heartRate, s.mets, s.stLevelV5,
-                 s.systolic, s.diastolic);
+                 s.phase >= 0 && s.phase < 3 ? phases[s.phase] : "?", s.duration, s.heartRate, s.mets,
+                 s.stLevelV5, s.systolic, s.diastolic);
   }
   std::fprintf(out, "beats %d, classes %d\n", report.beats, report.classes);
-  std::fprintf(out, "maxima: HR %.0f bpm, BP %.0f/%.0f mmHg, METS %.2f, double product %.0f, VO2 %.2f ml/kg/min\n",
-               report.maxHeartRate, report.maxSystolic, report.maxDiastolic, report.maxMets, report.maxDoubleProduct,
-               report.maxVO2);
+  std::fprintf(out,
+               "maxima: HR %.0f bpm, BP %.0f/%.0f mmHg, METS %.2f, double product %.0f, VO2 %.2f ml/kg/min\n",
+               report.maxHeartRate, report.maxSystolic, report.maxDiastolic, report.maxMets,
+               report.maxDoubleProduct, report.maxVO2);
   std::fprintf(out, "machine commands:%s\n", report.commands.empty() ? " none" : "");
   for (const std::string& command : report.commands) std::fprintf(out, "  %s\n", command.c_str());
   for (const std::string& message : report.messages) std::fprintf(out, "message: %s\n", message.c_str());
   std::fprintf(out, "live part: %.3f s wall (%.0fx real time), %.3f s main-thread CPU (%.0fx real time)\n",
                report.liveSeconds, report.liveSeconds > 0 ? report.dataSeconds / report.liveSeconds : 0.0,
-               report.liveCpuSeconds, report.liveCpuSeconds > 0 ? report.dataSeconds / report.liveCpuSeconds : 0.0);
+               report.liveCpuSeconds,
+               report.liveCpuSeconds > 0 ? report.dataSeconds / report.liveCpuSeconds : 0.0);
   std::fprintf(out, "after-test processing: %.3f s\n", report.afterTestSeconds);
 }

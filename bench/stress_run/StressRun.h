@@ -50,7 +50,7 @@ struct StressRunReport {
   int recordingStart = 0;             // live frames before the protocol start
   double dataSeconds = 0;             // handed over
   double recordedSeconds = 0;
-  double liveSeconds = 0;  // wall time of the live part
+  double liveSeconds = 0;     // wall time of the live part
   double liveCpuSeconds = 0;  // main-thread time of the live part
   double afterTestSeconds = 0;
 };

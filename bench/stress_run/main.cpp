@@ -23,7 +23,8 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: stress_run --recording FILE --protocol NAME --data DIR [--machine ID --port PATH]\n"
-               "                  [--bp SYS/DIA@SECONDS ...] [--keys N@SECONDS,R@SECONDS ...] [--finish-at SECONDS]\n");
+               "                  [--bp SYS/DIA@SECONDS ...] [--keys N@SECONDS,R@SECONDS ...] [--finish-at "
+               "SECONDS]\n");
   return 2;
 }
 
@@ -38,7 +39,8 @@ StressRunOptions::Pressure pressure(const std::string& text) {
   const auto slash = text.find('/'), at = text.find('@');
   if (slash == std::string::npos || at == std::string::npos || at < slash)
     throw std::invalid_argument("blood pressure not as SYS/DIA@SECONDS: " + text);
-  return {number(text.substr(0, slash)), number(text.substr(slash + 1, at - slash - 1)), number(text.substr(at + 1))};
+  return {number(text.substr(0, slash)), number(text.substr(slash + 1, at - slash - 1)),
+          number(text.substr(at + 1))};
 }
 
 // "N@SECONDS,R@SECONDS"

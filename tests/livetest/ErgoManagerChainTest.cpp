@@ -27,8 +27,8 @@ TEST_F(EngineChain, BuildsTheLiveSignalFromTheSettings) {
     bool automatic;
   };
   const Case cases[] = {
-      {"", "", 2.0, false},          {"0", "MANUAL", 2.0, false}, {"ganancia", "Manual", 2.0, false},
-      {"3.5", "auto", 3.5, true},    {"1.25mV", "x", 1.25, true},
+      {"", "", 2.0, false},       {"0", "MANUAL", 2.0, false}, {"ganancia", "Manual", 2.0, false},
+      {"3.5", "auto", 3.5, true}, {"1.25mV", "x", 1.25, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.gain) + " " + c.stCalc);
@@ -70,7 +70,8 @@ TEST_F(EngineChain, RecordsFromTheProtocolStart) {
   EXPECT_GT(t0, 4.0);
   EXPECT_EQ(samples->getSampleCount(), e.signal->getSampleCount() - e.recordingStart);
   for (int i : {0, 777, samples->getSampleCount() - 1})
-    for (int c : {0, 5, 12}) EXPECT_EQ(samples->getSample(c, i), e.signal->getSample(c, e.recordingStart + i));
+    for (int c : {0, 5, 12})
+      EXPECT_EQ(samples->getSample(c, i), e.signal->getSample(c, e.recordingStart + i));
 
   // The beat that started the protocol stays out; the later ones are recorded in order.
   std::size_t first = 0;

@@ -29,8 +29,8 @@ TEST_F(EngineMeasures, StageMetsFollowTheMetabolicEquations) {
     double mets;
   };
   const Case cases[] = {
-      {treadmill, 4.0, 10, 0, "", 22.1666667 / 3.5},     // walking
-      {treadmill, 6.0, 0, 0, "", 23.5 / 3.5},            // running
+      {treadmill, 4.0, 10, 0, "", 22.1666667 / 3.5},              // walking
+      {treadmill, 6.0, 0, 0, "", 23.5 / 3.5},                     // running
       {treadmill, 5.0, 0, 0, "", (0.2 * 5000 / 60 + 3.5) / 3.5},  // 83.33 m/min runs
       {treadmill, 0, 0, 0, "", 1.0},
       {cycleErgometer, 0, 0, 100, "70", (10.8 * 100 / 70 + 7) / 3.5},
@@ -68,7 +68,7 @@ TEST_F(EngineMeasures, HeartRateTrendAndSmoothedStageRate) {
   EXPECT_DOUBLE_EQ(e.stageHeartRate, 20.0);
   beat(1.6, 100);
   EXPECT_DOUBLE_EQ(e.stageHeartRate, 36.0);
-  beat(1.2, 0);  // adds a METS point only
+  beat(1.2, 0);           // adds a METS point only
   beat(1.8, 100, false);  // written, not measured
   beat(1.7, 100);
   EXPECT_DOUBLE_EQ(e.stageHeartRate, 48.8);
@@ -160,12 +160,11 @@ TEST_F(EngineMeasures, FixedPointsMeasureLevelAndSlope) {
     bool level, slope;
   };
   const Case cases[] = {
-      {-12, 30, 30, true, false},  // J at the ST point: no slope
-      {-12, 40, 30, true, false},
-      {-76, 10, 30, false, true},  // isoelectric point before the beat
-      {-12, 10, 125, false, false},  // ST point after it
-      {-12, -80, 30, true, false},   // J point before it
-      {-75, 124, 124, true, false},  // the first and last samples of the beat
+      {-12, 30, 30, true, false},                                // J at the ST point: no slope
+      {-12, 40, 30, true, false},   {-76, 10, 30, false, true},  // isoelectric point before the beat
+      {-12, 10, 125, false, false},                              // ST point after it
+      {-12, -80, 30, true, false},                               // J point before it
+      {-75, 124, 124, true, false},                              // the first and last samples of the beat
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.iso) + " " + std::to_string(c.j) + " " + std::to_string(c.point));

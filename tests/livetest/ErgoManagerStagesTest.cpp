@@ -41,7 +41,8 @@ class EngineStages : public EngineTest {
 };
 
 TEST_F(EngineStages, StagesChangeOnTimeAndCloseIntoTheStudy) {
-  TErgoManager& e = run(makeProtocol(treadmill, byStages, {{rest, 8}, {exercise, 12, 4, 10}, {recovery, 10}}));
+  TErgoManager& e =
+      run(makeProtocol(treadmill, byStages, {{rest, 8}, {exercise, 12, 4, 10}, {recovery, 10}}));
   EXPECT_EQ(study.recordingDateTime, "20240102030405");
   EXPECT_EQ(study.protocol->getName(), "Prueba");
 
@@ -77,20 +78,22 @@ TEST_F(EngineStages, StagesChangeOnTimeAndCloseIntoTheStudy) {
   EXPECT_NEAR(durations[1], 12.0, 0.06);
   EXPECT_NEAR(durations[2], samples->getDuration() - 20, 1e-9);
   EXPECT_EQ(study.protocol->getStage(1)->getParameter("speed", "km/h"), 4.0);
-  for (const char* name : {"BPM_PER_STAGE", "SYS_BP_PER_STAGE", "DIA_BP_PER_STAGE", "METS_PER_STAGE", "DP_PER_STAGE",
-                           "STLEVEL_PER_STAGE(12)", "STSLOPE_PER_STAGE(0)"})
+  for (const char* name : {"BPM_PER_STAGE", "SYS_BP_PER_STAGE", "DIA_BP_PER_STAGE", "METS_PER_STAGE",
+                           "DP_PER_STAGE", "STLEVEL_PER_STAGE(12)", "STSLOPE_PER_STAGE(0)"})
     EXPECT_EQ(stageValues(name).size(), 3u) << name;
   EXPECT_EQ(stageValues("STLEVEL_PER_STAGE(13)").size(), 0u);
   EXPECT_EQ(averages->getSampleCount(), 3 * 200);
   std::vector<std::string> texts;
   for (const auto& event : storedEvents()) texts.push_back(event.second);
-  EXPECT_EQ(texts, (Calls{"Fin de etapa 1º Reposo", "Fin de etapa 1º Esfuerzo", "Fin de etapa 1º Recuperación"}));
+  EXPECT_EQ(texts,
+            (Calls{"Fin de etapa 1º Reposo", "Fin de etapa 1º Esfuerzo", "Fin de etapa 1º Recuperación"}));
   EXPECT_EQ(db->saves, 2);  // finishing does not save
 }
 
 TEST_F(EngineStages, EventTextsCountEachPhaseAndStartAtZeroEarlyOn) {
-  TErgoManager& e = run(makeProtocol(
-      treadmill, byStages, {{rest, 60}, {exercise, 60, 2}, {exercise, 60, 3}, {exercise, 60, 4}, {recovery, 60}}));
+  TErgoManager& e = run(
+      makeProtocol(treadmill, byStages,
+                   {{rest, 60}, {exercise, 60, 2}, {exercise, 60, 3}, {exercise, 60, 4}, {recovery, 60}}));
   feed(3);
   e.nextStage();
   feed(8);
@@ -109,8 +112,9 @@ TEST_F(EngineStages, EventTextsCountEachPhaseAndStartAtZeroEarlyOn) {
 }
 
 TEST_F(EngineStages, RampModeNamesOnlyPrintedStagesAndCarriesPressures) {
-  TErgoManager& e = run(makeProtocol(
-      treadmill, ramp, {{exercise, 60, 2}, {exercise, 60, 3, 0, 0, true}, {exercise, 60, 4}, {recovery, 60}}));
+  TErgoManager& e = run(
+      makeProtocol(treadmill, ramp,
+                   {{exercise, 60, 2}, {exercise, 60, 3, 0, 0, true}, {exercise, 60, 4}, {recovery, 60}}));
   feed(10);
   e.addBloodPressure(150, 90);
   e.nextStage();  // not printed: no event, the maxima carry on
@@ -128,9 +132,13 @@ TEST_F(EngineStages, RampModeNamesOnlyPrintedStagesAndCarriesPressures) {
 }
 
 TEST_F(EngineStages, RecoveryKeySkipsExerciseAndRestartsARecoveryStage) {
-  TErgoManager& e = run(makeProtocol(
-      treadmill, byStages,
-      {{rest, 60}, {exercise, 60, 2}, {exercise, 60, 3}, {exercise, 60, 4}, {recovery, 60, 1.5}, {recovery, 60}}));
+  TErgoManager& e = run(makeProtocol(treadmill, byStages,
+                                     {{rest, 60},
+                                      {exercise, 60, 2},
+                                      {exercise, 60, 3},
+                                      {exercise, 60, 4},
+                                      {recovery, 60, 1.5},
+                                      {recovery, 60}}));
   feed(2);
   e.nextStage();
   feed(3);
@@ -169,19 +177,22 @@ TEST_F(EngineStages, MachineCommandsFollowTheStages) {
   };
   const Case cases[] = {
       {"treadmill to a still recovery",
-       makeProtocol(treadmill, byStages, {{rest, 60}, {exercise, 60, 2.7, 10}, {exercise, 60, 4, 12}, {recovery, 60}}),
-       {"Start", "speed 0", "incline 0", "Update", "speed 2.7", "incline 10", "Update", "speed 4", "incline 12",
-        "Update", "speed 0", "incline 0", "Update", "Stop", "Stop"}},
+       makeProtocol(treadmill, byStages,
+                    {{rest, 60}, {exercise, 60, 2.7, 10}, {exercise, 60, 4, 12}, {recovery, 60}}),
+       {"Start", "speed 0", "incline 0", "Update", "speed 2.7", "incline 10", "Update", "speed 4",
+        "incline 12", "Update", "speed 0", "incline 0", "Update", "Stop", "Stop"}},
       {"treadmill to a moving recovery",
-       makeProtocol(treadmill, byStages, {{rest, 60}, {exercise, 60, 2.7, 10}, {exercise, 60, 4, 12}, {recovery, 60, 1.5}}),
-       {"Start", "speed 0", "incline 0", "Update", "speed 2.7", "incline 10", "Update", "speed 4", "incline 12",
-        "Update", "speed 1.5", "incline 0", "Update", "Stop"}},
+       makeProtocol(treadmill, byStages,
+                    {{rest, 60}, {exercise, 60, 2.7, 10}, {exercise, 60, 4, 12}, {recovery, 60, 1.5}}),
+       {"Start", "speed 0", "incline 0", "Update", "speed 2.7", "incline 10", "Update", "speed 4",
+        "incline 12", "Update", "speed 1.5", "incline 0", "Update", "Stop"}},
       {"cycle ergometer",
        makeProtocol(cycleErgometer, byStages,
                     {{rest, 60}, {exercise, 60, 0, 0, 50}, {exercise, 60, 0, 0, 100}, {recovery, 60}}),
-       {"Start", "workload 0", "Update", "workload 50", "Update", "workload 100", "Update", "workload 0", "Update",
-        "Stop", "Stop"}},
-      {"resting ECG", makeProtocol(ecg, byStages, {{rest, 60}, {exercise, 60}, {exercise, 60}, {recovery, 60}}),
+       {"Start", "workload 0", "Update", "workload 50", "Update", "workload 100", "Update", "workload 0",
+        "Update", "Stop", "Stop"}},
+      {"resting ECG",
+       makeProtocol(ecg, byStages, {{rest, 60}, {exercise, 60}, {exercise, 60}, {recovery, 60}}),
        {"Start", "Stop", "Stop"}},
   };
   for (const Case& c : cases) {
@@ -203,13 +214,14 @@ TEST_F(EngineStages, MachineCommandsFollowTheStages) {
 TEST_F(EngineStages, BeltPauseHoldsTheSpeedAtZero) {
   FakeController machine;
   TErgoManager& e =
-      run(makeProtocol(treadmill, byStages, {{exercise, 60, 2.7, 10}, {exercise, 60, 4, 12}, {recovery, 60}}), &machine);
+      run(makeProtocol(treadmill, byStages, {{exercise, 60, 2.7, 10}, {exercise, 60, 4, 12}, {recovery, 60}}),
+          &machine);
   machine.calls.clear();
   e.setBeltPaused(true);
   e.nextStage();
   e.setBeltPaused(false);
-  EXPECT_EQ(machine.calls, (Calls{"speed 0", "incline 10", "Update", "speed 0", "incline 12", "Update", "speed 4",
-                                  "incline 12", "Update"}));
+  EXPECT_EQ(machine.calls, (Calls{"speed 0", "incline 10", "Update", "speed 0", "incline 12", "Update",
+                                  "speed 4", "incline 12", "Update"}));
 }
 
 TEST_F(EngineStages, AFailingMachineIsDroppedWithAMessage) {
@@ -227,12 +239,14 @@ TEST_F(EngineStages, AFailingMachineIsDroppedWithAMessage) {
     FakeController machine;
     machine.failing = c.failing;
     log.events.clear();
-    TErgoManager& e = run(makeProtocol(treadmill, byStages, {{exercise, 60, 2, 5}, {recovery, 60}}), &machine);
+    TErgoManager& e =
+        run(makeProtocol(treadmill, byStages, {{exercise, 60, 2, 5}, {recovery, 60}}), &machine);
     e.nextStage();
     e.finishProtocol();
     EXPECT_EQ(machine.calls, c.expected);
     EXPECT_EQ(e.controller, nullptr);
-    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), std::string("message: ") + TErgoManager::machineError),
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(),
+                         std::string("message: ") + TErgoManager::machineError),
               1);
     e.stop();
     engine.reset();
@@ -251,7 +265,8 @@ TEST_F(EngineStages, AFailedStopStillCountsTheMachineAsStopped) {
 
 TEST_F(EngineStages, StageOperationsActOnlyWhileTheProtocolRuns) {
   FakeController machine;
-  TErgoManager& e = startEngine(makeProtocol(treadmill, byStages, {{rest, 1}, {exercise, 60, 3}, {recovery, 60}}), &machine);
+  TErgoManager& e = startEngine(
+      makeProtocol(treadmill, byStages, {{rest, 1}, {exercise, 60, 3}, {recovery, 60}}), &machine);
   EXPECT_FALSE(e.protocolRunning);
   EXPECT_EQ(e.currentStage, 0);
   EXPECT_EQ(e.currentPhase, -1);

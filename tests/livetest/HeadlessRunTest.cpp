@@ -16,8 +16,8 @@
 #include "TErgoEventList.h"
 #include "TErgoStudy.h"
 #include "TTrend.h"
-#include "TVclErgoDatabase.h"
 #include "TValueArray.h"
+#include "TVclErgoDatabase.h"
 #include "TempDir.h"
 
 namespace {
@@ -55,14 +55,14 @@ TEST_F(HeadlessRun, FiveMinutesOfTheDemonstrationRecordingOnATreadmill) {
   const auto command = [](const char* code, const char* digits) { return std::string(code) + digits; };
   const std::string still[] = {command("\xA3", "0010"), command("\xA4", "0000")};
   EXPECT_EQ(trackmaster.commands(),
-            (Texts{"\xC0",                                                             // link check
-                   still[0], still[1], "\xA1",                                         // start
-                   still[0], still[1],                                                 // rest
-                   command("\xA3", "0017"), command("\xA4", "0100"),                   // 2.7 km/h, 10 %
-                   command("\xA3", "0025"), command("\xA4", "0120"),                   // 4.0 km/h, 12 %
-                   still[0], still[1], "\xAA", "\xA2",                                 // still recovery: stop
-                   still[0], still[1],                                                 // second recovery stage
-                   "\xAA", "\xA2"}));                                                  // finish
+            (Texts{"\xC0",                                            // link check
+                   still[0], still[1], "\xA1",                        // start
+                   still[0], still[1],                                // rest
+                   command("\xA3", "0017"), command("\xA4", "0100"),  // 2.7 km/h, 10 %
+                   command("\xA3", "0025"), command("\xA4", "0120"),  // 4.0 km/h, 12 %
+                   still[0], still[1], "\xAA", "\xA2",                // still recovery: stop
+                   still[0], still[1],                                // second recovery stage
+                   "\xAA", "\xA2"}));                                 // finish
   EXPECT_EQ(report.commands.front(), "Start");
   EXPECT_EQ(report.commands.back(), "Stop");
 
@@ -128,8 +128,9 @@ TEST_F(HeadlessRun, FiveMinutesOfTheDemonstrationRecordingOnATreadmill) {
   EXPECT_TRUE(study->analysed);
 
   // End-of-stage events and per-stage results match the stages.
-  const char* const texts[] = {"Fin de etapa 1º Reposo", "Fin de etapa 1º Esfuerzo", "Fin de etapa 2º Esfuerzo",
-                               "Fin de etapa 1º Recuperación", "Fin de etapa 2º Recuperación"};
+  const char* const texts[] = {"Fin de etapa 1º Reposo", "Fin de etapa 1º Esfuerzo",
+                               "Fin de etapa 2º Esfuerzo", "Fin de etapa 1º Recuperación",
+                               "Fin de etapa 2º Recuperación"};
   for (int i = 0; i < stages; ++i) {
     EXPECT_EQ(study->eventList->getEvent(i)->description, texts[i]);
     EXPECT_EQ(study->eventList->getEvent(i)->duration, 7.0);
