@@ -81,8 +81,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   void finishProtocol();
 
   // Measures.
-  // ST level (mm) and slope (mm/s) of one lead's averaged beat; a value whose points
-  // fall outside the beat is absent.
+  // ST level (mm) and slope (mm/s) of one lead's averaged beat; both are absent when a
+  // point of the method falls outside the beat.
   struct STMeasure {
     std::optional<double> level;
     std::optional<double> slope;

@@ -73,9 +73,9 @@ TErgoManager::STMeasure TErgoManager::measureFixedST(const Vector& average) cons
   const auto inside = [&average](int i) { return i >= 0 && i < average.getSize(); };
   const double scale = stScale();
   STMeasure measure;
-  if (inside(iso) && inside(st)) measure.level = (average[st] - average[iso]) * scale;
-  if (st > j && inside(j) && inside(st))
-    measure.slope = (average[st] - average[j]) * scale / study->signal->sampleToTime(st - j);
+  if (!inside(iso) || !inside(j) || !inside(st)) return measure;
+  measure.level = (average[st] - average[iso]) * scale;
+  if (st > j) measure.slope = (average[st] - average[j]) * scale / study->signal->sampleToTime(st - j);
   return measure;
 }
 
@@ -91,11 +91,11 @@ TErgoManager::STMeasure TErgoManager::measureDelineatedST(const Vector& average,
   const int slopePoint = points.qrsEnd + signal->timeToSample(0.08);
   const auto inside = [&average](int i) { return i >= 0 && i < average.getSize(); };
   const double scale = stScale();
-  if (inside(iso) && inside(st)) measure.level = (average[st] - average[iso]) * scale;
-  if (inside(st) && inside(slopePoint))
-    measure.slope = slopePoint > st
-                        ? (average[slopePoint] - average[st]) * scale / signal->sampleToTime(slopePoint - st)
-                        : 0.0;
+  if (!inside(iso) || !inside(st) || !inside(slopePoint)) return measure;
+  measure.level = (average[st] - average[iso]) * scale;
+  measure.slope = slopePoint > st
+                      ? (average[slopePoint] - average[st]) * scale / signal->sampleToTime(slopePoint - st)
+                      : 0.0;
   return measure;
 }
 

@@ -92,7 +92,8 @@ TEST_F(EngineChain, RecordsFromTheProtocolStart) {
 }
 
 // Stage means of ST take only the values a lead received: moving the isoelectric point off
-// the averaged beat for part of the stage leaves its mean the mean of the points it got.
+// the averaged beat for part of the stage (no values then) leaves its mean the mean of the
+// points it got.
 TEST_F(EngineChain, STTrendsAndStageMeansPerLead) {
   log.startAtFirstBeat = true;
   TErgoManager& e = startEngine(makeProtocol(0, 0, {{exercise, 60, 4}, {recovery, 60}}));
@@ -113,7 +114,7 @@ TEST_F(EngineChain, STTrendsAndStageMeansPerLead) {
     SCOPED_TRACE(lead);
     const std::vector<double> levels = trendValues("STLEVEL_TREND(" + std::to_string(lead) + ")");
     const std::vector<double> slopes = trendValues("STSLOPE_TREND(" + std::to_string(lead) + ")");
-    EXPECT_EQ(int(slopes.size()), valid);
+    EXPECT_EQ(slopes.size(), levels.size());
     EXPECT_LT(int(levels.size()), valid - 3);
     EXPECT_NE(levels.back(), 0.0);
     EXPECT_NEAR(stageValues("STLEVEL_PER_STAGE(" + std::to_string(lead) + ")")[0],
@@ -121,7 +122,8 @@ TEST_F(EngineChain, STTrendsAndStageMeansPerLead) {
     EXPECT_NEAR(stageValues("STSLOPE_PER_STAGE(" + std::to_string(lead) + ")")[0],
                 std::accumulate(slopes.begin(), slopes.end(), 0.0) / slopes.size(), 1e-9);
   }
-  EXPECT_EQ(trendTimes("STSLOPE_TREND(0)"), recordedTimes);
+  EXPECT_EQ(trendTimes("STSLOPE_TREND(0)").front(), recordedTimes.front());
+  EXPECT_EQ(trendTimes("STLEVEL_TREND(12)").back(), recordedTimes.back());
 }
 
 // The averager is fed during detection, so the low-pass filter must already have run over

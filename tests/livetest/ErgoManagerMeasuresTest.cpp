@@ -160,11 +160,12 @@ TEST_F(EngineMeasures, FixedPointsMeasureLevelAndSlope) {
     bool level, slope;
   };
   const Case cases[] = {
-      {-12, 30, 30, true, false},                                // J at the ST point: no slope
-      {-12, 40, 30, true, false},   {-76, 10, 30, false, true},  // isoelectric point before the beat
-      {-12, 10, 125, false, false},                              // ST point after it
-      {-12, -80, 30, true, false},                               // J point before it
-      {-75, 124, 124, true, false},                              // the first and last samples of the beat
+      {-12, 30, 30, true, false},    // J at the ST point: no slope
+      {-12, 40, 30, true, false},    // J after it
+      {-76, 10, 30, false, false},   // isoelectric point before the beat: nothing
+      {-12, 10, 125, false, false},  // ST point after it
+      {-12, -80, 30, false, false},  // J point before it
+      {-75, 124, 124, true, false},  // the first and last samples of the beat
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.iso) + " " + std::to_string(c.j) + " " + std::to_string(c.point));
