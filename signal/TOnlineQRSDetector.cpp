@@ -301,7 +301,7 @@ void TOnlineQRSDetector::buildBeat(Records records, const Flags& takingPart) {
   beat.setGlobalValue(TBeat::heartRate, rr != 0.0 ? 60.0 / rr : 0.0);
 
   if (beatCount == 0) {
-    emit(beat);
+    emitBeat(beat);
     lastBeat = beat;
     return;
   }
@@ -320,9 +320,9 @@ void TOnlineQRSDetector::buildBeat(Records records, const Flags& takingPart) {
     if (q <= 1.7 || q >= 4.0) {
       pendingBeat.valid = false;
       pendingBeat.classId = -1;
-      emit(pendingBeat);
+      emitBeat(pendingBeat);
     } else {
-      emit(pendingBeat);
+      emitBeat(pendingBeat);
       lastBeat = pendingBeat;
       beat.setGlobalValue(TBeat::rrInterval, rr - pendingBeat.getGlobalValue(TBeat::rrInterval));
     }
@@ -348,7 +348,7 @@ void TOnlineQRSDetector::buildBeat(Records records, const Flags& takingPart) {
   beat.setGlobalValue(TBeat::heartRate, rateKnown ? 60.0 / meanRR : 0.0);
 
   if (keep) {
-    emit(beat);
+    emitBeat(beat);
     lastBeat = beat;
   } else {
     pendingBeat = beat;
@@ -356,7 +356,7 @@ void TOnlineQRSDetector::buildBeat(Records records, const Flags& takingPart) {
   }
 }
 
-void TOnlineQRSDetector::emit(TBeat& beat) {
+void TOnlineQRSDetector::emitBeat(TBeat& beat) {
   beat.id = beatCount++;
   beatList->addBeat(beat);
   for (auto* observer : observers) observer->beatDetected(this, &beat);

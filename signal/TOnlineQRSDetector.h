@@ -103,7 +103,7 @@ class TOnlineQRSDetector {
   // Noise and amplitude checks of lead c around time t; false clears its record.
   bool passesLeadChecks(int c, double t);
   // Numbers the beat, lists it and tells the observers.
-  void emit(TBeat& beat);
+  void emitBeat(TBeat& beat);
 
   int nextSample = 0;
   int beatCount = 0;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "StartupLabels.h"
 #include "TBeatClusterizer.h"
 #include "TECGWaveletTransform.h"
 
@@ -22,20 +23,6 @@ void resetPeakMemory() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void setStartupLabels() {
-  static const bool done = [] {
-    const char* const basic[] = {"%N", "%V", "%F", "%S", "%U"};
-    for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
-      TBeatClassification::setBasicTypeLabel(type, basic[type]);
-    TBeatClassification::rrUndeterminedLabel = "RR indeterminado";
-    TBeatClassification::rrPrematureLabel = "RR prematuro";
-    TBeatClassification::rrCompensatoryLabel = "RR compensatorio";
-    TBeatClassification::rrNormalLabel = "RR normal";
-    return true;
-  }();
-  (void)done;
-}
-
 }  // namespace
 
 StoredStudy::StoredStudy(int channels, int rate)
@@ -50,7 +37,7 @@ void StoredStudy::append(const short* counts, int frames) {
 }
 
 void StoredStudy::classify() {
-  setStartupLabels();
+  useStartupLabels();
   startMB = statusMegabytes("VmRSS");
   resetPeakMemory();
   const auto start = std::chrono::steady_clock::now();

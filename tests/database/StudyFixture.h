@@ -5,20 +5,13 @@
 #include <string>
 
 #include "DatabaseFixture.h"
+#include "StartupLabels.h"
 #include "TBeatClassification.h"
 #include "TErgoStudy.h"
 
 class StudyFixture : public DatabaseFixture {
  protected:
-  StudyFixture() {
-    static const bool labelled = [] {
-      const char* const texts[] = {"Normal", "Ventricular", "Fusión", "Supraventricular", "Otro"};
-      for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
-        TBeatClassification::setBasicTypeLabel(type, texts[type]);
-      return true;
-    }();
-    (void)labelled;
-  }
+  StudyFixture() { useStartupLabels(); }
 
   static StudyRecord acquisition() {
     StudyRecord record;

@@ -1,33 +1,17 @@
 #pragma once
-// Shared by the beat-class and clustering tests: the nine label texts as start-up sets
-// them, an in-memory beat list, a wavelet transform whose scales are a signal the test
+// Shared by the beat-class and clustering tests: an in-memory beat list, a wavelet transform whose scales are a signal the test
 // writes, and beats with the measures the classification reads.
 #include <memory>
 #include <vector>
 
 #include "ErgoError.h"
+#include "StartupLabels.h"
 #include "TBeatClassification.h"
 #include "TBeatList.h"
 #include "TSignal.h"
 #include "TWaveletTransform.h"
 
 namespace classtest {
-
-inline const char* const basicTexts[] = {"Normal", "Ventricular", "Fusión", "Supraventricular", "Otro"};
-
-// Sets the basic-type and RR texts once per process, as the main window does.
-inline void useStartupLabels() {
-  static const bool done = [] {
-    for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
-      TBeatClassification::setBasicTypeLabel(type, basicTexts[type]);
-    TBeatClassification::rrUndeterminedLabel = "RR indeterminado";
-    TBeatClassification::rrPrematureLabel = "RR prematuro";
-    TBeatClassification::rrCompensatoryLabel = "RR compensatorio";
-    TBeatClassification::rrNormalLabel = "RR normal";
-    return true;
-  }();
-  (void)done;
-}
 
 class MemoryBeatList : public TBeatList {
  public:

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StartupLabels.h"
 #include "TBeatClassification.h"
 #include "TErgoAnalysis.h"
 #include "TEventList.h"
@@ -19,17 +20,6 @@
 #include "TempDir.h"
 
 namespace analysistest {
-
-// Sets the five basic texts once per process, as the main window does at start-up.
-inline void useStartupLabels() {
-  static const bool done = [] {
-    const char* const texts[] = {"Normal", "Ventricular", "Fusión", "Supraventricular", "Otro"};
-    for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
-      TBeatClassification::setBasicTypeLabel(type, texts[type]);
-    return true;
-  }();
-  (void)done;
-}
 
 struct StartupLabels {
   StartupLabels() { useStartupLabels(); }
