@@ -153,6 +153,30 @@ TEST_F(EngineChain, TheAveragerSeesTheWholeHandOverFiltered) {
   for (const auto& [atBeat, atEnd] : atBeats) EXPECT_EQ(atBeat, atEnd);
 }
 
+// Recording a beat shifts only the recorded copy: the averager keeps 20 s of live time
+// behind the newest beat however late the protocol started.
+TEST_F(EngineChain, TheAveragingWindowStaysTwentySecondsOfLiveTime) {
+  TErgoManager& e = startEngine(makeProtocol(0, 0, {{rest, 600}}));
+  feed(8, &ecg());
+  log.startAtFirstBeat = true;
+  feed(32, &ecg());
+  ASSERT_TRUE(e.protocolRunning);
+  const double t0 = e.signal->sampleToTime(e.recordingStart);
+  ASSERT_GT(t0, 8.0);
+
+  std::vector<double> liveTimes;
+  for (const TBeat& told : log.beats) liveTimes.push_back(told.signal == samples.get() ? told.time + t0 : told.time);
+  const double newest = liveTimes.back();
+  int inWindow = 0;
+  for (std::size_t i = 0; i < log.beats.size(); ++i) {
+    const TBeat& b = log.beats[i];
+    const double ratio = b.getGlobalValue(TBeat::rrInterval) / b.getGlobalValue(TBeat::meanRR);
+    if (newest - liveTimes[i] < 20.0 && ratio > 0.85 && ratio < 1.2) ++inWindow;
+  }
+  EXPECT_GT(inWindow, 20);
+  EXPECT_EQ(e.averager->getAveragedCount(), inWindow);
+}
+
 TEST_F(EngineChain, DeletingARunningEngineEndsAcquisition) {
   Watchdog watchdog(20s, "engine deletion");
   startEngine(makeProtocol(0, 0, {{rest, 60}}));
