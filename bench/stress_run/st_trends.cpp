@@ -76,7 +76,9 @@ struct Point {
 // By lead, then by time in microseconds.
 using Points = std::map<int, std::map<long, Point>>;
 
-long microseconds(double t) { return std::lround(t * 1e6); }
+long microseconds(double t) {
+  return std::lround(t * 1e6);
+}
 
 Points enginePoints(const char* record, bool automatic, bool detectorFirst) {
   TempDir temp;
@@ -190,8 +192,8 @@ void compare(const Points& ours, const Points& reference) {
     std::printf(
         "lead %d: reference %zu, matched %d, missing %d, extra %d; level max %.3g mean %.3g mm; "
         "slope max %.3g mean %.3g mm/s; ",
-        lead, expected.size(), matched, missing, extra, maxLevel, matched ? sumLevel / matched : 0.0, maxSlope,
-        matched ? sumSlope / matched : 0.0);
+        lead, expected.size(), matched, missing, extra, maxLevel, matched ? sumLevel / matched : 0.0,
+        maxSlope, matched ? sumSlope / matched : 0.0);
     if (firstApart < 0)
       std::printf("none apart\n");
     else

@@ -165,7 +165,8 @@ TEST_F(EngineChain, TheAveragingWindowStaysTwentySecondsOfLiveTime) {
   ASSERT_GT(t0, 8.0);
 
   std::vector<double> liveTimes;
-  for (const TBeat& told : log.beats) liveTimes.push_back(told.signal == samples.get() ? told.time + t0 : told.time);
+  for (const TBeat& told : log.beats)
+    liveTimes.push_back(told.signal == samples.get() ? told.time + t0 : told.time);
   const double newest = liveTimes.back();
   int inWindow = 0;
   for (std::size_t i = 0; i < log.beats.size(); ++i) {
