@@ -6,10 +6,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QEventLoop>
+
 #include "AfterTestProcessing.h"
 #include "LoggingController.h"
 #include "ReplaySource.h"
-#include "TBeatClassification.h"
+#include "StartupLabels.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
 #include "TValue.h"
@@ -17,27 +19,9 @@
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
 
-// After the engine: Qt's "emit" keyword would rename the detector's emit().
-#include <QEventLoop>
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The basic beat-type labels that the main window sets at start-up, untranslated.
-void setStartupLabels() {
-  static const bool set = [] {
-    const char* const texts[] = {"%N", "%V", "%F", "%S", "%U"};
-    for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
-      TBeatClassification::setBasicTypeLabel(type, texts[type]);
-    TBeatClassification::rrUndeterminedLabel = "RR indeterminado";
-    TBeatClassification::rrPrematureLabel = "RR prematuro";
-    TBeatClassification::rrCompensatoryLabel = "RR compensatorio";
-    TBeatClassification::rrNormalLabel = "RR normal";
-    return true;
-  }();
-  (void)set;
-}
 
 std::string now() {
   const std::time_t t = std::time(nullptr);
@@ -175,7 +159,7 @@ struct ControllerFree {
 }  // namespace
 
 StressRunReport runStressTest(const StressRunOptions& options) {
-  setStartupLabels();
+  useStartupLabels();
   TVclErgoDatabase db(options.data, options.data / "DB.ini");
   ergoDatabase = &db;
   struct Uninstall {
