@@ -2,13 +2,9 @@
 
 #include <sstream>
 
+#include "SixAnalyses.h"
 #include "StoredStudy.h"
-#include "TAbnormalBeatAnalysis.h"
-#include "TArrhythmiaAnalysis.h"
-#include "TBigeminyAnalysis.h"
 #include "TErgoStudy.h"
-#include "TPauseAnalysis.h"
-#include "TTrigeminyAnalysis.h"
 
 namespace {
 
@@ -40,23 +36,14 @@ std::string analyzeStudy(StoredStudy& stored) {
   study.signal = stored.signal();
   study.beatList = stored.beatList();
   study.classification = stored.classification();
-  TAbnormalBeatAnalysis pvc(1), psvc(3);
-  TBigeminyAnalysis bigeminy;
-  TTrigeminyAnalysis trigeminy;
-  TPauseAnalysis pause(2.0);
-  TArrhythmiaAnalysis arrhythmia(60, 120);
-  study.registerAnalysis("PVC", &pvc);
-  study.registerAnalysis("PSVC", &psvc);
-  study.registerAnalysis("BIGEMINY", &bigeminy);
-  study.registerAnalysis("TRIGEMINY", &trigeminy);
-  study.registerAnalysis("PAUSE", &pause);
-  study.registerAnalysis("ARRHYTHMIA", &arrhythmia);
+  SixAnalyses six(study);
   study.analyze(nullptr);
 
   std::ostringstream line;
-  line << "# analyses: PVC " << abnormal(pvc) << "; PSVC " << abnormal(psvc) << "; bigeminy "
-       << episodes(bigeminy, "BIGEMINY_EVENTS") << "; trigeminy " << episodes(trigeminy, "TRIGEMINY_EVENTS")
-       << "; pauses " << count(pause, "PAUSE_COUNT") << "; bradycardia "
-       << episodes(arrhythmia, "BRADY_EVENTS") << "; tachycardia " << episodes(arrhythmia, "TACHY_EVENTS");
+  line << "# analyses: PVC " << abnormal(six.pvc) << "; PSVC " << abnormal(six.psvc) << "; bigeminy "
+       << episodes(six.bigeminy, "BIGEMINY_EVENTS") << "; trigeminy "
+       << episodes(six.trigeminy, "TRIGEMINY_EVENTS") << "; pauses " << count(six.pause, "PAUSE_COUNT")
+       << "; bradycardia " << episodes(six.arrhythmia, "BRADY_EVENTS") << "; tachycardia "
+       << episodes(six.arrhythmia, "TACHY_EVENTS");
   return line.str();
 }

@@ -9,6 +9,7 @@
 #include "AnalysisTestSupport.h"
 #include "ErgoError.h"
 #include "IErgoAnalyzerObserver.h"
+#include "SixAnalyses.h"
 #include "StudyFiles.h"
 #include "TAbnormalBeatAnalysis.h"
 #include "TArrhythmiaAnalysis.h"
@@ -333,34 +334,24 @@ TEST(TErgoStudy, StartsEmptyWithItsOwnProtocolAndResults) {
 TEST(TErgoStudy, TheSixAnalysesFollowTheEdits) {
   FileStudy files("NVNVNVNNNVVNNSSSNNVNNVNNVNX");
   TErgoStudy& study = files.study;
-  TAbnormalBeatAnalysis pvc(1), psvc(3);
-  TBigeminyAnalysis bigeminy;
-  TTrigeminyAnalysis trigeminy;
-  TPauseAnalysis pause(2.0);
-  TArrhythmiaAnalysis arrhythmia(60, 120);
-  study.registerAnalysis("PVC", &pvc);
-  study.registerAnalysis("PSVC", &psvc);
-  study.registerAnalysis("BIGEMINY", &bigeminy);
-  study.registerAnalysis("TRIGEMINY", &trigeminy);
-  study.registerAnalysis("PAUSE", &pause);
-  study.registerAnalysis("ARRHYTHMIA", &arrhythmia);
+  SixAnalyses six(study);
 
   study.analyze(nullptr);
-  EXPECT_EQ(value(pvc, "TOTAL_COUNT"), 8);
-  EXPECT_EQ(value(pvc, "PAIR_COUNT"), 1);
-  EXPECT_EQ(value(psvc, "RUN_COUNT"), 1);
-  EXPECT_EQ(value(bigeminy, "BIGEMINY_COUNT"), 1);
-  EXPECT_EQ(value(trigeminy, "TRIGEMINY_COUNT"), 1);
-  EXPECT_EQ(value(pause, "PAUSE_COUNT"), 0);
-  EXPECT_TRUE(events(arrhythmia, "TACHY_EVENTS").empty());
+  EXPECT_EQ(value(six.pvc, "TOTAL_COUNT"), 8);
+  EXPECT_EQ(value(six.pvc, "PAIR_COUNT"), 1);
+  EXPECT_EQ(value(six.psvc, "RUN_COUNT"), 1);
+  EXPECT_EQ(value(six.bigeminy, "BIGEMINY_COUNT"), 1);
+  EXPECT_EQ(value(six.trigeminy, "TRIGEMINY_COUNT"), 1);
+  EXPECT_EQ(value(six.pause, "PAUSE_COUNT"), 0);
+  EXPECT_TRUE(events(six.arrhythmia, "TACHY_EVENTS").empty());
 
   // Deleting beats 6-8 leaves a 3.2 s interval before beat 9.
   for (int i : {6, 7, 8}) study.deleteBeat(i);
   study.analyze(nullptr);
-  EXPECT_EQ(value(pause, "PAUSE_COUNT"), 1);
-  ASSERT_EQ(events(pause, "PAUSE_EVENTS").size(), 1u);
-  EXPECT_NEAR(events(pause, "PAUSE_EVENTS")[0].start, 5.0, msTolerance);
-  EXPECT_NEAR(events(pause, "PAUSE_EVENTS")[0].duration, 3.2, msTolerance);
+  EXPECT_EQ(value(six.pause, "PAUSE_COUNT"), 1);
+  ASSERT_EQ(events(six.pause, "PAUSE_EVENTS").size(), 1u);
+  EXPECT_NEAR(events(six.pause, "PAUSE_EVENTS")[0].start, 5.0, msTolerance);
+  EXPECT_NEAR(events(six.pause, "PAUSE_EVENTS")[0].duration, 3.2, msTolerance);
 }
 
 }  // namespace
