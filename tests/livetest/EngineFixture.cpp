@@ -24,14 +24,14 @@ TErgoProtocol makeProtocol(int type, int mode, const std::vector<StageSpec>& sta
   protocol.setType(type);
   protocol.setMode(mode);
   protocol.setName("Prueba");
-  for (const StageSpec& spec : stages) {
+  for (const StageSpec& wanted : stages) {
     TErgoProtocolStage* stage = protocol.insertStage(protocol.getStageCount());
-    stage->setPhase(spec.phase);
-    stage->setDuration(spec.duration);
-    stage->setParameter("speed", spec.speed, "km/h");
-    stage->setParameter("incline", spec.incline, "%");
-    stage->setParameter("workload", spec.workload, "watts");
-    stage->setPrintStage(spec.print);
+    stage->setPhase(wanted.phase);
+    stage->setDuration(wanted.duration);
+    stage->setParameter("speed", wanted.speed, "km/h");
+    stage->setParameter("incline", wanted.incline, "%");
+    stage->setParameter("workload", wanted.workload, "watts");
+    stage->setPrintStage(wanted.print);
   }
   return protocol;
 }

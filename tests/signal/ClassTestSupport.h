@@ -87,17 +87,17 @@ struct BeatSpec {
   double width = 0.08;  // QRS width in every lead, s; 0 for none
 };
 
-inline TBeat makeBeat(TSignal* signal, const BeatSpec& spec) {
+inline TBeat makeBeat(TSignal* signal, const BeatSpec& wanted) {
   TBeat beat(0, signal);
-  beat.time = spec.time - 0.1;
+  beat.time = wanted.time - 0.1;
   beat.duration = 0.6;
-  beat.setGlobalValue(TBeat::rrInterval, spec.rr);
-  beat.setGlobalValue(TBeat::meanRR, spec.meanRR);
-  beat.setGlobalValue(TBeat::heartRate, spec.meanRR > 0 ? 60 / spec.meanRR : 0);
+  beat.setGlobalValue(TBeat::rrInterval, wanted.rr);
+  beat.setGlobalValue(TBeat::meanRR, wanted.meanRR);
+  beat.setGlobalValue(TBeat::heartRate, wanted.meanRR > 0 ? 60 / wanted.meanRR : 0);
   for (int lead = 0; lead < signal->getChannelCount(); ++lead) {
-    beat.setMeasure(lead, TBeat::fiducialTime, spec.time);
-    beat.setMeasure(lead, TBeat::qrsPolarity, spec.polarity);
-    if (spec.width > 0) beat.setMeasure(lead, TBeat::qrsWidth, spec.width);
+    beat.setMeasure(lead, TBeat::fiducialTime, wanted.time);
+    beat.setMeasure(lead, TBeat::qrsPolarity, wanted.polarity);
+    if (wanted.width > 0) beat.setMeasure(lead, TBeat::qrsWidth, wanted.width);
   }
   return beat;
 }

@@ -19,7 +19,7 @@ class TBeatClassTest : public ::testing::Test {
  protected:
   TBeatClassTest() : signal(2, 2500), beats(&signal) { useStartupLabels(); }
 
-  int addBeat(const BeatSpec& spec) { return beats.addBeat(makeBeat(&signal, spec)); }
+  int addBeat(const BeatSpec& wanted) { return beats.addBeat(makeBeat(&signal, wanted)); }
 
   ArraySignal signal;
   MemoryBeatList beats;

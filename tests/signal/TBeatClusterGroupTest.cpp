@@ -24,14 +24,14 @@ class ClusterTest : public ::testing::Test {
 
   // A beat at `time` whose window holds `peak` at position 6 and `echo` at 15, in one
   // lead or, with lead -1, in every lead.
-  TBeat shapedBeat(BeatSpec spec, double peak, double echo = 0.0, int lead = -1) {
-    const double start = spec.time - 0.1;
+  TBeat shapedBeat(BeatSpec wanted, double peak, double echo = 0.0, int lead = -1) {
+    const double start = wanted.time - 0.1;
     for (int l = 0; l < transform.scale.getChannelCount(); ++l) {
       if (lead >= 0 && l != lead) continue;
       transform.scale.add(l, start + spikeOffset, {peak});
       if (echo != 0.0) transform.scale.add(l, start + echoOffset, {echo});
     }
-    TBeat beat = makeBeat(&transform.scale, spec);
+    TBeat beat = makeBeat(&transform.scale, wanted);
     beat.id = beats.addBeat(beat);
     return beat;
   }

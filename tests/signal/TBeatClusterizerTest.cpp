@@ -62,10 +62,10 @@ class Study {
         store(signal(), &beats, (dir / "s.class").string(), 1) {}
 
   TSignal* signal() { return &transform.scale; }
-  int add(const BeatSpec& spec, const std::vector<double>& shape = narrowShape()) {
+  int add(const BeatSpec& wanted, const std::vector<double>& shape = narrowShape()) {
     for (int lead = 0; lead < signal()->getChannelCount(); ++lead)
-      transform.scale.add(lead, spec.time - static_cast<double>(shape.size() / 2) / 250, shape);
-    return beats.addBeat(makeBeat(signal(), spec));
+      transform.scale.add(lead, wanted.time - static_cast<double>(shape.size() / 2) / 250, shape);
+    return beats.addBeat(makeBeat(signal(), wanted));
   }
   // A class of the given beats, made directly in the store.
   TBeatClass* makeClass(int id, const std::vector<int>& members) {
