@@ -57,10 +57,7 @@ template <typename T>
 typename TOnlineWaveletQRSDetector<T>::TLeadState TOnlineWaveletQRSDetector<T>::initLeadState() const {
   TLeadState lead(10 * signal->getSampleRate());
   lead.rate = signal->getSampleRate();
-  lead.inverseRate = 1.0 / lead.rate;
   lead.resolution = signal->getResolution();
-  lead.searchHalfWindow = searchHalfWindow;
-  lead.redundancyWindow = redundancyWindow;
   return lead;
 }
 
@@ -146,7 +143,7 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
       advance = markers.next(lead.previousBeat - 1, to);
       searchedBack = true;
     } else {
-      if (lead.hasPreviousBeat) delineateLead(lead, thr, lead.previousBeat, z, lead.meanRR, w, out[count++]);
+      if (lead.hasPreviousBeat) delineateLead(lead, thr, lead.previousBeat, z, w, out[count++]);
       lead.previousBeat = z;
       lead.hasPreviousBeat = true;
       searchedBack = false;
@@ -242,9 +239,10 @@ void TOnlineWaveletQRSDetector<T>::findMarkers(TLeadState& lead, const double* t
 }
 
 template <typename T>
-void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double* thr, int b, int nb, double meanRR,
-                                                 const TScales& w, BeatData& out) {
+void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double* thr, int b, int nb, const TScales& w,
+                                                 BeatData& out) {
   const double fs = lead.rate;
+  const double meanRR = lead.meanRR;
   out = BeatData{};
   out.fiducial = b;
 

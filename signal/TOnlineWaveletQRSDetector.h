@@ -23,11 +23,10 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   struct TLeadState {
     explicit TLeadState(int markerCount) : markers(markerCount) {}
     TMarker markers;  // the last and next 10 s
+    static constexpr double searchHalfWindow = 0.05;  // s, across scales
+    static constexpr double redundancyWindow = 0.2;   // s
     double rate = 250.0;
-    double inverseRate = 1.0 / 250.0;
     int resolution = 16;
-    double searchHalfWindow = 0.05;  // s, across scales
-    double redundancyWindow = 0.2;   // s
     double meanRR = 0.75;            // s
     int lastProcessed = 0;           // the last marker consumed by pairing
     bool hasCandidate = false;       // an unpaired marker waiting for its partner
@@ -69,16 +68,13 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   static int detectLead(TLeadState& lead, int from, int to, const TScales& w, BeatData* out);
   // Marks the modulus-maxima lines over from..to-1 with thresholds thr[0..3].
   static void findMarkers(TLeadState& lead, const double* thr, int from, int to, const TScales& w);
-  // Wave points of the beat at b, whose successor is at nb.
   // Thresholds thr[0..3] from the last 4 s before `to`; false when all are under the
   // noise floor.
   static bool thresholds(TLeadState& lead, int to, const TScales& w, double* thr);
-  static void delineateLead(TLeadState& lead, const double* thr, int b, int nb, double meanRR, const TScales& w,
-                            BeatData& out);
+  // Wave points of the beat at b, whose successor is at nb.
+  static void delineateLead(TLeadState& lead, const double* thr, int b, int nb, const TScales& w, BeatData& out);
 
  private:
-  double searchHalfWindow = 0.05;
-  double redundancyWindow = 0.2;
   std::array<std::unique_ptr<TBufferedSignal<double>>, TWaveletTransform::scaleCount> rings;
   std::array<std::unique_ptr<TConvolutionStreamFilter<T, double>>, TWaveletTransform::scaleCount> filters;
   std::vector<TLeadState> leads;
