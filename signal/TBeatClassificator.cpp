@@ -123,7 +123,7 @@ int TBeatClassificator::ruleType(const ClassFeatures& f) {
       {[](const ClassFeatures& x) { return x.several && x.premature && x.wide && !x.similar; }, 1},
       {[](const ClassFeatures& x) { return x.several && x.premature && !x.narrow && x.dissimilar; }, 1},
       {[](const ClassFeatures& x) { return x.regular && !x.wide && !x.dissimilar; }, 0},
-      {[](const ClassFeatures& f) { return !f.premature && !f.wide && f.similar; }, 0},
+      {[](const ClassFeatures& x) { return !x.premature && !x.wide && x.similar; }, 0},
       {[](const ClassFeatures& x) { return x.premature && x.similar; }, 3},
       {[](const ClassFeatures& x) { return x.several && x.premature && x.dissimilar; }, 1},
       {[](const ClassFeatures& x) { return x.several && x.premature && x.wide; }, 1},

@@ -39,7 +39,6 @@ class LiveChain : public IOnlineQRSDetectorObserver {
   std::function<void(const TBeat&)> onBeat;
 
   TBufferedSignal<short>& liveSignal() { return signal; }
-  TBeatAverager& beatAverager() { return averager; }
 
   void beatDetected(TOnlineQRSDetector* sender, TBeat* beat) override;
 
