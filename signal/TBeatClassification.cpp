@@ -54,9 +54,12 @@ void TBeatClassification::addSubtypeLabel(int type, const std::string& subtype) 
   std::string label = composeLabel(*basic, subtype);
   if (subtype.size() > maxSubtypeLength || label.size() > maxLabelLength)
     throw ErgoError("TBeatClassification::addSubtypeLabel : la etiqueta es demasiado larga");
-  if (std::none_of(labelVocabulary.begin(), labelVocabulary.end(),
-                   [&](const std::string& entry) { return sameLabel(entry, label); }))
-    labelVocabulary.push_back(std::move(label));
+  if (!inVocabulary(label)) labelVocabulary.push_back(std::move(label));
+}
+
+bool TBeatClassification::inVocabulary(const std::string& label) const {
+  return std::any_of(labelVocabulary.begin(), labelVocabulary.end(),
+                     [&](const std::string& entry) { return sameLabel(entry, label); });
 }
 
 const std::string* TBeatClassification::getLabel(int i) const {
@@ -81,8 +84,7 @@ int TBeatClassification::checkLabel(const std::string& label) const {
   if (label.empty()) throw ErgoError("TBeatClassification::labelClass : la etiqueta no puede ser vacía");
   const int type = findBasicType(label);
   if (type < 0) throw ErgoError("TBeatClassification::labelClass : etiqueta inválida (tipo inválido)");
-  if (std::none_of(labelVocabulary.begin(), labelVocabulary.end(),
-                   [&](const std::string& entry) { return sameLabel(entry, label); }))
+  if (!inVocabulary(label))
     throw ErgoError("TBeatClassification::labelClass : etiqueta inválida (subtipo inexistente)");
   return type;
 }

@@ -74,6 +74,7 @@ class TBeatClassification {
 
  private:
   static std::vector<std::string>& basicTypeLabels();
+  bool inVocabulary(const std::string& label) const;
 
   std::vector<std::string> labelVocabulary;
 };
