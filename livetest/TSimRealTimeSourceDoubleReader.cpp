@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "ErgoError.h"
@@ -36,8 +37,8 @@ void TSimRealTimeSourceDoubleReader::execute(std::stop_token stop) {
   std::vector<char> frame(static_cast<std::size_t>(valueBytes) * format.channelCount);
   std::vector<char> out(static_cast<std::size_t>(format.bytesPerSample) * format.channelCount);
   file.seekg(format.headerOffset);
-  deliveredBytes = 0;
-  slept = 0.0;
+  std::uint64_t deliveredBytes = 0;  // recording bytes
+  double slept = 0.0;                // seconds
   const double bytesPerSecond = static_cast<double>(format.channelCount) * format.sampleRate * valueBytes;
   while (!stop.stop_requested()) {
     readFrame(frame);

@@ -1,10 +1,9 @@
 #pragma once
 // Internal to the demonstration source: replays a recording of doubles (a header, then
 // frames of channel-count little-endian doubles in the gain's unit) as converter counts,
-// looping at its end and paced in real time: it delivers up to 28 ms of frames ahead of
-// the time it has slept, then sleeps the lead.
+// looping at its end and paced in real time: it delivers frames until it is more than
+// 25 ms ahead of the time it has slept, then sleeps the whole lead.
 #include <chrono>
-#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -41,6 +40,4 @@ class TSimRealTimeSourceDoubleReader : public TSourceReader {
   std::ifstream file;
   Format format;
   Sleep sleep;
-  std::uint64_t deliveredBytes = 0;  // recording bytes
-  double slept = 0.0;                // seconds
 };

@@ -56,15 +56,13 @@ void TVclErgoDriverThread::acquire() {
       continue;
     }
     frames = std::min(frames, maximumChunk);
-    int bytes = frames * frameSize;
-    std::fill_n(chunk.begin(), bytes, 0);
-    lastRead = source->read(chunk.data(), bytes);
-    if (lastRead < bytes) {
+    const int bytes = frames * frameSize;
+    if (source->read(chunk.data(), bytes) < bytes) {
       shortRead = true;
       break;
     }
     clearChannels(frames);
-    run([this] { signal->appendData(chunk.data(), static_cast<unsigned>(lastRead)); });
+    run([this, bytes] { signal->appendData(chunk.data(), static_cast<unsigned>(bytes)); });
     run(OnData);
   }
   if (!source->isHealthy() || shortRead) run(OnStop);

@@ -42,6 +42,5 @@ class TVclErgoDriverThread : public TWorkerThread {
   TSignal* signal;                                           // borrowed
   const std::vector<std::atomic<std::uint8_t>>& clearFlags;  // the driver's
   std::vector<char> chunk;
-  int lastRead = 0;
   std::string errorText;
 };
