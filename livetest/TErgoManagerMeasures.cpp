@@ -7,15 +7,10 @@
 
 namespace {
 
-enum ProtocolType { treadmill = 0, cycleErgometer = 1 };
 constexpr double runningSpeed = 83.3333;  // m/min: from here on the running equation
 
 void addPoint(TErgoStudy& study, const std::string& trend, double time, double value) {
   static_cast<TTrend*>(study.resultSet->getResult(trend))->add(time, value);
-}
-
-std::string leadResult(const char* name, int lead) {
-  return std::string(name) + "(" + std::to_string(lead) + ")";
 }
 
 // Running mean over the values received so far.
@@ -25,6 +20,10 @@ void addToMean(double& mean, int& count, double value) {
 }
 
 }  // namespace
+
+std::string TErgoManager::leadResult(const char* name, int lead) {
+  return std::string(name) + "(" + std::to_string(lead) + ")";
+}
 
 TErgoManager::TAverager::TAverager(int capacity) : values(capacity, 0.0), capacity(capacity) {}
 

@@ -13,7 +13,6 @@
 namespace {
 
 enum Phase { rest = 0, exercise = 1, recovery = 2 };
-enum ProtocolType { treadmill = 0, cycleErgometer = 1 };
 enum ProtocolMode { byStages = 0 };
 constexpr double stageEventLength = 7.0;  // s
 constexpr std::size_t stampLength = 16;
@@ -35,10 +34,6 @@ void setStageValue(TErgoResultSet& results, const std::string& name, int stageCo
   auto& values = static_cast<TValueArray*>(results.getResult(name))->values;
   values.resize(stageCount);
   values[stageCount - 1] = value;
-}
-
-std::string leadResult(const char* name, int lead) {
-  return std::string(name) + "(" + std::to_string(lead) + ")";
 }
 
 }  // namespace
