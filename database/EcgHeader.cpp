@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int ecgHeaderSize = 4096;
-
 const char* const patientKeys[] = {"name",      "surname",  "gender",          "age",
                                    "weight",    "height",   "trainingZoneMax", "trainingZoneSubMax",
                                    "birthDate", "personID", "hospitalID",      "socialSecurity",

@@ -6,7 +6,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -22,8 +21,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 7> studyExtensions = {".study",    ".ecg",    ".beats", ".class",
-                                                        ".averages", ".events", ".report"};
 const char* const studyLineStart = "StudyID=";
 
 [[noreturn]] void invalidArchive(const std::string& detail = {}) {

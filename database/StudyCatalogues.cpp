@@ -13,9 +13,6 @@
 namespace {
 
 constexpr std::array<const char*, 3> statusWords = {"NEW_STUDY", "ACQUIRED_STUDY", "PROCESSED_STUDY"};
-constexpr std::array<const char*, 7> studyFileExtensions = {".study",    ".ecg",    ".beats", ".class",
-                                                            ".averages", ".events", ".report"};
-constexpr size_t ecgHeaderSize = 4096;
 
 // The text fields of a study record with their element names; `trim` marks those
 // stored without blanks at both ends.
@@ -206,8 +203,7 @@ int TVclErgoDatabase::newId() {
   for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
     const std::filesystem::path& path = entry.path();
     const std::string extension = path.extension().string();
-    if (std::find(studyFileExtensions.begin(), studyFileExtensions.end(), extension) ==
-        studyFileExtensions.end())
+    if (std::find(studyExtensions.begin(), studyExtensions.end(), extension) == studyExtensions.end())
       continue;
     const std::string stem = path.stem().string();
     if (std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -15,11 +15,8 @@
 
 namespace {
 
-constexpr int ecgHeaderSize = 4096;
 constexpr std::array<const char*, 13> leadNames = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1",
                                                    "V2", "V3", "V4",  "V5",  "V6",  "CM5"};
-constexpr std::array<const char*, 7> studyExtensions = {".study",    ".ecg",    ".beats", ".class",
-                                                        ".averages", ".events", ".report"};
 constexpr int looseFileBase = 10000000;
 
 double gainOf(const FixedText<10>& text, double whenZero) {
@@ -32,7 +29,8 @@ std::unique_ptr<TRawFileSignal<short>> ecgSignal(const std::filesystem::path& fi
   const int resolution = static_cast<int>(text::parseInt(record.ECGResolution.str()).value_or(0));
   const int channels = static_cast<int>(text::parseInt(record.ECGChannels.str()).value_or(0));
   const int rate = static_cast<int>(text::parseInt(record.ECGSamplingRate.str()).value_or(0));
-  auto signal = std::make_unique<TRawFileSignal<short>>(file.string(), channels, rate, ecgHeaderSize, mode);
+  auto signal = std::make_unique<TRawFileSignal<short>>(file.string(), channels, rate,
+                                                        TVclErgoDatabase::ecgHeaderSize, mode);
   signal->setRange(gainOf(record.ECGGainMin, -1.0), gainOf(record.ECGGainMax, 1.0));
   signal->setResolution(resolution);
   for (int i = 0; i < channels && i < static_cast<int>(leadNames.size()); ++i)

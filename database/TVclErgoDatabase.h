@@ -2,6 +2,7 @@
 // The database on XML catalogue files and per-study files in the data folder, with its
 // settings in an INI file of the user's configuration folder. The catalogues are read
 // once at construction; every change rewrites its whole catalogue file at once.
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,6 +28,8 @@ class TVclErgoDatabase : public TErgoDatabase {
  public:
   // The registry key whose section "Config" holds the settings.
   static constexpr const char* settingsKey = "Software\\Dorlenta\\Ondrelix ECG\\DB";
+  // Bytes of XML header before the samples of a ".ecg" file.
+  static constexpr int ecgHeaderSize = 4096;
 
   // The user's XDG data folder followed by "Dorlenta/OndrelixECG".
   static std::filesystem::path defaultDataFolder();
@@ -167,6 +170,10 @@ class TVclErgoDatabase : public TErgoDatabase {
   static void writeRiskFactorTable(pugi::xml_node element, const std::vector<RiskFactorData>& table);
 
  private:
+  // The extensions of the files that make up a study.
+  static constexpr std::array<const char*, 7> studyExtensions = {".study",    ".ecg",    ".beats", ".class",
+                                                                 ".averages", ".events", ".report"};
+
   std::filesystem::path file(const std::string& name) const { return dataFolder / name; }
 
   // The file objects of a study, each made anew (create) or on the existing file (open).
