@@ -8,7 +8,6 @@
 
 TKipMachinesController::TKipMachinesController(const std::string& portName) : port(portName, 4800) {
   port.openPort();
-  Check();
 }
 
 bool TKipMachinesController::Check() {
