@@ -10,15 +10,11 @@
 #include <set>
 #include <vector>
 
+#include "CFile.h"
 #include "ErgoError.h"
 #include "TSignal.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 const char* const typeLetters[] = {"%N", "%V", "%F", "%S", "%P"};
 
@@ -113,11 +109,11 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
       unclassified(TBeatClass::unclassifiedId, signal, beatList),
       deleted(TBeatClass::deletedId, signal, beatList) {
   if (mode == 0) {
-    const File file(std::fopen(path.c_str(), "rb+"));
+    const CFile file(std::fopen(path.c_str(), "rb+"));
     if (!file) throw ErgoError("error opening file");
     readAllClasses(file.get());
   } else if (mode == 1) {
-    if (!File(std::fopen(path.c_str(), "wb+"))) throw ErgoError("error creating file");
+    if (!CFile(std::fopen(path.c_str(), "wb+"))) throw ErgoError("error creating file");
   } else {
     throw ErgoError("invalid open mode");
   }

@@ -3,11 +3,10 @@
 // number being the beat's id. Deleting a beat is a class change; records are never removed.
 // Open mode 0 opens an existing file, 1 creates or truncates.
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "CFile.h"
 #include "TBeatList.h"
 #include "TBeatRecord.h"
 
@@ -29,17 +28,13 @@ class TRawFileBeatList : public TBeatList {
   int getRecordSize() const { return recordSize; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
   bool readRecord(int i);
   void writeRecord(long offset, const char* operation);
   void setClassId(int i, int classId, const char* operation);
 
   TSignal* signal;
   std::string path;
-  std::unique_ptr<std::FILE, FileCloser> file;
+  CFile file;
   int count = 0;
   int recordSize;
   std::vector<uint8_t> record;

@@ -5,11 +5,10 @@
 // Under the block cache, the last few frame blocks read are kept as read, with all their
 // leads, so that loading the other leads' blocks of the same frames reads the file once.
 // Open mode 0 opens an existing file (appends are then ignored), 1 creates or truncates.
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "CFile.h"
 #include "TSignal.h"
 
 template <typename T>
@@ -41,10 +40,6 @@ class TRawFileSignal : public TSignal {
   int getHeaderSize() const { return headerSize; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
   long frameBytes() const { return 2L * channelCount; }
   long frameOffset(long frame) const { return headerSize + frame * frameBytes(); }
   // Reads up to `frames` whole frames from `first` into `bytes`; the number read.
@@ -63,7 +58,7 @@ class TRawFileSignal : public TSignal {
   const FrameBlock& frameBlock(int block);
 
   std::string path;
-  std::unique_ptr<std::FILE, FileCloser> file;
+  CFile file;
   int mode;
   int headerSize;
   std::vector<T> windows;  // channel-major, windowSize samples per channel
