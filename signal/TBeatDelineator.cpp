@@ -48,7 +48,7 @@ Vector scaleFilter(int k) {
 
 }  // namespace
 
-TBeatDelineator::TBeatDelineator() : filters{scaleFilter(1), scaleFilter(2), scaleFilter(3), scaleFilter(4)} {}
+TBeatDelineator::TBeatDelineator() : filters{scaleFilter(1), scaleFilter(2), scaleFilter(4)} {}
 
 void TBeatDelineator::delineate(const Vector& beat, int rate, int fiducial, int rr) {
   if (rate != 250) throw ErgoError("TBeatDelineator::delineate : expecting 250 hz sampling rate");
@@ -56,12 +56,10 @@ void TBeatDelineator::delineate(const Vector& beat, int rate, int fiducial, int 
   Points& p = points;
   const int n = beat.getSize();
 
-  std::array<Scale, 4> scales;
-  for (int k = 0; k < 4; ++k) {
-    const int taps = filters[k].getSize();
-    scales[k].values = vectorShift(vectorConvolve(beat, filters[k]), -(taps / 2));
-  }
-  const Scale &s1 = scales[0], &s2 = scales[1], &s4 = scales[3];
+  auto scale = [&](const Vector& filter) {
+    return Scale{vectorShift(vectorConvolve(beat, filter), -(filter.getSize() / 2))};
+  };
+  const Scale s1 = scale(filters[0]), s2 = scale(filters[1]), s4 = scale(filters[2]);
   const double thr2 = 1.25 * s2.rms();
   const double thr4 = 0.5 * s4.rms();
 

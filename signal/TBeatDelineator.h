@@ -32,6 +32,6 @@ class TBeatDelineator {
   const Points& getPoints() const { return points; }
 
  private:
-  std::array<Vector, 4> filters;
+  std::array<Vector, 3> filters;  // scales 2^1, 2^2 and 2^4
   Points points;
 };
