@@ -118,11 +118,12 @@ void TErgoManager::recordSamples() {
   const int first = study->signal->getSampleCount() + recordingStart;
   const int n = signal->getSampleCount() - first;
   if (n <= 0) return;
-  std::vector<std::vector<double>> samples(leadCount, std::vector<double>(n));
-  std::vector<const double*> channels(leadCount);
+  recordBuffer.resize(static_cast<std::size_t>(leadCount) * n);
+  std::array<const double*, leadCount> channels;
   for (int c = 0; c < leadCount; ++c) {
-    signal->getSamples(c, first, n, samples[c].data());
-    channels[c] = samples[c].data();
+    double* samples = recordBuffer.data() + static_cast<std::size_t>(c) * n;
+    signal->getSamples(c, first, n, samples);
+    channels[c] = samples;
   }
   study->signal->appendChannelValues(channels.data(), n);
 }

@@ -175,4 +175,6 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // Tells each observer in list order; the next node is taken first, so an observer
   // may remove itself while it is told.
   void tell(const std::function<void(IErgoManagerObserver*)>& call);
+
+  std::vector<double> recordBuffer;  // the samples recordSamples copies, lead after lead
 };
