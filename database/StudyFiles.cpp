@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ErgoError.h"
+#include "StandardLeads.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TXmlFileErgoEventList.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 13> leadNames = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1",
-                                                   "V2", "V3", "V4",  "V5",  "V6",  "CM5"};
 constexpr int looseFileBase = 10000000;
 
 double gainOf(const FixedText<10>& text, double whenZero) {
@@ -33,8 +32,7 @@ std::unique_ptr<TRawFileSignal<short>> ecgSignal(const std::filesystem::path& fi
                                                         TVclErgoDatabase::ecgHeaderSize, mode);
   signal->setRange(gainOf(record.ECGGainMin, -1.0), gainOf(record.ECGGainMax, 1.0));
   signal->setResolution(resolution);
-  for (int i = 0; i < channels && i < static_cast<int>(leadNames.size()); ++i)
-    signal->getChannel(i)->setName(leadNames[i]);
+  nameStandardLeads(*signal);
   return signal;
 }
 

@@ -1,11 +1,11 @@
 #include "TErgoManager.h"
 
-#include <algorithm>
-#include <cctype>
 
+#include "StandardLeads.h"
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
 #include "TValue.h"
+#include "TextCompare.h"
 #include "TextFormat.h"
 
 namespace {
@@ -15,8 +15,6 @@ constexpr int ringLength = 20480;  // samples per channel
 constexpr int liveBeatCapacity = 200;
 constexpr double averagingWindow = 20.0;  // s
 constexpr int smootherLength = 3;
-constexpr const char* leadNames[TErgoManager::leadCount] = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1",
-                                                            "V2", "V3", "V4",  "V5",  "V6",  "CM5"};
 
 // The number a setting's text starts with, 0 when it starts with none.
 double settingNumber(const std::string& text) {
@@ -28,11 +26,6 @@ double settingNumber(const std::string& text) {
 double configuredGain() {
   const double stored = settingNumber(ergoDatabase->getConfigString("adquisition/ECGGain"));
   return stored > 0 ? stored : settingNumber(ergoDatabase->getDefaultConfigValue("adquisition/ECGGain"));
-}
-
-bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -49,7 +42,7 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
       std::make_unique<TBufferedSignal<short>>(blockSize, ringLength, leadCount, source->getSampleRate());
   signal->setResolution(source->getBitsPerSample());
   signal->setRange(-gain, gain);
-  for (int c = 0; c < leadCount; ++c) signal->getChannel(c)->setName(leadNames[c]);
+  nameStandardLeads(*signal);
 
   driver = std::make_unique<TVclErgoDriver>(source, signal.get());
   driver->observers.push_back(this);
@@ -62,7 +55,7 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
   averager = std::make_unique<TBeatAverager>(lowpassFilter->output, beatList.get(), averagingWindow);
   delineator = std::make_unique<TBeatDelineator>();
 
-  automaticST = !sameTextIgnoringCase(ergoDatabase->getConfigString("process/STCalc"), "manual");
+  automaticST = !text::equalsIgnoringCase(ergoDatabase->getConfigString("process/STCalc"), "manual");
   stIsoOffset = study->signal->timeToSample(-0.05);
   stJOffset = study->signal->timeToSample(0.04);
   stPointOffset = study->signal->timeToSample(0.12);

@@ -1,9 +1,9 @@
 #include "TBeatClassification.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "ErgoError.h"
+#include "TextCompare.h"
 
 std::vector<std::string>& TBeatClassification::basicTypeLabels() {
   static std::vector<std::string> labels(basicTypeCount);
@@ -11,8 +11,7 @@ std::vector<std::string>& TBeatClassification::basicTypeLabels() {
 }
 
 bool TBeatClassification::sameLabel(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+  return text::equalsIgnoringCase(a, b);
 }
 
 std::string TBeatClassification::composeLabel(const std::string& basic, const std::string& subtype) {

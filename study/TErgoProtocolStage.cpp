@@ -1,10 +1,10 @@
 #include "TErgoProtocolStage.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include "ErgoError.h"
+#include "TextCompare.h"
 
 namespace {
 
@@ -29,14 +29,8 @@ const Parameter knownParameters[] = {
     {"workload", "watts", {{"watts", 1.0, 1.0}, {"kgm/min", 6.0, 1.0}}},
 };
 
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Names and units compare without regard to ASCII case.
-bool same(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
+bool same(std::string_view a, std::string_view b) { return text::equalsIgnoringCase(a, b); }
 
 const Parameter& parameterOf(const std::string& name, const char* operation) {
   for (const Parameter& parameter : knownParameters)
