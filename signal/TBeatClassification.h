@@ -67,6 +67,8 @@ class TBeatClassification {
   static bool sameLabel(const std::string& a, const std::string& b);
 
   TBeatList* getBeatList() const { return beatList; }
+  // The signal the classes were built for; not owned.
+  TSignal* getSignal() const { return signal; }
 
  protected:
   TSignal* signal;
