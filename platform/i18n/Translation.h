@@ -1,7 +1,16 @@
 #pragma once
 // Translation catalogues: GNU .mo files under "<locale folder>/<language>/LC_MESSAGES/
-// <domain>.mo". Message ids are the Spanish texts (UTF-8); a text without translation is
-// returned as it stands. One current language and text domain per process.
+// <domain>.mo". Message ids are the Spanish texts (UTF-8); a text without translation, or
+// whose catalogue is missing or damaged, is returned as it stands. One current language and
+// text domain per process. Domains: "default", "TypeLabels", "ErgoReport" and
+// "IsoToLanguageNames" (language codes to language names).
+//
+// Marking texts for extraction (xgettext keywords _, N_, dgettext:2, DN_:2): a literal passed
+// to _ or N_ belongs to "default"; a literal passed to dgettext or DN_ belongs to the domain
+// named beside it. The catalogue sources are po/<domain>/<language>.po; the translation test
+// requires every marked text in English, Italian and Portuguese, translated and not fuzzy:
+// texts of _ and N_ in "default", texts of dgettext and DN_ in every domain whose catalogue
+// holds them (at least one).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,15 +18,17 @@
 
 namespace i18n {
 
-// The folder holding the language folders; by default "locale" beside the program.
+// The folder holding the language folders; by default (or when set empty) "locale" beside
+// the program.
 void setLocaleFolder(const std::filesystem::path& folder);
 std::filesystem::path localeFolder();
 
-// The current language ("es", "en", "it", "pt"; a region is tried, then dropped).
+// The current language ("es", "en", "it", "pt"; a region such as "pt_BR" is tried, then
+// dropped). The empty text selects Spanish, the language of the message ids and the start.
 void setLanguage(const std::string& language);
 std::string language();
 
-// The current text domain ("default" unless switched).
+// The current text domain ("default" at start and when set empty).
 void setTextDomain(const std::string& domain);
 std::string textDomain();
 
@@ -25,8 +36,14 @@ std::string textDomain();
 std::string _(std::string_view msgid);
 std::string dgettext(const std::string& domain, std::string_view msgid);
 
-// Marks a text for extraction where it is translated later.
-constexpr const char* N_(const char* msgid) { return msgid; }
+// Marks a text for extraction where it is translated later: in "default", or in the domain
+// named by DN_.
+constexpr const char* N_(const char* msgid) {
+  return msgid;
+}
+constexpr const char* DN_(const char* /*domain*/, const char* msgid) {
+  return msgid;
+}
 
 // The languages that have "<code>/LC_MESSAGES/<domain>.mo" in the locale folder, sorted.
 std::vector<std::string> installedLanguages(const std::string& domain);
