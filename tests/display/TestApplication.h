@@ -1,0 +1,14 @@
+#pragma once
+// The one QApplication of the display tests, made on first use on the offscreen platform
+// unless another platform was chosen.
+#include <QApplication>
+
+inline QApplication& testApplication() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_display";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
