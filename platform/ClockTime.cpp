@@ -1,0 +1,13 @@
+#include "ClockTime.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string formatClockTime(double days) {
+  constexpr long long msPerDay = 86'400'000;
+  const long long ms = std::llabs(std::llround(days * msPerDay)) % msPerDay;
+  const long long seconds = ms / 1000;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
