@@ -6,6 +6,7 @@
 
 #include "ErgoError.h"
 #include "LibFtdiDevice.h"
+#include "Translation.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TUSBErgoDevice::TUSBErgoDevice(std::unique_ptr<FtdiDevice> ftdi)
       random(static_cast<std::mt19937::result_type>(
           std::chrono::system_clock::now().time_since_epoch().count())) {
   if (device->open(0) != 0)
-    throw ErgoError("No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)");
+    throw ErgoError(i18n::_("No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)"));
   device->setDataCharacteristics(8, 0, 0);
   device->setFlowControl(0, 0, 0);
   device->setUsbParameters(128, 0);
