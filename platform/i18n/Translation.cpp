@@ -137,6 +137,24 @@ std::string dgettext(const std::string& domain, std::string_view msgid) {
   return Translations::instance().translate(&domain, msgid);
 }
 
+std::string substitute(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string text;
+  auto next = values.begin();
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char directive = i + 1 < pattern.size() && pattern[i] == '%' ? pattern[i + 1] : '\0';
+    if (directive == '%') {
+      text += '%';
+      ++i;
+    } else if ((directive == 's' || directive == 'i' || directive == 'd') && next != values.end()) {
+      text += *next++;
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  return text;
+}
+
 std::vector<std::string> installedLanguages(const std::string& domain) {
   std::vector<std::string> languages;
   if (!isPlainName(domain)) return languages;

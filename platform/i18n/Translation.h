@@ -12,6 +12,7 @@
 // texts of _ and N_ in "default", texts of dgettext and DN_ in every domain whose catalogue
 // holds them (at least one).
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ constexpr const char* N_(const char* msgid) {
 constexpr const char* DN_(const char* /*domain*/, const char* msgid) {
   return msgid;
 }
+
+// A translated pattern with its directives "%s", "%i" and "%d" replaced in order by the
+// values, and "%%" by "%". Nothing is read beyond the values: a directive without a value
+// and any other directive stay as written, so a catalogue cannot make it misbehave.
+std::string substitute(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 // The languages that have "<code>/LC_MESSAGES/<domain>.mo" in the locale folder, sorted.
 std::vector<std::string> installedLanguages(const std::string& domain);

@@ -112,6 +112,22 @@ TEST_F(TranslationTest, ListsInstalledLanguagesPerDomain) {
   EXPECT_EQ(i18n::installedLanguages("default"), Languages{});
 }
 
+TEST(Substitute, FillsDirectivesInOrderAndNothingBeyond) {
+  const struct {
+    const char* pattern;
+    std::initializer_list<std::string_view> values;
+    const char* text;
+  } cases[] = {
+      {"Fin de etapa %iº ", {"2"}, "Fin de etapa 2º "},
+      {"Error del puerto %s : %s", {"COM1", "busy"}, "Error del puerto COM1 : busy"},
+      {"%d%% de %s", {"50", "100"}, "50% de 100"},
+      {"%s y %s", {"uno"}, "uno y %s"},
+      {"%n %x %.2f %", {"uno"}, "%n %x %.2f %"},
+      {"", {"uno"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(i18n::substitute(c.pattern, c.values), c.text) << c.pattern;
+}
+
 TEST_F(TranslationTest, DefaultLocaleFolderIsBesideTheProgram) {
   i18n::setLocaleFolder({});
   const auto program = std::filesystem::read_symlink("/proc/self/exe");
