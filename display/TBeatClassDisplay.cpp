@@ -1,0 +1,369 @@
+#include "TBeatClassDisplay.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "ColorCode.h"
+#include "TBeatClass.h"
+#include "TBeatClassification.h"
+#include "TSignal.h"
+#include "Vector.h"
+
+namespace {
+
+std::string lowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::optional<BeatClassGrid::Key> navigationKey(int key) {
+  switch (key) {
+    case Qt::Key_Down:
+      return BeatClassGrid::Key::down;
+    case Qt::Key_Up:
+      return BeatClassGrid::Key::up;
+    case Qt::Key_Right:
+      return BeatClassGrid::Key::right;
+    case Qt::Key_Left:
+      return BeatClassGrid::Key::left;
+    case Qt::Key_PageDown:
+      return BeatClassGrid::Key::pageDown;
+    case Qt::Key_PageUp:
+      return BeatClassGrid::Key::pageUp;
+    case Qt::Key_Home:
+      return BeatClassGrid::Key::home;
+    case Qt::Key_End:
+      return BeatClassGrid::Key::end;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TBeatClassDisplay::TBeatClassDisplay(QWidget* parent)
+    : QWidget(parent), scrollBar(new QScrollBar(Qt::Vertical, this)) {
+  visibleChannels.fill(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  scrollBar->setRange(0, 0);
+  scrollBar->setFocusPolicy(Qt::NoFocus);
+  connect(scrollBar, &QScrollBar::valueChanged, this, [this](int position) { scrollOnChange(position); });
+  resize(100, 100);
+  fitToSize();
+}
+
+void TBeatClassDisplay::setBeatClassification(TBeatClassification* c) {
+  classification = c;
+  reselectClasses();
+  recalcSize();
+  std::fill(marks.begin(), marks.end(), 0);
+  if (classification) {
+    selectedIndex = shownIds.empty() ? -1 : 0;
+    selectionChanged();
+  }
+  changed();
+}
+
+void TBeatClassDisplay::setSelectedTypeLabel(const std::string& label) {
+  if (label == selectedTypeLabel) return;
+  selectedTypeLabel = label;
+  reselectClasses();
+  recalcSize();
+  selectedIndex = shownIds.empty() ? -1 : 0;
+  std::fill(marks.begin(), marks.end(), 0);
+  selectionChanged();
+  changed();
+}
+
+void TBeatClassDisplay::setSelectedClassId(int id) {
+  if (id == selectedClassId) return;
+  const auto found = std::find(shownIds.begin(), shownIds.end(), id);
+  if (found == shownIds.end()) return;
+  selectedIndex = static_cast<int>(found - shownIds.begin());
+  selectionChanged();
+  changed();
+}
+
+void TBeatClassDisplay::setCellSize(int size) {
+  if (!grid.setCellSize(size)) return;
+  recalcSize();
+  changed();
+}
+
+void TBeatClassDisplay::setColorCode(const std::string& name, long color) {
+  if (color == -1)
+    colorCode.erase(lowerCase(name));
+  else
+    colorCode[lowerCase(name)] = color;
+  changed();
+}
+
+bool TBeatClassDisplay::getVisibleChannel(int channel) const {
+  return channel >= 0 && channel < maxChannels && visibleChannels[channel];
+}
+
+void TBeatClassDisplay::setVisibleChannel(int channel, bool visible) {
+  if (channel < 0 || channel >= maxChannels || visibleChannels[channel] == visible) return;
+  visibleChannels[channel] = visible;
+  changed();
+}
+
+int TBeatClassDisplay::getVisibleChannelCount() const {
+  if (!classification || !classification->getSignal()) return 0;
+  const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
+  return static_cast<int>(std::count(visibleChannels.begin(), visibleChannels.begin() + channels, true));
+}
+
+int TBeatClassDisplay::getMultipleSelectionCount() const {
+  if (!classification) return 0;
+  return static_cast<int>(std::count_if(marks.begin(), marks.end(), [](char m) { return m != 0; }));
+}
+
+std::vector<int> TBeatClassDisplay::getMultipleSelectionClasses() const {
+  std::vector<int> ids;
+  if (!classification) return ids;
+  for (size_t p = 0; p < marks.size(); ++p)
+    if (marks[p]) ids.push_back(shownIds[p]);
+  return ids;
+}
+
+void TBeatClassDisplay::clearMultipleSelection() {
+  std::fill(marks.begin(), marks.end(), 0);
+  changed();
+}
+
+void TBeatClassDisplay::showSelection() {
+  if (selectedIndex < 0) return;
+  grid.setFirstRow(grid.rowShowing(selectedIndex));
+  changed();
+}
+
+void TBeatClassDisplay::reselectClasses() {
+  std::vector<BeatClassGrid::ClassEntry> entries;
+  if (classification)
+    for (TBeatClass* c = classification->firstClass(); c; c = classification->nextClass())
+      entries.push_back({c->getId(), c->getMemberCount(), c->getLabel()});
+  shownIds = BeatClassGrid::shownClassIds(std::move(entries), selectedTypeLabel);
+  const int count = static_cast<int>(shownIds.size());
+  marks.resize(count, 0);
+  grid.setClassCount(count);
+  // Classes lost while shown bring the selection back to the last one.
+  selectedIndex = count == 0 ? -1 : std::clamp(selectedIndex, 0, count - 1);
+}
+
+void TBeatClassDisplay::recalcSize() {
+  const QSize size = pictureSize();
+  grid.resize(size.width(), size.height(), static_cast<int>(shownIds.size()));
+  if (!classification) return;
+  const QSignalBlocker block(scrollBar);
+  scrollBar->setValue(0);
+  scrollBar->setMaximum(grid.scrollMaximum());
+  scrollBar->setPageStep(grid.visibleRows());
+}
+
+void TBeatClassDisplay::changed() {
+  {
+    const QSignalBlocker block(scrollBar);
+    scrollBar->setPageStep(grid.visibleRows());
+    scrollBar->setMaximum(grid.scrollMaximum());
+    scrollBar->setValue(grid.firstRow());
+  }
+  updateGraphic();
+}
+
+void TBeatClassDisplay::selectionChanged() {
+  const bool shown = selectedIndex >= 0 && selectedIndex < static_cast<int>(shownIds.size());
+  selectedClassId = shown ? shownIds[selectedIndex] : -1;
+  if (OnSelectClass) OnSelectClass(this);
+}
+
+void TBeatClassDisplay::updateGraphic() {
+  draw();
+  update();
+}
+
+void TBeatClassDisplay::draw() {
+  fitToSize();
+  QPainter painter(&image);
+  render(painter, image.rect());
+}
+
+void TBeatClassDisplay::render(QPainter& painter, const QRect& area) {
+  painter.save();
+  painter.translate(area.topLeft());
+  painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+  painter.fillRect(QRect(QPoint(0, 0), area.size()), Qt::white);
+  const int leads = getVisibleChannelCount();
+  if (!classification || leads == 0) {
+    painter.restore();
+    return;
+  }
+  reselectClasses();
+  const int w = grid.cellWidth(), h = grid.cellHeight();
+
+  for (const int p : grid.visiblePositions())
+    if (marks[p])
+      painter.fillRect(grid.cellX(p) + 1, grid.cellY(p) + 1, w - 1, h - 1, QColor(0xE8, 0xE8, 0xE8));
+
+  if (grid.isVisible(selectedIndex)) {
+    const QRect cell(grid.cellX(selectedIndex), grid.cellY(selectedIndex), w + 1, h + 1);
+    painter.setPen(QPen(QColor(0xD0, 0xD0, 0xD0), 2));
+    painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
+    painter.drawRect(cell.adjusted(1, 1, -1, -1));
+    painter.setBrush(Qt::NoBrush);
+    if (hasFocus()) {
+      for (int k = 0; k < 3; ++k) {
+        const QRect frame = cell.adjusted(k, k, -k - 1, -k - 1);
+        painter.setPen(palette().light().color());
+        painter.drawLine(frame.topLeft(), frame.topRight());
+        painter.drawLine(frame.topLeft(), frame.bottomLeft());
+        painter.setPen(palette().dark().color());
+        painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+        painter.drawLine(frame.topRight(), frame.bottomRight());
+      }
+    }
+  }
+
+  painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+  const int columns = grid.columns(), rows = grid.visibleRows();
+  for (int k = 1; k <= rows; ++k) painter.drawLine(0, k * h, columns * w, k * h);
+  for (int l = 1; l <= columns; ++l) painter.drawLine(l * w, 0, l * w, rows * h);
+
+  const int strip = grid.stripHeight(leads);
+  const int half = strip / 2;
+  const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
+  const QFontMetrics metrics(painter.font(), painter.device());
+  std::vector<QPoint> line;
+  for (const int p : grid.visiblePositions()) {
+    TBeatClass* c = classification->getClass(shownIds[p]);
+    if (!c) continue;
+    const int x = grid.cellX(p), y = grid.cellY(p);
+    QColor pen = Qt::black;
+    const std::string& label = c->getLabel();
+    const auto entry = colorCode.find(lowerCase(label.substr(0, label.find('/'))));
+    if (entry != colorCode.end()) pen = colorFromCode(entry->second);
+    painter.setPen(pen);
+    for (int channel = 0, m = 0; channel < channels; ++channel) {
+      if (!visibleChannels[channel]) continue;
+      const Vector v = c->getTemplate(channel);
+      const int n = v.getSize();
+      const double base = strip * m + y + 5;
+      line.clear();
+      for (int j = 0; j < n; ++j)
+        line.emplace_back(j * (w - 10) / n + x + 5, static_cast<int>((1 - 2 * v[j]) * half + base));
+      painter.drawPolyline(line.data(), n);
+      ++m;
+    }
+    const QString members = QString::number(c->getMemberCount());
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawText(x + w - 2 - metrics.horizontalAdvance(members), y + 2 + metrics.ascent(), members);
+  }
+  painter.restore();
+}
+
+void TBeatClassDisplay::scrollOnChange(int position) {
+  if (position == grid.firstRow()) return;
+  grid.setFirstRow(position);
+  changed();
+}
+
+void TBeatClassDisplay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, image);
+}
+
+void TBeatClassDisplay::resizeEvent(QResizeEvent*) {
+  if (fitToSize()) draw();
+}
+
+QSize TBeatClassDisplay::pictureSize() const {
+  return {std::max(width(), 40) - scrollBarWidth, std::max(height(), 40)};
+}
+
+bool TBeatClassDisplay::fitToSize() {
+  const QSize size = pictureSize();
+  if (image.size() == size) return false;
+  scrollBar->setGeometry(width() - scrollBarWidth, 0, scrollBarWidth, height());
+  image = QImage(size, QImage::Format_RGB32);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  image.fill(Qt::white);
+  recalcSize();
+  return true;
+}
+
+void TBeatClassDisplay::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (!classification) return;
+  const QPoint at = event->position().toPoint();
+  const std::optional<int> position = grid.positionAt(at.x(), at.y());
+  if (!position) return;
+  const int p = *position;
+  bool refresh = false;
+  if (event->button() == Qt::LeftButton && event->modifiers() & Qt::ControlModifier) {
+    marks[p] = !marks[p];
+    refresh = true;
+  } else if (event->button() == Qt::LeftButton && event->modifiers() & Qt::ShiftModifier) {
+    std::fill(marks.begin(), marks.end(), 0);
+    if (selectedIndex != p)
+      for (int k = std::min(selectedIndex, p); k <= std::max(selectedIndex, p); ++k) marks[k] = 1;
+    refresh = true;
+  }
+  if (shownIds[p] != selectedClassId && classification->getClass(shownIds[p])) {
+    selectedIndex = p;
+    selectionChanged();
+    refresh = true;
+  }
+  if (refresh) changed();
+}
+
+void TBeatClassDisplay::mouseDoubleClickEvent(QMouseEvent* event) {
+  clearMultipleSelection();
+  if (OnDblClick) OnDblClick(this);
+  mousePressEvent(event);
+}
+
+void TBeatClassDisplay::keyPressEvent(QKeyEvent* event) {
+  if (!classification) return;
+  if (event->modifiers() & Qt::KeypadModifier && event->key() == Qt::Key_Plus) {
+    setCellSize(grid.cellSize() + 10);
+    return;
+  }
+  if (event->modifiers() & Qt::KeypadModifier && event->key() == Qt::Key_Minus) {
+    setCellSize(grid.cellSize() - 10);
+    return;
+  }
+  const std::optional<BeatClassGrid::Key> key = navigationKey(event->key());
+  if (!key) return;
+  const std::optional<BeatClassGrid::Selection> moved = grid.navigate(*key, selectedIndex);
+  if (!moved) return;
+  selectedIndex = moved->index;
+  grid.setFirstRow(moved->firstRow);
+  selectionChanged();
+  changed();
+}
+
+void TBeatClassDisplay::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const int step = delta.y() != 0 ? delta.y() : delta.x();
+  if (step == 0) return;
+  if (event->modifiers() & Qt::ShiftModifier)
+    setCellSize(grid.cellSize() + (step > 0 ? 10 : -10));
+  else
+    scrollBar->setValue(scrollBar->value() + (step > 0 ? -1 : 1));
+}
+
+void TBeatClassDisplay::focusInEvent(QFocusEvent*) {
+  changed();
+}
+
+void TBeatClassDisplay::focusOutEvent(QFocusEvent*) {
+  changed();
+}
