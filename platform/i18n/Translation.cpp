@@ -1,6 +1,7 @@
 #include "Translation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,11 @@ constexpr const char* defaultDomain = "default";
 // A language or domain name becomes one path component, never more.
 bool isPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
 }
 
 std::filesystem::path programLocaleFolder() {
@@ -79,7 +85,8 @@ class Translations {
     return folder_;
   }
 
-  // The catalogue of the language, else of the language without its region; loaded once.
+  // The catalogue of the language, else of the language without its region and in lower case
+  // (codes are stored as typed; the folders are lower case); loaded once.
   const MoCatalogue* catalogue(const std::string& language, const std::string& domain) {
     auto key = std::make_pair(language, domain);
     if (const auto found = catalogues_.find(key); found != catalogues_.end()) return found->second.get();
@@ -89,8 +96,8 @@ class Translations {
         return folder() / name / "LC_MESSAGES" / (domain + ".mo");
       };
       auto mo = MoCatalogue::load(file(language));
-      if (!mo && language.find('_') != std::string::npos)
-        mo = MoCatalogue::load(file(language.substr(0, language.find('_'))));
+      const auto base = lowerCase(language.substr(0, language.find('_')));
+      if (!mo && base != language) mo = MoCatalogue::load(file(base));
       if (mo) loaded = std::make_unique<MoCatalogue>(std::move(*mo));
     }
     return catalogues_.emplace(std::move(key), std::move(loaded)).first->second.get();

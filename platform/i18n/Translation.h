@@ -25,7 +25,8 @@ void setLocaleFolder(const std::filesystem::path& folder);
 std::filesystem::path localeFolder();
 
 // The current language ("es", "en", "it", "pt"; a region such as "pt_BR" is tried, then
-// dropped). The empty text selects Spanish, the language of the message ids and the start.
+// dropped, and the code is tried in lower case). The empty text selects Spanish, the language of the message
+// ids and the start.
 void setLanguage(const std::string& language);
 std::string language();
 

@@ -46,7 +46,8 @@ TEST_F(TranslationTest, TranslatesInTheCurrentLanguageAndDomain) {
   } cases[] = {
       {"en", "Exercise", "Recuperación", "Q"},     {"it", "Sforzo", "Recuperación", "%U"},
       {"pt", "Esforço", "Recuperação", "%U"},      {"pt_BR", "Esforço", "Recuperação", "D"},
-      {"en_GB", "Exercise", "Recuperación", "Q"},  {"fr", "Esfuerzo", "Recuperación", "%U"},
+      {"en_GB", "Exercise", "Recuperación", "Q"},  {"EN", "Exercise", "Recuperación", "Q"},
+      {"PT_BR", "Esforço", "Recuperação", "%U"},   {"fr", "Esfuerzo", "Recuperación", "%U"},
       {"../en", "Esfuerzo", "Recuperación", "%U"}, {"es", "Esfuerzo", "Recuperación", "%U"},
   };
   for (const auto& c : cases) {
