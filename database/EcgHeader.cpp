@@ -1,6 +1,7 @@
 // The XML text at the start of every sample file: the study, its patient and the
 // layout of the samples.
 #include "ErgoError.h"
+#include "FileFailure.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
@@ -61,5 +62,6 @@ std::string TVclErgoDatabase::buildEcgHeader(const TErgoStudy& study) {
 }
 
 void TVclErgoDatabase::writeEcgHeader(TRawFileSignal<short>& signal, const std::string& header) {
-  signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1);
+  named(signal.getPath(), true,
+        [&] { signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1); });
 }

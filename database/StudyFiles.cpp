@@ -7,12 +7,14 @@
 #include <random>
 
 #include "ErgoError.h"
+#include "FileFailure.h"
 #include "StandardLeads.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TXmlFileErgoEventList.h"
 #include "TXmlFileErgoReportData.h"
 #include "TextFormat.h"
+#include "XmlStore.h"
 
 namespace {
 
@@ -133,25 +135,58 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     created.push_back(file);
     return false;
   };
+  // The file object, opened or made; a failure names the file and the system's reason.
+  const auto attach = [&](const std::filesystem::path& file, auto open, auto create) {
+    const bool existing = opens(file);
+    return existing ? named(file, false, open) : named(file, true, create);
+  };
+  // For the files the study can do without: one whose content its object refuses is set
+  // aside as "<name>.damaged" with a note, and an empty one takes its place.
+  const auto attachReplaceable = [&](const std::filesystem::path& file, auto open, auto create) {
+    if (!opens(file)) return named(file, true, create);
+    try {
+      return open();
+    } catch (const ErgoError& error) {
+      if (openError(file) != 0) namedRethrow(error, file, openError(file));
+      const std::filesystem::path aside = xmlstore::setAside(file);
+      note("El archivo \"" + file.filename().string() + "\" del estudio " + text::formatInt(study.id) +
+           " no se pudo leer (" + error.what() + "); se guardó aparte como \"" + aside.filename().string() +
+           "\" y se empezó uno vacío.");
+      created.push_back(file);
+      return named(file, true, create);
+    }
+  };
+
   const std::filesystem::path ecg = studyFile(study.id, ".ecg");
-  study.signal = (opens(ecg) ? openEcgSignal(ecg, record) : createEcgSignal(ecg, record)).release();
+  study.signal =
+      attach(
+          ecg, [&] { return openEcgSignal(ecg, record); }, [&] { return createEcgSignal(ecg, record); })
+          .release();
   const std::filesystem::path beats = studyFile(study.id, ".beats");
-  study.beatList =
-      (opens(beats) ? openBeatFile(study.signal, beats) : createBeatFile(study.signal, beats)).release();
+  study.beatList = attach(
+                       beats, [&] { return openBeatFile(study.signal, beats); },
+                       [&] { return createBeatFile(study.signal, beats); })
+                       .release();
   const std::filesystem::path classes = studyFile(study.id, ".class");
-  study.classification = (opens(classes) ? openClassFile(study.signal, study.beatList, classes)
-                                         : createClassFile(study.signal, study.beatList, classes))
+  study.classification = attachReplaceable(
+                             classes, [&] { return openClassFile(study.signal, study.beatList, classes); },
+                             [&] { return createClassFile(study.signal, study.beatList, classes); })
                              .release();
   const std::filesystem::path averages = studyFile(study.id, ".averages");
-  study.averages = (opens(averages) ? openAveragesSignal(study.signal, averages)
-                                    : createAveragesSignal(study.signal, averages))
+  study.averages = attach(
+                       averages, [&] { return openAveragesSignal(study.signal, averages); },
+                       [&] { return createAveragesSignal(study.signal, averages); })
                        .release();
   const std::filesystem::path events = studyFile(study.id, ".events");
-  study.eventList =
-      (opens(events) ? openEventsFile(study.signal, events) : createEventsFile(study.signal, events))
-          .release();
+  study.eventList = attachReplaceable(
+                        events, [&] { return openEventsFile(study.signal, events); },
+                        [&] { return createEventsFile(study.signal, events); })
+                        .release();
   const std::filesystem::path report = studyFile(study.id, ".report");
-  study.reportData = (opens(report) ? openReportFile(report) : createReportFile(report)).release();
+  study.reportData =
+      attachReplaceable(
+          report, [&] { return openReportFile(report); }, [&] { return createReportFile(report); })
+          .release();
 }
 
 void TVclErgoDatabase::deleteStudy(int id) {
@@ -176,9 +211,11 @@ int TVclErgoDatabase::createEcgFile(TErgoStudy& study) {
   } while (std::filesystem::exists(studyFile(id, ".ecg")));
   const std::filesystem::path file = studyFile(id, ".ecg");
   try {
-    TRawFileSignal<short> signal(file.string(), study.signal->getChannelCount(),
-                                 study.signal->getSampleRate(), ecgHeaderSize, 1);
-    writeEcgHeader(signal, buildEcgHeader(study));
+    const auto signal = named(file, true, [&] {
+      return std::make_unique<TRawFileSignal<short>>(file.string(), study.signal->getChannelCount(),
+                                                     study.signal->getSampleRate(), ecgHeaderSize, 1);
+    });
+    writeEcgHeader(*signal, buildEcgHeader(study));
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
@@ -188,7 +225,12 @@ int TVclErgoDatabase::createEcgFile(TErgoStudy& study) {
 }
 
 TRawFileSignal<short>* TVclErgoDatabase::openEcgFile(int fileId) {
-  return new TRawFileSignal<short>(studyFile(fileId, ".ecg").string(), 13, 250, ecgHeaderSize, 0);
+  const std::filesystem::path file = studyFile(fileId, ".ecg");
+  return named(file, false,
+               [&] {
+                 return std::make_unique<TRawFileSignal<short>>(file.string(), 13, 250, ecgHeaderSize, 0);
+               })
+      .release();
 }
 
 void TVclErgoDatabase::closeEcgFile(TSignal* signal) {

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <iostream>
 
+#include "DataFolderLock.h"
 #include "IniSettings.h"
 #include "TXmlFileErgoReportData.h"
 #include "XmlStore.h"
@@ -21,6 +22,7 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
                                    const std::filesystem::path& settingsFile)
     : dataFolder(dataFolder), settings(std::make_unique<IniSettings>(settingsFile)) {
   std::filesystem::create_directories(dataFolder);
+  folderLock = std::make_unique<DataFolderLock>(dataFolder);
   loadCatalogue("STUDIES", [this] { loadStudyIndex(); });
   loadCatalogue("PATIENTS", [this] { loadPatientIndex(); });
   loadCatalogue("PROTOCOLS", [this] { loadProtocols(); });

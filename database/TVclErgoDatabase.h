@@ -17,6 +17,7 @@
 #include "TErgoDatabase.h"
 #include "TErgoProtocol.h"
 
+class DataFolderLock;
 class IniSettings;
 class TRawFileBeatClassification;
 class TRawFileBeatList;
@@ -35,8 +36,11 @@ class TVclErgoDatabase : public TErgoDatabase {
   static std::filesystem::path defaultDataFolder();
   static std::filesystem::path defaultSettingsFile();
 
-  // Creates the data folder when missing, installs itself as the settings reader of
-  // the processing layers, loads the catalogues and the default report options.
+  // Creates the data folder when missing, locks it for this process, installs itself as
+  // the settings reader of the processing layers, loads the catalogues and the default
+  // report options. One program at a time works on a data folder: while another process
+  // holds it, construction raises "La base de datos está en uso por otro programa".
+  // Every database object of one process shares its lock.
   explicit TVclErgoDatabase(const std::filesystem::path& dataFolder = defaultDataFolder(),
                             const std::filesystem::path& settingsFile = defaultSettingsFile());
   // Saves the default report options. Studies still open are not closed.
@@ -250,6 +254,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   static void writeColorGroup(pugi::xml_node element, const EcgColorData& group);
 
   std::filesystem::path dataFolder;
+  std::unique_ptr<DataFolderLock> folderLock;
   std::vector<StudyRecord> studyIndex;
   std::vector<PatientRecord> patientIndex;
   std::map<std::string, TErgoProtocol> protocols;

@@ -6,64 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <sstream>
 #include <string>
+
+#include "ReplacingFile.h"
 
 namespace xmlstore {
 
 namespace {
 
 constexpr unsigned parseOptions = pugi::parse_default;
-
-[[noreturn]] void failCreate(const std::filesystem::path& file, int error) {
-  throw ErgoError("Cannot create file \"" + file.string() + "\". " + std::strerror(error));
-}
-
-// A file written beside its target and moved over it once complete.
-class ReplacingFile : public pugi::xml_writer {
- public:
-  explicit ReplacingFile(const std::filesystem::path& target) : target(target), temporary(target) {
-    temporary += ".new";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) failCreate(target, errno);
-  }
-  ~ReplacingFile() override {
-    if (fd >= 0) ::close(fd);
-    if (!committed) ::unlink(temporary.c_str());
-  }
-
-  void write(const void* data, size_t size) override {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0 && error == 0) {
-      const ssize_t written = ::write(fd, bytes, size);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        error = written < 0 ? errno : EIO;
-        break;
-      }
-      bytes += written;
-      size -= static_cast<size_t>(written);
-    }
-  }
-
-  void commit() {
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    const int closed = ::close(fd);
-    fd = -1;
-    if (error == 0 && closed != 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) failCreate(target, error);
-    committed = true;
-  }
-
- private:
-  std::filesystem::path target;
-  std::filesystem::path temporary;
-  int fd = -1;
-  int error = 0;
-  bool committed = false;
-};
 
 void check(const pugi::xml_parse_result& result, const std::filesystem::path& file) {
   if (result) return;
@@ -78,13 +30,15 @@ void load(const std::filesystem::path& file, pugi::xml_document& document) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat status {};
   if (fd < 0 || ::fstat(fd, &status) != 0) {
+    const int error = errno;
     if (fd >= 0) ::close(fd);
-    throw ErgoError("Cannot open file \"" + file.string() + "\"");
+    throw ErgoError(fileErrorText("open", file, error));
   }
   const size_t size = static_cast<size_t>(status.st_size);
   void* bytes = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
   ::close(fd);
-  if (bytes == MAP_FAILED) throw ErgoError("Cannot open file \"" + file.string() + "\"");
+  if (bytes == MAP_FAILED) throw ErgoError(fileErrorText("read", file, error));
   const pugi::xml_parse_result result = document.load_buffer(size > 0 ? bytes : "", size, parseOptions);
   if (bytes) ::munmap(bytes, size);
   check(result, file);
@@ -102,9 +56,7 @@ pugi::xml_node createRoot(pugi::xml_document& document, const char* rootName, bo
 }
 
 void save(const pugi::xml_document& document, const std::filesystem::path& file) {
-  ReplacingFile out(file);
-  document.save(out, "\t", pugi::format_default, pugi::encoding_latin1);
-  out.commit();
+  ReplacingFile::save(document, file);
 }
 
 std::string text(const pugi::xml_document& document) {
@@ -114,9 +66,7 @@ std::string text(const pugi::xml_document& document) {
 }
 
 void saveBytes(std::string_view bytes, const std::filesystem::path& file) {
-  ReplacingFile out(file);
-  out.write(bytes.data(), bytes.size());
-  out.commit();
+  ReplacingFile::saveBytes(bytes, file);
 }
 
 std::filesystem::path setAside(const std::filesystem::path& file) {

@@ -1,7 +1,8 @@
 #pragma once
 // The events of a study in its ".events" XML file (root "ergoEventList", ISO-8859-1).
 // Read at construction in mode 0, written empty at once in mode 1, and written on
-// every save and at destruction.
+// every save and at destruction, each time whole beside the old file and then renamed
+// over it.
 #include <memory>
 #include <string>
 #include <vector>

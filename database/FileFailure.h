@@ -1,0 +1,43 @@
+#pragma once
+// Internal to the database: failures of the study file objects told with the file's name
+// and the system's reason.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "ErgoError.h"
+
+// 0 when the file opens for reading and writing, else the system's reason. A file that
+// opens but that its file object refuses has a damaged content.
+inline int openError(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+// The failure again, naming the file and the reason (0 for none) when it does not name
+// the file yet.
+[[noreturn]] inline void namedRethrow(const ErgoError& error, const std::filesystem::path& file, int reason) {
+  const std::string text = error.what();
+  if (text.find(file.filename().string()) != std::string::npos) throw error;
+  throw ErgoError(text + ": \"" + file.string() + "\"" +
+                  (reason ? std::string(". ") + std::strerror(reason) : ""));
+}
+
+// Runs a file object's constructor or a write through it; a failure names the file and
+// the reason: the errno value the failing call left when writing or creating, else why
+// the file does not open.
+template <class Action>
+auto named(const std::filesystem::path& file, bool writing, Action action) -> decltype(action()) {
+  errno = 0;
+  try {
+    return action();
+  } catch (const ErgoError& error) {
+    namedRethrow(error, file, writing ? errno : openError(file));
+  }
+}

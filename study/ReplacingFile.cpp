@@ -1,0 +1,82 @@
+#include "ReplacingFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ErgoError.h"
+
+ReplacingFile::ReplacingFile(const std::filesystem::path& target) : target(target), temporary(target) {
+  temporary += ".new";
+  fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw ErgoError(fileErrorText("create", target, errno));
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (fd >= 0) ::close(fd);
+  if (!committed) ::unlink(temporary.c_str());
+}
+
+void ReplacingFile::write(const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0 && error == 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error = written < 0 ? errno : EIO;
+      break;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+void ReplacingFile::commit() {
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  const int closed = ::close(fd);
+  fd = -1;
+  if (error == 0 && closed != 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) throw ErgoError(fileErrorText("create", target, error));
+  committed = true;
+}
+
+void ReplacingFile::save(const pugi::xml_document& document, const std::filesystem::path& file) {
+  ReplacingFile out(file);
+  document.save(out, "\t", pugi::format_default, pugi::encoding_latin1);
+  out.commit();
+}
+
+void ReplacingFile::saveBytes(std::string_view bytes, const std::filesystem::path& file) {
+  ReplacingFile out(file);
+  out.write(bytes.data(), bytes.size());
+  out.commit();
+}
+
+std::string fileErrorText(std::string_view action, const std::filesystem::path& file, int error) {
+  std::string text = "Cannot " + std::string(action) + " file \"" + file.string() + "\".";
+  if (error != 0) text += std::string(" ") + std::strerror(error);
+  return text;
+}
+
+std::string readWholeFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ErgoError(fileErrorText("open", file, errno));
+  std::string bytes;
+  char block[65536];
+  for (;;) {
+    const ssize_t read = ::read(fd, block, sizeof block);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw ErgoError(fileErrorText("read", file, error));
+    }
+    if (read == 0) break;
+    bytes.append(block, static_cast<size_t>(read));
+  }
+  ::close(fd);
+  return bytes;
+}
