@@ -1,9 +1,36 @@
 #include "AfterTestProcessing.h"
 
+#include <vector>
+
 #include "TBeatClusterizer.h"
 #include "TECGWaveletTransform.h"
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
+#include "TextFormat.h"
+
+namespace {
+
+// Whether no class holds a beat although the study has beats: it was never classified.
+bool withoutClasses(TErgoStudy& study) {
+  TBeatClassification& classes = *study.classification;
+  return study.beatList->getCount() > 0 && classes.getClassCount() == 0 &&
+         classes.getUnclassifiedClass()->getMemberCount() == 0 &&
+         classes.getDeletedClass()->getMemberCount() == 0;
+}
+
+// Empties the classification that a processing ended part way may have left.
+void clearClasses(TBeatClassification& classes) {
+  std::vector<int> ids;
+  for (TBeatClass* beatClass = classes.firstClass(); beatClass; beatClass = classes.nextClass())
+    ids.push_back(beatClass->getId());
+  for (int id : ids) classes.deleteClass(id);
+  for (TBeatClass* beatClass : {classes.getUnclassifiedClass(), classes.getDeletedClass()}) {
+    const std::vector<int> members = beatClass->getMembers();
+    for (int member : members) beatClass->removeBeat(member);
+  }
+}
+
+}  // namespace
 
 void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress) {
   TECGWaveletTransform<short> transform(study.signal);
@@ -17,12 +44,47 @@ void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress) {
 
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
                                  IBeatClassificatorObserver* progress) {
-  study->status = TErgoStudy::processedStudy;
-  database.saveStudy(*study);
-  classifyStudy(*study, progress);
+  try {
+    classifyStudy(*study, progress);
+    study->status = TErgoStudy::processedStudy;
+    database.saveStudy(*study);
+  } catch (...) {
+    database.closeStudy(study);
+    throw;
+  }
   const int id = study->id;
   database.closeStudy(study);
   TErgoStudy* reopened = database.openStudy(id);
   if (reopened) reopened->analyze(nullptr);
   return reopened;
+}
+
+TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificatorObserver* progress,
+                               std::string& note) {
+  note.clear();
+  TErgoStudy* study = database.openStudy(id);
+  if (!study) return nullptr;
+  const bool interrupted = study->status != TErgoStudy::processedStudy && study->signal->getSampleCount() > 0;
+  if (!interrupted && !withoutClasses(*study)) {
+    try {
+      study->analyze(nullptr);
+    } catch (...) {
+      database.closeStudy(study);
+      throw;
+    }
+    return study;
+  }
+  const std::string number = text::formatInt(id);
+  note = interrupted ? "La prueba del estudio " + number +
+                           " se interrumpió antes de terminar; se clasificaron y analizaron los latidos "
+                           "registrados al abrirlo."
+                     : "Las clases de los latidos del estudio " + number +
+                           " se habían perdido; se clasificaron de nuevo al abrirlo.";
+  try {
+    clearClasses(*study->classification);
+  } catch (...) {
+    database.closeStudy(study);
+    throw;
+  }
+  return processRecordedStudy(database, study, progress);
 }

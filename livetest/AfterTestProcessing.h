@@ -1,8 +1,12 @@
 #pragma once
-// What follows a recorded test and needs no window: the study is marked processed and
-// saved, its beats are classified off-line, it is closed (writing its files) and
-// reopened by number, and its analyses run. The new-study action calls it after the
-// live test window has closed, with its progress panel as the observer.
+// What follows a recorded test and needs no window: the study's beats are classified
+// off-line, it is marked processed and saved, closed (writing its files) and reopened by
+// number, and its analyses run. The new-study action calls it after the live test window
+// has closed, with its progress panel as the observer. The open-study action opens stored
+// studies through openStudyForReview, which gives the same processing to a study whose
+// test was interrupted.
+#include <string>
+
 class IBeatClassificatorObserver;
 class TErgoDatabase;
 class TErgoStudy;
@@ -13,6 +17,16 @@ class TErgoStudy;
 void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress);
 
 // Processes the study, which the database then no longer holds open, and returns the
-// reopened and analysed study; null when the database cannot reopen it.
+// reopened and analysed study; null when the database cannot reopen it. The study is
+// marked processed only once its classes are written, so a process that ends in the
+// middle leaves it to be processed again. A failure closes the study and passes on.
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
                                  IBeatClassificatorObserver* progress);
+
+// Opens the stored study for review and runs its analyses; null when no study has that
+// number. A study left "NEW_STUDY" or "ACQUIRED_STUDY" with recorded samples (its test
+// ended by a crash or a power cut), or one whose beats lost their classes, first gets the
+// after-test processing over what was recorded, and `note` says so to the user; it is
+// left empty otherwise.
+TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificatorObserver* progress,
+                               std::string& note);
