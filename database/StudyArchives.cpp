@@ -1,14 +1,19 @@
 // Study archives (zip files whose comment lists the studies) and the import of the
 // loose files of one study. Imported files are first gathered in a staging folder
 // under their new names; only a study that reads is moved into place and registered.
+// An archive is measured before anything is extracted: its members must fit the free
+// space of the data folder, and none may expand beyond a plausible ratio.
 #include <libintl.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <fstream>
 
 #include "ErgoError.h"
 #include "FilesMade.h"
@@ -17,11 +22,19 @@
 #include "TZipFileCreator.h"
 #include "TZipFileExtractor.h"
 #include "TextFormat.h"
+#include "XmlStore.h"
 #include "XmlUtil.h"
 
 namespace {
 
 const char* const studyLineStart = "StudyID=";
+const char* const importArchiveName = "TVclErgoDatabase::importArchive : ";
+
+// Study files deflate 2 to 14 times; a member that expands further is refused once it
+// would exceed the floor (a class file of empty templates, a few kilobytes, expands
+// some 400 times).
+constexpr uint64_t maxExpansion = 100;
+constexpr uint64_t expansionFloor = 1 << 20;
 
 [[noreturn]] void invalidArchive(const std::string& detail = {}) {
   throw ErgoError(dgettext("default", "El archivo no es válido.") + detail);
@@ -130,6 +143,54 @@ bool matchesMask(std::string_view mask, std::string_view name) {
          matchesMask(mask.substr(1), name.substr(1));
 }
 
+// Bytes that an unprivileged user may still write in the folder's file system.
+uint64_t freeSpace(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0)
+    throw ErgoError(std::string(importArchiveName) + "no se pudo medir el espacio libre de \"" +
+                    folder.string() + "\": " + std::strerror(errno));
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+// The channel count that the sample file's header states, when it reads and states one.
+std::optional<long long> headerChannels(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string header(TVclErgoDatabase::ecgHeaderSize, '\0');
+  in.read(header.data(), static_cast<std::streamsize>(header.size()));
+  header.resize(std::min(static_cast<size_t>(in.gcount()), header.find('\0')));
+  pugi::xml_document document;
+  try {
+    xmlstore::parse(header, document);
+  } catch (const XmlParseError&) {
+    return std::nullopt;
+  }
+  const pugi::xml_node channels = document.document_element().child("ecg").child("channels");
+  if (!channels) return std::nullopt;
+  return text::parseInt(channels.text().get());
+}
+
+// Refuses a staged sample file that is not a header followed by whole frames of the
+// staged study's channels, or whose header states other channels. `shown` names it as
+// the user gave it. A study document that does not read is left to the registration.
+void checkStagedSampleFile(TVclErgoDatabase& database, const std::filesystem::path& document,
+                           const std::filesystem::path& samples, const std::string& shown) {
+  StudyRecord record;
+  if (!std::filesystem::exists(samples) || !database.readStudyFile(document, record)) return;
+  const long long channels = text::parseInt(record.ECGChannels.str()).value_or(0);
+  if (channels < 1 || channels > TSignal::maxChannels) return;
+  const std::string refused = "TVclErgoDatabase : \"" + shown + "\" ";
+  const uintmax_t size = std::filesystem::file_size(samples);
+  if (size < static_cast<uintmax_t>(TVclErgoDatabase::ecgHeaderSize))
+    throw ErgoError(refused + "mide " + std::to_string(size) + " bytes, menos que su cabecera de " +
+                    text::formatInt(TVclErgoDatabase::ecgHeaderSize));
+  if ((size - TVclErgoDatabase::ecgHeaderSize) % (2 * channels) != 0)
+    throw ErgoError(refused + "no contiene tramas enteras de " + text::formatInt(channels) + " canales (" +
+                    std::to_string(size - TVclErgoDatabase::ecgHeaderSize) + " bytes de muestras)");
+  if (const std::optional<long long> stated = headerChannels(samples); stated && *stated != channels)
+    throw ErgoError(refused + "indica " + text::formatInt(*stated) + " canales y el estudio " +
+                    text::formatInt(channels));
+}
+
 // A member name without any folder part.
 bool isBareName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
@@ -160,6 +221,26 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
   const std::vector<int> studies = archivedStudies(archive.GetComment());
   for (const std::string& name : archive.GetFileNames())
     if (!isBareName(name)) invalidArchive(" (\"" + name + "\")");
+  std::vector<std::pair<std::string, TZipFileExtractor::FileSizes>> members;
+  uint64_t total = 0;
+  for (const int archived : studies)
+    for (const char* extension : studyExtensions) {
+      const std::string member = studyFile(archived, extension).filename().string();
+      if (const std::optional<TZipFileExtractor::FileSizes> sizes = archive.GetFileSizes(member)) {
+        members.emplace_back(member, *sizes);
+        total += std::min(sizes->uncompressed, UINT64_MAX - total);
+      }
+    }
+  if (const uint64_t available = freeSpace(dataFolder); total > available)
+    throw ErgoError(importArchiveName +
+                    ("el archivo ocupa " + std::to_string(total) + " bytes al extraerlo y en \"" +
+                     dataFolder.string() + "\" quedan " + std::to_string(available) + " libres"));
+  for (const auto& [member, sizes] : members)
+    if (sizes.uncompressed > expansionFloor && (sizes.uncompressed - 1) / maxExpansion >= sizes.compressed)
+      throw ErgoError(importArchiveName +
+                      ("\"" + member + "\" se expande a más de " + std::to_string(maxExpansion) +
+                       " veces su tamaño comprimido (" + std::to_string(sizes.uncompressed) + " bytes de " +
+                       std::to_string(sizes.compressed) + ")"));
   int last = 0;
   for (const int archived : studies) {
     const int id = newId();
@@ -171,6 +252,9 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
       if (!found && std::string_view(extension) == ".study")
         throw ErgoError("TVclErgoDatabase::importArchive : el archivo no contiene \"" + member + "\"");
     }
+    checkStagedSampleFile(*this, staging.path() / studyFile(id, ".study").filename(),
+                          staging.path() / studyFile(id, ".ecg").filename(),
+                          studyFile(archived, ".ecg").filename().string());
     if (registerStagedStudy(staging.path(), id)) last = id;
   }
   return last;
@@ -182,6 +266,7 @@ void TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
   const int id = newId();
   StagingFolder staging(dataFolder);
   const std::filesystem::path folder = pattern.has_parent_path() ? pattern.parent_path() : ".";
+  std::string samplesShown;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file() || name.starts_with('.') || !matchesMask(mask, name)) continue;
@@ -189,10 +274,13 @@ void TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
     std::filesystem::copy_file(entry.path(),
                                staging.path() / studyFile(id, entry.path().extension().string()).filename(),
                                std::filesystem::copy_options::overwrite_existing, passedOver);
+    if (entry.path().extension() == ".ecg") samplesShown = entry.path().string();
   }
   if (!std::filesystem::exists(staging.path() / studyFile(id, ".study").filename()))
     throw ErgoError("TVclErgoDatabase::importStudyFiles : no hay documento de estudio en \"" + pathPattern +
                     "\"");
+  checkStagedSampleFile(*this, staging.path() / studyFile(id, ".study").filename(),
+                        staging.path() / studyFile(id, ".ecg").filename(), samplesShown);
   registerStagedStudy(staging.path(), id);
 }
 

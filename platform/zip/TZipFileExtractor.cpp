@@ -112,6 +112,15 @@ void TZipFileExtractor::ExtractNextFile(const std::string& targetPath) {
   ++current;
 }
 
+std::optional<TZipFileExtractor::FileSizes> TZipFileExtractor::GetFileSizes(const std::string& memberName) {
+  constexpr int caseInsensitive = 2;
+  if (unzLocateFile(archive.get(), memberName.c_str(), caseInsensitive) != UNZ_OK) return std::nullopt;
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    throw ErgoError(cannotRead);
+  return FileSizes{info.compressed_size, info.uncompressed_size};
+}
+
 bool TZipFileExtractor::LocateAndExtractFile(const std::string& memberName, const std::string& targetPath) {
   constexpr int caseInsensitive = 2;
   if (unzLocateFile(archive.get(), memberName.c_str(), caseInsensitive) != UNZ_OK) return false;
@@ -120,21 +129,22 @@ bool TZipFileExtractor::LocateAndExtractFile(const std::string& memberName, cons
 }
 
 void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
-  unz_file_info info{};
-  if (unzGetCurrentFileInfo(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
     throw ErgoError(cannotRead);
   OpenMember member(archive.get());
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(targetPath.c_str(), "wb"));
   if (!out) throw ErgoError("Cannot create file \"" + targetPath + "\"");
   std::vector<char> buffer(bufferSize);
-  unsigned long total = 0;
+  uint64_t total = 0;
   for (;;) {
     const int read = unzReadCurrentFile(archive.get(), buffer.data(), bufferSize);
     if (read < 0) throw ErgoError(cannotRead);
     if (read == 0) break;
+    if (static_cast<uint64_t>(read) > info.uncompressed_size - total) throw ErgoError("Zip file corrupted");
     if (std::fwrite(buffer.data(), 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
       throw ErgoError("Cannot write file \"" + targetPath + "\"");
-    total += static_cast<unsigned long>(read);
+    total += static_cast<uint64_t>(read);
   }
   if (std::fclose(out.release()) != 0) throw ErgoError("Cannot write file \"" + targetPath + "\"");
   SetFileDosDateTime(targetPath, static_cast<uint32_t>(info.dosDate));

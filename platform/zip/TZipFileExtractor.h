@@ -2,13 +2,21 @@
 // Reads a zip archive: its comment, its member names, and members extracted to files
 // of the caller's choosing (member names are never used as paths here). Members are
 // streamed in pieces of 16384 bytes.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TZipFileExtractor {
  public:
   static constexpr size_t maxNameLength = 256;
+
+  // What the archive's directory states of a member.
+  struct FileSizes {
+    uint64_t compressed = 0;
+    uint64_t uncompressed = 0;
+  };
 
   // Opens the archive and reads its directory and comment. Throws "Cannot open zip
   // file" when it is not a readable zip archive, "Cannot read zip file" when its
@@ -25,10 +33,14 @@ class TZipFileExtractor {
   // The name of the member that ExtractNextFile extracts next, cut to 256 characters.
   std::string GetNextFilename();
 
-  // Extraction writes the target anew, dated with the member's date. It throws
-  // "Cannot read zip file" when the member cannot be read and "Zip file corrupted" when
-  // its data fail their check or come out shorter or longer than stored; the part
-  // written stays at the target.
+  // The stated sizes of the member of that name (letter case not significant); none
+  // when there is none. The position moves to that member.
+  std::optional<FileSizes> GetFileSizes(const std::string& memberName);
+
+  // Extraction writes the target anew, dated with the member's date, and never more
+  // bytes than the directory states. It throws "Cannot read zip file" when the member
+  // cannot be read and "Zip file corrupted" when its data fail their check or come out
+  // shorter or longer than stated; the part written stays at the target.
   // Extracts the member at the position and moves on; nothing once every member is out.
   void ExtractNextFile(const std::string& targetPath);
   // Extracts the member of that name (letter case not significant) and returns true;

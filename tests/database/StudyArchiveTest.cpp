@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "StudyFixture.h"
 #include "TZipFileCreator.h"
+#include "TZipFileExtractor.h"
 
 namespace {
 
@@ -272,6 +273,79 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
   EXPECT_TRUE(otherContents() == before);
   PatientRecord patient;
   EXPECT_FALSE(database.findPatient(2, patient));
+}
+
+TEST_F(StudyArchive, AMemberThatExpandsHugelyIsRefusedBeforeAnythingIsWritten) {
+  recordTwoStudies();
+  // Study 1's samples followed by 64 MiB of zero frames, which deflate to some 64 kB.
+  const uintmax_t frames = (64u << 20) / 26;
+  fs::resize_file(path("00000001.ecg"), 4096 + 26 * frames);
+  archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n \n");
+  ASSERT_LT(fs::file_size(archive()), 200000u);
+
+  TVclErgoDatabase& database = otherDatabase();
+  const auto before = otherContents();
+  EXPECT_EQ(
+      importFailure(database, archive()),
+      "TVclErgoDatabase::importArchive : \"00000001.ecg\" se expande a más de 100 veces su tamaño "
+      "comprimido (" +
+          std::to_string(4096 + 26 * frames) + " bytes de " +
+          std::to_string(TZipFileExtractor(archive().string()).GetFileSizes("00000001.ecg")->compressed) +
+          ")");
+  EXPECT_TRUE(otherContents() == before);
+}
+
+TEST_F(StudyArchive, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+  recordTwoStudies();
+  TVclErgoDatabase& database = otherDatabase();
+  // The sample file stated at almost 4 GiB, and its study listed often enough that the
+  // whole exceeds the free space of the data folder.
+  constexpr uint32_t stated = 0xFFFFFFF0u;
+  const uintmax_t lines = fs::space(otherFolder()).available / stated + 2;
+  if (lines > 6000) GTEST_SKIP() << "more free space than a comment can outnumber";
+  std::string comment = "[ergoArchive]\n";
+  for (uintmax_t i = 0; i < lines; ++i) comment += "StudyID=1\n";
+  archiveStudyOne("00000001", comment);
+  std::string bytes = fileBytes(archive());
+  for (const size_t field : {bytes.find("00000001.ecg") - 30 + 22, bytes.rfind("00000001.ecg") - 46 + 24})
+    std::memcpy(bytes.data() + field, &stated, 4);
+  std::ofstream(archive(), std::ios::binary) << bytes;
+
+  const auto before = otherContents();
+  const std::string failure = importFailure(database, archive());
+  EXPECT_TRUE(failure.starts_with("TVclErgoDatabase::importArchive : el archivo ocupa ")) << failure;
+  EXPECT_NE(failure.find("\"" + otherFolder().string() + "\" quedan "), std::string::npos) << failure;
+  EXPECT_TRUE(otherContents() == before);
+}
+
+TEST_F(StudyArchive, ImportedSampleFilesHoldWholeFramesOfTheStudysChannels) {
+  recordTwoStudies();
+  const std::string samples = read("00000001.ecg");
+  const std::string sampleBytes = std::to_string(samples.size() - 4096 + 1);
+  std::string otherChannels = samples;
+  otherChannels.replace(otherChannels.find("<channels>13</channels>"), 23, "<channels>12</channels>");
+  const std::pair<std::string, std::string> cases[] = {
+      {samples + "x", "no contiene tramas enteras de 13 canales (" + sampleBytes + " bytes de muestras)"},
+      {samples.substr(0, 100), "mide 100 bytes, menos que su cabecera de 4096"},
+      {otherChannels, "indica 12 canales y el estudio 13"},
+  };
+  TVclErgoDatabase& database = otherDatabase();
+  const auto before = otherContents();
+  const fs::path loose = temp / "sueltos";
+  fs::create_directories(loose);
+  fs::copy_file(path("00000001.study"), loose / "prueba.study");
+  for (const auto& [bytes, error] : cases) {
+    SCOPED_TRACE(error);
+    write("00000001.ecg", bytes);
+    archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n \n");
+    EXPECT_EQ(importFailure(database, archive()), "TVclErgoDatabase : \"00000001.ecg\" " + error);
+    EXPECT_TRUE(otherContents() == before);
+
+    std::ofstream(loose / "prueba.ecg", std::ios::binary) << bytes;
+    EXPECT_EQ(errorText([&] { database.importStudyFiles((loose / "prueba.*").string()); }),
+              "TVclErgoDatabase : \"" + (loose / "prueba.ecg").string() + "\" " + error);
+    EXPECT_TRUE(otherContents() == before);
+  }
 }
 
 TEST_F(StudyArchive, ImportOfTheLooseFilesOfOneStudy) {

@@ -93,6 +93,12 @@ TEST_F(ZipFile, RoundTripByBareNameWithCommentAndDates) {
   EXPECT_EQ(extractor.GetFileNames(),
             (std::vector<std::string>{"00000012.ecg", "00000012.ecg", "00000012.events"}));
 
+  const auto sizes = extractor.GetFileSizes("00000012.ECG");
+  ASSERT_TRUE(sizes);
+  EXPECT_EQ(sizes->uncompressed, big.size());
+  EXPECT_GT(sizes->compressed, big.size() / 2);  // noise barely deflates
+  EXPECT_FALSE(extractor.GetFileSizes("00000013.ecg"));
+
   EXPECT_TRUE(extractor.LocateAndExtractFile("00000012.ECG", (temp / "out.ecg").string()));
   EXPECT_EQ(readFile(temp / "out.ecg"), big);
   const auto extracted = fs::last_write_time(temp / "out.ecg");
@@ -171,6 +177,8 @@ TEST_F(ZipFile, DamagedArchivesAreReportedNeverExtractedAsGood) {
     EXPECT_EQ(errorText([&] { extractor.LocateAndExtractFile("00000012.ecg", (temp / "out").string()); }),
               damage.error);
     EXPECT_EQ(fs::exists(temp / "out") && fs::file_size(temp / "out") == 50000, damage.whole);
+    if (fs::exists(temp / "out"))
+      EXPECT_LE(fs::file_size(temp / "out"), extractor.GetFileSizes("00000012.ecg")->uncompressed);
     fs::remove(temp / "out");
   }
 }
