@@ -165,8 +165,11 @@ bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, cons
   if (const pugi::xml_node resultSet = firstElement(root, "resultSet")) {
     for (pugi::xml_node element : resultSet.children()) {
       if (element.type() != pugi::node_element) continue;
-      if (TResult* result = parts.resultSet.getResult(element.attribute("name").value()))
-        readResult(element, *result);
+      if (TResult* result = parts.resultSet.getResult(element.attribute("name").value())) try {
+          readResult(element, *result);
+        } catch (const ErgoError& error) {
+          throw ErgoError(path.string() + ": " + error.what());
+        }
     }
   }
   return true;

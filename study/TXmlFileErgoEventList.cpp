@@ -10,10 +10,11 @@
 
 namespace {
 
-// An attribute that must hold a decimal integer; throws the conversion error otherwise.
-long long integerOf(const pugi::xml_attribute& attribute) {
+// An attribute that must hold a decimal integer; throws the conversion error, naming the
+// file, otherwise.
+long long integerOf(const pugi::xml_attribute& attribute, const std::string& path) {
   std::optional<long long> value = text::parseInt(attribute.value());
-  if (!value) throw ErgoError(std::string("'") + attribute.value() + "' is not a valid integer value");
+  if (!value) throw ErgoError(path + ": '" + attribute.value() + "' is not a valid integer value");
   return *value;
 }
 
@@ -59,7 +60,7 @@ void TXmlFileErgoEventList::load() {
 
   // The list holds as many events as the root's count says, but never more than the
   // document has elements for.
-  long long count = std::clamp<long long>(integerOf(root.attribute("count")), 0, elements.size());
+  long long count = std::clamp<long long>(integerOf(root.attribute("count"), path), 0, elements.size());
   for (long long i = 0; i < count; ++i) addEvent();
 
   for (const pugi::xpath_node& element : elements) {
@@ -68,13 +69,13 @@ void TXmlFileErgoEventList::load() {
                         duration = node.attribute("duration"), description = node.attribute("description"),
                         showReport = node.attribute("showReport");
     if (!index || !position || !duration || !description || !showReport) continue;
-    long long i = integerOf(index);
+    long long i = integerOf(index, path);
     if (i < 0 || i >= getCount()) continue;
     TErgoEvent& event = *events[i];
     event.position = text::parseDouble(position.value()).value_or(0.0);
     event.duration = text::parseDouble(duration.value()).value_or(0.0);
     event.setDescription(description.value());
-    event.showReport = integerOf(showReport) == 1;
+    event.showReport = integerOf(showReport, path) == 1;
   }
 }
 

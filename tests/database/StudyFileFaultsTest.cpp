@@ -135,4 +135,16 @@ TEST_F(StudyFileFaults, FailuresNameTheFileAndTheReason) {
   }
 }
 
+TEST_F(StudyFileFaults, ANumberThatDoesNotReadNamesTheFile) {
+  recordStudy(TErgoStudy::processedStudy);
+  std::string document = read("00000001.study");
+  const size_t count = document.find("count=\"", document.find("<valueArrayResult"));
+  ASSERT_NE(count, std::string::npos);
+  document.replace(count, 8, "count=\"x");
+  write("00000001.study", document);
+  const std::string message = errorText([&] { open().openStudy(1); });
+  EXPECT_TRUE(message.starts_with(path("00000001.study").string() + ": ")) << message;
+  EXPECT_FALSE(db->isStudyOpen(1));
+}
+
 }  // namespace

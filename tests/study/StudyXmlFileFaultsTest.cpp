@@ -88,4 +88,12 @@ TEST(StudyXmlFileFaults, AFileThatCannotBeReadIsNamedWithTheReason) {
   }
 }
 
+TEST(StudyXmlFileFaults, AnEventNumberThatDoesNotReadNamesTheFile) {
+  TempDir dir;
+  const std::string path = (dir / "00000001.events").string();
+  std::ofstream(path) << "<ergoEventList count=\"x\"/>";
+  EXPECT_EQ(failure([&] { TXmlFileErgoEventList(someSignal, path, 0); }),
+            path + ": 'x' is not a valid integer value");
+}
+
 }  // namespace
