@@ -30,9 +30,10 @@ namespace {
 const char* const studyLineStart = "StudyID=";
 const char* const importArchiveName = "TVclErgoDatabase::importArchive : ";
 
-// Study files deflate 2 to 14 times; a member that expands further is refused once it
-// would exceed the floor (a class file of empty templates, a few kilobytes, expands
-// some 400 times).
+// Study files deflate 2 to 14 times; a member that expands further, or an archive that
+// does so as a whole (a comment that lists one small study thousands of times), is
+// refused once it would exceed the floor (a class file of empty templates, a few
+// kilobytes, expands some 400 times).
 constexpr uint64_t maxExpansion = 100;
 constexpr uint64_t expansionFloor = 1 << 20;
 
@@ -241,6 +242,11 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
                       ("\"" + member + "\" se expande a más de " + std::to_string(maxExpansion) +
                        " veces su tamaño comprimido (" + std::to_string(sizes.uncompressed) + " bytes de " +
                        std::to_string(sizes.compressed) + ")"));
+  if (const uint64_t size = std::filesystem::file_size(archivePath);
+      total > expansionFloor && (total - 1) / maxExpansion >= size)
+    throw ErgoError(importArchiveName +
+                    ("el archivo se expande a más de " + std::to_string(maxExpansion) + " veces su tamaño (" +
+                     std::to_string(total) + " bytes de " + std::to_string(size) + ")"));
   int last = 0;
   for (const int archived : studies) {
     const int id = newId();

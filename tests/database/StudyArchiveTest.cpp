@@ -295,6 +295,23 @@ TEST_F(StudyArchive, AMemberThatExpandsHugelyIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(otherContents() == before);
 }
 
+TEST_F(StudyArchive, AStudyListedThousandsOfTimesIsRefusedBeforeAnythingIsWritten) {
+  recordTwoStudies();
+  std::string comment = "[ergoArchive]\n";
+  for (int i = 0; i < 3000; ++i) comment += "StudyID=1\n";
+  archiveStudyOne("00000001", comment);
+  uintmax_t total = 0;
+  for (const char* extension : studyExtensions)
+    total += fs::file_size(path(std::string("00000001") + extension));
+
+  TVclErgoDatabase& database = otherDatabase();
+  const auto before = otherContents();
+  EXPECT_EQ(importFailure(database, archive()),
+            "TVclErgoDatabase::importArchive : el archivo se expande a más de 100 veces su tamaño (" +
+                std::to_string(3000 * total) + " bytes de " + std::to_string(fs::file_size(archive())) + ")");
+  EXPECT_TRUE(otherContents() == before);
+}
+
 TEST_F(StudyArchive, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
   recordTwoStudies();
   TVclErgoDatabase& database = otherDatabase();
