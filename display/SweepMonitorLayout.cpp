@@ -27,8 +27,8 @@ void addSegment(std::vector<SweepMonitorLayout::Span>& columns, int x0, int y0, 
   for (int c = std::max(x0, 0); c <= std::min(x1, width - 1); ++c) {
     const double a = y0 + slope * (std::max(c - 0.5, static_cast<double>(x0)) - x0);
     const double b = y0 + slope * (std::min(c + 0.5, static_cast<double>(x1)) - x0);
-    merge(columns[c], static_cast<int>(std::lround(std::min(a, b))),
-          static_cast<int>(std::lround(std::max(a, b))));
+    merge(columns[c], static_cast<int>(std::floor(std::min(a, b) + 0.5)),
+          static_cast<int>(std::floor(std::max(a, b) + 0.5)));
   }
 }
 

@@ -222,6 +222,8 @@ void TSignalMonitorDisplay::render(QPainter& painter, const QRectF& target) cons
 void TSignalMonitorDisplay::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.drawImage(event->rect(), image, event->rect());
+  // Beyond the picture, or before there is one.
+  for (const QRect& rect : event->region().subtracted(image.rect())) painter.fillRect(rect, Qt::white);
 }
 
 void TSignalMonitorDisplay::resizeEvent(QResizeEvent*) {
@@ -240,10 +242,10 @@ void TSignalMonitorDisplay::zoom(double factor) {
 }
 
 void TSignalMonitorDisplay::keyPressEvent(QKeyEvent* event) {
-  if (!signal) {
-    event->accept();
-    return;
-  }
+  event->accept();
+  if (OnKeyPress && !event->text().isEmpty() && event->text()[0].isPrint())
+    OnKeyPress(this, event->text()[0]);
+  if (!signal) return;
   const double duration = signal->getDuration();
   const double step = viewDuration > 1 ? viewDuration / 10 : 1;
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
@@ -285,7 +287,6 @@ void TSignalMonitorDisplay::keyPressEvent(QKeyEvent* event) {
     default:
       break;
   }
-  event->accept();
   if (OnKeyDown) OnKeyDown(this, event->key(), event->modifiers());
 }
 

@@ -66,6 +66,8 @@ class TSignalMonitorDisplay : public QWidget {
 
   // A key the control received while a signal is attached, after it acted on it.
   std::function<void(TSignalMonitorDisplay* sender, int key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
+  // The character of a key that gives one, signal or not.
+  std::function<void(TSignalMonitorDisplay* sender, QChar character)> OnKeyPress;
   std::function<void(TSignalMonitorDisplay* sender)> OnDblClick;
 
  protected:

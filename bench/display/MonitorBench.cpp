@@ -65,9 +65,9 @@ void BM_SweepMonitorHandOver(benchmark::State& state) {
     recording.append();
     monitor.updateGraphic();
   }
-  state.SetLabel(state.range(0) == 5 ? "expanded" : "compressed");
+  state.SetLabel(state.range(0) * 250 < 1920 ? "expanded" : "compressed");
 }
-BENCHMARK(BM_SweepMonitorHandOver)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepMonitorHandOver)->Arg(5)->Arg(10)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 // A change of setting: the grid and every trace redrawn.
 void BM_SweepMonitorFullRedraw(benchmark::State& state) {

@@ -218,10 +218,14 @@ TEST_F(SignalMonitorDisplay, NavigationAndZoomKeys) {
 
 TEST_F(SignalMonitorDisplay, KeysWithoutASignalAreSwallowed) {
   int keys = 0;
+  QString characters;
   monitor.OnKeyDown = [&](TSignalMonitorDisplay*, int, Qt::KeyboardModifiers) { ++keys; };
+  monitor.OnKeyPress = [&](TSignalMonitorDisplay*, QChar c) { characters += c; };
   QTest::keyClick(&monitor, Qt::Key_Down);
   QTest::keyClick(&monitor, Qt::Key_Plus, Qt::KeypadModifier);
+  QTest::keyClick(&monitor, Qt::Key_5);
   EXPECT_EQ(keys, 0);
+  EXPECT_EQ(characters, "+5");
   EXPECT_EQ(monitor.getVerticalOffset(), 0);
   EXPECT_EQ(monitor.getViewTime(), 5);
 }
