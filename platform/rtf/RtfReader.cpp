@@ -25,22 +25,35 @@ class DocumentBuilder final : public RtfHandler {
   explicit DocumentBuilder(QTextDocument& document) : cursor_(&document) {}
 
   void text(const QString& run, const RtfCharFormat& format) override {
+    openParagraph();
     cursor_.insertText(run, charFormat(format));
   }
   void tab(const RtfCharFormat& format) override {
+    openParagraph();
     cursor_.insertText(QStringLiteral("\t"), charFormat(format));
   }
   // The paragraph mark's format is the block's own: an empty paragraph keeps its size.
+  // The next paragraph opens only when something follows, so a \par that ends the
+  // document closes the last paragraph.
   void paragraphEnd(const RtfCharFormat& format) override {
-    const QTextCharFormat mark = charFormat(format);
-    cursor_.setBlockCharFormat(mark);
-    cursor_.insertBlock(QTextBlockFormat(), mark);
+    openParagraph();
+    mark_ = charFormat(format);
+    cursor_.setBlockCharFormat(mark_);
+    ended_ = true;
   }
 
   QTextCursor& cursor() { return cursor_; }
 
  private:
+  void openParagraph() {
+    if (!ended_) return;
+    cursor_.insertBlock(QTextBlockFormat(), mark_);
+    ended_ = false;
+  }
+
   QTextCursor cursor_;
+  bool ended_ = false;
+  QTextCharFormat mark_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Loads RTF into a QTextDocument: paragraphs, fonts, sizes, bold, italic, underline,
-// colours and tabs as RtfParser reads them.
+// colours and tabs as RtfParser reads them. Editors end every paragraph with \par, the
+// last one included: a \par that ends the document adds no empty paragraph.
 #include <string_view>
 
 class QTextDocument;

@@ -66,7 +66,6 @@ class Writer {
 
   std::string write() {
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
-      const bool last = !block.next().isValid();
       bool empty = true;
       for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -77,7 +76,6 @@ class Writer {
         change(runFormat(fragment.charFormat()));
         body_ += text;
       }
-      if (last) break;
       if (empty) change(runFormat(block.charFormat()));
       body_ += "\\par\n";
     }

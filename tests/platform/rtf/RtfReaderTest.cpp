@@ -41,7 +41,6 @@ TEST(RtfReader, ReadsAnotherEditorsFileWithItsTextAndStyles) {
        " para isquemia\t(Bruce)|11 Liberation Sans"},
       {"Ergometría clínica|14 DejaVu Serif #0000ff"},
       {"enlace|u 11 Liberation Sans"},
-      {},
   };
   EXPECT_EQ(documentRuns(document), expected);
 }
@@ -79,19 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     OtherEditors, RtfText,
-    testing::Values(TextCase{"UnknownWordsAndSymbolsAreSkipped", "{\\rtf1 a\\foo12 b\\zz-3\\|c\\:d}", "abcd"},
-                    TextCase{"IgnorableDestinationsAreSkipped",
-                             "{\\rtf1 a{\\*\\generator Foo 1.0;}b{\\*\\unknown {x}y}c}", "abc"},
-                    TextCase{"TextBeforeAClosingBraceIsKept", "{\\rtf1 {\\b negrita}{\\i cursiva}fin}",
-                             "negritacursivafin"},
-                    TextCase{"LastParagraphWithoutPar", "{\\rtf1 uno\\par dos}", "uno\ndos"},
-                    TextCase{"FieldResultIsText",
-                             "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt ver}}}", "ver"},
-                    TextCase{"BinaryDataIsSkipped", "{\\rtf1 a{\\pict\\bin4 }{{x}b}", "ab"},
-                    TextCase{"StyleSheetAndInfoAreSkipped",
-                             "{\\rtf1{\\stylesheet{\\s1 Heading;}}{\\info{\\author Yo}}texto}", "texto"},
-                    TextCase{"TextAfterTheDocumentIsIgnored", "{\\rtf1 dentro}fuera", "dentro"},
-                    TextCase{"LeadingBlanksBeforeTheHeader", "  \r\n{\\rtf1 a}", "a"}),
+    testing::Values(
+        TextCase{"UnknownWordsAndSymbolsAreSkipped", "{\\rtf1 a\\foo12 b\\zz-3\\|c\\:d}", "abcd"},
+        TextCase{"IgnorableDestinationsAreSkipped",
+                 "{\\rtf1 a{\\*\\generator Foo 1.0;}b{\\*\\unknown {x}y}c}", "abc"},
+        TextCase{"TextBeforeAClosingBraceIsKept", "{\\rtf1 {\\b negrita}{\\i cursiva}fin}",
+                 "negritacursivafin"},
+        TextCase{"LastParagraphWithoutPar", "{\\rtf1 uno\\par dos}", "uno\ndos"},
+        TextCase{"ParAtTheEndClosesTheLastParagraph", "{\\rtf1 uno\\par dos\\par\r\n}", "uno\ndos"},
+        TextCase{"EmptyLastParagraph", "{\\rtf1 uno\\par\\par}", "uno\n"},
+        TextCase{"FieldResultIsText", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt ver}}}", "ver"},
+        TextCase{"BinaryDataIsSkipped", "{\\rtf1 a{\\pict\\bin4 }{{x}b}", "ab"},
+        TextCase{"StyleSheetAndInfoAreSkipped",
+                 "{\\rtf1{\\stylesheet{\\s1 Heading;}}{\\info{\\author Yo}}texto}", "texto"},
+        TextCase{"TextAfterTheDocumentIsIgnored", "{\\rtf1 dentro}fuera", "dentro"},
+        TextCase{"LeadingBlanksBeforeTheHeader", "  \r\n{\\rtf1 a}", "a"}),
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 // Untrusted input: each ends cleanly with the text that can be read.

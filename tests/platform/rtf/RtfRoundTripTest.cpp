@@ -90,6 +90,19 @@ TEST(RtfRoundTrip, SurvivesAStoreThatFoldsLineEndsIntoBlanks) {
   EXPECT_EQ(documentRuns(reread), documentRuns(original));
 }
 
+TEST(RtfRoundTrip, KeepsTheNumberOfParagraphs) {
+  testGuiApplication();
+  for (const QString& text :
+       {QStringLiteral("uno"), QStringLiteral("uno\n"), QStringLiteral("uno\n\ndos\n\n")}) {
+    QTextDocument original;
+    original.setPlainText(text);
+    QTextDocument reread;
+    RtfReader::read(RtfWriter::write(original), reread);
+    EXPECT_EQ(reread.blockCount(), original.blockCount()) << text.toStdString();
+    EXPECT_EQ(reread.toPlainText(), text);
+  }
+}
+
 TEST(RtfRoundTrip, EmptyDocumentStaysEmpty) {
   testGuiApplication();
   QTextDocument original;
