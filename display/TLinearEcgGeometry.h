@@ -38,6 +38,11 @@ class TLinearEcgGeometry {
   void setSignal(TSignal* s) { signal = s; }
   TSignal* getSignal() const { return signal; }
 
+  // The view time that shows the paper at its true size on a screen of that many dots
+  // per inch: `width` pixels of 25 mm/s paper.
+  static double trueSizeViewTime(int width, double dotsPerInch) {
+    return width * 25.4 / (25.0 * dotsPerInch);
+  }
   // Clamped to [1, 60]; not a number gives 1. The span follows the width unit.
   void setViewTime(double seconds);
   // 25 / (paper speed in mm/s); the span follows.
@@ -112,6 +117,10 @@ class TLinearEcgGeometry {
   // Caliper readings of a drag dx, dy pixels: milliseconds and millivolts.
   double caliperMilliseconds(int dx) const;
   double caliperMillivolts(int dy) const;
+
+  // Missing data: a sample at or below -128000.
+  static constexpr int gapLimit = -128000;
+  static bool isGap(int sample) { return sample <= gapLimit; }
 
   // Beat marks: RR lines, RR texts and wave points from 150 px/s on.
   bool detailMode() const { return pps() >= 150.0; }

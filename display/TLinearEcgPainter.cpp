@@ -203,8 +203,14 @@ void TLinearEcgPainter::drawCompressed(QPainter& painter, const std::vector<QCol
     ColumnBatch batch(painter);
     int x = 0;
     for (; x < W - cw; ++x) {
-      const QColor& beatColor = colors[x].isValid() ? colors[x] : scene.signalColor;
-      batch.add(beatColor, x, g.sampleRow(yc, lead.mins[x]), g.sampleRow(yc, lead.maxs[x]));
+      if (!TLinearEcgGeometry::isGap(lead.mins[x] + lead.mean) &&
+          !TLinearEcgGeometry::isGap(lead.maxs[x] + lead.mean)) {
+        const QColor& beatColor = colors[x].isValid() ? colors[x] : scene.signalColor;
+        batch.add(beatColor, x, g.sampleRow(yc, lead.mins[x]), g.sampleRow(yc, lead.maxs[x]));
+      } else if (x + 1 < W && lead.mins[x] != lead.mins[x + 1]) {
+        batch.flush();
+        drawGapMark(painter, x, Qt::DashLine);
+      }
     }
     batch.flush();
     if (cw > 0) drawCalibration(painter, yc, x);
@@ -231,6 +237,15 @@ void TLinearEcgPainter::drawCalibration(QPainter& painter, int centre, int first
   painter.drawPoints(points.data(), static_cast<int>(points.size()));
 }
 
+void TLinearEcgPainter::drawGapMark(QPainter& painter, int x, Qt::PenStyle style) {
+  const int half = (g.pxPerMv() * 128) >> g.getSignal()->getResolution();
+  painter.setPen(QPen(colorFromCode(128), 0, style));
+  for (int k = 0; k < static_cast<int>(traces.leads().size()); ++k) {
+    const int yc = g.stripCentre(k);
+    painter.drawLine(x, yc - half, x, yc + half);
+  }
+}
+
 void TLinearEcgPainter::drawExpanded(QPainter& painter, const std::vector<QColor>& colors) {
   const int W = g.width();
   const int n = g.spanSamples();
@@ -247,9 +262,14 @@ void TLinearEcgPainter::drawExpanded(QPainter& painter, const std::vector<QColor
       double x = 0.0;
       for (int u = 0; u < n; ++u) {
         const QColor beatColor = columnColor(static_cast<int>(x));
-        x += p;
-        batch.lineTo(beatColor,
-                     QPoint(static_cast<int>(x), g.sampleRow(yc, lead.samples[u + 1] - lead.mean)));
+        const int next = lead.samples[u + 1];
+        if (!TLinearEcgGeometry::isGap(next)) {
+          x += p;
+          batch.lineTo(beatColor, QPoint(static_cast<int>(x), g.sampleRow(yc, next - lead.mean)));
+        } else if (lead.samples[u + 2] != next) {
+          batch.flush();
+          drawGapMark(painter, static_cast<int>(x), Qt::SolidLine);
+        }
       }
     } else {
       values.assign(W, 0.0);

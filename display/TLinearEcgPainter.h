@@ -69,6 +69,8 @@ class TLinearEcgPainter {
   void drawCompressed(QPainter& painter, const std::vector<QColor>& colors);
   void drawExpanded(QPainter& painter, const std::vector<QColor>& colors);
   void drawCalibration(QPainter& painter, int centre, int firstColumn);
+  // A maroon line across the centre of every strip where data are missing.
+  void drawGapMark(QPainter& painter, int x, Qt::PenStyle style);
   void drawTimeLabels(QPainter& painter);
   void drawNameLabels(QPainter& painter);
   void drawAnnotation(QPainter& painter);

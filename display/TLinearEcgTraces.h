@@ -14,7 +14,7 @@ class TLinearEcgTraces {
     int channel = 0;
     int mean = 0;
     std::vector<int> mins, maxs;  // compressed: one per column, mean taken out
-    std::vector<int> samples;     // expanded: span + 1 samples from the first, raw
+    std::vector<int> samples;     // expanded: span + 2 samples from the first, raw
   };
 
   // Reads again when the signal, its sample count, the span, the picture width or the

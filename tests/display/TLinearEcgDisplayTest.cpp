@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -161,6 +162,30 @@ TEST_F(TLinearEcgDisplayTest, CaliperDragShowsUnbiasedReadings) {
   EXPECT_TRUE(selections.empty());
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
   EXPECT_EQ(display->caliperTexts(QPoint(0, 0), QPoint(-50, -60)), (QStringList{"500 ms.", "1,50 mV."}));
+}
+
+// A printer or PDF page: the same view drawn into a target of its own size.
+TEST_F(TLinearEcgDisplayTest, RenderDrawsTheViewIntoAnyTargetWithoutTheScreensParts) {
+  auto waves = makeSignal(60, 3, [](double t, int) { return std::sin(t * 6); });
+  display->setSignal(waves.get());
+  display->setBeatList(&beats);
+  display->setSelectedBeatId(2);  // 2.1 .. 2.2 s
+  QImage page(2100, 900, QImage::Format_RGB32);
+  page.fill(Qt::magenta);
+  QPainter painter(&page);
+  display->render(painter, QRectF(50, 30, 2000, 800), {true, false});
+  painter.end();
+  EXPECT_EQ(page.pixelColor(20, 20), QColor(Qt::magenta));
+  EXPECT_EQ(page.pixelColor(2070, 880), QColor(Qt::magenta));
+  int trace = 0, box = 0;
+  for (int y = 30; y < 830; ++y)
+    for (int x = 50; x < 2050; ++x) {
+      trace += page.pixelColor(x, y) == QColor(Qt::black);
+      box += page.pixelColor(x, y) == QColor(0xD0, 0xD0, 0xD0);
+    }
+  EXPECT_GT(trace, 3 * 2000);  // a column or more per pixel and lead
+  EXPECT_EQ(box, 0);
+  EXPECT_EQ(display->picture().size(), QSize(1000, 400));
 }
 
 TEST_F(TLinearEcgDisplayTest, SettersRedrawThePictureAtOnce) {

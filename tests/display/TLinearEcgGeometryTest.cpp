@@ -47,6 +47,15 @@ TEST(TLinearEcgGeometryTest, PaperSpeedKeepsSquaresAndMillivoltsInPixels) {
   EXPECT_EQ(at25.pxPerMv(), 40);
 }
 
+TEST(TLinearEcgGeometryTest, TrueSizeViewTimeGivesMillimetresOfTheScreen) {
+  auto signal = flatSignal(60);
+  for (auto [width, dpi] : {std::pair{1920, 96.0}, {1000, 96.0}, {1500, 144.0}}) {
+    const auto g = geometryFor(signal.get(), width, 600, TLinearEcgGeometry::trueSizeViewTime(width, dpi));
+    EXPECT_NEAR(g.majorStep(), 5 * dpi / 25.4, 1e-9) << width << " px at " << dpi << " dpi";
+    EXPECT_NEAR(g.pps(), 25 * dpi / 25.4, 1e-9) << width << " px at " << dpi << " dpi";
+  }
+}
+
 TEST(TLinearEcgGeometryTest, FewerSamplesThanColumnsAreJoinedMoreAreEnveloped) {
   auto signal = flatSignal(60);
   for (auto [viewTime, expanded] : {std::pair{10.0, false}, {3.0, true}, {4.0, false}}) {

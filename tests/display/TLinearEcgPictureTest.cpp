@@ -23,6 +23,23 @@ double spikes(double t, int) {
   return phase >= 0.03 && phase < 0.07 ? 1.0 : 0.0;
 }
 
+// One lead of zeros with 0.4 s of missing data from 4 s on.
+class GapSignal : public TSignal {
+ public:
+  explicit GapSignal(int seconds) : TSignal(1, 250, 4096) {
+    sampleCount = seconds * 250;
+    setRange(-2.5, 2.5);
+    setResolution(10);
+  }
+  ~GapSignal() override { releaseBlocks(); }
+  int getSample(int, int i) override { return i >= 1000 && i < 1100 ? -200000 : 0; }
+  void getSamples(int channel, int first, int count, double* out) override {
+    for (int i = 0; i < count; ++i) out[i] = getSample(channel, first + i);
+  }
+  void* loadBlock(int, int) override { return nullptr; }
+  void freeBlock(void*) override {}
+};
+
 class TLinearEcgPictureTest : public ::testing::Test {
  protected:
   TLinearEcgPictureTest() {
@@ -138,6 +155,51 @@ TEST_F(TLinearEcgPictureTest, LeadNamesFollowTheirTracesAtEveryPaperSpeed) {
     EXPECT_GT(traceShift, 0) << "width unit " << unit;
     EXPECT_EQ(nameShift, traceShift) << "width unit " << unit;
   }
+}
+
+TEST_F(TLinearEcgPictureTest, MissingDataBreakTheTraceWithAMark) {
+  GapSignal gaps(30);
+  geometry.setSignal(&gaps);
+  scene.beatList = nullptr;
+  scene.gridColor = scene.backgroundColor;
+  const QColor maroon(128, 0, 0), black(0, 0, 0);
+  // Enveloped: the gap's columns 400..439 stay empty, the mark stands at the last one.
+  QImage image = paint(1000, 300);  // one strip centred on row 150
+  EXPECT_EQ(count(image, black, 400, 439, 140, 160), 0);
+  EXPECT_GT(count(image, black, 300, 400, 140, 160), 90);
+  EXPECT_GT(count(image, maroon, 438, 442, 140, 160), 3);
+  // Joined: the gap takes no columns; its mark stands where the trace breaks.
+  geometry.setViewTime(3);
+  geometry.startTime = 3;
+  image = paint(1000, 300);
+  const int x = static_cast<int>(249 * (1000.0 / 750));  // after the 249 samples before it
+  EXPECT_GT(count(image, maroon, x - 1, x + 2, 130, 170), 20);
+  EXPECT_GT(count(image, black, 0, x, 140, 160), x - 5);
+  EXPECT_EQ(count(image, black, 900, 1000, 0, 300), 0);
+}
+
+TEST_F(TLinearEcgPictureTest, CubicTraceFollowsTheJoinedOneAndMarksNeedFourPixelsASample) {
+  auto slow = makeSignal(60, 1, [](double t, int) { return std::sin(t * 3); });
+  geometry.setSignal(slow.get());
+  scene.beatList = nullptr;
+  scene.gridColor = scene.backgroundColor;
+  geometry.setViewTime(2);  // 500 samples on 1000 columns: 2 px a sample
+  const auto rowAt = [](const QImage& image, int x) {
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x, y) == QColor(0, 0, 0)) return y;
+    return -1;
+  };
+  const QImage linear = paint(1000, 300);
+  scene.interpolateMode = TLinearEcgPainter::imCubic;
+  const QImage cubic = paint(1000, 300);
+  for (int x = 10; x < 1000; x += 97) EXPECT_NEAR(rowAt(cubic, x), rowAt(linear, x), 1) << x;
+  scene.interpolateMode = TLinearEcgPainter::imLinear;
+  scene.sampleMarks = true;
+  EXPECT_EQ(paint(1000, 300), linear);  // 2 px a sample: no marks
+  geometry.setViewTime(1);
+  const QImage joined = paint(1000, 300);  // 4 px a sample: a 3 x 3 mark on every sample
+  scene.sampleMarks = false;
+  EXPECT_NE(paint(1000, 300), joined);
 }
 
 TEST_F(TLinearEcgPictureTest, PrintModeLeavesOutTheSelectionBoxAndTheBand) {
