@@ -1,6 +1,7 @@
 #pragma once
 // The one QApplication of the display tests, made on first use on the offscreen platform
-// unless another platform was chosen.
+// unless another platform was chosen. It is never destroyed: at exit it would outlive
+// the input devices QTest registers and crash the process after the tests passed.
 #include <QApplication>
 
 inline QApplication& testApplication() {
@@ -9,6 +10,5 @@ inline QApplication& testApplication() {
   static int argc = 1;
   static char name[] = "test_display";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  return *new QApplication(argc, argv);
 }
