@@ -1,7 +1,8 @@
 // The ECG strip at 1920 x 1080 (a 1920 x 1060 picture above the scroll bar): 13 leads at
 // 250 Hz in a stored sample file with its beat file, 10 s in view with beat marks and
 // beat colours by class. A repaint of the same view, a scroll that reads a new view on
-// every repaint through recordings of 1 and 30 minutes, and the bytes the strip keeps.
+// every repaint through recordings of 1 and 30 minutes, and the bytes the strip keeps;
+// then the widget itself scrolling on the offscreen screen.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -13,6 +14,7 @@
 #include "StandardLeads.h"
 #include "StartupLabels.h"
 #include "SyntheticEcg.h"
+#include "TLinearEcgDisplay.h"
 #include "TLinearEcgPainter.h"
 #include "TLinearEcgTraces.h"
 #include "TRawFileBeatClassification.h"
@@ -130,5 +132,26 @@ void BM_StripScroll(benchmark::State& state) {
   state.counters["keptBytes"] = static_cast<double>(strip.keptBytes());
 }
 BENCHMARK(BM_StripScroll)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The widget on the offscreen screen, 1920 x 1080: a scroll step through the 30-minute
+// study (setStartTime redraws the picture) and the repaint that puts it on the screen.
+void BM_StripWidgetScroll(benchmark::State& state) {
+  StoredStudy& stored = study(30);
+  TLinearEcgDisplay display;
+  display.resize(1920, 1080);
+  display.show();
+  display.setSignal(stored.signal.get());
+  display.setBeatList(stored.beats.get());
+  display.setBeatClassification(stored.classes.get());
+  display.setColorCode("Ventricular", 255);
+  const double last = stored.signal->getDuration() - 10;
+  double t = 0;
+  for (auto _ : state) {
+    display.setStartTime(t);
+    display.repaint();
+    t = t + 1 > last ? 0 : t + 1;
+  }
+}
+BENCHMARK(BM_StripWidgetScroll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
