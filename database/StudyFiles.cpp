@@ -147,7 +147,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     try {
       return open();
     } catch (const ErgoError& error) {
-      if (openError(file) != 0) namedRethrow(error, file, openError(file));
+      if (const int reason = openError(file)) namedRethrow(error, file, reason);
       const std::filesystem::path aside = xmlstore::setAside(file);
       note("El archivo \"" + file.filename().string() + "\" del estudio " + text::formatInt(study.id) +
            " no se pudo leer (" + error.what() + "); se guardó aparte como \"" + aside.filename().string() +

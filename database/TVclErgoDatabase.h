@@ -54,7 +54,9 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Studies. createStudy takes the number of the patient added just before it when no
   // study holds it yet, else a new number; a failed create or open leaves nothing open
   // and removes the files it made. Opening opens every study file that exists and
-  // creates only the missing ones; a study already open is refused.
+  // creates only the missing ones; a study already open is refused. An events, report-data
+  // or class file whose content does not read is set aside as "<name>.damaged" with a
+  // note, and an empty one takes its place. Failures name the file and the reason.
   TErgoStudy* createStudy(StudyRecord& record) override;
   TErgoStudy* openStudy(int id) override;
   void saveStudy(TErgoStudy& study) override;
