@@ -40,7 +40,6 @@ class EcgPaper {
   double heightUnit() const { return heightUnit_; }
   // Seconds across the picture; 0 when the width unit is 0.
   double viewDuration() const { return viewTime_ * widthUnit_; }
-  double pixelsPerSecond() const { return width_ / viewDuration(); }
   // 5 mm and 1 mm in pixels.
   double bigSquare() const { return 0.2 * width_ / viewTime_; }
   double smallSquare() const { return 0.2 * bigSquare(); }
