@@ -57,14 +57,12 @@ int SweepMonitorLayout::rowOf(int baseline, int value) const {
 
 std::vector<SweepMonitorLayout::ColumnRange> SweepMonitorLayout::refresh(TSignal* signal) {
   if (!signal) {
-    hasSignal_ = false;
     stale_ = true;
     return {};
   }
   const bool wasStale = stale_ || signal != signal_;
   stale_ = false;
   signal_ = signal;
-  hasSignal_ = true;
   const Mode oldMode = mode_;
   const int oldSamplesPerView = samplesPerView_;
   const int oldSweepX = sweepX_;

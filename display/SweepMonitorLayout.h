@@ -55,7 +55,6 @@ class SweepMonitorLayout {
   };
 
   void setSettings(const SweepMonitorSettings& settings);
-  const SweepMonitorSettings& settings() const { return settings_; }
   const EcgPaper& paper() const { return paper_; }
 
   // Brings the picture up to the signal's newest sample and returns the runs of columns
@@ -63,15 +62,12 @@ class SweepMonitorLayout {
   // signal, none without a signal (the picture then stays as it was).
   std::vector<ColumnRange> refresh(TSignal* signal);
 
-  bool hasSignal() const { return hasSignal_; }
   Mode mode() const { return mode_; }
   int samplesPerView() const { return samplesPerView_; }
   int pageStart() const { return pageStart_; }
-  int newest() const { return newest_; }
   // The column of the newest sample; may lie outside the picture.
   int sweepX() const { return sweepX_; }
   int stripHeight() const { return stripHeight_; }
-  double pixelsPerSample() const { return pixelsPerSample_; }
   // Sample marks are drawn in the expanded drawing when a sample step spans 4 px or more.
   bool showsSampleMarks() const;
   // The column of sample pageStart + k in the expanded drawing.
@@ -93,7 +89,6 @@ class SweepMonitorLayout {
   SweepMonitorSettings settings_;
   EcgPaper paper_;
   bool stale_ = true;  // the next refresh reports every column
-  bool hasSignal_ = false;
   Mode mode_ = Mode::none;
   int samplesPerView_ = 0;
   int pageStart_ = 0;
