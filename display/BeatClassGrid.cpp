@@ -101,3 +101,48 @@ int BeatClassGrid::rowShowing(int selectedIndex) const {
   if (isVisible(selectedIndex)) return firstRow_;
   return std::max(std::min(selectedIndex / columns_, rowCount_ - visibleRows_), 0);
 }
+
+void BeatClassGrid::leadTrace(const double* v, int n, int x, int y, int strip, int m,
+                              std::vector<QPointF>& trace) const {
+  trace.clear();
+  const int half = strip / 2;
+  const double base = strip * m + y + 5;
+  const int width = cellWidth() - 10;
+  // Appends a point unless it repeats the last one or extends a vertical run of the last
+  // two in the same direction.
+  const auto add = [&trace](int px, int py) {
+    const size_t k = trace.size();
+    if (k > 0 && trace[k - 1].x() == px && trace[k - 1].y() == py) return;
+    if (k > 1 && trace[k - 2].x() == px && trace[k - 1].x() == px) {
+      const double a = trace[k - 2].y(), b = trace[k - 1].y();
+      if ((a <= b && b <= py) || (a >= b && b >= py)) {
+        trace[k - 1].setY(py);
+        return;
+      }
+    }
+    trace.emplace_back(px, py);
+  };
+  // Points of one column join into one vertical stroke from their lowest to their highest
+  // row, entered at the first point and left at the last: first, extremes, last.
+  int j = 0, column = x + 5, remainder = 0;
+  while (j < n) {
+    const int first = static_cast<int>((1 - 2 * v[j]) * half + base);
+    int low = first, high = first, last = first;
+    for (++j, remainder += width; j < n && remainder < n; ++j, remainder += width) {
+      last = static_cast<int>((1 - 2 * v[j]) * half + base);
+      low = std::min(low, last);
+      high = std::max(high, last);
+    }
+    add(column, first);
+    if (low < std::min(first, last) || high > std::max(first, last)) {
+      add(column, low);
+      add(column, high);
+    }
+    add(column, last);
+    // px = j × width div n + x + 5 for the next point.
+    while (remainder >= n) {
+      remainder -= n;
+      ++column;
+    }
+  }
+}

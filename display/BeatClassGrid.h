@@ -2,6 +2,8 @@
 // Geometry of the beat-class grid, without a widget: which classes are shown and in what
 // order, cell sizing, rows and scrolling, cell positions, the position under a click, the
 // navigation keys and the strips of the leads inside a cell.
+#include <QPointF>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +63,13 @@ class BeatClassGrid {
   // The first row that shows the selected cell's row: unchanged when it is visible.
   int rowShowing(int selectedIndex) const;
 
-  // Each visible lead's strip: height and top offset of lead m inside a cell.
+  // Each visible lead's strip height inside a cell.
   int stripHeight(int visibleLeads) const { return (cellHeight() - 10) / visibleLeads; }
+  // The polyline of a lead's template v[0..n-1] in the cell at (x, y), lead m of strips of
+  // height strip: point j at (j × (W − 10) div n + x + 5, trunc((1 − 2 v[j]) × (strip div 2)
+  // + strip × m + y + 5)). Points that add no pixel to a one-pixel polyline are left out:
+  // repeats, and middles of monotonic runs within one column.
+  void leadTrace(const double* v, int n, int x, int y, int strip, int m, std::vector<QPointF>& trace) const;
 
  private:
   int cellSize_ = 50;

@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "ColorCode.h"
 #include "TBeatClass.h"
@@ -191,11 +193,62 @@ void TBeatClassDisplay::updateGraphic() {
 
 void TBeatClassDisplay::draw() {
   fitToSize();
-  QPainter painter(&image);
-  render(painter, image.rect());
+  for (auto& [id, layer] : layers) layer.used = false;
+  {
+    QPainter painter(&image);
+    paint(painter, image.rect(), true);
+  }
+  std::erase_if(layers, [](const auto& entry) { return !entry.second.used; });
+}
+
+void TBeatClassDisplay::drawTemplates(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y) {
+  const int leads = getVisibleChannelCount();
+  const int strip = grid.stripHeight(leads);
+  const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
+  painter.setPen(pen);
+  for (int channel = 0, m = 0; channel < channels; ++channel) {
+    if (!visibleChannels[channel]) continue;
+    const Vector v = c.getTemplate(channel);
+    grid.leadTrace(v.getData(), v.getSize(), x, y, strip, m++, trace);
+    painter.drawPolyline(trace.data(), static_cast<int>(trace.size()));
+  }
+}
+
+void TBeatClassDisplay::drawLayer(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y) {
+  // What the templates depend on: members, colour, cell size, leads shown and the sums.
+  const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
+  std::uint64_t signature = std::hash<int>()(c.getMemberCount()) ^ (std::uint64_t(pen.rgb()) << 20) ^
+                            (std::uint64_t(grid.cellSize()) << 52);
+  for (int channel = 0; channel < channels; ++channel) {
+    if (!visibleChannels[channel]) continue;
+    const Vector& sums = c.getTemplateSum(channel);
+    double checksum = channel + 1;
+    for (int j = 0; j < sums.getSize(); ++j) checksum += sums[j] * (j + 1);
+    signature = signature * 1099511628211ull ^ std::bit_cast<std::uint64_t>(checksum);
+  }
+  // Unit-norm templates keep every value within ±1: rows from half a strip above the first
+  // strip to one and a half strips below the last.
+  const int leads = getVisibleChannelCount();
+  const int strip = grid.stripHeight(leads), half = strip / 2;
+  const QPoint origin(0, 5 - half);
+  Layer& layer = layers[c.getId()];
+  layer.used = true;
+  if (layer.image.isNull() || layer.signature != signature) {
+    layer.signature = signature;
+    layer.image =
+        QImage(grid.cellWidth(), strip * (leads - 1) + 4 * half + 2, QImage::Format_ARGB32_Premultiplied);
+    layer.image.fill(Qt::transparent);
+    QPainter layerPainter(&layer.image);
+    drawTemplates(layerPainter, c, pen, -origin.x(), -origin.y());
+  }
+  painter.drawImage(QPoint(x, y) + origin, layer.image);
 }
 
 void TBeatClassDisplay::render(QPainter& painter, const QRect& area) {
+  paint(painter, area, false);
+}
+
+void TBeatClassDisplay::paint(QPainter& painter, const QRect& area, bool layered) {
   painter.save();
   painter.translate(area.topLeft());
   painter.setClipRect(QRect(QPoint(0, 0), area.size()));
@@ -236,11 +289,7 @@ void TBeatClassDisplay::render(QPainter& painter, const QRect& area) {
   for (int k = 1; k <= rows; ++k) painter.drawLine(0, k * h, columns * w, k * h);
   for (int l = 1; l <= columns; ++l) painter.drawLine(l * w, 0, l * w, rows * h);
 
-  const int strip = grid.stripHeight(leads);
-  const int half = strip / 2;
-  const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
   const QFontMetrics metrics(painter.font(), painter.device());
-  std::vector<QPoint> line;
   for (const int p : grid.visiblePositions()) {
     TBeatClass* c = classification->getClass(shownIds[p]);
     if (!c) continue;
@@ -249,18 +298,10 @@ void TBeatClassDisplay::render(QPainter& painter, const QRect& area) {
     const std::string& label = c->getLabel();
     const auto entry = colorCode.find(lowerCase(label.substr(0, label.find('/'))));
     if (entry != colorCode.end()) pen = colorFromCode(entry->second);
-    painter.setPen(pen);
-    for (int channel = 0, m = 0; channel < channels; ++channel) {
-      if (!visibleChannels[channel]) continue;
-      const Vector v = c->getTemplate(channel);
-      const int n = v.getSize();
-      const double base = strip * m + y + 5;
-      line.clear();
-      for (int j = 0; j < n; ++j)
-        line.emplace_back(j * (w - 10) / n + x + 5, static_cast<int>((1 - 2 * v[j]) * half + base));
-      painter.drawPolyline(line.data(), n);
-      ++m;
-    }
+    if (layered)
+      drawLayer(painter, *c, pen, x, y);
+    else
+      drawTemplates(painter, *c, pen, x, y);
     const QString members = QString::number(c->getMemberCount());
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawText(x + w - 2 - metrics.horizontalAdvance(members), y + 2 + metrics.ascent(), members);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "BeatClassGrid.h"
 
 class QScrollBar;
+class TBeatClass;
 class TBeatClassification;
 
 class TBeatClassDisplay : public QWidget {
@@ -76,7 +78,12 @@ class TBeatClassDisplay : public QWidget {
   void recalcSize();
   void changed();
   void selectionChanged();
+  // Draws the widget's picture with each class's templates kept as a layer between
+  // drawings; render() draws them as lines on the device.
   void draw();
+  void paint(QPainter& painter, const QRect& area, bool layered);
+  void drawTemplates(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y);
+  void drawLayer(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y);
   void scrollOnChange(int position);
   // Fits the picture and the scroll bar to the control's size; true when they changed.
   bool fitToSize();
@@ -91,4 +98,12 @@ class TBeatClassDisplay : public QWidget {
   std::map<std::string, long> colorCode;  // keys in lower case
   QImage image;
   QScrollBar* scrollBar;
+  // The templates of the classes drawn last, by class id: kept while they stay in view.
+  struct Layer {
+    std::uint64_t signature = 0;
+    QImage image;
+    bool used = false;
+  };
+  std::map<int, Layer> layers;
+  std::vector<QPointF> trace;
 };

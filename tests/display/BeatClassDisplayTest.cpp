@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,39 @@ TEST_F(BeatClassDisplayTest, HiddenLeadsLeaveTheGridBlankButSelectable) {
   EXPECT_EQ(events.back(), 1);
   grid.setSelectedClassId(77);
   EXPECT_EQ(grid.selectedIndex, 1);
+}
+
+TEST_F(BeatClassDisplayTest, KeptTemplatesMatchADirectRenderingAndFollowChanges) {
+  MemoryClassification classes({{30, 0}, {20, 1}, {10, 3}}, 3);
+  grid.setBeatClassification(classes.get());
+  const auto direct = [&] {
+    QImage page(grid.bitmap().size(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(grid.bitmap().dotsPerMeterX());
+    page.setDotsPerMeterY(grid.bitmap().dotsPerMeterY());
+    QPainter painter(&page);
+    grid.render(painter, page.rect());
+    return page;
+  };
+  EXPECT_EQ(grid.bitmap(), direct());
+  const QImage before = grid.bitmap();
+
+  // New sums for a class, the member count unchanged: the cell is drawn anew. (A trace
+  // that leaves the picture would differ where the edge cuts it.)
+  TBeatClass* c = classes.get()->getClass(2);
+  std::vector<double> spike(c->getTemplateLength(), 0.0);
+  spike[60] = -1.0;
+  c->setTemplate(1, spike.data());
+  grid.updateGraphic();
+  EXPECT_NE(grid.bitmap(), before);
+  EXPECT_EQ(grid.bitmap(), direct());
+
+  grid.setVisibleChannel(0, false);
+  const QImage d = direct();
+  for (int y = 0; y < d.height(); ++y)
+    for (int x = 0; x < d.width(); ++x)
+      if (d.pixel(x, y) != grid.bitmap().pixel(x, y))
+        std::printf("%d,%d %08x %08x\n", x, y, d.pixel(x, y), grid.bitmap().pixel(x, y));
+  EXPECT_EQ(grid.bitmap(), direct());
 }
 
 }  // namespace
