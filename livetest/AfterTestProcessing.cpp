@@ -7,6 +7,7 @@
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
 #include "TextFormat.h"
+#include "Translation.h"
 
 namespace {
 
@@ -75,11 +76,12 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
     return study;
   }
   const std::string number = text::formatInt(id);
-  note = interrupted ? "La prueba del estudio " + number +
-                           " se interrumpió antes de terminar; se clasificaron y analizaron los latidos "
-                           "registrados al abrirlo."
-                     : "Las clases de los latidos del estudio " + number +
-                           " se habían perdido; se clasificaron de nuevo al abrirlo.";
+  note =
+      i18n::substitute(interrupted ? i18n::_("La prueba del estudio %s se interrumpió antes de terminar; se "
+                                             "clasificaron y analizaron los latidos registrados al abrirlo.")
+                                   : i18n::_("Las clases de los latidos del estudio %s se habían perdido; se "
+                                             "clasificaron de nuevo al abrirlo."),
+                       {number});
   try {
     clearClasses(*study->classification);
   } catch (...) {
