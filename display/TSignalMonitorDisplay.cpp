@@ -77,7 +77,6 @@ int TSignalMonitorDisplay::getVisibleChannelCount() const {
 }
 
 void TSignalMonitorDisplay::setInterpolateMode(TInterpolateMode mode) {
-  interpolateMode = mode;
   settings.cubic = mode != imLinear;
   changed();
 }

@@ -38,11 +38,9 @@ class TSignalMonitorDisplay : public QWidget {
   // The visible channels below the signal's channel count; 0 without a signal.
   int getVisibleChannelCount() const;
   void setInterpolateMode(TInterpolateMode mode);
-  TInterpolateMode getInterpolateMode() const { return interpolateMode; }
   void setSampleMarks(bool marks);
   // 10 / gain in mm/mV.
   void setHeightUnit(double unit);
-  double getHeightUnit() const { return settings.heightUnit; }
   // 25 / paper speed in mm/s.
   void setWidthUnit(double unit);
   double getWidthUnit() const { return settings.widthUnit; }
@@ -92,7 +90,6 @@ class TSignalMonitorDisplay : public QWidget {
   TSignal* signal = nullptr;
   double startTime = 0.0;
   double viewDuration = 10.0;
-  TInterpolateMode interpolateMode = imLinear;
   long backgroundColor = 0xFFFFFF;
   long signalColor = 0x000000;
   long gridColor = 0xC0C0C0;
