@@ -84,6 +84,7 @@ class TLinearEcgDisplay : public QWidget {
   // Draws the strip into `target` of any device (screen, image, printer, PDF) with the
   // current view; the picture's size is the target's.
   void render(QPainter& painter, const QRectF& target, const TLinearEcgPainter::Options& options = {});
+  using QWidget::render;
 
   // Every selection change (the host reads getSelectedBeatId), and double clicks.
   std::function<void(TLinearEcgDisplay* sender)> OnSelectBeat;

@@ -3,9 +3,9 @@
 // time and date labels, beat marks) and the detail at 50 mm/s (joined samples, RR
 // texts, wave points, the selected beat's box).
 //
-// A deliberate change of the picture regenerates them:
-//   ONDRELIX_REGENERATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen \
-//     build/tests/display/test_display --gtest_filter='TLinearEcgGoldenTest.*'
+// A deliberate change of the picture regenerates them, from the build folder:
+//   ONDRELIX_REGENERATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen tests/display/test_display
+//   --gtest_filter='TLinearEcgGoldenTest.*'
 // and the new tests/display/data/strip-*.png are committed with the change. A failing
 // comparison leaves the picture it drew beside the test's working folder.
 #include <gtest/gtest.h>
