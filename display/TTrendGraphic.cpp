@@ -72,7 +72,10 @@ void TTrendGraphic::render(QPainter& painter, const QRect& area) {
       painter.setPen(color());
       painter.drawLines(strokes.lines.data(), int(strokes.lines.size()));
       painter.drawPoints(strokes.pixels.data(), int(strokes.pixels.size()));
-      for (const QRect& bar : strokes.bars) painter.fillRect(bar, color());
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color());
+      for (const QPolygon& band : barBands(strokes.bars, plot.left, plot.right))
+        painter.drawPolygon(band, Qt::OddEvenFill);
       painter.restore();
     }
   }

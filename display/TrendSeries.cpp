@@ -1,6 +1,7 @@
 #include "TrendSeries.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -78,11 +79,50 @@ TrendStrokes barStrokes(ITrendValues& values, const TrendScale& scale) {
         if (bottom > top && right > left) strokes.bars.emplace_back(left, top, right - left, bottom - top);
       },
       [&](double t, double low, double high) {
-        const int x = scale.column(t);
-        addStroke(strokes, {x, zero}, {x, scale.row(std::min(low, 0.0))});
-        addStroke(strokes, {x, zero}, {x, scale.row(std::max(high, 0.0))});
+        // Strokes from the zero row to the lowest and to the highest value, both included.
+        const int top = scale.row(std::max(high, 0.0)), bottom = scale.row(std::min(low, 0.0));
+        strokes.bars.emplace_back(scale.column(t), top, 1, bottom - top + 1);
       });
   return strokes;
+}
+
+std::vector<QPolygon> barBands(const std::vector<QRect>& bars, int left, int right) {
+  std::vector<QPolygon> bands;
+  if (right <= left) return bands;
+  const int width = right - left;
+  std::vector<int> tops(width, std::numeric_limits<int>::max()),
+      bottoms(width, std::numeric_limits<int>::min());
+  for (const QRect& bar : bars) {
+    const int from = std::max(bar.left(), left) - left, to = std::min(bar.left() + bar.width(), right) - left;
+    for (int x = from; x < to; ++x) {
+      tops[x] = std::min(tops[x], bar.top());
+      bottoms[x] = std::max(bottoms[x], bar.top() + bar.height());
+    }
+  }
+  // Along the tops left to right, back along the bottoms; columns alike share corners.
+  QPolygon upper, lower;
+  const auto close = [&] {
+    if (upper.isEmpty()) return;
+    std::reverse(lower.begin(), lower.end());
+    bands.push_back(upper + lower);
+    upper.clear();
+    lower.clear();
+  };
+  for (int x = 0; x < width; ++x) {
+    if (tops[x] >= bottoms[x]) {
+      close();
+      continue;
+    }
+    if (!upper.isEmpty() && upper.last().y() == tops[x] && lower.last().y() == bottoms[x]) {
+      upper.last().rx() = left + x + 1;
+      lower.last().rx() = left + x + 1;
+      continue;
+    }
+    upper << QPoint(left + x, tops[x]) << QPoint(left + x + 1, tops[x]);
+    lower << QPoint(left + x, bottoms[x]) << QPoint(left + x + 1, bottoms[x]);
+  }
+  close();
+  return bands;
 }
 
 std::vector<MinMaxMark> minMaxMarks(IMinMaxTrendValues& values, const TrendScale& scale) {

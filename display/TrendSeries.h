@@ -5,6 +5,7 @@
 // that fits the data.
 #include <QLine>
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 
 #include <vector>
@@ -30,8 +31,13 @@ struct ValueRange {
 
 // Nothing unless the scale is drawable and at least one point follows the first in view.
 TrendStrokes lineStrokes(ITrendValues& values, const TrendScale& scale);
-// Bars from the zero row to each value; a collapsed run spans from 0 to its extremes.
+// Bars from the zero row to each value, in drawing order; a collapsed run is a column
+// from 0 to its extremes.
 TrendStrokes barStrokes(ITrendValues& values, const TrendScale& scale);
+// The union of bars within columns [left, right) as outlines to fill, one per run of
+// adjacent columns. Every bar touches or holds the zero row, so each column's part of the
+// union is one span from its highest top to its lowest bottom.
+std::vector<QPolygon> barBands(const std::vector<QRect>& bars, int left, int right);
 // Every point from the first at or after the window start to the last before its end.
 std::vector<MinMaxMark> minMaxMarks(IMinMaxTrendValues& values, const TrendScale& scale);
 

@@ -1,4 +1,9 @@
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "ChartTestSupport.h"
 #include "TrendSeries.h"
@@ -60,13 +65,49 @@ TEST(TrendSeriesTest, BarsStandOnTheZeroRowOnBothSides) {
   // A run within one pixel spans from zero to its extremes, zero included.
   VectorTrend run = trend({10, 10.3, 10.6, 20}, {4, 9, 6, 1});
   const TrendStrokes runStrokes = barStrokes(run, scale);
-  EXPECT_EQ(runStrokes.pixels, std::vector<QPoint>{QPoint(40, 51)});
-  EXPECT_EQ(runStrokes.lines, std::vector<QLine>{QLine(40, 51, 40, 42)});
+  ASSERT_EQ(runStrokes.bars.size(), 2u);
+  EXPECT_EQ(runStrokes.bars[0], QRect(40, 42, 1, 10));  // rows 42 (9) to 51 (0)
+  EXPECT_EQ(runStrokes.bars[1], QRect(41, 45, 9, 6));   // from the run's last point
+  VectorTrend across = trend({10, 10.3, 10.6, 20}, {4, -3, 6, 1});
+  EXPECT_EQ(barStrokes(across, scale).bars[0], QRect(40, 45, 1, 10));
   // A zero row below the plot: the bars reach it and the clip cuts them.
   VectorTrend high = trend({10, 20}, {80, 90});
   const TrendStrokes above = barStrokes(high, TrendScale(130, 120, {0, 100, 60, 100}));
   ASSERT_EQ(above.bars.size(), 1u);
   EXPECT_EQ(above.bars[0].bottom(), 249);
+}
+
+TEST(TrendSeriesTest, BarBandsFillExactlyThePixelsOfTheBars) {
+  // Bars on both sides of zero, a collapsed run across zero, overlaps, a gap, and bars
+  // reaching beyond the columns kept.
+  VectorTrend t;
+  for (int i = 0; i < 60; ++i) {
+    t.times.push_back(-5 + i * (i % 5 == 0 ? 1.7 : 0.45) + (i > 40 ? 30 : 0));
+    t.values.push_back(30 * std::sin(i * 0.4) + (i % 3) * 4);
+  }
+  std::sort(t.times.begin(), t.times.end());
+  const TrendStrokes strokes = barStrokes(t, scale);
+  ASSERT_GT(strokes.bars.size(), 20u);
+  const auto paint = [](const std::function<void(QPainter&)>& draw) {
+    QImage image(200, 140, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.setClipRect(30, 0, 100, 100);
+    draw(painter);
+    return image;
+  };
+  const QImage rects = paint([&](QPainter& p) {
+    for (const QRect& bar : strokes.bars) p.fillRect(bar, Qt::black);
+  });
+  const std::vector<QPolygon> bands = barBands(strokes.bars, 30, 130);
+  const QImage filled = paint([&](QPainter& p) {
+    for (const QPolygon& band : bands) p.drawPolygon(band, Qt::OddEvenFill);
+  });
+  EXPECT_EQ(filled, rects);
+  EXPECT_LT(bands.size(), 5u);
+  EXPECT_TRUE(barBands(strokes.bars, 30, 30).empty());
 }
 
 TEST(TrendSeriesTest, MinMaxMarksFromTheWindowStartToBeforeItsEnd) {
