@@ -193,12 +193,15 @@ void TBeatClassDisplay::updateGraphic() {
 
 void TBeatClassDisplay::draw() {
   fitToSize();
-  for (auto& [id, layer] : layers) layer.used = false;
-  {
-    QPainter painter(&image);
-    paint(painter, image.rect(), true);
-  }
-  std::erase_if(layers, [](const auto& entry) { return !entry.second.used; });
+  prepareLayers();
+  QPainter painter(&image);
+  paint(painter, image.rect(), true);
+}
+
+QColor TBeatClassDisplay::penFor(TBeatClass& c) const {
+  const std::string& label = c.getLabel();
+  const auto entry = colorCode.find(lowerCase(label.substr(0, label.find('/'))));
+  return entry == colorCode.end() ? QColor(Qt::black) : colorFromCode(entry->second);
 }
 
 void TBeatClassDisplay::drawTemplates(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y) {
@@ -214,7 +217,7 @@ void TBeatClassDisplay::drawTemplates(QPainter& painter, TBeatClass& c, const QC
   }
 }
 
-void TBeatClassDisplay::drawLayer(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y) {
+std::uint64_t TBeatClassDisplay::layerSignature(TBeatClass& c, const QColor& pen) const {
   // What the templates depend on: members, colour, cell size, leads shown and the sums.
   const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
   std::uint64_t signature = std::hash<int>()(c.getMemberCount()) ^ (std::uint64_t(pen.rgb()) << 20) ^
@@ -226,22 +229,56 @@ void TBeatClassDisplay::drawLayer(QPainter& painter, TBeatClass& c, const QColor
     for (int j = 0; j < sums.getSize(); ++j) checksum += sums[j] * (j + 1);
     signature = signature * 1099511628211ull ^ std::bit_cast<std::uint64_t>(checksum);
   }
+  return signature;
+}
+
+QPoint TBeatClassDisplay::layerOrigin() const {
   // Unit-norm templates keep every value within ±1: rows from half a strip above the first
   // strip to one and a half strips below the last.
+  return {0, 5 - grid.stripHeight(getVisibleChannelCount()) / 2};
+}
+
+void TBeatClassDisplay::prepareLayers() {
+  for (auto& [id, layer] : layers) layer.used = false;
   const int leads = getVisibleChannelCount();
-  const int strip = grid.stripHeight(leads), half = strip / 2;
-  const QPoint origin(0, 5 - half);
-  Layer& layer = layers[c.getId()];
-  layer.used = true;
-  if (layer.image.isNull() || layer.signature != signature) {
-    layer.signature = signature;
-    layer.image =
-        QImage(grid.cellWidth(), strip * (leads - 1) + 4 * half + 2, QImage::Format_ARGB32_Premultiplied);
-    layer.image.fill(Qt::transparent);
-    QPainter layerPainter(&layer.image);
-    drawTemplates(layerPainter, c, pen, -origin.x(), -origin.y());
+  if (!classification || leads == 0) {
+    layers.clear();
+    return;
   }
-  painter.drawImage(QPoint(x, y) + origin, layer.image);
+  reselectClasses();
+  struct Stale {
+    TBeatClass* c;
+    QColor pen;
+    Layer* layer;
+  };
+  std::vector<Stale> stale;
+  for (const int p : grid.visiblePositions()) {
+    TBeatClass* c = classification->getClass(shownIds[p]);
+    if (!c) continue;
+    const QColor pen = penFor(*c);
+    const std::uint64_t signature = layerSignature(*c, pen);
+    Layer& layer = layers[c->getId()];
+    layer.used = true;
+    if (layer.image.isNull() || layer.signature != signature) {
+      layer.signature = signature;
+      stale.push_back({c, pen, &layer});
+    }
+  }
+  std::erase_if(layers, [](const auto& entry) { return !entry.second.used; });
+  if (stale.empty()) return;
+  // The stale layers are drawn one below the other in one picture, then cut apart.
+  const int strip = grid.stripHeight(leads), half = strip / 2;
+  const int height = strip * (leads - 1) + 4 * half + 2;
+  QImage atlas(grid.cellWidth(), height * static_cast<int>(stale.size()),
+               QImage::Format_ARGB32_Premultiplied);
+  atlas.fill(Qt::transparent);
+  {
+    QPainter painter(&atlas);
+    for (size_t k = 0; k < stale.size(); ++k)
+      drawTemplates(painter, *stale[k].c, stale[k].pen, 0, static_cast<int>(k) * height - layerOrigin().y());
+  }
+  for (size_t k = 0; k < stale.size(); ++k)
+    stale[k].layer->image = atlas.copy(0, static_cast<int>(k) * height, atlas.width(), height);
 }
 
 void TBeatClassDisplay::render(QPainter& painter, const QRect& area) {
@@ -294,14 +331,11 @@ void TBeatClassDisplay::paint(QPainter& painter, const QRect& area, bool layered
     TBeatClass* c = classification->getClass(shownIds[p]);
     if (!c) continue;
     const int x = grid.cellX(p), y = grid.cellY(p);
-    QColor pen = Qt::black;
-    const std::string& label = c->getLabel();
-    const auto entry = colorCode.find(lowerCase(label.substr(0, label.find('/'))));
-    if (entry != colorCode.end()) pen = colorFromCode(entry->second);
-    if (layered)
-      drawLayer(painter, *c, pen, x, y);
+    const auto layer = layered ? layers.find(c->getId()) : layers.end();
+    if (layer != layers.end())
+      painter.drawImage(QPoint(x, y) + layerOrigin(), layer->second.image);
     else
-      drawTemplates(painter, *c, pen, x, y);
+      drawTemplates(painter, *c, penFor(*c), x, y);
     const QString members = QString::number(c->getMemberCount());
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawText(x + w - 2 - metrics.horizontalAdvance(members), y + 2 + metrics.ascent(), members);

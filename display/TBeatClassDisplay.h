@@ -83,7 +83,12 @@ class TBeatClassDisplay : public QWidget {
   void draw();
   void paint(QPainter& painter, const QRect& area, bool layered);
   void drawTemplates(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y);
-  void drawLayer(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y);
+  QColor penFor(TBeatClass& c) const;
+  // Brings the layers of the classes in view up to date and drops the others.
+  void prepareLayers();
+  std::uint64_t layerSignature(TBeatClass& c, const QColor& pen) const;
+  // Where a layer lies relative to its cell.
+  QPoint layerOrigin() const;
   void scrollOnChange(int position);
   // Fits the picture and the scroll bar to the control's size; true when they changed.
   bool fitToSize();
