@@ -109,7 +109,7 @@ void BeatClassGrid::leadTrace(const double* v, int n, int x, int y, int strip, i
   const double base = strip * m + y + 5;
   const int width = cellWidth() - 10;
   // Appends a point unless it repeats the last one or extends a vertical run of the last
-  // two in the same direction.
+  // two in the same direction, or a horizontal one to the right.
   const auto add = [&trace](int px, int py) {
     const size_t k = trace.size();
     if (k > 0 && trace[k - 1].x() == px && trace[k - 1].y() == py) return;
@@ -119,6 +119,10 @@ void BeatClassGrid::leadTrace(const double* v, int n, int x, int y, int strip, i
         trace[k - 1].setY(py);
         return;
       }
+    }
+    if (k > 1 && trace[k - 2].y() == py && trace[k - 1].y() == py && trace[k - 2].x() < trace[k - 1].x()) {
+      trace[k - 1].setX(px);
+      return;
     }
     trace.emplace_back(px, py);
   };

@@ -68,7 +68,7 @@ class BeatClassGrid {
   // The polyline of a lead's template v[0..n-1] in the cell at (x, y), lead m of strips of
   // height strip: point j at (j × (W − 10) div n + x + 5, trunc((1 − 2 v[j]) × (strip div 2)
   // + strip × m + y + 5)). Points that add no pixel to a one-pixel polyline are left out:
-  // repeats, and middles of monotonic runs within one column.
+  // repeats, middles of monotonic runs within one column and of level runs.
   void leadTrace(const double* v, int n, int x, int y, int strip, int m, std::vector<QPointF>& trace) const;
 
  private:

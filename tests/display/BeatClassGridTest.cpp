@@ -1,4 +1,9 @@
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "BeatClassGrid.h"
 
@@ -128,6 +133,50 @@ TEST(BeatClassGridTest, ShowingTheSelectionScrollsOnlyWhenHidden) {
   EXPECT_EQ(grid.cellX(17), 100);
   EXPECT_EQ(grid.visiblePositions().front(), 15);
   EXPECT_EQ(grid.visiblePositions().back(), 22);
+}
+
+TEST(BeatClassGridTest, LeadTracesDrawThePixelsOfTheFullPolyline) {
+  // Smooth waves, noise, flat runs and steps, in cells of 40 to 100 pixels.
+  const int n = 125;
+  std::vector<std::vector<double>> templates(4, std::vector<double>(n));
+  for (int j = 0; j < n; ++j) {
+    templates[0][j] =
+        0.4 * std::exp(-(j - 25) * (j - 25) / 8.0) - 0.1 * std::exp(-(j - 80) * (j - 80) / 60.0);
+    templates[1][j] = ((j * 7919) % 23 - 11) / 25.0;
+    templates[2][j] = j < 40 ? 0.0 : j < 41 ? 0.9 : j < 90 ? -0.3 : 0.0;
+    templates[3][j] = (j / 9 % 2 ? 0.2 : -0.2) + 0.01 * j;
+  }
+  for (const int cellSize : {40, 50, 70, 100}) {
+    BeatClassGrid grid;
+    grid.setCellSize(cellSize);
+    for (const int strip : {6, 45, 190}) {
+      for (const auto& v : templates) {
+        std::vector<QPointF> full, reduced;
+        for (int j = 0; j < n; ++j)
+          full.emplace_back(j * (cellSize - 10) / n + 7,
+                            static_cast<int>((1 - 2 * v[j]) * (strip / 2) + strip + 12));
+        grid.leadTrace(v.data(), n, 2, 7, strip, 1, reduced);
+        const auto draw = [](const std::vector<QPointF>& line) {
+          QImage image(120, 600, QImage::Format_RGB32);
+          image.fill(Qt::white);
+          QPainter painter(&image);
+          painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+          return image;
+        };
+        // Qt may leave out the end pixel of a polyline that ends in a repeated point: the
+        // first and last columns may differ by that pixel.
+        const QImage a = draw(reduced), b = draw(full);
+        const int first = 7, last = (n - 1) * (cellSize - 10) / n + 7;
+        int inside = 0, ends = 0;
+        for (int py = 0; py < a.height(); ++py)
+          for (int px = 0; px < a.width(); ++px)
+            if (a.pixel(px, py) != b.pixel(px, py)) ++(px == first || px == last ? ends : inside);
+        EXPECT_EQ(inside, 0) << cellSize << " / " << strip;
+        EXPECT_LE(ends, 2) << cellSize << " / " << strip;
+        EXPECT_LE(reduced.size(), full.size());
+      }
+    }
+  }
 }
 
 }  // namespace
