@@ -1,7 +1,10 @@
 #include "TRawFileBeatClassification.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +21,8 @@ namespace {
 
 const char* const typeLetters[] = {"%N", "%V", "%F", "%S", "%P"};
 
-std::string damaged(const std::string& what, int record) {
-  return "TRawFileBeatClassification : archivo de clases dañado (" + what + ", registro " +
+std::string damaged(const std::string& path, const std::string& what, int record) {
+  return "TRawFileBeatClassification : archivo de clases dañado " + path + " (" + what + ", registro " +
          std::to_string(record + 1) + ")";
 }
 
@@ -110,10 +113,10 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
       deleted(TBeatClass::deletedId, signal, beatList) {
   if (mode == 0) {
     const CFile file(std::fopen(path.c_str(), "rb+"));
-    if (!file) throw ErgoError("error opening file");
+    if (!file) throw fileError("error opening file", path, errno);
     readAllClasses(file.get());
   } else if (mode == 1) {
-    if (!CFile(std::fopen(path.c_str(), "wb+"))) throw ErgoError("error creating file");
+    if (!CFile(std::fopen(path.c_str(), "wb+"))) throw fileError("error creating file", path, errno);
   } else {
     throw ErgoError("invalid open mode");
   }
@@ -136,12 +139,13 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
     char field[labelFieldSize];
     int32_t memberCount = 0;
     if (!in.readInt(id) || !in.read(field, labelFieldSize) || !in.readInt(memberCount))
-      throw ErgoError(damaged("registro incompleto", record));
+      throw ErgoError(damaged(path, "registro incompleto", record));
     if (!seen.insert(id).second)
-      throw ErgoError(damaged("clase " + std::to_string(id) + " repetida", record));
-    if (!std::memchr(field, '\0', labelFieldSize)) throw ErgoError(damaged("etiqueta sin terminar", record));
+      throw ErgoError(damaged(path, "clase " + std::to_string(id) + " repetida", record));
+    if (!std::memchr(field, '\0', labelFieldSize))
+      throw ErgoError(damaged(path, "etiqueta sin terminar", record));
     if (memberCount < 0 || 4LL * memberCount + 4 > in.left())
-      throw ErgoError(damaged("cantidad de latidos inválida", record));
+      throw ErgoError(damaged(path, "cantidad de latidos inválida", record));
 
     TBeatClass* target = id == TBeatClass::deletedId        ? &deleted
                          : id == TBeatClass::unclassifiedId ? &unclassified
@@ -163,7 +167,7 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
     in.readInt(length);
     const long long tail = 8 + 8LL * leads + 8 + 8LL * leads + 4LL * leads;
     if (length < 0 || 8LL * leads * length + tail > in.left())
-      throw ErgoError(damaged("longitud de plantilla inválida", record));
+      throw ErgoError(damaged(path, "longitud de plantilla inválida", record));
     std::vector<double> sums(static_cast<size_t>(length));
     std::vector<double> own(static_cast<size_t>(target->getTemplateLength()));
     for (int lead = 0; lead < leads; ++lead) {
@@ -189,8 +193,10 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
 
 void TRawFileBeatClassification::save() {
   const std::string fresh = path + ".new";
+  constexpr const char* failure = "TRawFileBeatClassification::save : error writing file";
+  errno = 0;
   std::FILE* file = std::fopen(fresh.c_str(), "wb");
-  if (!file) throw ErgoError("TRawFileBeatClassification::save : error writing file");
+  if (!file) throw fileError(failure, fresh, errno);
   const int leads = signal->getChannelCount();
   bool written = true;
   auto write = [&](const TBeatClass& c) {
@@ -215,13 +221,17 @@ void TRawFileBeatClassification::save() {
   write(deleted);
   write(unclassified);
   for (const auto& [id, c] : classes) write(*c);
+  written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  int error = written ? 0 : errno;
   written = std::fclose(file) == 0 && written;
+  if (!written && !error) error = errno;
 
-  std::error_code error;
-  if (written) std::filesystem::rename(fresh, path, error);
-  if (!written || error) {
-    std::filesystem::remove(fresh, error);
-    throw ErgoError("TRawFileBeatClassification::save : error writing file");
+  std::error_code renamed;
+  if (written) std::filesystem::rename(fresh, path, renamed);
+  if (!written || renamed) {
+    std::error_code ignored;
+    std::filesystem::remove(fresh, ignored);
+    throw written ? fileError(failure, path, renamed.value()) : fileError(failure, fresh, error);
   }
 }
 

@@ -34,8 +34,9 @@ class TRawFileBeatClassification : public TBeatClassification {
   TBeatClass* nextClass() override;
   TBeatClass* getUnclassifiedClass() override { return &unclassified; }
   TBeatClass* getDeletedClass() override { return &deleted; }
-  // Writes a new file beside the old one and puts it in its place once complete; a
-  // failure raises and leaves the old file as it was.
+  // Writes a new file beside the old one, syncs it and puts it in its place once
+  // complete; a failure raises a message naming the file and the system's reason, and
+  // leaves the old file as it was.
   void save() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "TRawFileBeatList.h"
 
+#include <cerrno>
+
 #include "ErgoError.h"
 #include "TSignal.h"
 
@@ -14,13 +16,13 @@ TRawFileBeatList::TRawFileBeatList(TSignal* signal, const std::string& path, int
       record(recordSize),
       codec(signal->getChannelCount(), absentSlope) {
   if (mode == 0) {
-    file.reset(std::fopen(path.c_str(), "rb+"));
-    if (!file) throw ErgoError("error opening file");
+    file = openFile(path, "rb+");
+    if (!file) throw fileError("error opening file", path, errno);
     std::fseek(file.get(), 0, SEEK_END);
     count = static_cast<int>(std::ftell(file.get()) / recordSize);
   } else if (mode == 1) {
-    file.reset(std::fopen(path.c_str(), "wb+"));
-    if (!file) throw ErgoError("error creating file");
+    file = openFile(path, "wb+");
+    if (!file) throw fileError("error creating file", path, errno);
   } else {
     throw ErgoError("invalid open mode");
   }
@@ -35,10 +37,17 @@ bool TRawFileBeatList::readRecord(int i) {
 }
 
 void TRawFileBeatList::writeRecord(long offset, const char* operation) {
-  if (std::fseek(file.get(), offset, SEEK_SET) != 0 ||
-      std::fwrite(record.data(), 1, record.size(), file.get()) != record.size() ||
-      std::fflush(file.get()) != 0)
-    throw ErgoError(std::string("TRawFileBeatList::") + operation + " : error writing file");
+  errno = 0;
+  if (std::fseek(file.get(), offset, SEEK_SET) == 0 &&
+      std::fwrite(record.data(), 1, record.size(), file.get()) == record.size() &&
+      std::fflush(file.get()) == 0 && !isRemoved(file.get()))
+    return;
+  const int error = errno;
+  std::clearerr(file.get());
+  // A record added in part is cut off: the file ends with its last whole record.
+  const long end = static_cast<long>(count) * recordSize;
+  if (offset >= end && fileSize(file.get()) > end) cutFile(file.get(), end);
+  throw fileError(std::string("TRawFileBeatList::") + operation + " : error writing file", path, error);
 }
 
 bool TRawFileBeatList::getBeat(int i, TBeat& out) {

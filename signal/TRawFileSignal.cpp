@@ -1,6 +1,7 @@
 #include "TRawFileSignal.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "ErgoError.h"
 
@@ -30,20 +31,21 @@ TRawFileSignal<T>::TRawFileSignal(const std::string& path, int channels, int sam
     : TSignal(channels, sampleRate, fileBlockSize), path(path), mode(mode), headerSize(headerSize) {
   static_assert(std::is_same_v<T, short>, "sample files hold 16-bit samples");
   if (mode == 0) {
-    file.reset(std::fopen(path.c_str(), "rb+"));
-    if (!file) throw ErgoError("error opening file");
+    file = openFile(path, "rb+");
+    if (!file) throw fileError("error opening file", path, errno);
     std::fseek(file.get(), 0, SEEK_END);
     const long size = std::ftell(file.get());
     sampleCount = size > headerSize ? static_cast<int>((size - headerSize) / frameBytes()) : 0;
     blockCount = (sampleCount + fileBlockSize - 1) / fileBlockSize;
   } else if (mode == 1) {
-    file.reset(std::fopen(path.c_str(), "wb+"));
-    if (!file) throw ErgoError("error creating file");
+    file = openFile(path, "wb+");
+    if (!file) throw fileError("error creating file", path, errno);
     if (headerSize > 0) {
       const std::vector<char> zeros(headerSize);
+      errno = 0;
       if (std::fwrite(zeros.data(), 1, zeros.size(), file.get()) != zeros.size() ||
           std::fflush(file.get()) != 0)
-        throw ErgoError("error creating file");
+        throw fileError("error creating file", path, errno);
     }
   } else {
     throw ErgoError("invalid open mode");
@@ -60,10 +62,11 @@ void TRawFileSignal<T>::writeHeader(const char* text, int length) {
   if (headerSize <= 0) return;
   std::vector<char> header(headerSize);
   std::copy_n(text, std::clamp(length, 0, headerSize), header.begin());
+  errno = 0;
   if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
       std::fwrite(header.data(), 1, header.size(), file.get()) != header.size() ||
-      std::fflush(file.get()) != 0)
-    throw ErgoError("TRawFileSignal::writeHeader : error writing file");
+      std::fflush(file.get()) != 0 || isRemoved(file.get()))
+    throw fileError("TRawFileSignal::writeHeader : error writing file", path, errno);
 }
 
 template <typename T>
@@ -72,7 +75,7 @@ std::string TRawFileSignal<T>::readHeader() {
   if (!header.empty() && std::fseek(file.get(), 0, SEEK_SET) == 0)
     std::fread(header.data(), 1, header.size(), file.get());
   const auto end = std::find(header.begin(), header.end(), '\0');
-  if (end == header.end()) throw ErgoError("TRawFileSignal::readHeader : cabecera sin terminar");
+  if (end == header.end()) throw ErgoError("TRawFileSignal::readHeader : cabecera sin terminar en " + path);
   return std::string(header.begin(), end);
 }
 
@@ -167,14 +170,37 @@ void TRawFileSignal<T>::freeBlock(void* data) {
 
 template <typename T>
 void TRawFileSignal<T>::appendBytes(const unsigned char* bytes, size_t size, const char* operation) {
-  const bool written =
-      std::fseek(file.get(), 0, SEEK_END) == 0 &&
-      (size == 0 || (std::fwrite(bytes, 1, size, file.get()) == size && std::fflush(file.get()) == 0));
-  const long end = std::ftell(file.get());
+  errno = 0;
+  const bool written = std::fseek(file.get(), 0, SEEK_END) == 0 &&
+                       (size == 0 || std::fwrite(bytes, 1, size, file.get()) == size) &&
+                       std::fflush(file.get()) == 0 && !isRemoved(file.get());
+  if (!written) {
+    const int error = errno;
+    cutToWholeFrames();
+    throw fileError(std::string("TRawFileSignal::") + operation + " : error writing file", path, error);
+  }
+  recount(std::ftell(file.get()));
+  notifyObservers();
+}
+
+// After a failed append: the file ends with its last whole frame, as if the write had
+// stopped there, and the counts follow.
+template <typename T>
+void TRawFileSignal<T>::cutToWholeFrames() {
+  std::clearerr(file.get());
+  const long end = fileSize(file.get());
+  if (end < 0) return;
+  const long whole = end <= headerSize ? end : frameOffset((end - headerSize) / frameBytes());
+  if (whole < end && !cutFile(file.get(), whole)) return;
+  const int before = sampleCount;
+  recount(whole);
+  if (sampleCount != before) notifyObservers();
+}
+
+template <typename T>
+void TRawFileSignal<T>::recount(long end) {
   sampleCount = end > headerSize ? static_cast<int>((end - headerSize) / frameBytes()) : 0;
   blockCount = sampleCount / fileBlockSize;
-  if (!written) throw ErgoError(std::string("TRawFileSignal::") + operation + " : error writing file");
-  notifyObservers();
 }
 
 template <typename T>

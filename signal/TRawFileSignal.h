@@ -5,6 +5,9 @@
 // Under the block cache, the last few frame blocks read are kept as read, with all their
 // leads, so that loading the other leads' blocks of the same frames reads the file once.
 // Open mode 0 opens an existing file (appends are then ignored), 1 creates or truncates.
+// Failures raise a message naming the file and the system's reason. An append that fails
+// (no space, an I/O error, the file removed) leaves the file ending with its last whole
+// frame.
 #include <string>
 #include <vector>
 
@@ -46,6 +49,9 @@ class TRawFileSignal : public TSignal {
   int readFrames(long first, int frames, std::vector<unsigned char>& bytes);
   // Writes the bytes at the end of the file, recounts and tells the observers.
   void appendBytes(const unsigned char* bytes, size_t size, const char* operation);
+  void cutToWholeFrames();
+  // The counts of a file of `end` bytes.
+  void recount(long end);
   template <typename U>
   void appendFrames(const U* const* perChannel, int n, const char* operation);
   int readThroughWindow(int channel, int index);

@@ -269,7 +269,7 @@ TEST_F(ClassFileTest, IterationGoesOnPastADeletedClass) {
 }
 
 TEST_F(ClassFileTest, DamagedFilesAreRefusedWithAClearMessage) {
-  const std::string prefix = "TRawFileBeatClassification : archivo de clases dañado (";
+  const std::string prefix = "TRawFileBeatClassification : archivo de clases dañado " + path() + " (";
   const Bytes good = join({{.id = -1}, {.id = 0}, {.id = 4, .members = {1, 2}}});
   Bytes hugeCount = good;
   const size_t third = 2 * (92 + 8 * 2 * 125 + 40);
@@ -329,7 +329,13 @@ TEST_F(ClassFileTest, AFailedSaveKeepsTheOldFile) {
   const Bytes before = readFile(path());
   store->createClass(2)->addBeat(1);
   std::filesystem::create_directory(path() + ".new");
-  EXPECT_THROW(store->save(), ErgoError);
+  try {
+    store->save();
+    ADD_FAILURE() << "saved over a folder";
+  } catch (const ErgoError& e) {
+    EXPECT_EQ(e.what(),
+              "TRawFileBeatClassification::save : error writing file " + path() + ".new: Is a directory");
+  }
   EXPECT_EQ(readFile(path()), before);
   store.reset();  // the destructor's save fails quietly
   EXPECT_EQ(readFile(path()), before);
@@ -337,13 +343,14 @@ TEST_F(ClassFileTest, AFailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(ClassFileTest, OpenModes) {
-  const std::pair<int, const char*> cases[] = {{0, "error opening file"}, {2, "invalid open mode"}};
+  const std::pair<int, std::string> cases[] = {
+      {0, "error opening file " + path() + ": No such file or directory"}, {2, "invalid open mode"}};
   for (const auto& [mode, message] : cases) {
     try {
       TRawFileBeatClassification store(&signal, &beats, path(), mode);
       ADD_FAILURE() << mode;
     } catch (const ErgoError& e) {
-      EXPECT_STREQ(e.what(), message);
+      EXPECT_EQ(e.what(), message);
     }
   }
   EXPECT_THROW(TRawFileBeatClassification(&signal, &beats, (dir / "no" / "1.class").string(), 1), ErgoError);

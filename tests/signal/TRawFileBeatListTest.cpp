@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ErgoError.h"
+#include "FileSizeLimit.h"
 #include "TBufferedSignal.h"
 #include "TempDir.h"
 
@@ -238,13 +239,14 @@ TEST_F(BeatFile, CountsWholeRecordsAndAppendsAfterThem) {
 }
 
 TEST_F(BeatFile, RefusesWhatItCannotOpenAndReportsFailedWrites) {
-  const std::pair<int, const char*> modes[] = {{0, "error opening file"}, {2, "invalid open mode"}};
-  for (auto [mode, message] : modes) {
+  const std::pair<int, std::string> modes[] = {
+      {0, "error opening file " + path.string() + ": No such file or directory"}, {2, "invalid open mode"}};
+  for (const auto& [mode, message] : modes) {
     try {
       TRawFileBeatList list(&signal, path.string(), mode);
       ADD_FAILURE() << mode;
     } catch (const ErgoError& e) {
-      EXPECT_STREQ(e.what(), message);
+      EXPECT_EQ(e.what(), message);
     }
   }
   EXPECT_THROW(TRawFileBeatList(&signal, (dir / "no" / "x.beats").string(), 1), ErgoError);
@@ -254,9 +256,45 @@ TEST_F(BeatFile, RefusesWhatItCannotOpenAndReportsFailedWrites) {
     full.addBeat(fixtureBeat(0, &signal));
     FAIL() << "a failed write was taken as written";
   } catch (const ErgoError& e) {
-    EXPECT_STREQ(e.what(), "TRawFileBeatList::addBeat : error writing file");
+    EXPECT_STREQ(e.what(),
+                 "TRawFileBeatList::addBeat : error writing file /dev/full: No space left on device");
   }
   EXPECT_EQ(full.getCount(), 0);
+}
+
+// A full disk: the beat that cannot be added whole leaves no part of its record, and
+// the message names the file and the system's reason.
+TEST_F(BeatFile, ABeatThatCannotBeAddedWholeLeavesNoPartOfIt) {
+  const std::string result = runWithFileSizeLimit(3 * recordSize + recordSize / 2, [&] {
+    TRawFileBeatList list(&signal, path.string(), 1);
+    for (int k = 0; k < 3; ++k) list.addBeat(fixtureBeat(k, &signal));
+    try {
+      list.addBeat(fixtureBeat(3, &signal));
+      return std::string("written");
+    } catch (const ErgoError& e) {
+      return std::string(e.what()) + "|" + std::to_string(list.getCount());
+    }
+  });
+  EXPECT_EQ(result, "TRawFileBeatList::addBeat : error writing file " + path.string() + ": File too large|3");
+  EXPECT_EQ(std::filesystem::file_size(path), 3u * recordSize);
+  TRawFileBeatList reopened(&signal, path.string(), 0);
+  EXPECT_EQ(reopened.getCount(), 3);
+  TBeat out;
+  ASSERT_TRUE(reopened.getBeat(2, out));
+  EXPECT_DOUBLE_EQ(out.time, 2.6);
+}
+
+TEST_F(BeatFile, AddingToARemovedFileFails) {
+  TRawFileBeatList list(&signal, path.string(), 1);
+  list.addBeat(fixtureBeat(0, &signal));
+  std::filesystem::remove(path);
+  try {
+    list.addBeat(fixtureBeat(1, &signal));
+    FAIL() << "a beat added to a removed file was taken as kept";
+  } catch (const ErgoError& e) {
+    EXPECT_EQ(e.what(), "TRawFileBeatList::addBeat : error writing file " + path.string() +
+                            ": No such file or directory");
+  }
 }
 
 }  // namespace

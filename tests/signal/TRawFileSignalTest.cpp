@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ErgoError.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 namespace {
@@ -234,7 +235,7 @@ TEST(TRawFileSignal, WritesTheHeaderWithinItsSize) {
     signal.readHeader();
     FAIL() << "read an unterminated header";
   } catch (const ErgoError& e) {
-    EXPECT_STREQ(e.what(), "TRawFileSignal::readHeader : cabecera sin terminar");
+    EXPECT_EQ(e.what(), "TRawFileSignal::readHeader : cabecera sin terminar en " + path.string());
   }
 
   signal.writeHeader("0123456789", 10);
@@ -269,23 +270,26 @@ TEST(TRawFileSignal, RefusesWhatItCannotOpenOrHold) {
   struct Case {
     std::filesystem::path path;
     int channels, rate, mode;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
-      {dir / "missing.ecg", leads, 250, 0, "error opening file"},
-      {dir / "no" / "folder.ecg", leads, 250, 1, "error creating file"},
+      {dir / "missing.ecg", leads, 250, 0,
+       "error opening file " + (dir / "missing.ecg").string() + ": No such file or directory"},
+      {dir / "no" / "folder.ecg", leads, 250, 1,
+       "error creating file " + (dir / "no" / "folder.ecg").string() + ": No such file or directory"},
       {dir / "mode.ecg", leads, 250, 2, "invalid open mode"},
       {dir / "none.ecg", 0, 250, 1, "TSignal : la cantidad de canales debe estar entre 1 y 16"},
       {dir / "many.ecg", 17, 250, 1, "TSignal : la cantidad de canales debe estar entre 1 y 16"},
       {dir / "rate.ecg", leads, 0, 1, "TSignal : la frecuencia de muestreo debe ser mayor que 0"},
-      {"/dev/full", leads, 250, 1, "error creating file"},  // the zeroed header cannot be written
+      // The zeroed header cannot be written.
+      {"/dev/full", leads, 250, 1, "error creating file /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     try {
       Signal signal(c.path.string(), c.channels, c.rate, 4096, c.mode);
       ADD_FAILURE() << c.path;
     } catch (const ErgoError& e) {
-      EXPECT_STREQ(e.what(), c.message) << c.path;
+      EXPECT_EQ(e.what(), c.message) << c.path;
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -294,15 +298,58 @@ TEST(TRawFileSignal, RefusesWhatItCannotOpenOrHold) {
 TEST(TRawFileSignal, ReportsFailedWrites) {
   Signal signal("/dev/full", leads, 250, 0, 1);
   for (int way = 0; way < 3; ++way) {
-    const char* messages[] = {"TRawFileSignal::appendData : error writing file",
-                              "TRawFileSignal::appendChannels : error writing file",
-                              "TRawFileSignal::appendChannelValues : error writing file"};
+    const char* operations[] = {"appendData", "appendChannels", "appendChannelValues"};
     try {
       appendFrames(signal, 0, 10, way);
       ADD_FAILURE() << way;
     } catch (const ErgoError& e) {
-      EXPECT_STREQ(e.what(), messages[way]);
+      EXPECT_EQ(e.what(), std::string("TRawFileSignal::") + operations[way] +
+                              " : error writing file /dev/full: No space left on device");
     }
+  }
+}
+
+// A full disk: the append that crosses the limit fails with the file and the system's
+// reason, and the file ends with its last whole frame, counted.
+TEST(TRawFileSignal, AFailedAppendKeepsWholeFramesAndNamesTheFile) {
+  const char* operations[] = {"appendData", "appendChannels", "appendChannelValues"};
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(operations[way]);
+    TempDir dir;
+    const auto path = dir / "00000001.ecg";
+    // Room for 16 frames and half of the next one.
+    const std::string result = runWithFileSizeLimit(4096 + 16 * 26 + 13, [&] {
+      Signal signal(path.string(), leads, 250, 4096, 1);
+      appendFrames(signal, 0, 10, way);
+      try {
+        appendFrames(signal, 10, 13, way);
+        return std::string("written");
+      } catch (const ErgoError& e) {
+        return std::string(e.what()) + "|" + std::to_string(signal.getSampleCount()) + "|" +
+               std::to_string(signal.getBlockCount());
+      }
+    });
+    EXPECT_EQ(result, std::string("TRawFileSignal::") + operations[way] + " : error writing file " +
+                          path.string() + ": File too large|16|0");
+    EXPECT_EQ(std::filesystem::file_size(path), 4096u + 16u * 26u);
+    Signal reopened(path.string(), leads, 250, 4096, 0);
+    EXPECT_EQ(reopened.getSampleCount(), 16);
+    expectFrames(reopened, 0, 16);
+  }
+}
+
+TEST(TRawFileSignal, AppendingToARemovedFileFails) {
+  TempDir dir;
+  const auto path = dir / "00000001.averages";
+  Signal signal(path.string(), leads, 250, 0, 1);
+  appendFrames(signal, 0, 200, 2);
+  std::filesystem::remove(path);
+  try {
+    appendFrames(signal, 200, 200, 2);
+    FAIL() << "an append to a removed file was taken as kept";
+  } catch (const ErgoError& e) {
+    EXPECT_EQ(e.what(), "TRawFileSignal::appendChannelValues : error writing file " + path.string() +
+                            ": No such file or directory");
   }
 }
 
