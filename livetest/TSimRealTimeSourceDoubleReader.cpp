@@ -1,9 +1,11 @@
 #include "TSimRealTimeSourceDoubleReader.h"
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <system_error>
 
 #include "ErgoError.h"
 
@@ -23,13 +25,17 @@ double littleEndianDouble(const char* bytes) {
 TSimRealTimeSourceDoubleReader::TSimRealTimeSourceDoubleReader(TSourceBuffer& queue,
                                                                const std::string& fileName,
                                                                const Format& format, Sleep sleep)
-    : queue(queue), file(fileName, std::ios::binary), format(format), sleep(std::move(sleep)) {
-  if (!file) throw ErgoError("no se pudo abrir el archivo");
+    : queue(queue), fileName(fileName), format(format), sleep(std::move(sleep)) {
+  errno = 0;
+  file.open(fileName, std::ios::binary);
+  if (!file)
+    throw ErgoError("no se pudo abrir el archivo " + fileName + ": " +
+                    std::generic_category().message(errno ? errno : EIO));
   // A recording without a whole frame would be replayed without ever sleeping.
   file.seekg(0, std::ios::end);
   std::streamoff size = file.tellg();
   if (size - format.headerOffset < static_cast<std::streamoff>(valueBytes) * format.channelCount)
-    throw std::runtime_error("el archivo de demostración no contiene ninguna trama completa");
+    throw std::runtime_error("el archivo de demostración no contiene ninguna trama completa: " + fileName);
 }
 
 void TSimRealTimeSourceDoubleReader::execute(std::stop_token stop) {
@@ -60,7 +66,8 @@ void TSimRealTimeSourceDoubleReader::readFrame(std::vector<char>& frame) {
   if (file.read(frame.data(), size)) return;
   file.clear();
   file.seekg(format.headerOffset);
-  if (!file.read(frame.data(), size)) throw ErgoError("TSimRealTimeSourceDoubleReader : lectura fallida");
+  if (!file.read(frame.data(), size))
+    throw ErgoError("TSimRealTimeSourceDoubleReader : lectura fallida de " + fileName);
 }
 
 void TSimRealTimeSourceDoubleReader::convert(const std::vector<char>& frame, std::vector<char>& out) const {

@@ -25,7 +25,8 @@ class TSimRealTimeSourceDoubleReader : public TSourceReader {
     int headerOffset;
   };
 
-  // Opens the recording; throws when it cannot be opened or holds no whole frame.
+  // Opens the recording; throws a message naming it when it cannot be opened (with the
+  // system's reason) or holds no whole frame.
   TSimRealTimeSourceDoubleReader(TSourceBuffer& queue, const std::string& fileName, const Format& format,
                                  Sleep sleep);
 
@@ -37,6 +38,7 @@ class TSimRealTimeSourceDoubleReader : public TSourceReader {
   void convert(const std::vector<char>& frame, std::vector<char>& out) const;
 
   TSourceBuffer& queue;
+  std::string fileName;
   std::ifstream file;
   Format format;
   Sleep sleep;

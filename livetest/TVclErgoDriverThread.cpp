@@ -4,8 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "ErgoError.h"
-
 namespace {
 
 constexpr int bytesPerSample = 2;  // the target signal holds 16-bit samples
@@ -26,8 +24,6 @@ TVclErgoDriverThread::~TVclErgoDriverThread() {
 void TVclErgoDriverThread::execute() {
   try {
     acquire();
-  } catch (const ErgoError&) {
-    errorText = unspecifiedError;
   } catch (const std::exception& e) {
     errorText = std::string("Error: ") + e.what();
   } catch (...) {

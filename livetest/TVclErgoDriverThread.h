@@ -3,7 +3,8 @@
 // 10 ms, reads chunks of whole frames (more than 1/20 s and at most 1 s of them), zeroes
 // the cleared channels and has the main thread append each chunk to the target signal
 // and run OnData. A failing or short source ends it with OnStop, an exception with
-// OnError; a requested end tells nobody. The source is stopped in every case.
+// OnError ("Error: " and the exception's message, such as a study file's write failure
+// raised in OnData); a requested end tells nobody. The source is stopped in every case.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "ReplaySource.h"
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "WfdbCountSource.h"
 
@@ -18,11 +20,15 @@ constexpr int frameBytes = ReplaySource::leads * 2;
 // The demonstration layout, looped: each value x the full-scale count / gain, limited to
 // the converter's range and truncated toward zero; NaN reads as 0.
 std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, double gain) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("no se pudo abrir la grabación " + file.string());
+  if (!in)
+    throw std::runtime_error("no se pudo abrir la grabación " + file.string() + ": " +
+                             std::generic_category().message(errno ? errno : EIO));
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const int frames = static_cast<int>(bytes.size() / (8 * ReplaySource::leads));
-  if (frames == 0) throw std::runtime_error("la grabación no contiene ninguna trama completa");
+  if (frames == 0)
+    throw std::runtime_error("la grabación no contiene ninguna trama completa: " + file.string());
   auto counts = std::make_shared<std::vector<short>>();
   const double half = 512.0, scale = half / gain;
   for (int i = 0; i < frames * ReplaySource::leads; ++i) {

@@ -102,13 +102,18 @@ class Session : public IErgoManagerObserver {
   void onProtocolStarted() override {}
   void onStageChanged() override {}
   void onProtocolEnded() override {}
-  // A machine failure leaves the test running; the end of acquisition ends it.
+  // A machine failure leaves the test running. Any other message ends acquisition: it
+  // is the failure that ends the test, which is not finished (it may have failed in the
+  // finishing itself).
   void onMessage(const char* text) override {
     messages.push_back(text);
-    if (std::string(text) != TErgoManager::machineError) finish();
+    if (std::string(text) == TErgoManager::machineError) return;
+    failure = text;
+    loop.quit();
   }
 
   std::vector<std::string> messages;
+  std::optional<std::string> failure;
 
  private:
   void finish() {
@@ -184,6 +189,7 @@ StressRunReport runStressTest(const StressRunOptions& options) {
   TErgoStudy* study = createStudy(db, source, protocol);
 
   StressRunReport report;
+  std::optional<std::string> failure;
   {
     QEventLoop loop;
     TErgoManager engine(&source, study, &protocol, controller.get());
@@ -199,6 +205,11 @@ StressRunReport runStressTest(const StressRunOptions& options) {
     report.dataSeconds = engine.signal->getDuration();
     report.recordingStart = engine.recordingStart;
     report.messages = session.messages;
+    failure = session.failure;
+  }
+  if (failure) {
+    db.closeStudy(study);
+    throw std::runtime_error(*failure);
   }
   if (controller) report.commands = controller->commands;
   controller.reset();

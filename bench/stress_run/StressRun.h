@@ -55,6 +55,8 @@ struct StressRunReport {
   double afterTestSeconds = 0;
 };
 
-// Throws std::exception on failure.
+// Throws std::exception on failure; a test that ends by a failure of acquisition or of
+// the recording (a study file that cannot be written) throws the engine's message once
+// acquisition has ended, leaving the study as recorded up to then.
 StressRunReport runStressTest(const StressRunOptions& options);
 void printReport(const StressRunReport& report, std::FILE* out);

@@ -151,7 +151,7 @@ TEST_F(DemoSource, RefusesRecordingsItCannotReplay) {
     source.start();
     FAIL() << "a missing file starts";
   } catch (const ErgoError& e) {
-    EXPECT_STREQ(e.what(), "no se pudo abrir el archivo");
+    EXPECT_EQ(e.what(), "no se pudo abrir el archivo " + file.string() + ": No such file or directory");
   }
   EXPECT_FALSE(source.isHealthy());
 
@@ -160,7 +160,7 @@ TEST_F(DemoSource, RefusesRecordingsItCannotReplay) {
     source.start();
     FAIL() << "a recording without a whole frame starts";
   } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "el archivo de demostración no contiene ninguna trama completa");
+    EXPECT_EQ(e.what(), "el archivo de demostración no contiene ninguna trama completa: " + file.string());
   }
   EXPECT_FALSE(source.isHealthy());
   EXPECT_EQ(source.available(), 0);

@@ -135,8 +135,7 @@ TEST_F(ErgoDriver, ReportsFailuresWithTheirMessage) {
     const char* text;
   };
   const Case cases[] = {
-      {"message text from the source", [] { throw ErgoError("fallo"); }, false,
-       "Error no especificado de la aplicación"},
+      {"message text from the source", [] { throw ErgoError("fallo"); }, false, "Error: fallo"},
       {"exception from the source", [] { throw std::runtime_error("fallo"); }, false, "Error: fallo"},
       {"anything else from the source", [] { throw 42; }, false, "Error no especificado de la aplicación"},
       {"exception in the main thread", [] { throw std::runtime_error("en onData"); }, true,
@@ -163,8 +162,11 @@ TEST_F(ErgoDriver, ReportsADemonstrationRecordingThatCannotBeReplayed) {
   TempDir dir;
   std::ofstream(dir / "short.ecg") << "too short";
   const std::pair<std::string, std::string> cases[] = {
-      {(dir / "missing.ecg").string(), "Error no especificado de la aplicación"},
-      {(dir / "short.ecg").string(), "Error: el archivo de demostración no contiene ninguna trama completa"},
+      {(dir / "missing.ecg").string(), "Error: no se pudo abrir el archivo " +
+                                           (dir / "missing.ecg").string() + ": No such file or directory"},
+      {(dir / "short.ecg").string(),
+       "Error: el archivo de demostración no contiene ninguna trama completa: " +
+           (dir / "short.ecg").string()},
   };
   for (const auto& [file, text] : cases) {
     TSimRealTimeSourceDouble demo(file, 13, 250, 2.0, 2, 10, 0);
