@@ -109,22 +109,27 @@ void BeatClassGrid::leadTrace(const double* v, int n, int x, int y, int strip, i
   const double base = strip * m + y + 5;
   const int width = cellWidth() - 10;
   // Appends a point unless it repeats the last one or extends a vertical run of the last
-  // two in the same direction, or a horizontal one to the right.
-  const auto add = [&trace](int px, int py) {
-    const size_t k = trace.size();
-    if (k > 0 && trace[k - 1].x() == px && trace[k - 1].y() == py) return;
-    if (k > 1 && trace[k - 2].x() == px && trace[k - 1].x() == px) {
-      const double a = trace[k - 2].y(), b = trace[k - 1].y();
-      if ((a <= b && b <= py) || (a >= b && b >= py)) {
-        trace[k - 1].setY(py);
-        return;
-      }
+  // two in the same direction, or a horizontal one to the right. The last two points kept
+  // are (ax, ay) and (bx, by).
+  int kept = 0, ax = 0, ay = 0, bx = 0, by = 0;
+  const auto add = [&](int px, int py) {
+    if (kept > 0 && bx == px && by == py) return;
+    if (kept > 1 && ax == px && bx == px && ((ay <= by && by <= py) || (ay >= by && by >= py))) {
+      by = py;
+      trace.back().setY(py);
+      return;
     }
-    if (k > 1 && trace[k - 2].y() == py && trace[k - 1].y() == py && trace[k - 2].x() < trace[k - 1].x()) {
-      trace[k - 1].setX(px);
+    if (kept > 1 && ay == py && by == py && ax < bx) {
+      bx = px;
+      trace.back().setX(px);
       return;
     }
     trace.emplace_back(px, py);
+    ax = bx;
+    ay = by;
+    bx = px;
+    by = py;
+    ++kept;
   };
   // Points of one column join into one vertical stroke from their lowest to their highest
   // row, entered at the first point and left at the last: first, extremes, last.
