@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "ClockTime.h"
 #include "TrendScale.h"
 
 class QPainter;
@@ -75,7 +76,7 @@ class TrendPanel : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
   TrendWindow window_;
-  double timeScaleInterval_ = 10.0 / 86400.0;
+  double timeScaleInterval_ = daysFromSeconds(10);
   double valueScaleInterval_ = 1.0;
   std::string numberFormat_ = "0.0";
   double selectedTime_ = 0.0;
