@@ -13,13 +13,16 @@
 // --reference the points are compared with that list instead: per lead, points matched,
 // missing and extra, the largest and mean difference of level and slope, and the first
 // point whose level or slope differs by more than 1e-9.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -156,7 +159,11 @@ Points enginePoints(const char* record, bool automatic, bool detectorFirst) {
 
 Points referencePoints(const char* file) {
   Points points;
+  errno = 0;
   std::ifstream in(file);
+  if (!in)
+    throw std::runtime_error(std::string("no se pudo abrir ") + file + ": " +
+                             std::generic_category().message(errno ? errno : EIO));
   double t, level, slope;
   int lead;
   while (in >> t >> lead >> level >> slope) points[lead][microseconds(t)] = {level, slope};
@@ -221,15 +228,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: st_trends [--auto] [--detector-first] [--reference FILE] RECORD\n");
     return 2;
   }
-  const Points points = enginePoints(record, automatic, detectorFirst);
-  if (reference) {
-    compare(points, referencePoints(reference));
-    return 0;
+  try {
+    const Points points = enginePoints(record, automatic, detectorFirst);
+    if (reference) {
+      compare(points, referencePoints(reference));
+      return 0;
+    }
+    std::map<std::pair<long, int>, Point> inOrder;
+    for (const auto& [lead, byTime] : points)
+      for (const auto& [t, point] : byTime) inOrder[{t, lead}] = point;
+    for (const auto& [at, point] : inOrder)
+      std::printf("%.6f %d %.17g %.17g\n", at.first / 1e6, at.second, point.level, point.slope);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "st_trends: %s\n", e.what());
+    return 1;
   }
-  std::map<std::pair<long, int>, Point> inOrder;
-  for (const auto& [lead, byTime] : points)
-    for (const auto& [t, point] : byTime) inOrder[{t, lead}] = point;
-  for (const auto& [at, point] : inOrder)
-    std::printf("%.6f %d %.17g %.17g\n", at.first / 1e6, at.second, point.level, point.slope);
   return 0;
 }
