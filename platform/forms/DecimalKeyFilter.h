@@ -1,0 +1,21 @@
+#pragma once
+// The key filter of decimal fields: the other separator becomes the workstation's, one
+// separator per text, digits and backspace; anything else is discarded.
+#include <QChar>
+#include <QObject>
+#include <QString>
+
+// The key to let through, or a null QChar to discard it.
+QChar decimalKeyFilter(const QString& text, QChar key, QChar decimalSeparator);
+
+// Applies decimalKeyFilter to the key presses of a QLineEdit it is installed on.
+class DecimalKeyFilter : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // Installs a filter owned by the edit.
+  static void install(QObject* edit);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The user's number and date conventions, read from QLocale (the default locale, so tests
+// may set it with QLocale::setDefault).
+#include <QChar>
+#include <QString>
+
+QChar workstationDecimalSeparator();
+QString workstationShortDateFormat();
+QString workstationShortTimeFormat();
+// A stored number with the other separator turned into the workstation's (first occurrence).
+QString toWorkstationDecimal(const QString& stored);

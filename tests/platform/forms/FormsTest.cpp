@@ -1,0 +1,63 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "DecimalKeyFilter.h"
+#include "WorkstationLocale.h"
+
+namespace {
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new QApplication(argc, argv);  // never destroyed: outlives every widget
+  return *app;
+}
+
+TEST(DecimalKeyFilter, FollowsTheWorkstationSeparator) {
+  struct Case {
+    const char* text;
+    char key;
+    char separator;
+    char passed;  // 0: discarded
+  } cases[] = {
+      {"12", '.', ',', ','}, {"12", ',', '.', '.'}, {"1,2", '.', ',', 0}, {"1.2", ',', '.', 0},
+      {"", '7', ',', '7'},   {"3", 'a', '.', 0},    {"3", ' ', '.', 0},   {"3", '\b', '.', '\b'},
+      {"3", '-', '.', 0},
+  };
+  for (const Case& c : cases) {
+    const QChar passed = decimalKeyFilter(c.text, QChar(c.key), QChar(c.separator));
+    EXPECT_EQ(passed.isNull() ? 0 : passed.toLatin1(), c.passed) << c.text << " + " << c.key;
+  }
+}
+
+TEST(DecimalKeyFilter, TypedIntoAnEdit) {
+  application();
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  QLineEdit edit;
+  DecimalKeyFilter::install(&edit);
+  QTest::keyClicks(&edit, "7a2.5.x1");
+  EXPECT_EQ(edit.text(), "72,51");
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  edit.clear();
+  QTest::keyClicks(&edit, "1,5");
+  EXPECT_EQ(edit.text(), "1.5");
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit.text(), "1.");
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(WorkstationLocale, StoredDecimalsTakeTheWorkstationSeparator) {
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  EXPECT_EQ(toWorkstationDecimal("72.5"), "72,5");
+  EXPECT_EQ(toWorkstationDecimal("1.2.3"), "1,2.3");
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(toWorkstationDecimal("72,5"), "72.5");
+  EXPECT_EQ(toWorkstationDecimal("72.5"), "72.5");
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace
