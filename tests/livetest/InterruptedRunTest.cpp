@@ -1,0 +1,197 @@
+// Tests ended by a crash: stress_run is killed with SIGKILL at several moments of a ten-
+// minute test. The study must reopen with every sample and beat it was handed up to then,
+// and opening it for review must give it the after-test processing: its classes and
+// analyses then equal those of the processing that follows a test that ends normally,
+// over the same samples and beats.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "AfterTestProcessing.h"
+#include "StartupLabels.h"
+#include "TErgoStudy.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
+
+namespace {
+
+constexpr int headerSize = TVclErgoDatabase::ecgHeaderSize;
+constexpr int frameBytes = 13 * 2;
+const char* const studyFiles[] = {".study", ".ecg", ".beats", ".class", ".averages", ".events", ".report"};
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+long fileSize(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : 0;
+}
+
+// stress_run on the demonstration recording, ten minutes of the Bruce protocol.
+pid_t startRun(const std::filesystem::path& data) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::freopen("/dev/null", "w", stdout);
+    ::execl(ONDRELIX_STRESS_RUN, "stress_run", "--recording", ONDRELIX_SOURCE_DIR "/livetest/demo.ecg",
+            "--protocol", "Bruce", "--data", data.c_str(), "--finish-at", "600", nullptr);
+    ::_exit(127);
+  }
+  return child;
+}
+
+class InterruptedRun : public ::testing::Test {
+ protected:
+  InterruptedRun() { useStartupLabels(); }
+
+  std::filesystem::path study(const std::filesystem::path& data, const char* extension) const {
+    return data / (std::string("00000001") + extension);
+  }
+
+  // Every study file of the two folders, byte for byte.
+  void expectSameStudyFiles(const std::filesystem::path& a, const std::filesystem::path& b) const {
+    for (const char* extension : studyFiles) {
+      SCOPED_TRACE(extension);
+      EXPECT_TRUE(fileBytes(study(a, extension)) == fileBytes(study(b, extension)));
+    }
+  }
+
+  // Opens the study for review, saves what its analyses found and closes it; the note.
+  static std::string review(const std::filesystem::path& data) {
+    TVclErgoDatabase database(data, data / "DB.ini");
+    std::string note;
+    TErgoStudy* study = openStudyForReview(database, 1, nullptr, note);
+    EXPECT_NE(study, nullptr);
+    if (!study) return note;
+    EXPECT_EQ(study->status, TErgoStudy::processedStudy);
+    database.saveStudy(*study);
+    database.closeStudy(study);
+    return note;
+  }
+
+  // A whole run into the folder.
+  static void runToTheEnd(const std::filesystem::path& data) {
+    int status = 0;
+    ::waitpid(startRun(data), &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  TempDir temp;
+};
+
+TEST_F(InterruptedRun, AKilledTestKeepsItsRecordingAndIsProcessedWhenOpened) {
+  const std::filesystem::path whole = temp / "whole";
+  ASSERT_NO_FATAL_FAILURE(runToTheEnd(whole));
+  const std::string wholeSamples = fileBytes(study(whole, ".ecg")).substr(headerSize);
+  TVclErgoDatabase wholeDatabase(whole, whole / "DB.ini");
+  TErgoStudy* wholeStudy = wholeDatabase.openStudy(1);
+  ASSERT_NE(wholeStudy, nullptr);
+
+  for (double part : {0.2, 0.5, 0.8}) {
+    SCOPED_TRACE(part);
+    const std::filesystem::path killed = temp / ("killed" + std::to_string(static_cast<int>(part * 100)));
+    const pid_t run = startRun(killed);
+    int status = 0;
+    const long killAt = headerSize + static_cast<long>(part * wholeSamples.size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fileSize(study(killed, ".ecg")) < killAt && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(run, &status, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(run, SIGKILL);
+    ::waitpid(run, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
+
+    // Every whole frame recorded is the uninterrupted run's.
+    const std::string samples = fileBytes(study(killed, ".ecg")).substr(headerSize);
+    const size_t frames = samples.size() / frameBytes;
+    ASSERT_GT(frames, 0u);
+    ASSERT_LT(frames * frameBytes, wholeSamples.size());
+    EXPECT_TRUE(samples.compare(0, frames * frameBytes, wholeSamples, 0, frames * frameBytes) == 0);
+
+    // The test that ends normally over the same samples and beats: the processing that
+    // follows the live part.
+    const std::filesystem::path reference =
+        temp / ("reference" + std::to_string(static_cast<int>(part * 100)));
+    std::filesystem::copy(killed, reference);
+    {
+      TVclErgoDatabase database(reference, reference / "DB.ini");
+      TErgoStudy* processed = processRecordedStudy(database, database.openStudy(1), nullptr);
+      ASSERT_NE(processed, nullptr);
+      database.saveStudy(*processed);
+      database.closeStudy(processed);
+    }
+
+    {
+      TVclErgoDatabase database(killed, killed / "DB.ini");
+      TErgoStudy* reopened = database.openStudy(1);
+      ASSERT_NE(reopened, nullptr);
+      EXPECT_EQ(reopened->status, TErgoStudy::newStudy);
+      EXPECT_EQ(reopened->signal->getSampleCount(), static_cast<int>(frames));
+      const int beats = reopened->beatList->getCount();
+      EXPECT_GT(beats, 0);
+      EXPECT_LT(beats, wholeStudy->beatList->getCount());
+      for (int i = 0; i < beats; ++i) {
+        TBeat beat, wholeBeat;
+        ASSERT_TRUE(reopened->beatList->getBeat(i, beat));
+        ASSERT_TRUE(wholeStudy->beatList->getBeat(i, wholeBeat));
+        // The classification rewrote the whole run's beat records, which can take a
+        // millisecond off their stored times.
+        ASSERT_NEAR(beat.time, wholeBeat.time, 0.0011) << i;
+        ASSERT_EQ(beat.valid, wholeBeat.valid) << i;
+        ASSERT_NEAR(beat.getGlobalValue(TBeat::rrInterval), wholeBeat.getGlobalValue(TBeat::rrInterval),
+                    0.0011)
+            << i;
+      }
+      EXPECT_EQ(reopened->classification->getClassCount(), 0);
+      database.closeStudy(reopened);
+    }
+    const std::string note = review(killed);
+    EXPECT_NE(note.find("se interrumpió"), std::string::npos) << note;
+    expectSameStudyFiles(killed, reference);
+    EXPECT_GT(fileSize(study(killed, ".class")), 0);
+
+    // Processed once, the study opens for review as it is.
+    const std::string processedFiles = fileBytes(study(killed, ".class"));
+    EXPECT_EQ(review(killed), "");
+    EXPECT_EQ(fileBytes(study(killed, ".class")), processedFiles);
+  }
+  wholeDatabase.closeStudy(wholeStudy);
+}
+
+// A processing that ended part way, and classes lost with a damaged class file: opening
+// for review classifies the beats anew, into the classes a whole processing made.
+TEST_F(InterruptedRun, OpeningForReviewRedoesAProcessingThatDidNotEnd) {
+  const std::filesystem::path whole = temp / "whole";
+  ASSERT_NO_FATAL_FAILURE(runToTheEnd(whole));
+  const std::string classes = fileBytes(study(whole, ".class"));
+
+  // Killed after the classes were written, before the study was marked processed.
+  const std::filesystem::path unmarked = temp / "unmarked";
+  std::filesystem::copy(whole, unmarked);
+  std::string index = fileBytes(unmarked / "STUDIES");
+  const size_t processed = index.find("PROCESSED_STUDY");
+  ASSERT_NE(processed, std::string::npos);
+  index.replace(processed, 15, "NEW_STUDY");
+  std::ofstream(unmarked / "STUDIES", std::ios::binary) << index;
+  EXPECT_NE(review(unmarked).find("se interrumpió"), std::string::npos);
+  EXPECT_TRUE(fileBytes(study(unmarked, ".class")) == classes);
+
+  const std::filesystem::path damaged = temp / "damaged";
+  std::filesystem::copy(whole, damaged);
+  std::ofstream(study(damaged, ".class"), std::ios::binary) << classes.substr(0, classes.size() / 2);
+  EXPECT_NE(review(damaged).find("se habían perdido"), std::string::npos);
+  EXPECT_TRUE(fileBytes(study(damaged, ".class")) == classes);
+  EXPECT_TRUE(std::filesystem::exists(study(damaged, ".class.damaged")));
+}
+
+}  // namespace
