@@ -6,7 +6,8 @@
 // "IsoToLanguageNames" (language codes to language names).
 //
 // Marking texts for extraction (xgettext keywords _, N_, dgettext:2, DN_:2): a literal passed
-// to _ or N_ belongs to "default"; a literal passed to dgettext or DN_ belongs to the domain
+// to _ or N_ belongs to "default", as do the texts of Qt Designer forms and of tr and
+// QCoreApplication::translate; a literal passed to dgettext or DN_ belongs to the domain
 // named beside it. The catalogue sources are po/<domain>/<language>.po; the translation test
 // requires every marked text in English, Italian and Portuguese, translated and not fuzzy:
 // texts of _ and N_ in "default", texts of dgettext and DN_ in every domain whose catalogue

@@ -1,13 +1,15 @@
 #!/bin/sh
 # Fails when a marked text of the sources, or an entry of a domain's Spanish catalogue, is
 # missing, empty or fuzzy in the English, Italian or Portuguese catalogue.
-#   _ and N_ (and translate in controllers/) -> po/default/<language>.po
+#   _, N_, tr, translate:2 and the texts of Qt Designer forms (through uic), and translate in
+#   controllers/ -> po/default/<language>.po
 #   dgettext:2 and DN_:2 -> every po/<domain>/<language>.po holding the text (at least one)
 #   po/<domain>/es.po of the other domains -> po/<domain>/<language>.po
-# Usage: check-translations.sh <source folder> <work folder>
+# Usage: check-translations.sh <source folder> <work folder> [uic]
 set -u
 source_dir=$1
 work=$2
+uic=${3:-}
 po=$source_dir/po
 mkdir -p "$work"
 cd "$source_dir" || exit 1
@@ -18,13 +20,26 @@ find . \( -name 'build*' -o -name '.?*' -o -path ./tests -o -path ./bench -o -pa
 find ./tests/screenshots \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | LC_ALL=C sort >>"$work/sources"
 find ./controllers \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort >"$work/controllers"
 
+# Forms: the texts that uic sends through QCoreApplication::translate.
+rm -rf "$work/forms"
+mkdir -p "$work/forms"
+find . \( -name 'build*' -o -name '.?*' -o -path ./tests -o -path ./bench \) -prune -o -name '*.ui' -print |
+  LC_ALL=C sort | while read -r form; do
+  if [ -z "$uic" ]; then
+    echo "uic is needed to read $form" >&2
+    exit 1
+  fi
+  "$uic" -o "$work/forms/$(echo "$form" | tr '/.' '__').h" "$form" || exit 1
+  echo "$work/forms/$(echo "$form" | tr '/.' '__').h" >>"$work/sources"
+done || exit 1
+
 extract() {
   output=$1
   shift
   rm -f "$output"
   xgettext --from-code=UTF-8 --language=C++ --sort-output --no-wrap --keyword --keyword=_ "$@" -o "$output" || exit 1
 }
-extract "$work/default.pot" --keyword=N_ --files-from="$work/sources"
+extract "$work/default.pot" --keyword=N_ --keyword=tr --keyword=translate:2 --files-from="$work/sources"
 extract "$work/library.pot" --keyword=translate --files-from="$work/controllers"
 extract "$work/domains.pot" --keyword=dgettext:2 --keyword=DN_:2 --files-from="$work/sources"
 extracted=$(ls "$work/default.pot" "$work/library.pot" 2>/dev/null)
