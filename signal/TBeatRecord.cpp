@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -62,6 +63,17 @@ int64_t truncated(double v) {
   constexpr double limit = 9.0e18;
   return static_cast<int64_t>(std::clamp(v, -limit, limit));
 }
+// Seconds of a stored whole number of milliseconds: the nearest value that truncates back to
+// the same milliseconds, so a beat read and written again keeps its times.
+double storedSeconds(int64_t ms) {
+  double value = ms * 0.001;
+  for (int step = 0; step < 4; ++step) {
+    const int64_t back = truncated(value * 1000.0);
+    if (back == ms) break;
+    value = std::nextafter(value, back < ms ? HUGE_VAL : -HUGE_VAL);
+  }
+  return value;
+}
 int32_t ms32(double seconds) {
   return static_cast<int32_t>(truncated(seconds * 1000.0));
 }
@@ -112,12 +124,12 @@ void TBeatRecord::pack(const TBeat& beat, std::span<uint8_t> record) const {
 
 void TBeatRecord::unpack(std::span<const uint8_t> record, TBeat& beat) const {
   const uint8_t* r = record.data();
-  beat.time = getInt32(r + timeOffset) * 0.001;
-  beat.duration = getInt16(r + durationOffset) * 0.001;
+  beat.time = storedSeconds(getInt32(r + timeOffset));
+  beat.duration = storedSeconds(getInt16(r + durationOffset));
   beat.classId = getInt32(r + classIdOffset);
   beat.valid = beat.classId >= 0;
-  beat.setGlobalValue(TBeat::rrInterval, getInt16(r + rrOffset) * 0.001);
-  beat.setGlobalValue(TBeat::meanRR, getInt16(r + meanRROffset) * 0.001);
+  beat.setGlobalValue(TBeat::rrInterval, storedSeconds(getInt16(r + rrOffset)));
+  beat.setGlobalValue(TBeat::meanRR, storedSeconds(getInt16(r + meanRROffset)));
   beat.setGlobalValue(TBeat::heartRate, getFloat(r + heartRateOffset));
 
   for (int c = 0; c < channels; ++c) {
@@ -128,10 +140,10 @@ void TBeatRecord::unpack(std::span<const uint8_t> record, TBeat& beat) const {
       value[m] = v;
       present[m] = true;
     };
-    set(TBeat::fiducialTime, getInt32(b + fiducialOffset) * 0.001);
+    set(TBeat::fiducialTime, storedSeconds(getInt32(b + fiducialOffset)));
     for (int m = TBeat::pWaveTime; m <= TBeat::tWaveTime; ++m) {
       const int32_t ms = getInt32(b + waveTimesOffset + 4 * (m - TBeat::pWaveTime));
-      if (ms > 0) set(m, ms * 0.001);
+      if (ms > 0) set(m, storedSeconds(ms));
     }
     set(TBeat::pPolarity, getInt16(b + pPolarityOffset));
     set(TBeat::qrsPolarity, getInt16(b + qrsPolarityOffset));
@@ -140,10 +152,10 @@ void TBeatRecord::unpack(std::span<const uint8_t> record, TBeat& beat) const {
     set(TBeat::spareValue, getFloat(b + spareOffset));
     if (const int16_t v = getInt16(b + stLevelOffset); v > absentStLevel) set(TBeat::stLevel, v);
     if (const int16_t v = getInt16(b + stSlopeOffset); v > absentSlope) set(TBeat::stSlope, v);
-    if (const int16_t v = getInt16(b + qrsWidthOffset); v > 0) set(TBeat::qrsWidth, v * 0.001);
+    if (const int16_t v = getInt16(b + qrsWidthOffset); v > 0) set(TBeat::qrsWidth, storedSeconds(v));
     if (const int16_t v = getInt16(b + qrsAmplitudeOffset); v > 0) set(TBeat::qrsAmplitude, v);
-    if (const int16_t v = getInt16(b + prOffset); v > 0) set(TBeat::prInterval, v * 0.001);
-    if (const int16_t v = getInt16(b + qtOffset); v > 0) set(TBeat::qtInterval, v * 0.001);
+    if (const int16_t v = getInt16(b + prOffset); v > 0) set(TBeat::prInterval, storedSeconds(v));
+    if (const int16_t v = getInt16(b + qtOffset); v > 0) set(TBeat::qtInterval, storedSeconds(v));
   }
 }
 

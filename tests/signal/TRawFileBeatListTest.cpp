@@ -178,6 +178,30 @@ TEST_F(BeatFile, ReadsBackWhatWasStoredAndEditsInPlace) {
   EXPECT_EQ(found.id, 2);
 }
 
+// A beat read back and written again (a class change, a deletion) keeps its milliseconds,
+// also those that milliseconds x 0.001 x 1000 would truncate to one less.
+TEST_F(BeatFile, ABeatReadBackIsStoredAgainWithTheSameMilliseconds) {
+  std::vector<int> fragile;
+  for (int ms = 1; fragile.size() < 100; ++ms)
+    if (static_cast<int>(ms * 0.001 * 1000.0) != ms) fragile.push_back(ms);
+  TRawFileBeatList list(&signal, path.string(), 1);
+  for (const int ms : fragile) {
+    TBeat beat = fixtureBeat(0, &signal);
+    beat.time = ms / 1000.0 + 0.0002;
+    beat.setGlobalValue(TBeat::rrInterval, (ms % 30000) / 1000.0 + 0.0002);
+    for (int c = 0; c < leads; ++c) beat.setMeasure(c, TBeat::rWaveTime, beat.time);
+    list.addBeat(beat);
+  }
+  const std::vector<unsigned char> before = fileBytes(path);
+  for (int k = 0; k < static_cast<int>(fragile.size()); ++k) {
+    TBeat beat;
+    ASSERT_TRUE(list.getBeat(k, beat));
+    list.updateBeat(beat);
+  }
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_EQ(int32At(before, 0), fragile[0]);
+}
+
 TEST_F(BeatFile, StoresValuesByTheRecordRules) {
   TRawFileBeatList list(&signal, path.string(), 1);
   TBeat beat(0, &signal);
