@@ -1,0 +1,147 @@
+#include "StudyListModel.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "TErgoDatabase.h"
+#include "Translation.h"
+#include "WorkstationLocale.h"
+
+namespace {
+
+const char* const columnTitles[] = {i18n::N_("Estudio N°"),    i18n::N_("Apellido"), i18n::N_("Nombre"),
+                                    i18n::N_("Fecha estudio"), i18n::N_("Tipo"),     i18n::N_("Estado")};
+
+// "yyyymmddhhnnss" read as six decimal fields; invalid when they are not all there or do
+// not make a date and time.
+QDateTime storedDateTime(const char* text) {
+  int year, month, day, hour, minute, second;
+  if (std::sscanf(text, "%4d%2d%2d%2d%2d%2d", &year, &month, &day, &hour, &minute, &second) != 6) return {};
+  const QDate date(year, month, day);
+  const QTime time(hour, minute, second);
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time);
+}
+
+QString translated(const char* msgid) {
+  return QString::fromStdString(i18n::_(msgid));
+}
+
+}  // namespace
+
+StudyListModel::StudyListModel(std::vector<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
+
+std::vector<StudyRow> StudyListModel::readStudies(TErgoDatabase& database, const ReadOptions& options) {
+  // The first record of each patient number, as a lookup by number finds it.
+  std::unordered_map<int, PatientRecord> patients;
+  PatientRecord patient;
+  for (bool more = database.firstPatient(patient); more; more = database.nextPatient(patient))
+    patients.try_emplace(patient.id, patient);
+
+  const QLocale locale;
+  const QString format = workstationShortDateFormat() + ' ' + workstationShortTimeFormat();
+  const QString statusTexts[] = {QString(), QString::fromStdString(i18n::_("Adquirido")),
+                                 QString::fromStdString(i18n::_("Procesado"))};
+  std::unordered_map<std::string, QString> typeTexts;
+
+  std::vector<StudyRow> rows;
+  StudyRecord record;
+  for (bool more = database.firstStudy(record); more; more = database.nextStudy(record)) {
+    const bool acquired = record.status == 1 || record.status == 2;
+    if (options.acquiredOnly && !acquired) continue;
+    StudyRow row;
+    row.id = record.id;
+    if (const auto found = patients.find(record.patientId); found != patients.end()) {
+      row.surname = QString::fromStdString(found->second.surname);
+      row.name = QString::fromStdString(found->second.name);
+    } else {
+      row.surname = row.name = options.missingName;
+    }
+    row.date = storedDateTime(record.studyDateTime.c_str());
+    if (row.date.isValid()) row.dateText = locale.toString(row.date, format);
+    auto type = typeTexts.find(record.protocolType.str());
+    if (type == typeTexts.end())
+      type = typeTexts.emplace(record.protocolType.str(), translated(record.protocolType.c_str())).first;
+    row.type = type->second;
+    if (acquired) row.status = statusTexts[record.status];
+    row.foldedSurname = locale.toLower(row.surname);
+    row.foldedName = locale.toLower(row.name);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void StudyListModel::setRows(std::vector<StudyRow> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int StudyListModel::compare(const StudyRow& a, const StudyRow& b, int column, int direction) const {
+  switch (columnAt(column)) {
+    case Number:
+      return (b.id > a.id ? 1 : b.id < a.id ? -1 : 0) * direction;
+    case Date:
+      if (!a.date.isValid() || !b.date.isValid() || a.date == b.date) return 0;
+      return (b.date > a.date ? 1 : -1) * direction;
+    case Surname:
+      return QString::compare(a.surname, b.surname, Qt::CaseInsensitive) * direction;
+    case Name:
+      return QString::compare(a.name, b.name, Qt::CaseInsensitive) * direction;
+    case Type:
+      return QString::compare(a.type, b.type, Qt::CaseInsensitive) * direction;
+    case Status:
+      return QString::compare(a.status, b.status, Qt::CaseInsensitive) * direction;
+  }
+  return 0;
+}
+
+void StudyListModel::sortRows(int column, int direction) {
+  beginResetModel();
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const StudyRow& a, const StudyRow& b) {
+    return compare(a, b, column, direction) < 0;
+  });
+  endResetModel();
+}
+
+int StudyListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int StudyListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant StudyListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  const StudyRow& row = rows_.at(static_cast<size_t>(index.row()));
+  switch (columnAt(index.column())) {
+    case Number:
+      return QString::number(row.id);
+    case Surname:
+      return row.surname;
+    case Name:
+      return row.name;
+    case Date:
+      return row.dateText;
+    case Type:
+      return row.type;
+    case Status:
+      return row.status;
+  }
+  return {};
+}
+
+QVariant StudyListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  if (role != Qt::DisplayRole) return {};
+  return translated(columnTitles[columnAt(section)]);
+}
+
+void StudyListModel::retranslate() {
+  if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
