@@ -37,9 +37,9 @@ extract() {
   output=$1
   shift
   rm -f "$output"
-  xgettext --from-code=UTF-8 --language=C++ --sort-output --no-wrap --keyword --keyword=_ "$@" -o "$output" || exit 1
+  xgettext --from-code=UTF-8 --language=C++ --sort-output --no-wrap --keyword "$@" -o "$output" || exit 1
 }
-extract "$work/default.pot" --keyword=N_ --keyword=tr --keyword=translate:2 --files-from="$work/sources"
+extract "$work/default.pot" --keyword=_ --keyword=N_ --keyword=tr --keyword=translate:2 --files-from="$work/sources"
 extract "$work/library.pot" --keyword=translate --files-from="$work/controllers"
 extract "$work/domains.pot" --keyword=dgettext:2 --keyword=DN_:2 --files-from="$work/sources"
 extracted=$(ls "$work/default.pot" "$work/library.pot" 2>/dev/null)
