@@ -117,6 +117,7 @@ TFrameConclusionView::TFrameConclusionView(QWidget* owner, TErgoStudy* study)
       {ui->ActionTextInsert, ui->ActionTextEdit, ui->ActionTextNew, ui->ActionTextDelete});
   ui->Splitter1->setStretchFactor(0, 1);
   ui->Splitter1->setStretchFactor(1, 0);
+  ui->Splitter1->setSizes({300, 120});
 
   QTextEdit* edit = ui->richEditText;
   QTextDocument* document = edit->document();
