@@ -1,0 +1,229 @@
+#include "TFormSummaryEdit.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+#include <locale>
+#include <optional>
+#include <sstream>
+
+#include "CatalogueTranslator.h"
+#include "TErgoDatabase.h"
+#include "TSignal.h"
+#include "Translation.h"
+#include "WorkstationLocale.h"
+#include "ui_TFormSummaryEdit.h"
+
+TFormSummaryEdit* FormSummaryEdit = nullptr;
+
+namespace {
+
+constexpr int unitTextLength = 15;
+constexpr int titleColumnWidth = 64;
+constexpr int leadColumnWidth = 32;
+constexpr int rowHeight = 20;
+
+QString qs(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// The number that the text starts with (blanks skipped, "." as decimal point), as "%lf" reads it.
+std::optional<double> leadingNumber(const QString& text) {
+  std::istringstream in(text.toStdString());
+  in.imbue(std::locale::classic());
+  double value = 0;
+  if (!(in >> value) || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<double> nonNegative(const QString& text) {
+  const auto value = leadingNumber(text);
+  return value && *value >= 0 ? value : std::nullopt;
+}
+
+// Empty (blanks only) reads as 0, otherwise as nonNegative.
+std::optional<double> optionalValue(const QString& text) {
+  return text.trimmed().isEmpty() ? std::optional<double>(0.0) : nonNegative(text);
+}
+
+// "m:ss" with seconds of at most 59 and a total above 0, in seconds.
+std::optional<double> durationSeconds(const QString& text) {
+  static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})\\s*:\\s*(\\d{1,2})\\s*$"));
+  const QRegularExpressionMatch match = form.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const int minutes = match.captured(1).toInt();
+  const int seconds = match.captured(2).toInt();
+  if (seconds > 59 || minutes * 60 + seconds <= 0) return std::nullopt;
+  return minutes * 60.0 + seconds;
+}
+
+// Whole minutes in full (an hour or more as 65:00), then the seconds.
+QString durationText(double seconds) {
+  const long long total = std::llround(std::floor(std::max(0.0, seconds) + 0.0005));
+  return QString::asprintf("%02lld:%02lld", total / 60, total % 60);
+}
+
+QString positiveText(double value, const char* format) {
+  return value > 0 ? QString::asprintf(format, value) : QString();
+}
+
+QString unitText(const char* key) {
+  return qs(ergoDatabase->getConfigString(key)).left(unitTextLength);
+}
+
+}  // namespace
+
+TFormSummaryEdit::TFormSummaryEdit(QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TFormSummaryEdit>()) {
+  CatalogueTranslator::install();
+  ui->setupUi(this);
+  ui->edDuration->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("\\d{0,3}:\\d{0,2}")), ui->edDuration));
+  ui->gridST->verticalHeader()->setFixedWidth(titleColumnWidth);
+  ui->gridST->verticalHeader()->setDefaultSectionSize(rowHeight);
+  ui->gridST->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui->gridST->horizontalHeader()->setDefaultSectionSize(leadColumnWidth);
+  ui->gridST->horizontalHeader()->setMinimumSectionSize(leadColumnWidth);
+  ui->gridST->horizontalHeader()->setFixedHeight(rowHeight);
+  connect(ui->edBPM, &QLineEdit::textChanged, this, [this] { edBPMChange(); });
+  connect(ui->edSysBP, &QLineEdit::textChanged, this, [this] { edBPMChange(); });
+  connect(ui->btOK, &QPushButton::clicked, this, &TFormSummaryEdit::accept);
+  connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormSummaryEdit::~TFormSummaryEdit() = default;
+
+void TFormSummaryEdit::retranslateUi() {
+  ui->retranslateUi(this);
+  ui->gridST->setVerticalHeaderLabels({qs(i18n::_("Nivel")), qs(i18n::_("Pendiente"))});
+}
+
+int TFormSummaryEdit::leadCount() const {
+  return signal ? std::min(signal->getChannelCount(), maxLeads) : 0;
+}
+
+void TFormSummaryEdit::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TFormSummaryEdit::FormShow() {
+  ui->lbSpeedUnits->setText(unitText("workingUnits/treadmillSpeed"));
+  ui->lbInclineUnits->setText(unitText("workingUnits/treadmillIncline"));
+  ui->lbWorkloadUnits->setText(unitText("workingUnits/ergometerWorkload"));
+  ui->edDuration->setText(durationText(duration));
+
+  const bool treadmill = protocolType == 0;
+  const bool ergometer = protocolType == 1;
+  ui->edSpeed->setText(treadmill ? QString::asprintf("%.1f", speed) : QString());
+  ui->edIncline->setText(treadmill ? QString::asprintf("%.1f", incline) : QString());
+  ui->edWorkload->setText(ergometer ? QString::asprintf("%.1f", workload) : QString());
+  for (QWidget* widget : {static_cast<QWidget*>(ui->lbSpeed), static_cast<QWidget*>(ui->edSpeed),
+                          static_cast<QWidget*>(ui->lbSpeedUnits), static_cast<QWidget*>(ui->lbIncline),
+                          static_cast<QWidget*>(ui->edIncline), static_cast<QWidget*>(ui->lbInclineUnits)})
+    widget->setEnabled(treadmill);
+  for (QWidget* widget : {static_cast<QWidget*>(ui->lbWorkload), static_cast<QWidget*>(ui->edWorkload),
+                          static_cast<QWidget*>(ui->lbWorkloadUnits)})
+    widget->setEnabled(ergometer);
+
+  ui->edMETS->setText(positiveText(mets, "%.1f"));
+  ui->edBPM->setText(positiveText(heartRate, "%.0f"));
+  ui->edSysBP->setText(positiveText(systolicPressure, "%.0f"));
+  ui->edDiaBP->setText(positiveText(diastolicPressure, "%.0f"));
+  ui->edDP->setText(positiveText(doubleProduct, "%.0f"));
+  ui->edComment->setText(qs(comment));
+
+  const int leads = leadCount();
+  ui->gridST->setRowCount(2);
+  ui->gridST->setColumnCount(leads);
+  ui->gridST->setVerticalHeaderLabels({qs(i18n::_("Nivel")), qs(i18n::_("Pendiente"))});
+  for (int lead = 0; lead < leads; ++lead) {
+    ui->gridST->setHorizontalHeaderItem(lead, new QTableWidgetItem(qs(signal->getChannel(lead)->getName())));
+    ui->gridST->setItem(0, lead, new QTableWidgetItem(QString::asprintf("%.1f", stLevel[lead])));
+    ui->gridST->setItem(1, lead, new QTableWidgetItem(QString::asprintf("%.1f", stSlope[lead])));
+    ui->gridST->setColumnWidth(lead, leadColumnWidth);
+  }
+}
+
+// The product of heart rate and systolic pressure, read with the workstation's separator;
+// empty while either is empty or not a number.
+void TFormSummaryEdit::edBPMChange() {
+  const QChar separator = workstationDecimalSeparator();
+  auto number = [separator](const QString& text) -> std::optional<double> {
+    QString plain = text.trimmed();
+    if (separator != '.') {
+      if (plain.contains('.')) return std::nullopt;
+      plain.replace(separator, '.');
+    }
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+  };
+  const auto rate = number(ui->edBPM->text());
+  const auto systolic = number(ui->edSysBP->text());
+  ui->edDP->setText(rate && systolic ? QString::asprintf("%.0f", *rate * *systolic) : QString());
+}
+
+void TFormSummaryEdit::accept() {
+  auto refuse = [this](QWidget* field, const char* message) {
+    QMessageBox::information(this, QApplication::applicationDisplayName(), qs(i18n::_(message)));
+    field->setFocus();
+  };
+  const auto newDuration = durationSeconds(ui->edDuration->text());
+  if (!newDuration) return refuse(ui->edDuration, "Debe ingresar un valor válido para la duración");
+
+  std::optional<double> newSpeed = speed, newIncline = incline, newWorkload = workload;
+  if (protocolType == 0) {
+    if (!(newSpeed = nonNegative(ui->edSpeed->text())))
+      return refuse(ui->edSpeed, "Debe ingresar un valor válido para la velocidad");
+    if (!(newIncline = nonNegative(ui->edIncline->text())))
+      return refuse(ui->edIncline, "Debe ingresar un valor válido para la inclinación");
+  }
+  if (protocolType == 1 && !(newWorkload = nonNegative(ui->edWorkload->text())))
+    return refuse(ui->edWorkload, "Debe ingresar un valor válido para la carga de trabajo");
+
+  const auto newMets = optionalValue(ui->edMETS->text());
+  if (!newMets) return refuse(ui->edMETS, "Debe ingresar un valor válido para los METS");
+  const auto newRate = optionalValue(ui->edBPM->text());
+  if (!newRate) return refuse(ui->edBPM, "Debe ingresar un valor válido para la frecuencia cardíaca");
+  const auto newSystolic = optionalValue(ui->edSysBP->text());
+  if (!newSystolic)
+    return refuse(ui->edSysBP, "Debe ingresar un valor válido para la presión arterial sistólica");
+  const auto newDiastolic = optionalValue(ui->edDiaBP->text());
+  if (!newDiastolic)
+    return refuse(ui->edDiaBP, "Debe ingresar un valor válido para la presión arterial diastólica");
+  const auto newProduct = optionalValue(ui->edDP->text());
+  if (!newProduct) return refuse(ui->edDP, "Debe ingresar un valor válido para el doble producto");
+
+  std::array<double, maxLeads> newLevel = stLevel, newSlope = stSlope;
+  for (int lead = 0; lead < leadCount(); ++lead) {
+    for (int row = 0; row < 2; ++row) {
+      const QTableWidgetItem* cell = ui->gridST->item(row, lead);
+      const auto value = leadingNumber(cell ? cell->text() : QString());
+      if (!value) {
+        ui->gridST->setCurrentCell(row, lead);
+        return refuse(ui->gridST, row == 0 ? "Debe ingresar un valor válido para el nivel ST"
+                                           : "Debe ingresar un valor válido para la pendiente ST");
+      }
+      (row == 0 ? newLevel : newSlope)[lead] = *value;
+    }
+  }
+
+  duration = *newDuration;
+  speed = *newSpeed;
+  incline = *newIncline;
+  workload = *newWorkload;
+  mets = *newMets;
+  heartRate = *newRate;
+  systolicPressure = *newSystolic;
+  diastolicPressure = *newDiastolic;
+  doubleProduct = *newProduct;
+  stLevel = newLevel;
+  stSlope = newSlope;
+  comment = ui->edComment->text().toStdString();
+  QDialog::accept();
+}
