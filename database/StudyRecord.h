@@ -4,6 +4,8 @@
 
 #include "FixedText.h"
 
+inline constexpr size_t conclusionWidth = size_t{1} << 20;
+
 struct StudyRecord {
   int32_t id = 0;
   int32_t patientId = 0;
@@ -27,7 +29,8 @@ struct StudyRecord {
   FixedText<100> treatment;
   FixedText<100> indication;
   FixedText<100> comments;
-  FixedText<2000> conclusion;
+  // The written conclusion (RTF) is kept whole; the bound only guards against damaged files.
+  FixedText<conclusionWidth> conclusion;
   FixedText<20> protocolType;
 
   friend bool operator==(const StudyRecord&, const StudyRecord&) = default;

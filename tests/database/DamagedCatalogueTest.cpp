@@ -94,7 +94,7 @@ TEST_F(DamagedCatalogue, AHugeTextFieldIsCutInTheRecordAndKeptInTheTables) {
   TVclErgoDatabase& database = open();
   StudyRecord study;
   ASSERT_TRUE(database.firstStudy(study));
-  EXPECT_EQ(study.conclusion.str().size(), 1999u);
+  EXPECT_EQ(study.conclusion.str().size(), conclusionWidth - 1);
   EXPECT_EQ(study.doctorName.str().size(), 49u);
   ASSERT_EQ(database.headings.size(), 1u);
   EXPECT_EQ(database.headings[0].name.size(), huge.size());

@@ -7,10 +7,12 @@ namespace {
 
 TEST(FixedText, CutsToTheWidthLessOneCharacter) {
   StudyRecord record;
-  record.conclusion = std::string(2500, 'x');
-  EXPECT_EQ(record.conclusion.str().size(), 1999u);
-  record.conclusion = std::string(1999, 'x');
-  EXPECT_EQ(record.conclusion.str().size(), 1999u);
+  record.comments = std::string(250, 'x');
+  EXPECT_EQ(record.comments.str().size(), 99u);
+  record.comments = std::string(99, 'x');
+  EXPECT_EQ(record.comments.str().size(), 99u);
+  record.conclusion = std::string(conclusionWidth + 10, 'x');
+  EXPECT_EQ(record.conclusion.str().size(), conclusionWidth - 1);
 }
 
 TEST(FixedText, KeepsIso88591TextOnCharacterBoundaries) {
@@ -45,7 +47,7 @@ TEST(Records, FieldWidths) {
   static_assert(decltype(s.patientAge)::width == 10 && decltype(s.patientTrainingZoneSubMax)::width == 10);
   static_assert(decltype(s.institutionName)::width == 50 && decltype(s.referringDoctorName)::width == 50);
   static_assert(decltype(s.treatment)::width == 100 && decltype(s.comments)::width == 100);
-  static_assert(decltype(s.conclusion)::width == 2000 && decltype(s.protocolType)::width == 20);
+  static_assert(decltype(s.conclusion)::width == conclusionWidth && decltype(s.protocolType)::width == 20);
   PatientRecord p;
   static_assert(decltype(p.name)::width == 50 && decltype(p.gender)::width == 10);
   static_assert(decltype(p.birthDate)::width == 16 && decltype(p.phoneNumber)::width == 50);

@@ -73,9 +73,9 @@ TEST_F(StudyIndex, StatusWordsAndTheProtocolType) {
         "<studyTable version='1'>"
         "<study id='1'><status>ACQUIRED_STUDY</status><protocol type='ERGOMETER'/></study>"
         "<study id='2'><status>LOST</status><protocol/></study>"
-        "<study><patientId>x</patientId><conclusion>" +
-            std::string(2500, 'c') +
-            "</conclusion></study>"
+        "<study><patientId>x</patientId><comments>" +
+            std::string(250, 'c') +
+            "</comments></study>"
             "<!-- comment --><other id='9'/></studyTable>");
   const std::vector<StudyRecord> records = walk(open());
   ASSERT_EQ(records.size(), 3u);
@@ -85,7 +85,7 @@ TEST_F(StudyIndex, StatusWordsAndTheProtocolType) {
   EXPECT_EQ(records[1].protocolType.str(), "");
   EXPECT_EQ(records[2].id, 0);
   EXPECT_EQ(records[2].patientId, 0);
-  EXPECT_EQ(records[2].conclusion.str().size(), 1999u);
+  EXPECT_EQ(records[2].comments.str().size(), 99u);
 }
 
 TEST_F(StudyIndex, WriterLeavesOutAnUnknownStatusAndTrimsTheTexts) {

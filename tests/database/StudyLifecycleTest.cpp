@@ -143,7 +143,9 @@ TEST_F(StudyLifecycle, SavedStudyComesBackWhole) {
   study->protocol->setType(0);
   study->protocol->insertStage(0)->setDuration(120.0);
   dynamic_cast<TValue*>(study->resultSet->getResult("MAX_BPM"))->value = 151;
-  study->properties["conclusion"] = "Sin cambios isquémicos";
+  // A long written conclusion (RTF runs to tens of kilobytes) comes back whole.
+  study->properties["conclusion"] =
+      "{\\rtf1 Sin cambios isqu\\'e9micos " + std::string(100 * 1024, 'c') + "\\par}";
   study->properties["doctorName"] = "Dra. Ruiz";  // the index keeps its texts trimmed
   study->status = TErgoStudy::processedStudy;
   const std::map<std::string, std::string> properties = study->properties;
@@ -223,13 +225,13 @@ TEST_F(StudyLifecycle, AFailedOpenClosesAndRemovesWhatItMade) {
 TEST_F(StudyLifecycle, SaveCutsTheRecordsAndFindsThePatientByNumber) {
   TVclErgoDatabase& database = open();
   TErgoStudy* study = newStudy(database, "Ana");
-  study->properties["conclusion"] = std::string(2500, 'c');
+  study->properties["comments"] = std::string(250, 'c');
   study->properties["patient/gender"] = "Femenino largo";
   study->properties["patient/name"] = std::string(45, 'n');
   database.saveStudy(*study);
   StudyRecord record;
   ASSERT_TRUE(database.firstStudy(record));
-  EXPECT_EQ(record.conclusion.str(), std::string(1999, 'c'));
+  EXPECT_EQ(record.comments.str(), std::string(99, 'c'));
   EXPECT_EQ(record.ECGGainMax.str(), "2.50");
   PatientRecord saved;
   ASSERT_TRUE(database.findPatient(1, saved));
