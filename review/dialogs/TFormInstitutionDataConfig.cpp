@@ -2,9 +2,12 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
+
+#include <algorithm>
 
 #include "CatalogueTranslator.h"
 #include "TErgoDatabase.h"
@@ -47,13 +50,7 @@ TFormInstitutionDataConfig::TFormInstitutionDataConfig(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFormInstitutionDataConfig>()) {
   CatalogueTranslator::install();
   ui->setupUi(this);
-  ui->lvHeadings->setColumnWidth(NameColumn, 200);
-  ui->lvHeadings->setColumnWidth(DepartmentColumn, 200);
-  ui->lvHeadings->setColumnWidth(Data0Column, 200);
-  ui->lvHeadings->setColumnWidth(Data1Column, 200);
-  ui->lvHeadings->setColumnWidth(LogoColumn, 1);
-  ui->lvHeadings->setColumnWidth(SignColumn, 1);
-  ui->lvHeadings->setColumnWidth(PrintSignColumn, 1);
+  sizeColumns();
 
   connect(ui->lvHeadings, &QTreeWidget::currentItemChanged, this, [this] { lvHeadingsSelectItem(); });
   connect(ui->btAdd, &QAbstractButton::clicked, this, [this] { btAddClick(); });
@@ -72,6 +69,15 @@ TFormInstitutionDataConfig::~TFormInstitutionDataConfig() = default;
 
 void TFormInstitutionDataConfig::retranslateUi() {
   ui->retranslateUi(this);
+  sizeColumns();
+}
+
+// The four text columns 200 pixels wide, or as wide as their caption; the others 1 pixel.
+void TFormInstitutionDataConfig::sizeColumns() {
+  QHeaderView* header = ui->lvHeadings->header();
+  for (int column : {NameColumn, DepartmentColumn, Data0Column, Data1Column})
+    ui->lvHeadings->setColumnWidth(column, std::max(200, header->sectionSizeHint(column)));
+  for (int column : {LogoColumn, SignColumn, PrintSignColumn}) ui->lvHeadings->setColumnWidth(column, 1);
 }
 
 void TFormInstitutionDataConfig::showEvent(QShowEvent* event) {
@@ -113,14 +119,17 @@ void TFormInstitutionDataConfig::setEditing(bool on) {
   ui->btEdit->setEnabled(!on && hasRow);
   ui->btDel->setEnabled(!on && hasRow);
   ui->btDefault->setEnabled(!on && hasRow);
-  for (QWidget* field :
-       {static_cast<QWidget*>(ui->editInstitutionName), static_cast<QWidget*>(ui->editDepartment),
-        static_cast<QWidget*>(ui->memoData), static_cast<QWidget*>(ui->editLogo),
-        static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->imgLogo),
-        static_cast<QWidget*>(ui->editSign), static_cast<QWidget*>(ui->Button2),
-        static_cast<QWidget*>(ui->imgSign), static_cast<QWidget*>(ui->cbSign),
-        static_cast<QWidget*>(ui->btOK), static_cast<QWidget*>(ui->btCancel)})
-    field->setEnabled(on);
+  const std::initializer_list<QWidget*> fields = {ui->editInstitutionName,
+                                                  ui->editDepartment,
+                                                  ui->memoData,
+                                                  ui->editLogo,
+                                                  ui->Button1,
+                                                  ui->editSign,
+                                                  ui->Button2,
+                                                  ui->cbSign,
+                                                  ui->btOK,
+                                                  ui->btCancel};
+  for (QWidget* field : fields) field->setEnabled(on);
   ui->btOK->setDefault(on);
   if (on)
     ui->editInstitutionName->setFocus();

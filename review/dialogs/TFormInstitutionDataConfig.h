@@ -38,6 +38,7 @@ class TFormInstitutionDataConfig : public QDialog {
   void Button1Click();
   void Button2Click();
 
+  void sizeColumns();
   void setEditing(bool editing);
   void fillFromRow(const QTreeWidgetItem* row);
   void setRowFromPanel(QTreeWidgetItem* row);

@@ -122,13 +122,12 @@ void TFormSummaryEdit::FormShow() {
   ui->edSpeed->setText(treadmill ? QString::asprintf("%.1f", speed) : QString());
   ui->edIncline->setText(treadmill ? QString::asprintf("%.1f", incline) : QString());
   ui->edWorkload->setText(ergometer ? QString::asprintf("%.1f", workload) : QString());
-  for (QWidget* widget : {static_cast<QWidget*>(ui->lbSpeed), static_cast<QWidget*>(ui->edSpeed),
-                          static_cast<QWidget*>(ui->lbSpeedUnits), static_cast<QWidget*>(ui->lbIncline),
-                          static_cast<QWidget*>(ui->edIncline), static_cast<QWidget*>(ui->lbInclineUnits)})
-    widget->setEnabled(treadmill);
-  for (QWidget* widget : {static_cast<QWidget*>(ui->lbWorkload), static_cast<QWidget*>(ui->edWorkload),
-                          static_cast<QWidget*>(ui->lbWorkloadUnits)})
-    widget->setEnabled(ergometer);
+  const std::initializer_list<QWidget*> treadmillFields = {ui->lbSpeed,   ui->edSpeed,   ui->lbSpeedUnits,
+                                                           ui->lbIncline, ui->edIncline, ui->lbInclineUnits};
+  for (QWidget* widget : treadmillFields) widget->setEnabled(treadmill);
+  const std::initializer_list<QWidget*> ergometerFields = {ui->lbWorkload, ui->edWorkload,
+                                                           ui->lbWorkloadUnits};
+  for (QWidget* widget : ergometerFields) widget->setEnabled(ergometer);
 
   ui->edMETS->setText(positiveText(mets, "%.1f"));
   ui->edBPM->setText(positiveText(heartRate, "%.0f"));
