@@ -173,30 +173,31 @@ void TFormSummaryEdit::accept() {
     field->setFocus();
   };
   const auto newDuration = durationSeconds(ui->edDuration->text());
-  if (!newDuration) return refuse(ui->edDuration, "Debe ingresar un valor válido para la duración");
+  if (!newDuration) return refuse(ui->edDuration, i18n::N_("Debe ingresar un valor válido para la duración"));
 
   std::optional<double> newSpeed = speed, newIncline = incline, newWorkload = workload;
   if (protocolType == 0) {
     if (!(newSpeed = nonNegative(ui->edSpeed->text())))
-      return refuse(ui->edSpeed, "Debe ingresar un valor válido para la velocidad");
+      return refuse(ui->edSpeed, i18n::N_("Debe ingresar un valor válido para la velocidad"));
     if (!(newIncline = nonNegative(ui->edIncline->text())))
-      return refuse(ui->edIncline, "Debe ingresar un valor válido para la inclinación");
+      return refuse(ui->edIncline, i18n::N_("Debe ingresar un valor válido para la inclinación"));
   }
   if (protocolType == 1 && !(newWorkload = nonNegative(ui->edWorkload->text())))
-    return refuse(ui->edWorkload, "Debe ingresar un valor válido para la carga de trabajo");
+    return refuse(ui->edWorkload, i18n::N_("Debe ingresar un valor válido para la carga de trabajo"));
 
   const auto newMets = optionalValue(ui->edMETS->text());
-  if (!newMets) return refuse(ui->edMETS, "Debe ingresar un valor válido para los METS");
+  if (!newMets) return refuse(ui->edMETS, i18n::N_("Debe ingresar un valor válido para los METS"));
   const auto newRate = optionalValue(ui->edBPM->text());
-  if (!newRate) return refuse(ui->edBPM, "Debe ingresar un valor válido para la frecuencia cardíaca");
+  if (!newRate)
+    return refuse(ui->edBPM, i18n::N_("Debe ingresar un valor válido para la frecuencia cardíaca"));
   const auto newSystolic = optionalValue(ui->edSysBP->text());
   if (!newSystolic)
-    return refuse(ui->edSysBP, "Debe ingresar un valor válido para la presión arterial sistólica");
+    return refuse(ui->edSysBP, i18n::N_("Debe ingresar un valor válido para la presión arterial sistólica"));
   const auto newDiastolic = optionalValue(ui->edDiaBP->text());
   if (!newDiastolic)
-    return refuse(ui->edDiaBP, "Debe ingresar un valor válido para la presión arterial diastólica");
+    return refuse(ui->edDiaBP, i18n::N_("Debe ingresar un valor válido para la presión arterial diastólica"));
   const auto newProduct = optionalValue(ui->edDP->text());
-  if (!newProduct) return refuse(ui->edDP, "Debe ingresar un valor válido para el doble producto");
+  if (!newProduct) return refuse(ui->edDP, i18n::N_("Debe ingresar un valor válido para el doble producto"));
 
   std::array<double, maxLeads> newLevel = stLevel, newSlope = stSlope;
   for (int lead = 0; lead < leadCount(); ++lead) {
@@ -205,8 +206,8 @@ void TFormSummaryEdit::accept() {
       const auto value = leadingNumber(cell ? cell->text() : QString());
       if (!value) {
         ui->gridST->setCurrentCell(row, lead);
-        return refuse(ui->gridST, row == 0 ? "Debe ingresar un valor válido para el nivel ST"
-                                           : "Debe ingresar un valor válido para la pendiente ST");
+        return refuse(ui->gridST, row == 0 ? i18n::N_("Debe ingresar un valor válido para el nivel ST")
+                                           : i18n::N_("Debe ingresar un valor válido para la pendiente ST"));
       }
       (row == 0 ? newLevel : newSlope)[lead] = *value;
     }
