@@ -39,7 +39,7 @@ class TFormInstitutionDataConfig : public QDialog {
   void Button2Click();
 
   void sizeColumns();
-  void setEditing(bool editing);
+  void setEditing(bool on);
   void fillFromRow(const QTreeWidgetItem* row);
   void setRowFromPanel(QTreeWidgetItem* row);
   void storeList();
