@@ -86,7 +86,10 @@ int StudyListModel::compare(const StudyRow& a, const StudyRow& b, int column, in
     case Number:
       return (b.id > a.id ? 1 : b.id < a.id ? -1 : 0) * direction;
     case Date:
-      if (!a.date.isValid() || !b.date.isValid() || a.date == b.date) return 0;
+      // A row without a date counts as the earliest: one that compared equal to every row
+      // would stop the sort from ordering the dated rows around it.
+      if (a.date.isValid() != b.date.isValid()) return (a.date.isValid() ? -1 : 1) * direction;
+      if (a.date == b.date) return 0;
       return (b.date > a.date ? 1 : -1) * direction;
     case Surname:
       return QString::compare(a.surname, b.surname, Qt::CaseInsensitive) * direction;

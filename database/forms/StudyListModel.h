@@ -45,7 +45,7 @@ class StudyListModel : public QAbstractTableModel {
 
   // The sign of the order of row a against row b under the column (positive: a after b),
   // multiplied by the direction (1 or -1). Numbers: highest first; texts: ascending without
-  // regard to case; dates: latest first, and 0 when either is not a date.
+  // regard to case; dates: latest first, a row without a date after every dated row.
   int compare(const StudyRow& a, const StudyRow& b, int column, int direction) const;
   // Sorts the rows once, keeping the order of rows that compare as 0.
   void sortRows(int column, int direction);

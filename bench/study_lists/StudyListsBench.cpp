@@ -1,0 +1,126 @@
+// The open-study browser and the study organizer over a data folder holding 10,000 studies
+// (each with a 2,000-character conclusion) and 10,000 patients: filling each list, and the
+// browser's search on one keystroke, each with the repaint that follows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+#include <memory>
+
+#include "TFormOpenStudy.h"
+#include "TFormStudyOrganizer.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
+#include "XmlStore.h"
+
+namespace {
+
+constexpr int count = 10000;
+
+const char* const surnames[] = {"García", "Álvarez", "Pérez", "Ñúñez", "Zapata", "Ibarra", "Sosa", "Ruiz"};
+const char* const types[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
+
+class Fixture {
+ public:
+  Fixture() {
+    std::filesystem::create_directories(data());
+    pugi::xml_document studies;
+    pugi::xml_node studyTable = xmlstore::createRoot(studies, "studyTable", true);
+    pugi::xml_document patients;
+    pugi::xml_node patientTable = xmlstore::createRoot(patients, "patientTable", true);
+    for (int id = 1; id <= count; ++id) {
+      StudyRecord study;
+      study.id = study.patientId = id;
+      study.status = 1 + id % 2;
+      study.studyDateTime = study.recordingDateTime =
+          "2025" + std::to_string(10 + id % 3) + std::to_string(10 + id % 18) + "101500";
+      study.ECGSampleFormat = "signed short";
+      study.ECGSamplingRate = "250";
+      study.ECGChannels = "13";
+      study.institutionName = "Clínica del Sur";
+      study.conclusion = std::string(1990, 'c') + " número " + std::to_string(id);
+      pugi::xml_node element = studyTable.append_child("study");
+      TVclErgoDatabase::writeStudyRecord(element, study);
+      element.append_child("protocol").append_attribute("type") = types[id % 4];
+
+      PatientRecord patient;
+      patient.id = id;
+      patient.name = "Ana María " + std::to_string(id);
+      patient.surname = std::string(surnames[id % 8]) + " " + std::to_string(id);
+      patient.birthDate = "02/04/1961";
+      TVclErgoDatabase::writePatientRecord(patientTable.append_child("patient"), patient);
+    }
+    xmlstore::save(studies, data() / "STUDIES");
+    xmlstore::save(patients, data() / "PATIENTS");
+    database = std::make_unique<TVclErgoDatabase>(data(), folder / "DB.ini");
+    ergoDatabase = database.get();
+  }
+
+  std::filesystem::path data() const { return folder / "data"; }
+
+ private:
+  TempDir folder;
+  std::unique_ptr<TVclErgoDatabase> database;
+};
+
+Fixture& fixture() {
+  static Fixture instance;
+  return instance;
+}
+
+void BM_BrowserFill(benchmark::State& state) {
+  fixture();
+  TFormOpenStudy browser;
+  browser.show();
+  for (auto _ : state) {
+    browser.btSearchClearClick();
+    QApplication::processEvents();  // the list repaints
+  }
+  state.counters["rows"] = browser.studies().rowCount();
+}
+
+void BM_BrowserKeystroke(benchmark::State& state) {
+  fixture();
+  TFormOpenStudy browser;
+  browser.show();
+  auto* search = browser.findChild<QLineEdit*>("edSearchFilter");
+  // Alternates between "a" (every row) and "ar" (the surnames with "ar").
+  QTest::keyClick(search, Qt::Key_A);
+  bool longer = false;
+  for (auto _ : state) {
+    QTest::keyClick(search, longer ? Qt::Key_Backspace : Qt::Key_R);
+    QApplication::processEvents();
+    longer = !longer;
+  }
+  state.counters["rows"] = browser.studies().rowCount();
+}
+
+void BM_OrganizerFill(benchmark::State& state) {
+  fixture();
+  TFormStudyOrganizer organizer;
+  organizer.show();
+  for (auto _ : state) {
+    organizer.refreshList();
+    QApplication::processEvents();
+  }
+  state.counters["rows"] = organizer.studies().rowCount();
+}
+
+}  // namespace
+
+BENCHMARK(BM_BrowserFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrganizerFill)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
