@@ -18,7 +18,8 @@ TFormOpenStudy* FormOpenStudy = nullptr;
 
 namespace {
 
-const int columnWidths[] = {70, 120, 120, 120, 70, 75};
+// "Tipo" wider than 70 pixels so that "TREADMILL" and "ERGOMETER" show whole.
+const int columnWidths[] = {70, 120, 120, 120, 90, 75};
 
 }  // namespace
 

@@ -1,0 +1,138 @@
+// The open-study browser and the study organizer over a database of ten studies (the
+// stored MIT-BIH 119 and demonstration studies among them), in Spanish and in English.
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTreeView>
+
+#include "Scene.h"
+#include "StartupLabels.h"
+#include "TErgoStudy.h"
+#include "TFormOpenStudy.h"
+#include "TFormStudyOrganizer.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
+#include "Translation.h"
+
+namespace {
+
+struct Entry {
+  const char* name;
+  const char* surname;
+  const char* date;
+  const char* type;
+  int status;
+};
+
+const Entry entries[] = {
+    {"Ana María", "Álvarez", "20250203091500", "TREADMILL", TErgoStudy::processedStudy},
+    {"Luis", "Bravo", "20250203104000", "TREADMILL", TErgoStudy::processedStudy},
+    {"Sara", "Ibáñez", "20250204083000", "ERGOMETER", TErgoStudy::processedStudy},
+    {"Joaquín", "Núñez", "20250205111000", "ECG", TErgoStudy::acquiredStudy},
+    {"Eva", "Zapata", "20250206094500", "TREADMILL", TErgoStudy::processedStudy},
+    {"Martín", "García Ruiz", "20250207101500", "ERGOMETER", TErgoStudy::acquiredStudy},
+    {"Lucía", "Peña", "20250210090000", "TREADMILL", TErgoStudy::processedStudy},
+    {"Hugo", "Sosa", "20250211160500", "ECG", TErgoStudy::newStudy},
+};
+
+// A database of the entries' studies followed by the stored studies of the context,
+// installed as `ergoDatabase`.
+class SceneDatabase {
+ public:
+  explicit SceneDatabase(const SceneContext& context) : database(folder / "data", folder / "DB.ini") {
+    useStartupLabels();
+    ergoDatabase = &database;
+    for (const Entry& entry : entries) {
+      PatientRecord patient;
+      patient.name = entry.name;
+      patient.surname = entry.surname;
+      database.addPatient(patient);
+      StudyRecord record;
+      record.studyDateTime = record.recordingDateTime = entry.date;
+      record.ECGSampleFormat = "signed short";
+      record.ECGSamplingRate = "250";
+      record.ECGChannels = "13";
+      record.ECGResolution = "10";
+      record.ECGGainMin = "-2.50";
+      record.ECGGainMax = "2.50";
+      record.protocolType = entry.type;
+      TErgoStudy* study = database.createStudy(record);
+      study->status = entry.status;
+      database.saveStudy(*study);
+      database.closeStudy(study);
+    }
+    for (const std::filesystem::path& stored : {context.mitdb119, context.demo})
+      if (std::filesystem::exists(stored / "00000001.study"))
+        database.importStudyFiles((stored / "00000001.*").string());
+  }
+  ~SceneDatabase() { ergoDatabase = nullptr; }
+
+ private:
+  TempDir folder;
+
+ public:
+  TVclErgoDatabase database;
+};
+
+// Uses the program's catalogues when the screenshot tool's own folder has none.
+void useProgramCatalogues() {
+  const auto beside = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+  if (std::filesystem::exists(i18n::localeFolder() / "en")) return;
+  i18n::setLocaleFolder(beside / ".." / ".." / "bin" / "locale");
+}
+
+QLocale localeOf(const std::string& language) {
+  return language == "es" ? QLocale(QLocale::Spanish, QLocale::Argentina)
+                          : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+QImage grab(QWidget& dialog) {
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+  return dialog.grab().toImage();
+}
+
+void selectRows(QTreeView& list, std::initializer_list<int> rows) {
+  for (const int row : rows)
+    list.selectionModel()->select(list.model()->index(row, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QImage browserScene(const SceneContext& context, const std::string& language) {
+  useProgramCatalogues();
+  QLocale::setDefault(localeOf(language));
+  const i18n::LanguageSwitch languageSwitch(language, "default");
+  SceneDatabase scene(context);
+  TFormOpenStudy dialog;
+  dialog.show();
+  auto* list = dialog.findChild<QTreeView*>("listStudies");
+  list->setCurrentIndex(list->model()->index(2, 0));
+  selectRows(*list, {2});
+  return grab(dialog);
+}
+
+QImage organizerScene(const SceneContext& context, const std::string& language) {
+  useProgramCatalogues();
+  QLocale::setDefault(localeOf(language));
+  const i18n::LanguageSwitch languageSwitch(language, "default");
+  SceneDatabase scene(context);
+  TFormStudyOrganizer dialog;
+  dialog.retranslateUi();
+  dialog.show();
+  dialog.listStudiesColumnClick(1);
+  auto* list = dialog.findChild<QTreeView*>("listStudies");
+  selectRows(*list, {1, 2});
+  return grab(dialog);
+}
+
+const SceneRegistration browserEs("open-study-es",
+                                  [](const SceneContext& context) { return browserScene(context, "es"); });
+const SceneRegistration browserEn("open-study-en",
+                                  [](const SceneContext& context) { return browserScene(context, "en"); });
+const SceneRegistration organizerEs("study-organizer-es", [](const SceneContext& context) {
+  return organizerScene(context, "es");
+});
+const SceneRegistration organizerEn("study-organizer-en", [](const SceneContext& context) {
+  return organizerScene(context, "en");
+});
+
+}  // namespace
