@@ -108,23 +108,22 @@ void BeatClassGrid::leadTrace(const double* v, int n, int x, int y, int strip, i
   const int half = strip / 2;
   const double base = strip * m + y + 5;
   const int width = cellWidth() - 10;
-  // Appends a point unless it repeats the last one or extends a vertical run of the last
-  // two in the same direction, or a horizontal one to the right. The last two points kept
-  // are (ax, ay) and (bx, by).
+  // Adds a point unless it repeats the last one or extends a vertical run of the last two
+  // in the same direction, or a horizontal one to the right. The last two points are
+  // (ax, ay) and (bx, by); the last one reaches the trace only when the next one is added,
+  // so that runs grow in registers.
   int kept = 0, ax = 0, ay = 0, bx = 0, by = 0;
-  const auto add = [&](int px, int py) {
+  const auto add = [&](int px, int py) __attribute__((always_inline)) {
     if (kept > 0 && bx == px && by == py) return;
     if (kept > 1 && ax == px && bx == px && ((ay <= by && by <= py) || (ay >= by && by >= py))) {
       by = py;
-      trace.back().setY(py);
       return;
     }
     if (kept > 1 && ay == py && by == py && ax < bx) {
       bx = px;
-      trace.back().setX(px);
       return;
     }
-    trace.emplace_back(px, py);
+    if (kept > 0) trace.emplace_back(bx, by);
     ax = bx;
     ay = by;
     bx = px;
@@ -132,26 +131,29 @@ void BeatClassGrid::leadTrace(const double* v, int n, int x, int y, int strip, i
     ++kept;
   };
   // Points of one column join into one vertical stroke from their lowest to their highest
-  // row, entered at the first point and left at the last: first, extremes, last.
-  int j = 0, column = x + 5, remainder = 0;
-  while (j < n) {
-    const int first = static_cast<int>((1 - 2 * v[j]) * half + base);
-    int low = first, high = first, last = first;
-    for (++j, remainder += width; j < n && remainder < n; ++j, remainder += width) {
-      last = static_cast<int>((1 - 2 * v[j]) * half + base);
-      low = std::min(low, last);
-      high = std::max(high, last);
+  // row, entered at the first point and left at the last: first, extremes, last. Column c
+  // holds the points from ceil(c n / width) on: q = n div width of them or one more.
+  const auto row = [&](int j) { return static_cast<int>((1 - 2 * v[j]) * half + base); };
+  const int q = n / width;
+  for (int c = 0, start = 0; c < width && start < n; ++c) {
+    const int end = ((c + 1) * n + width - 1) / width;
+    if (end == start) continue;
+    const int first = row(start), last = row(end - 1);
+    int low = std::min(first, last), high = std::max(first, last);
+    const int lowEnds = low, highEnds = high;
+    for (int j = start + 1; j < start + q; ++j) {
+      const int r = row(j);
+      low = std::min(low, r);
+      high = std::max(high, r);
     }
+    const int column = x + 5 + c;
+    start = end;
     add(column, first);
-    if (low < std::min(first, last) || high > std::max(first, last)) {
+    if (low < lowEnds || high > highEnds) {
       add(column, low);
       add(column, high);
     }
     add(column, last);
-    // px = j × width div n + x + 5 for the next point.
-    while (remainder >= n) {
-      remainder -= n;
-      ++column;
-    }
   }
+  if (kept > 0) trace.emplace_back(bx, by);
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "ColorCode.h"
 #include "TBeatClass.h"
@@ -45,6 +47,16 @@ std::optional<BeatClassGrid::Key> navigationKey(int key) {
     default:
       return std::nullopt;
   }
+}
+
+// Library code that leaves the upper halves of the AVX registers set makes the scalar
+// SSE arithmetic after it wait on them: the templates then trace at half speed. Clearing
+// them once before a drawing is free where AVX exists.
+void clearUpperVectorState() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) asm volatile("vzeroupper");
+#endif
 }
 
 }  // namespace
@@ -204,30 +216,50 @@ QColor TBeatClassDisplay::penFor(TBeatClass& c) const {
   return entry == colorCode.end() ? QColor(Qt::black) : colorFromCode(entry->second);
 }
 
-void TBeatClassDisplay::drawTemplates(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y) {
+void TBeatClassDisplay::traceTemplates(TBeatClass& c, int x, int y) {
   const int leads = getVisibleChannelCount();
   const int strip = grid.stripHeight(leads);
   const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
-  painter.setPen(pen);
   for (int channel = 0, m = 0; channel < channels; ++channel) {
     if (!visibleChannels[channel]) continue;
     const Vector v = c.getTemplate(channel);
     grid.leadTrace(v.getData(), v.getSize(), x, y, strip, m++, trace);
-    painter.drawPolyline(trace.data(), static_cast<int>(trace.size()));
+    traces.push_back({tracePoints.size(), trace.size()});
+    tracePoints.insert(tracePoints.end(), trace.begin(), trace.end());
   }
 }
 
+void TBeatClassDisplay::strokeTraces(QPainter& painter, const QColor& pen, std::size_t from, std::size_t to) {
+  painter.setPen(pen);
+  for (std::size_t k = from; k < to; ++k)
+    painter.drawPolyline(tracePoints.data() + traces[k].first, static_cast<int>(traces[k].count));
+}
+
+void TBeatClassDisplay::drawTemplates(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y) {
+  traces.clear();
+  tracePoints.clear();
+  traceTemplates(c, x, y);
+  strokeTraces(painter, pen, 0, traces.size());
+}
+
 std::uint64_t TBeatClassDisplay::layerSignature(TBeatClass& c, const QColor& pen) const {
-  // What the templates depend on: members, colour, cell size, leads shown and the sums.
+  // What the templates depend on: members, colour, cell size, leads shown and the bits of
+  // the sums, hashed in four independent lanes.
+  constexpr std::uint64_t odd = 0x9E3779B97F4A7C15ull;
   const int channels = std::min(classification->getSignal()->getChannelCount(), int(maxChannels));
-  std::uint64_t signature = std::hash<int>()(c.getMemberCount()) ^ (std::uint64_t(pen.rgb()) << 20) ^
+  std::uint64_t signature = std::uint64_t(c.getMemberCount()) ^ (std::uint64_t(pen.rgb()) << 20) ^
                             (std::uint64_t(grid.cellSize()) << 52);
   for (int channel = 0; channel < channels; ++channel) {
     if (!visibleChannels[channel]) continue;
     const Vector& sums = c.getTemplateSum(channel);
-    double checksum = channel + 1;
-    for (int j = 0; j < sums.getSize(); ++j) checksum += sums[j] * (j + 1);
-    signature = signature * 1099511628211ull ^ std::bit_cast<std::uint64_t>(checksum);
+    const double* values = sums.getData();
+    const int n = sums.getSize();
+    std::uint64_t lanes[4] = {std::uint64_t(channel) + 1, 2, 3, 4};
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+      for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] ^ std::bit_cast<std::uint64_t>(values[j + k])) * odd;
+    for (; j < n; ++j) lanes[0] = (lanes[0] ^ std::bit_cast<std::uint64_t>(values[j])) * odd;
+    for (const std::uint64_t lane : lanes) signature = (signature ^ lane ^ (signature >> 29)) * odd;
   }
   return signature;
 }
@@ -238,47 +270,91 @@ QPoint TBeatClassDisplay::layerOrigin() const {
   return {0, 5 - grid.stripHeight(getVisibleChannelCount()) / 2};
 }
 
+QSize TBeatClassDisplay::layerSize() const {
+  const int leads = getVisibleChannelCount(), strip = grid.stripHeight(leads);
+  return {grid.cellWidth(), strip * (leads - 1) + 4 * (strip / 2) + 2};
+}
+
 void TBeatClassDisplay::prepareLayers() {
-  for (auto& [id, layer] : layers) layer.used = false;
   const int leads = getVisibleChannelCount();
   if (!classification || leads == 0) {
     layers.clear();
     return;
   }
   reselectClasses();
+  // One slot for each cell in view. A new slot size drops every layer; more cells in view
+  // add slots after those held. The memory stays with the control, so that a new
+  // classification or cell size reuses it.
+  const QSize size = layerSize();
+  const int capacity = grid.columns() * grid.visibleRows();
+  if (size != slotSize || layers.empty()) {
+    layers.clear();
+    freeSlots.clear();
+    layerStore = QImage();
+    slotSize = size;
+  }
+  const int held = layerStore.height() / size.height();
+  if (held < capacity) {
+    const std::size_t pixels = std::size_t(size.width()) * size.height() * capacity;
+    if (layerMemorySize < pixels) {
+      auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(pixels);
+      if (held > 0) std::memcpy(grown.get(), layerMemory.get(), layerStore.sizeInBytes());
+      layerMemory = std::move(grown);
+      layerMemorySize = pixels;
+    }
+    layerStore = QImage(reinterpret_cast<uchar*>(layerMemory.get()), size.width(), size.height() * capacity,
+                        size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+    for (int slot = capacity - 1; slot >= held; --slot) freeSlots.push_back(slot);
+  }
+
+  const std::vector<int> positions = grid.visiblePositions();
+  for (auto& [id, layer] : layers) layer.used = false;
+  for (const int p : positions) {
+    const auto layer = layers.find(shownIds[p]);
+    if (layer != layers.end()) layer->second.used = true;
+  }
+  std::erase_if(layers, [this](const auto& entry) {
+    if (!entry.second.used) freeSlots.push_back(entry.second.slot);
+    return !entry.second.used;
+  });
+
+  // The stale layers are traced first, then stroked: each step runs through its own code
+  // and data at once.
   struct Stale {
-    TBeatClass* c;
     QColor pen;
-    Layer* layer;
+    std::size_t traces;  // after the class's traces
   };
   std::vector<Stale> stale;
-  for (const int p : grid.visiblePositions()) {
+  clearUpperVectorState();
+  traces.clear();
+  tracePoints.clear();
+  for (const int p : positions) {
     TBeatClass* c = classification->getClass(shownIds[p]);
     if (!c) continue;
     const QColor pen = penFor(*c);
     const std::uint64_t signature = layerSignature(*c, pen);
-    Layer& layer = layers[c->getId()];
+    const auto [entry, added] = layers.try_emplace(c->getId());
+    Layer& layer = entry->second;
     layer.used = true;
-    if (layer.image.isNull() || layer.signature != signature) {
-      layer.signature = signature;
-      stale.push_back({c, pen, &layer});
+    if (added) {
+      layer.slot = freeSlots.back();
+      freeSlots.pop_back();
+    } else if (layer.signature == signature) {
+      continue;
     }
+    layer.signature = signature;
+    const int top = layer.slot * size.height();
+    std::memset(layerStore.scanLine(top), 0, std::size_t(layerStore.bytesPerLine()) * size.height());
+    traceTemplates(*c, 0, top - layerOrigin().y());
+    stale.push_back({pen, traces.size()});
   }
-  std::erase_if(layers, [](const auto& entry) { return !entry.second.used; });
   if (stale.empty()) return;
-  // The stale layers are drawn one below the other in one picture, then cut apart.
-  const int strip = grid.stripHeight(leads), half = strip / 2;
-  const int height = strip * (leads - 1) + 4 * half + 2;
-  QImage atlas(grid.cellWidth(), height * static_cast<int>(stale.size()),
-               QImage::Format_ARGB32_Premultiplied);
-  atlas.fill(Qt::transparent);
-  {
-    QPainter painter(&atlas);
-    for (size_t k = 0; k < stale.size(); ++k)
-      drawTemplates(painter, *stale[k].c, stale[k].pen, 0, static_cast<int>(k) * height - layerOrigin().y());
+  QPainter painter(&layerStore);
+  std::size_t from = 0;
+  for (const Stale& s : stale) {
+    strokeTraces(painter, s.pen, from, s.traces);
+    from = s.traces;
   }
-  for (size_t k = 0; k < stale.size(); ++k)
-    stale[k].layer->image = atlas.copy(0, static_cast<int>(k) * height, atlas.width(), height);
 }
 
 void TBeatClassDisplay::render(QPainter& painter, const QRect& area) {
@@ -333,7 +409,8 @@ void TBeatClassDisplay::paint(QPainter& painter, const QRect& area, bool layered
     const int x = grid.cellX(p), y = grid.cellY(p);
     const auto layer = layered ? layers.find(c->getId()) : layers.end();
     if (layer != layers.end())
-      painter.drawImage(QPoint(x, y) + layerOrigin(), layer->second.image);
+      painter.drawImage(QPoint(x, y) + layerOrigin(), layerStore,
+                        QRect(QPoint(0, layer->second.slot * slotSize.height()), slotSize));
     else
       drawTemplates(painter, *c, penFor(*c), x, y);
     const QString members = QString::number(c->getMemberCount());

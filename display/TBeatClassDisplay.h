@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,16 @@ class TBeatClassDisplay : public QWidget {
   void draw();
   void paint(QPainter& painter, const QRect& area, bool layered);
   void drawTemplates(QPainter& painter, TBeatClass& c, const QColor& pen, int x, int y);
+  // Appends the polylines of the class's visible leads in the cell at (x, y) to traces.
+  void traceTemplates(TBeatClass& c, int x, int y);
+  void strokeTraces(QPainter& painter, const QColor& pen, std::size_t from, std::size_t to);
   QColor penFor(TBeatClass& c) const;
-  // Brings the layers of the classes in view up to date and drops the others.
+  // Brings the layers of the classes in view up to date and frees the slots of the others.
   void prepareLayers();
   std::uint64_t layerSignature(TBeatClass& c, const QColor& pen) const;
-  // Where a layer lies relative to its cell.
+  // Where a layer lies relative to its cell, and its size.
   QPoint layerOrigin() const;
+  QSize layerSize() const;
   void scrollOnChange(int position);
   // Fits the picture and the scroll bar to the control's size; true when they changed.
   bool fitToSize();
@@ -103,12 +108,23 @@ class TBeatClassDisplay : public QWidget {
   std::map<std::string, long> colorCode;  // keys in lower case
   QImage image;
   QScrollBar* scrollBar;
-  // The templates of the classes drawn last, by class id: kept while they stay in view.
+  // The templates of the classes drawn last, by class id: kept while they stay in view,
+  // each in a slot of layerStore (slots of layerSize() one below the other).
   struct Layer {
     std::uint64_t signature = 0;
-    QImage image;
+    int slot = 0;
     bool used = false;
   };
   std::map<int, Layer> layers;
+  std::unique_ptr<std::uint32_t[]> layerMemory;
+  std::size_t layerMemorySize = 0;  // pixels
+  QImage layerStore;                // on layerMemory
+  QSize slotSize;
+  std::vector<int> freeSlots;
   std::vector<QPointF> trace;
+  struct Trace {
+    std::size_t first, count;  // in tracePoints
+  };
+  std::vector<Trace> traces;
+  std::vector<QPointF> tracePoints;
 };

@@ -1,7 +1,7 @@
 // The trend chart and the beat-class grid at 1920 x 1080: a heart-rate trend of 3,000
 // points as a line and as bars, and a grid of 400 classes of 13 leads at the default
-// cell size (38 columns by 10 rows of cells visible), redrawn with its templates kept
-// and drawn anew after a zoom.
+// cell size (38 columns by 10 rows of cells visible), redrawn with its templates kept,
+// drawn for a new classification and drawn anew after a zoom.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -99,6 +99,21 @@ void BM_ClassGrid(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClassGrid)->Unit(benchmark::kMillisecond);
+
+// The first drawing of a classification: no template kept from before.
+void BM_ClassGridFirstDrawing(benchmark::State& state) {
+  FourHundredClasses classes;
+  TBeatClassDisplay grid;
+  grid.resize(1920, 1080);
+  for (auto _ : state) {
+    state.PauseTiming();
+    grid.setBeatClassification(nullptr);
+    state.ResumeTiming();
+    grid.setBeatClassification(classes.get());
+    benchmark::DoNotOptimize(grid.bitmap().constBits());
+  }
+}
+BENCHMARK(BM_ClassGridFirstDrawing)->Unit(benchmark::kMillisecond);
 
 // Keypad zoom between cell sizes 50 and 60: every template of the 380 or 279 cells in view
 // is drawn anew.
