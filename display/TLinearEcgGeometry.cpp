@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ClockTime.h"
 #include "TSignal.h"
 
 void TLinearEcgGeometry::setViewTime(double seconds) {
@@ -118,7 +119,7 @@ std::vector<TLinearEcgGeometry::TimeLabel> TLinearEcgGeometry::timeLabels(int te
   std::vector<TimeLabel> labels;
   if (viewDuration <= 0.0 || W <= 0) return labels;
   const int step = labelStep((textWidth + 10) * viewDuration / W);
-  const double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
+  const double t0 = secondsFromDays(signalStart, std::floor(signalStart)) + startTime;
   const auto h = static_cast<long long>(std::floor(t0));
   const auto last = static_cast<long long>(std::floor(t0 + viewDuration));
   // Times before the recording's start (a view left of it) get no label.

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "ClockTime.h"
 #include "ColorCode.h"
 #include "TBeatClassification.h"
 #include "TBeatList.h"
@@ -303,7 +304,7 @@ void TLinearEcgPainter::drawTimeLabels(QPainter& painter) {
   const int th = metrics.height();
   const int H = g.height();
   if (scene.signalStart > 0) {
-    const QDate date = dateOfDays(scene.signalStart + g.startTime / 86400);
+    const QDate date = dateOfDays(daysFromSeconds(g.startTime, scene.signalStart));
     textOut(painter, 5, H - 2 * th - 5, QLocale().toString(date, QLocale::ShortFormat));
   }
   for (const auto& label : g.timeLabels(tw, scene.signalStart))
