@@ -1,0 +1,113 @@
+#pragma once
+// The patient and study data of one study and its risk factors: a two-page wizard before a
+// new test (newStudyMode) or an editor of a stored study. The caller fills the public
+// records, shows the dialog and reads them back after mrOk; the dialog reads only the
+// patient list and the reference tables of the database.
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "PatientRecord.h"
+#include "RiskFactorData.h"
+#include "StudyRecord.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace Ui {
+class TFormStudyData;
+}
+
+class TFormStudyData : public QDialog {
+  Q_OBJECT
+ public:
+  enum class Page { Data, Risks };
+
+  explicit TFormStudyData(QWidget* owner = nullptr);
+  ~TFormStudyData() override;
+
+  // true: new-study wizard; false: edit a stored study. Also read by the open-study browser.
+  bool newStudyMode = true;
+  PatientRecord patientRecord;
+  StudyRecord studyRecord;
+  // The study's own patient texts: what edit mode shows, under the study's patient id, when
+  // the patient list holds no record of that patient. Emptied whenever the dialog ends.
+  PatientRecord studyPatient;
+  std::vector<RiskFactorData> riskFactors;
+
+  void setRiskFactors(const std::vector<RiskFactorData>& table);
+  void getRiskFactors(std::vector<RiskFactorData>& table) const;
+  // The page an edit-mode showing opens on.
+  void setActivePage(Page page);
+  Page activePage() const;
+
+  // Copies the patient of the stored study `studyId` into the fields, as the copy button
+  // does after the open-study browser; false when the study or its patient is missing or a
+  // text does not convert (the fields copied so far keep their new values).
+  bool copyStudyPatient(int studyId);
+
+  void retranslateUi();
+
+  // Whole years from birth to `on`, by the calendar.
+  static int calendarAge(const QDate& birth, const QDate& on);
+  // The maximum heart rate (base - age) and 85 % of it, rounded to the nearest integer with
+  // exact halves rounded down.
+  static std::pair<int, int> trainingZone(int heartRateBase, int age);
+  // weight / height² as "%5.2f" with the workstation's decimal separator; empty when either
+  // text is empty, does not read as a number, or the height is not above 0.
+  static QString bodyMassIndexText(const QString& weight, const QString& height);
+
+  // Validates and writes the records (the dialog stays open when a check fails).
+  void accept() override;
+  // Writes nothing.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormShow();
+  void btOKClick();
+  void btPrevClick();
+  void tsDataEnter();
+  void tsRisksEnter();
+  void lvRisksSelectItem();
+  void lvRisksEnter();
+  void edCommentEnter();
+  void edCommentExit(QObject* editor);
+  bool edCommentKeyDown(int key);
+  void edPatientWeightExit();
+  void edPatientAgeChange();
+  void dtBirthDateExit();
+  void sbPlanClick(int tag);
+  void SpeedButton3Click();
+  void SBRecordEditClick();
+  void DTPRecordDateChange();
+
+  bool validate();
+  void writeRecords(const QDateTime& studyDateTime);
+  void fillRiskRows();
+  void placeRiskEditors();
+  void showStudyStart();
+  void clearFields();
+  void limitMemo(QPlainTextEdit* memo);
+  QString studyDateTimeFormat() const;
+  void showMessage(const QString& text);
+
+  std::unique_ptr<Ui::TFormStudyData> ui;
+  QComboBox* cbRisks = nullptr;
+  QLineEdit* edComment = nullptr;
+  QDateTime studyStart;
+  int heartRateBase = 220;
+  bool editorActive = false;
+};
+
+extern TFormStudyData* FormStudyData;
