@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "CatalogueTranslator.h"
