@@ -6,24 +6,36 @@
 #include "WorkstationLocale.h"
 
 QChar decimalKeyFilter(const QString& text, QChar key, QChar decimalSeparator) {
-  if (decimalSeparator == QChar(',') && key == QChar('.')) key = ',';
-  else if (decimalSeparator != QChar(',') && key == QChar(',')) key = '.';
+  if (decimalSeparator == QChar(',') && key == QChar('.'))
+    key = ',';
+  else if (decimalSeparator != QChar(',') && key == QChar(','))
+    key = '.';
   if (key == decimalSeparator && !text.contains(decimalSeparator)) return key;
   if (key == QChar(8) || (key >= QChar('0') && key <= QChar('9'))) return key;
   return QChar();
 }
 
-void DecimalKeyFilter::install(QObject* edit) { edit->installEventFilter(new DecimalKeyFilter(edit)); }
+void DecimalKeyFilter::install(QObject* edit) {
+  edit->installEventFilter(new DecimalKeyFilter(edit));
+}
 
 bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* edit = qobject_cast<QLineEdit*>(watched);
   auto* key = static_cast<QKeyEvent*>(event);
   const QString typed = key->text();
-  // Editing and navigation keys carry no text (or a control character) and pass as they are.
-  if (!edit || typed.size() != 1 || typed.front().isNull() || key->key() == Qt::Key_Backspace ||
-      (typed.front().unicode() < 32 && typed.front().unicode() != 8))
-    return false;
+  // Navigation keys (arrows, Tab, Enter for the default button, Escape) carry no text or are
+  // left to the dialog; other control characters (Ctrl+V pasting among them) are discarded.
+  switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+      return false;
+  }
+  if (!edit || typed.size() != 1 || typed.front().isNull()) return false;
   const QChar passed = decimalKeyFilter(edit->text(), typed.front(), workstationDecimalSeparator());
   if (passed.isNull()) return true;
   if (passed != typed.front()) {

@@ -7,9 +7,16 @@ QChar workstationDecimalSeparator() {
   return point.isEmpty() ? QChar('.') : point.front();
 }
 
-QString workstationShortDateFormat() { return QLocale().dateFormat(QLocale::ShortFormat); }
+// Years always in four digits: a stored birth date must keep its century.
+QString workstationShortDateFormat() {
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return format;
+}
 
-QString workstationShortTimeFormat() { return QLocale().timeFormat(QLocale::ShortFormat); }
+QString workstationShortTimeFormat() {
+  return QLocale().timeFormat(QLocale::ShortFormat);
+}
 
 QString toWorkstationDecimal(const QString& stored) {
   const QChar separator = workstationDecimalSeparator();

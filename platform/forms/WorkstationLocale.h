@@ -5,7 +5,7 @@
 #include <QString>
 
 QChar workstationDecimalSeparator();
-QString workstationShortDateFormat();
+QString workstationShortDateFormat();  // with a four-digit year
 QString workstationShortTimeFormat();
 // A stored number with the other separator turned into the workstation's (first occurrence).
 QString toWorkstationDecimal(const QString& stored);

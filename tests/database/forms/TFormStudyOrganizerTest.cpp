@@ -1,4 +1,5 @@
 #include "TFormStudyOrganizer.h"
+#include "WorkstationLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +129,7 @@ class OrganizerTest : public StudyFixture {
 
 TEST_F(OrganizerTest, ListsTheAcquiredAndProcessedStudiesInIndexOrder) {
   EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 4, 5}));
-  const QString format =
-      QLocale().dateFormat(QLocale::ShortFormat) + ' ' + QLocale().timeFormat(QLocale::ShortFormat);
+  const QString format = workstationShortDateFormat() + ' ' + workstationShortTimeFormat();
   const QString shown = QLocale().toString(QDateTime(QDate(2024, 3, 11), QTime(9, 30)), format);
   const std::vector<std::vector<QString>> expected = {
       {"1", "Pérez", "Ana", shown, "Procesado"},

@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "DecimalKeyFilter.h"
 #include "WorkstationLocale.h"
@@ -24,9 +25,9 @@ TEST(DecimalKeyFilter, FollowsTheWorkstationSeparator) {
     char separator;
     char passed;  // 0: discarded
   } cases[] = {
-      {"12", '.', ',', ','}, {"12", ',', '.', '.'}, {"1,2", '.', ',', 0}, {"1.2", ',', '.', 0},
-      {"", '7', ',', '7'},   {"3", 'a', '.', 0},    {"3", ' ', '.', 0},   {"3", '\b', '.', '\b'},
-      {"3", '-', '.', 0},
+      {"12", '.', ',', ','}, {"12", ',', '.', '.'},  {"1,2", '.', ',', 0},
+      {"1.2", ',', '.', 0},  {"", '7', ',', '7'},    {"3", 'a', '.', 0},
+      {"3", ' ', '.', 0},    {"3", '\b', '.', '\b'}, {"3", '-', '.', 0},
   };
   for (const Case& c : cases) {
     const QChar passed = decimalKeyFilter(c.text, QChar(c.key), QChar(c.separator));
@@ -47,6 +48,19 @@ TEST(DecimalKeyFilter, TypedIntoAnEdit) {
   EXPECT_EQ(edit.text(), "1.5");
   QTest::keyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.text(), "1.");
+  QGuiApplication::clipboard()->setText("999");
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);  // control characters are discarded
+  EXPECT_EQ(edit.text(), "1.");
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(WorkstationLocale, ShortDatesKeepTheCentury) {
+  for (const QLocale& locale : {QLocale(QLocale::Spanish, QLocale::Argentina),
+                                QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+    QLocale::setDefault(locale);
+    EXPECT_TRUE(workstationShortDateFormat().contains("yyyy")) << workstationShortDateFormat().toStdString();
+    EXPECT_FALSE(workstationShortDateFormat().contains("yyyyy"));
+  }
   QLocale::setDefault(QLocale::c());
 }
 

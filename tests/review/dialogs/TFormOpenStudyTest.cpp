@@ -1,4 +1,5 @@
 #include "TFormOpenStudy.h"
+#include "WorkstationLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,7 @@ TEST_F(OpenStudyTest, ShowsEveryStudyNewestFirst) {
   EXPECT_EQ(form->selectedStudyId, 0);
   EXPECT_FALSE(button("btOK")->isEnabled());
   EXPECT_TRUE(search()->hasFocus() || !form->isActiveWindow());
-  const QString format =
-      QLocale().dateFormat(QLocale::ShortFormat) + ' ' + QLocale().timeFormat(QLocale::ShortFormat);
+  const QString format = workstationShortDateFormat() + ' ' + workstationShortTimeFormat();
   const auto date = [&](int y, int m, int d, int h, int n) {
     return QLocale().toString(QDateTime(QDate(y, m, d), QTime(h, n)), format);
   };
