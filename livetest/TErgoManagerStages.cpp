@@ -1,6 +1,5 @@
 // TErgoManager: the protocol's start, stage changes and end, and the machine commands.
 #include <algorithm>
-#include <cstdio>
 
 #include "ErgoError.h"
 #include "TErgoDatabase.h"
@@ -9,6 +8,7 @@
 #include "TErgoStudy.h"
 #include "TValue.h"
 #include "TValueArray.h"
+#include "Translation.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ constexpr std::size_t stampLength = 16;
 const char* phaseName(int phase) {
   switch (phase) {
     case rest:
-      return "Reposo";
+      return i18n::N_("Reposo");
     case exercise:
-      return "Esfuerzo";
+      return i18n::N_("Esfuerzo");
     case recovery:
-      return "Recuperación";
+      return i18n::N_("Recuperación");
     default:
       return "";
   }
@@ -201,14 +201,12 @@ void TErgoManager::appendAveragedBeats() {
 }
 
 void TErgoManager::addStageEvent(const TErgoProtocolStage& closed, double now) {
-  std::string description = phaseName(closed.getPhase());
+  std::string description = i18n::_(phaseName(closed.getPhase()));
   if (protocol.getMode() == byStages) {
     int* counters[] = {&restStageCount, &exerciseStageCount, &recoveryStageCount};
     const int phase = closed.getPhase();
     const int number = phase >= rest && phase <= recovery ? ++*counters[phase] : 0;
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "Fin de etapa %iº ", number);
-    description = prefix + description;
+    description = i18n::substitute(i18n::_("Fin de etapa %iº "), {std::to_string(number)}) + description;
   }
   TErgoEvent* event = study->eventList->addEvent();
   event->position = std::max(0.0, now - stageEventLength);

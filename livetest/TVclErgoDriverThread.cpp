@@ -4,11 +4,13 @@
 #include <chrono>
 #include <thread>
 
+#include "Translation.h"
+
 namespace {
 
 constexpr int bytesPerSample = 2;  // the target signal holds 16-bit samples
 constexpr auto pollInterval = std::chrono::milliseconds(10);
-constexpr const char* unspecifiedError = "Error no especificado de la aplicación";
+constexpr const char* unspecifiedError = i18n::N_("Error no especificado de la aplicación");
 
 }  // namespace
 
@@ -35,6 +37,10 @@ void TVclErgoDriverThread::execute() {
   } catch (...) {
   }
   source->stop();
+}
+
+std::string TVclErgoDriverThread::getErrorText() const {
+  return errorText == unspecifiedError ? i18n::_(unspecifiedError) : errorText;
 }
 
 void TVclErgoDriverThread::acquire() {

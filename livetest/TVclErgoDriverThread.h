@@ -23,8 +23,9 @@ class TVclErgoDriverThread : public TWorkerThread {
                        const std::vector<std::atomic<std::uint8_t>>& clearFlags);
   ~TVclErgoDriverThread() override;
 
-  // The failure message once OnError runs.
-  const std::string& getErrorText() const { return errorText; }
+  // The failure message once OnError runs, translated where it has no message of its own; read on the main
+  // thread (the translation catalogues are not shared with the worker).
+  std::string getErrorText() const;
 
   // Run in the main thread; a handler not set is not called.
   Handler OnData;
