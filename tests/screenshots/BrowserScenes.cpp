@@ -1,18 +1,16 @@
 // The open-study browser and the study organizer over a database of ten studies (the
 // stored MIT-BIH 119 and demonstration studies among them), in Spanish and in English.
-#include <QCoreApplication>
 #include <QHeaderView>
-#include <QLocale>
 #include <QTreeView>
 
 #include "Scene.h"
+#include "SceneDatabase.h"
+#include "SceneSupport.h"
 #include "StartupLabels.h"
 #include "TErgoStudy.h"
 #include "TFormOpenStudy.h"
 #include "TFormStudyOrganizer.h"
 #include "TVclErgoDatabase.h"
-#include "TempDir.h"
-#include "Translation.h"
 
 namespace {
 
@@ -35,60 +33,31 @@ const Entry entries[] = {
     {"Hugo", "Sosa", "20250211160500", "ECG", TErgoStudy::newStudy},
 };
 
-// A database of the entries' studies followed by the stored studies of the context,
-// installed as `ergoDatabase`.
-class SceneDatabase {
- public:
-  explicit SceneDatabase(const SceneContext& context) : database(folder / "data", folder / "DB.ini") {
-    useStartupLabels();
-    ergoDatabase = &database;
-    for (const Entry& entry : entries) {
-      PatientRecord patient;
-      patient.name = entry.name;
-      patient.surname = entry.surname;
-      database.addPatient(patient);
-      StudyRecord record;
-      record.studyDateTime = record.recordingDateTime = entry.date;
-      record.ECGSampleFormat = "signed short";
-      record.ECGSamplingRate = "250";
-      record.ECGChannels = "13";
-      record.ECGResolution = "10";
-      record.ECGGainMin = "-2.50";
-      record.ECGGainMax = "2.50";
-      record.protocolType = entry.type;
-      TErgoStudy* study = database.createStudy(record);
-      study->status = entry.status;
-      database.saveStudy(*study);
-      database.closeStudy(study);
-    }
-    for (const std::filesystem::path& stored : {context.mitdb119, context.demo})
-      if (std::filesystem::exists(stored / "00000001.study"))
-        database.importStudyFiles((stored / "00000001.*").string());
+// Stores the entries' studies followed by the stored studies of the context.
+void addStudies(TVclErgoDatabase& database, const SceneContext& context) {
+  useStartupLabels();
+  for (const Entry& entry : entries) {
+    PatientRecord patient;
+    patient.name = entry.name;
+    patient.surname = entry.surname;
+    database.addPatient(patient);
+    StudyRecord record;
+    record.studyDateTime = record.recordingDateTime = entry.date;
+    record.ECGSampleFormat = "signed short";
+    record.ECGSamplingRate = "250";
+    record.ECGChannels = "13";
+    record.ECGResolution = "10";
+    record.ECGGainMin = "-2.50";
+    record.ECGGainMax = "2.50";
+    record.protocolType = entry.type;
+    TErgoStudy* study = database.createStudy(record);
+    study->status = entry.status;
+    database.saveStudy(*study);
+    database.closeStudy(study);
   }
-  ~SceneDatabase() { ergoDatabase = nullptr; }
-
- private:
-  TempDir folder;
-
- public:
-  TVclErgoDatabase database;
-};
-
-// Uses the program's catalogues when the screenshot tool's own folder has none.
-void useProgramCatalogues() {
-  const auto beside = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-  if (std::filesystem::exists(i18n::localeFolder() / "en")) return;
-  i18n::setLocaleFolder(beside / ".." / ".." / "bin" / "locale");
-}
-
-QLocale localeOf(const std::string& language) {
-  return language == "es" ? QLocale(QLocale::Spanish, QLocale::Argentina)
-                          : QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
-QImage grab(QWidget& dialog) {
-  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-  return dialog.grab().toImage();
+  for (const std::filesystem::path& stored : {context.mitdb119, context.demo})
+    if (std::filesystem::exists(stored / "00000001.study"))
+      database.importStudyFiles((stored / "00000001.*").string());
 }
 
 void selectRows(QTreeView& list, std::initializer_list<int> rows) {
@@ -98,10 +67,9 @@ void selectRows(QTreeView& list, std::initializer_list<int> rows) {
 }
 
 QImage browserScene(const SceneContext& context, const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
-  SceneDatabase scene(context);
+  const SceneLanguage sceneLanguage(language);
+  SceneDatabase scene;
+  addStudies(scene.database, context);
   TFormOpenStudy dialog;
   dialog.show();
   auto* list = dialog.findChild<QTreeView*>("listStudies");
@@ -111,10 +79,9 @@ QImage browserScene(const SceneContext& context, const std::string& language) {
 }
 
 QImage organizerScene(const SceneContext& context, const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
-  SceneDatabase scene(context);
+  const SceneLanguage sceneLanguage(language);
+  SceneDatabase scene;
+  addStudies(scene.database, context);
   TFormStudyOrganizer dialog;
   dialog.retranslateUi();
   dialog.show();

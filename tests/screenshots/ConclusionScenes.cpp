@@ -6,6 +6,7 @@
 
 #include "IniSettings.h"
 #include "Scene.h"
+#include "SceneSupport.h"
 #include "StartupLabels.h"
 #include "TErgoStudy.h"
 #include "TFrameConclusionView.h"
@@ -55,13 +56,6 @@ const ConclusionTexts english = {
     {"Clinically and electrically negative test.", "Preserved functional capacity.",
      "Adequate chronotropic and blood pressure responses.", "Myocardial perfusion imaging is advised."},
     "Conclusion: clin"};
-
-// Uses the program's catalogues when the screenshot tool's own folder has none.
-void useProgramCatalogues() {
-  const auto beside = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-  if (std::filesystem::exists(i18n::localeFolder() / "en")) return;
-  i18n::setLocaleFolder(beside / ".." / ".." / "bin" / "locale");
-}
 
 QImage conclusionScene(const ConclusionTexts& texts) {
   useProgramCatalogues();

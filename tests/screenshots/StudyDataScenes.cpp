@@ -1,86 +1,54 @@
 // The study-data dialog (data page and risk-factor page, edit mode over a stored patient),
 // the patient list and the patient dialog, filled with realistic data, in Spanish and in
 // English.
-#include <QCoreApplication>
 #include <QDateEdit>
-#include <QLocale>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 #include <memory>
 
 #include "Scene.h"
+#include "SceneDatabase.h"
+#include "SceneSupport.h"
 #include "ShortDate.h"
 #include "TFormPatientData.h"
 #include "TFormPatientList.h"
 #include "TFormStudyData.h"
 #include "TVclErgoDatabase.h"
-#include "TempDir.h"
-#include "Translation.h"
 
 namespace {
 
-// A database of a few patients and reference entries, installed as `ergoDatabase`.
-class SceneDatabase {
- public:
-  SceneDatabase() : database(folder / "data", folder / "DB.ini") {
-    ergoDatabase = &database;
-    database.planTable = {"OSDE", "PAMI", "Swiss Medical"};
-    database.doctorsTable = {"Dra. Lucía Peña", "Dr. Martín Ibarra"};
-    database.refersTable = {"Dr. Hugo Sosa"};
-    const char* const patients[][4] = {{"Álvarez", "Ana María", "HC-10422", "Femenino"},
-                                       {"Bravo", "Luis", "HC-10423", "Masculino"},
-                                       {"Ibáñez", "Sara", "HC-10431", "Femenino"},
-                                       {"Núñez", "Joaquín", "HC-10452", "Masculino"},
-                                       {"Zapata", "Eva", "HC-10467", "Femenino"}};
-    for (const auto& p : patients) {
-      PatientRecord record;
-      record.surname = p[0];
-      record.name = p[1];
-      record.hospitalID = p[2];
-      record.gender = p[3];
-      record.birthDate = shortdate::dateText(QDate(1961, 4, 2)).toStdString();
-      record.personID = "17.402.118";
-      record.socialSecurity = "OSDE 210";
-      record.phoneNumber = "0341 455-2210";
-      record.address = "Bv. Oroño 1450";
-      record.city = "Rosario";
-      record.state = "Santa Fe";
-      database.addPatient(record);
-    }
+// Stores a few patients and reference entries.
+void addPatients(TVclErgoDatabase& database) {
+  database.planTable = {"OSDE", "PAMI", "Swiss Medical"};
+  database.doctorsTable = {"Dra. Lucía Peña", "Dr. Martín Ibarra"};
+  database.refersTable = {"Dr. Hugo Sosa"};
+  const char* const patients[][4] = {{"Álvarez", "Ana María", "HC-10422", "Femenino"},
+                                     {"Bravo", "Luis", "HC-10423", "Masculino"},
+                                     {"Ibáñez", "Sara", "HC-10431", "Femenino"},
+                                     {"Núñez", "Joaquín", "HC-10452", "Masculino"},
+                                     {"Zapata", "Eva", "HC-10467", "Femenino"}};
+  for (const auto& p : patients) {
+    PatientRecord record;
+    record.surname = p[0];
+    record.name = p[1];
+    record.hospitalID = p[2];
+    record.gender = p[3];
+    record.birthDate = shortdate::dateText(QDate(1961, 4, 2)).toStdString();
+    record.personID = "17.402.118";
+    record.socialSecurity = "OSDE 210";
+    record.phoneNumber = "0341 455-2210";
+    record.address = "Bv. Oroño 1450";
+    record.city = "Rosario";
+    record.state = "Santa Fe";
+    database.addPatient(record);
   }
-  ~SceneDatabase() { ergoDatabase = nullptr; }
-
- private:
-  TempDir folder;
-
- public:
-  TVclErgoDatabase database;
-};
-
-// Uses the program's catalogues when the screenshot tool's own folder has none.
-void useProgramCatalogues() {
-  const auto beside = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-  if (std::filesystem::exists(i18n::localeFolder() / "en")) return;
-  i18n::setLocaleFolder(beside / ".." / ".." / "bin" / "locale");
-}
-
-QLocale localeOf(const std::string& language) {
-  return language == "es" ? QLocale(QLocale::Spanish, QLocale::Argentina)
-                          : QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
-QImage grab(QWidget& dialog) {
-  dialog.show();
-  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-  return dialog.grab().toImage();
 }
 
 QImage studyDataScene(const std::string& language, TFormStudyData::Page page) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
+  const SceneLanguage sceneLanguage(language);
   SceneDatabase scene;
+  addPatients(scene.database);
   TFormStudyData dialog;
   dialog.newStudyMode = false;
   dialog.studyRecord.patientId = 1;
@@ -102,14 +70,14 @@ QImage studyDataScene(const std::string& language, TFormStudyData::Page page) {
   }
   dialog.setRiskFactors(risks);
   dialog.setActivePage(page);
+  dialog.show();
   return grab(dialog);
 }
 
 QImage patientListScene(const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
+  const SceneLanguage sceneLanguage(language);
   SceneDatabase scene;
+  addPatients(scene.database);
   TFormPatientList dialog;
   dialog.retranslateUi();
   dialog.show();
@@ -119,15 +87,15 @@ QImage patientListScene(const std::string& language) {
 }
 
 QImage patientDataScene(const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
+  const SceneLanguage sceneLanguage(language);
   SceneDatabase scene;
+  addPatients(scene.database);
   TFormPatientData dialog;
   dialog.retranslateUi();
   dialog.newPatientMode = false;
   scene.database.findPatient(1, dialog.patientRecord);
   dialog.patientRecord.gender = "F";  // this dialog's own gender items
+  dialog.show();
   return grab(dialog);
 }
 

@@ -1,15 +1,15 @@
 // The reference-table editor, the institution headings editor (with a drawn logo and
 // signature), the stage summary editor over a stage of the stored MIT-BIH 119 study and
 // the event editor, in Spanish and in English.
-#include <QCoreApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTreeWidget>
 
 #include "Scene.h"
+#include "SceneDatabase.h"
+#include "SceneSupport.h"
 #include "StartupLabels.h"
 #include "TErgoStudy.h"
 #include "TFormAuxConfig.h"
@@ -17,46 +17,12 @@
 #include "TFormInstitutionDataConfig.h"
 #include "TFormSummaryEdit.h"
 #include "TVclErgoDatabase.h"
-#include "TempDir.h"
 #include "Translation.h"
 
 namespace {
 
-// Uses the program's catalogues when the screenshot tool's own folder has none.
-void useProgramCatalogues() {
-  const auto beside = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-  if (std::filesystem::exists(i18n::localeFolder() / "en")) return;
-  i18n::setLocaleFolder(beside / ".." / ".." / "bin" / "locale");
-}
-
-QLocale localeOf(const std::string& language) {
-  return language == "es" ? QLocale(QLocale::Spanish, QLocale::Argentina)
-                          : QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
-QImage grab(QWidget& dialog) {
-  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-  return dialog.grab().toImage();
-}
-
-// A database in a temporary folder, installed as `ergoDatabase`.
-class SceneDatabase {
- public:
-  SceneDatabase() : database(folder / "data", folder / "DB.ini") { ergoDatabase = &database; }
-  ~SceneDatabase() { ergoDatabase = nullptr; }
-  std::filesystem::path path(const char* name) const { return folder / name; }
-
- private:
-  TempDir folder;
-
- public:
-  TVclErgoDatabase database;
-};
-
 QImage auxConfigScene(const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
+  const SceneLanguage sceneLanguage(language);
   std::vector<std::string> plans = {
       "OSDE 310", "Swiss Medical SMG20", "Galeno Oro",        "Medifé Bronce", "IOMA",
       "PAMI",     "Particular",          "Sancor Salud 3000", "Omint Clásico", "Accord Salud Plata"};
@@ -104,9 +70,7 @@ void drawSignature(const QString& file) {
 }
 
 QImage headingsScene(const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
+  const SceneLanguage sceneLanguage(language);
   SceneDatabase scene;
   const std::string logo = scene.path("logo-clinica.png").string();
   const std::string sign = scene.path("firma-nunez.jpg").string();
@@ -127,9 +91,7 @@ QImage headingsScene(const std::string& language) {
 // The third exercise stage of the stored study's protocol with its leads, as a stage summary
 // would be corrected after the test.
 QImage summaryScene(const SceneContext& context, const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
+  const SceneLanguage sceneLanguage(language);
   useStartupLabels();
   SceneDatabase scene;
   TVclErgoDatabase stored(context.mitdb119, context.mitdb119 / "DB.ini");
@@ -165,9 +127,7 @@ QImage summaryScene(const SceneContext& context, const std::string& language) {
 }
 
 QImage eventScene(const std::string& language) {
-  useProgramCatalogues();
-  QLocale::setDefault(localeOf(language));
-  const i18n::LanguageSwitch languageSwitch(language, "default");
+  const SceneLanguage sceneLanguage(language);
   TFormEventEditor dialog;
   dialog.retranslateUi();
   dialog.description = "Extrasístoles ventriculares bigeminadas";
