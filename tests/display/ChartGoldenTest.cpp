@@ -12,32 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "ChartTestSupport.h"
 #include "ClockTime.h"
+#include "GoldenImage.h"
 #include "TBeatClassDisplay.h"
 #include "TTrendGraphic.h"
 
 namespace {
-
-const std::filesystem::path goldenFolder = std::filesystem::path(ONDRELIX_SOURCE_DIR) / "tests/display/data";
-
-void expectGolden(const QImage& image, const std::string& name) {
-  const auto golden = goldenFolder / (name + ".png");
-  if (qEnvironmentVariableIsSet("ONDRELIX_REGENERATE_GOLDEN")) {
-    std::filesystem::create_directories(goldenFolder);
-    ASSERT_TRUE(image.save(QString::fromStdString(golden.string())));
-    return;
-  }
-  const QImage want(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(want.isNull()) << "missing " << golden;
-  if (want.convertToFormat(QImage::Format_RGB32) != image.convertToFormat(QImage::Format_RGB32)) {
-    const auto drawn = std::filesystem::current_path() / (name + ".drawn.png");
-    image.save(QString::fromStdString(drawn.string()));
-    ADD_FAILURE() << name << " differs from " << golden << "; drawn: " << drawn;
-  }
-}
 
 class ChartGoldenTest : public ::testing::Test {
  protected:

@@ -15,8 +15,7 @@
 #include <QLocale>
 #include <QPainter>
 
-#include <filesystem>
-
+#include "GoldenImage.h"
 #include "StartupLabels.h"
 #include "StripFixtures.h"
 #include "SyntheticEcg.h"
@@ -27,8 +26,6 @@
 #include "TestApplication.h"
 
 namespace {
-
-const std::filesystem::path goldenFolder = std::filesystem::path(ONDRELIX_SOURCE_DIR) / "tests/display/data";
 
 class TLinearEcgGoldenTest : public ::testing::Test {
  protected:
@@ -76,22 +73,6 @@ class TLinearEcgGoldenTest : public ::testing::Test {
     painter.setFont(font);
     TLinearEcgPainter(geometry, traces, scene).paint(painter, {});
     return image;
-  }
-
-  void expectGolden(const QImage& image, const std::string& name) {
-    const auto golden = goldenFolder / (name + ".png");
-    if (qEnvironmentVariableIsSet("ONDRELIX_REGENERATE_GOLDEN")) {
-      std::filesystem::create_directories(goldenFolder);
-      ASSERT_TRUE(image.save(QString::fromStdString(golden.string())));
-      return;
-    }
-    const QImage want(QString::fromStdString(golden.string()));
-    ASSERT_FALSE(want.isNull()) << "missing " << golden;
-    if (want.convertToFormat(QImage::Format_RGB32) != image) {
-      const auto drawn = std::filesystem::current_path() / (name + ".drawn.png");
-      image.save(QString::fromStdString(drawn.string()));
-      ADD_FAILURE() << name << " differs from " << golden << "; drawn: " << drawn;
-    }
   }
 
   TempDir dir;

@@ -2,7 +2,7 @@
 // To regenerate the image on purpose, after a deliberate change of the drawing, run
 //   ONDRELIX_REGENERATE_GOLDEN=1 build-dir/tests/display/test_display --gtest_filter='SweepMonitorGolden.*'
 // look at tests/display/data/monitor-mitdb119.png and commit it. On a mismatch the test
-// writes the picture it got beside the test executable as monitor-mitdb119.actual.png.
+// leaves the picture it drew in its working folder as monitor-mitdb119.drawn.png.
 #include "WfdbCountSource.h"  // before the Qt headers, whose emit macro it would meet
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "GoldenImage.h"
 #include "StandardLeads.h"
 #include "TBufferedSignal.h"
 #include "TSignalMonitorDisplay.h"
@@ -52,20 +53,7 @@ TEST(SweepMonitorGolden, Mitdb119AtTwentyFiveMillimetresPerSecond) {
   monitor.setViewTime(5);  // 25 mm/s and 10 mm/mV: widthUnit and heightUnit 1
   for (int c = 2; c < leads; ++c) monitor.setVisibleChannel(c, c == 12);
   monitor.setSignal(&signal);
-  const QImage picture = monitor.picture().convertToFormat(QImage::Format_RGB32);
-
-  const auto golden = std::filesystem::path(ONDRELIX_SOURCE_DIR) / "tests/display/data/monitor-mitdb119.png";
-  if (qEnvironmentVariableIsSet("ONDRELIX_REGENERATE_GOLDEN")) {
-    ASSERT_TRUE(picture.save(QString::fromStdString(golden.string())));
-    GTEST_SKIP() << "regenerated " << golden;
-  }
-  const QImage expected =
-      QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(expected.isNull()) << golden;
-  if (picture != expected) {
-    picture.save("monitor-mitdb119.actual.png");
-    FAIL() << "the picture differs from " << golden << "; see monitor-mitdb119.actual.png";
-  }
+  expectGolden(monitor.picture().convertToFormat(QImage::Format_RGB32), "monitor-mitdb119");
 }
 
 }  // namespace
