@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "AcquisitionRecord.h"
 #include "DatabaseFixture.h"
 #include "StartupLabels.h"
 #include "TBeatClassification.h"
@@ -14,22 +15,12 @@ class StudyFixture : public DatabaseFixture {
   StudyFixture() { useStartupLabels(); }
 
   static StudyRecord acquisition() {
-    StudyRecord record;
-    record.status = TErgoStudy::newStudy;
-    record.studyDateTime = "20240311093000";
-    record.recordingDateTime = "20240311093512";
-    record.ECGSampleFormat = "signed short";
-    record.ECGSamplingRate = "250";
-    record.ECGChannels = "13";
-    record.ECGResolution = "10";
-    record.ECGGainMin = "-2.50";
-    record.ECGGainMax = "2.50";
+    StudyRecord record = acquisitionRecord();
     record.patientAge = "63";
     record.patientWeight = "81.5";
     record.institutionName = "Clínica Norte";
     record.doctorName = "  Dra. Ruiz ";
     record.conclusion = "Prueba negativa";
-    record.protocolType = "ECG";
     return record;
   }
 
