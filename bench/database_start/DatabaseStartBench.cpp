@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "LargeDataFolder.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "XmlStore.h"
 
 namespace {
 
@@ -15,40 +15,20 @@ constexpr int count = 10000;
 class Fixture {
  public:
   Fixture() {
-    std::filesystem::create_directories(data());
-    pugi::xml_document studies;
-    pugi::xml_node studyTable = xmlstore::createRoot(studies, "studyTable", true);
-    pugi::xml_document patients;
-    pugi::xml_node patientTable = xmlstore::createRoot(patients, "patientTable", true);
-    for (int id = 1; id <= count; ++id) {
-      StudyRecord study;
-      study.id = study.patientId = id;
+    writeLargeDataFolder(data(), count, [](int id, StudyRecord& study, PatientRecord& patient) {
       study.status = 2;
       study.studyDateTime = study.recordingDateTime = "20250301101500";
-      study.ECGSampleFormat = "signed short";
-      study.ECGSamplingRate = "250";
-      study.ECGChannels = "13";
       study.ECGResolution = "10";
       study.ECGGainMin = "-5.00";
       study.ECGGainMax = "5.00";
-      study.institutionName = "Clínica del Sur";
       study.doctorName = "Dra. Peña";
       study.indication = "Dolor precordial";
-      study.conclusion = std::string(1990, 'c') + " número " + std::to_string(id);
-      pugi::xml_node element = studyTable.append_child("study");
-      TVclErgoDatabase::writeStudyRecord(element, study);
-      element.append_child("protocol").append_attribute("type") = "TREADMILL";
-
-      PatientRecord patient;
-      patient.id = id;
+      study.protocolType = "TREADMILL";
       patient.name = "Ana María";
       patient.surname = "Gómez " + std::to_string(id);
       patient.birthDate = "1961-04-02";
       patient.address = "Av. Siempreviva 742";
-      TVclErgoDatabase::writePatientRecord(patientTable.append_child("patient"), patient);
-    }
-    xmlstore::save(studies, data() / "STUDIES");
-    xmlstore::save(patients, data() / "PATIENTS");
+    });
   }
 
   std::filesystem::path data() const { return folder / "data"; }

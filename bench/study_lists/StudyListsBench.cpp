@@ -10,11 +10,11 @@
 
 #include <memory>
 
+#include "LargeDataFolder.h"
 #include "TFormOpenStudy.h"
 #include "TFormStudyOrganizer.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "XmlStore.h"
 
 namespace {
 
@@ -26,35 +26,15 @@ const char* const types[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
 class Fixture {
  public:
   Fixture() {
-    std::filesystem::create_directories(data());
-    pugi::xml_document studies;
-    pugi::xml_node studyTable = xmlstore::createRoot(studies, "studyTable", true);
-    pugi::xml_document patients;
-    pugi::xml_node patientTable = xmlstore::createRoot(patients, "patientTable", true);
-    for (int id = 1; id <= count; ++id) {
-      StudyRecord study;
-      study.id = study.patientId = id;
+    writeLargeDataFolder(data(), count, [](int id, StudyRecord& study, PatientRecord& patient) {
       study.status = 1 + id % 2;
       study.studyDateTime = study.recordingDateTime =
           "2025" + std::to_string(10 + id % 3) + std::to_string(10 + id % 18) + "101500";
-      study.ECGSampleFormat = "signed short";
-      study.ECGSamplingRate = "250";
-      study.ECGChannels = "13";
-      study.institutionName = "Clínica del Sur";
-      study.conclusion = std::string(1990, 'c') + " número " + std::to_string(id);
-      pugi::xml_node element = studyTable.append_child("study");
-      TVclErgoDatabase::writeStudyRecord(element, study);
-      element.append_child("protocol").append_attribute("type") = types[id % 4];
-
-      PatientRecord patient;
-      patient.id = id;
+      study.protocolType = types[id % 4];
       patient.name = "Ana María " + std::to_string(id);
       patient.surname = std::string(surnames[id % 8]) + " " + std::to_string(id);
       patient.birthDate = "02/04/1961";
-      TVclErgoDatabase::writePatientRecord(patientTable.append_child("patient"), patient);
-    }
-    xmlstore::save(studies, data() / "STUDIES");
-    xmlstore::save(patients, data() / "PATIENTS");
+    });
     database = std::make_unique<TVclErgoDatabase>(data(), folder / "DB.ini");
     ergoDatabase = database.get();
   }
