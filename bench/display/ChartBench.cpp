@@ -5,35 +5,27 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
+#include "ChartTestSupport.h"
 #include "ClockTime.h"
 #include "StartupLabels.h"
 #include "TBeatClassDisplay.h"
-#include "TBufferedBeatList.h"
-#include "TBufferedSignal.h"
-#include "TRawFileBeatClassification.h"
 #include "TTrendGraphic.h"
-#include "TempDir.h"
 
 namespace {
 
-struct HeartRateTrend : ITrendValues {
-  explicit HeartRateTrend(int points) {
-    for (int i = 0; i < points; ++i) {
-      times.push_back(daysFromSeconds(i));
-      values.push_back(70 + 60.0 * i / points + 4 * std::sin(i * 0.07) + (i * 7919 % 13) * 0.3);
-    }
+VectorTrend heartRateTrend(int points) {
+  VectorTrend trend;
+  for (int i = 0; i < points; ++i) {
+    trend.times.push_back(daysFromSeconds(i));
+    trend.values.push_back(70 + 60.0 * i / points + 4 * std::sin(i * 0.07) + (i * 7919 % 13) * 0.3);
   }
-  int getCount() override { return static_cast<int>(times.size()); }
-  double getTime(int i) override { return times[i]; }
-  double getValue(int i) override { return values[i]; }
-  std::vector<double> times, values;
-};
+  return trend;
+}
 
 void BM_TrendChart(benchmark::State& state) {
-  HeartRateTrend trend(3000);
+  VectorTrend trend = heartRateTrend(3000);
   TTrendGraphic chart;
   chart.resize(1920, 1080);
   chart.setValues(&trend);
@@ -56,35 +48,26 @@ double wave(size_t j, double centre, double width, double height) {
   return height * std::exp(-x * x);
 }
 
+// P, QRS and T waves at 250 Hz (the window starts 0.1 s before the R wave), their sizes
+// varying with the lead and the class.
+void beatShape(size_t index, const TBeatClass&, int lead, std::vector<double>& shape) {
+  const int i = static_cast<int>(index);
+  const double r = (lead % 4 - 1.5) * (1 + i % 7 * 0.1), t = 0.3 * (lead % 3 - 0.5);
+  for (size_t j = 0; j < shape.size(); ++j)
+    shape[j] = wave(j, 5, 3, 0.15) + wave(j, 25, 2 + i % 3, r) + wave(j, 28, 2, -0.3 * r) + wave(j, 80, 9, t);
+}
+
 // 400 classes of 13 leads, from 400 members down to 1.
-class FourHundredClasses {
+class FourHundredClasses : public MemoryClassification {
  public:
-  FourHundredClasses() : signal(250, 2500, 13, 250), beats(&signal, 16) {
-    useStartupLabels();
-    store = std::make_unique<TRawFileBeatClassification>(&signal, &beats, (dir / "bench.class").string(), 1);
-    for (int i = 0; i < 400; ++i) {
-      TBeatClass* c = store->createNewClass();
-      c->setMembers(std::vector<int>(400 - i, 0));
-      c->setLabel(i % 5, "");
-      std::vector<double> shape(c->getTemplateLength());
-      for (int lead = 0; lead < 13; ++lead) {
-        // P, QRS and T waves at 250 Hz (the window starts 0.1 s before the R wave), their
-        // sizes varying with the lead and the class.
-        const double r = (lead % 4 - 1.5) * (1 + i % 7 * 0.1), t = 0.3 * (lead % 3 - 0.5);
-        for (size_t j = 0; j < shape.size(); ++j)
-          shape[j] =
-              wave(j, 5, 3, 0.15) + wave(j, 25, 2 + i % 3, r) + wave(j, 28, 2, -0.3 * r) + wave(j, 80, 9, t);
-        c->setTemplate(lead, shape.data());
-      }
-    }
-  }
-  TBeatClassification* get() { return store.get(); }
+  FourHundredClasses() : MemoryClassification(specs(), 13, beatShape) {}
 
  private:
-  TempDir dir;
-  TBufferedSignal<short> signal;
-  TBufferedBeatList beats;
-  std::unique_ptr<TRawFileBeatClassification> store;
+  static std::vector<ClassSpec> specs() {
+    std::vector<ClassSpec> classes;
+    for (int i = 0; i < 400; ++i) classes.push_back({400 - i, i % 5, ""});
+    return classes;
+  }
 };
 
 void BM_ClassGrid(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ inline int inkIn(const QImage& image, const QRect& area) {
 }
 
 // A classification of a 13-lead, 250 Hz signal whose classes have the given member counts
-// and labels; lead k of class i holds a sine of k + 1 periods scaled by the class.
+// and labels; by default lead k of a class holds a sine of k + 1 periods scaled by the class.
 class MemoryClassification {
  public:
   struct ClassSpec {
@@ -52,18 +53,26 @@ class MemoryClassification {
     std::string subtype;
   };
 
-  explicit MemoryClassification(const std::vector<ClassSpec>& classes, int channels = 13)
+  // Fills the template of one lead of the class made for classes[index].
+  using Shape = std::function<void(size_t index, const TBeatClass&, int lead, std::vector<double>& shape)>;
+
+  static void sineShape(size_t, const TBeatClass& c, int lead, std::vector<double>& shape) {
+    for (size_t j = 0; j < shape.size(); ++j)
+      shape[j] = std::sin((lead + 1) * 6.283185307 * j / shape.size()) * (1 + c.getId() % 3);
+  }
+
+  explicit MemoryClassification(const std::vector<ClassSpec>& classes, int channels = 13,
+                                const Shape& fill = sineShape)
       : signal(250, 2500, channels, 250), beats(&signal, 16) {
     useStartupLabels();
     store = std::make_unique<TRawFileBeatClassification>(&signal, &beats, (dir / "test.class").string(), 1);
-    for (const ClassSpec& spec : classes) {
+    for (size_t index = 0; index < classes.size(); ++index) {
       TBeatClass* c = store->createNewClass();
-      c->setMembers(std::vector<int>(spec.members, 0));
-      c->setLabel(spec.type, spec.subtype);
+      c->setMembers(std::vector<int>(classes[index].members, 0));
+      c->setLabel(classes[index].type, classes[index].subtype);
       std::vector<double> shape(c->getTemplateLength());
       for (int lead = 0; lead < channels; ++lead) {
-        for (size_t j = 0; j < shape.size(); ++j)
-          shape[j] = std::sin((lead + 1) * 6.283185307 * j / shape.size()) * (1 + c->getId() % 3);
+        fill(index, *c, lead, shape);
         c->setTemplate(lead, shape.data());
       }
     }
