@@ -4,31 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <vector>
 
-#include "TBufferedSignal.h"
+#include "MonitorSignal.h"
 
 namespace {
 
 using Mode = SweepMonitorLayout::Mode;
-
-// 250 Hz counts of a 10-bit converter over -2..2 mV: 256 counts per millivolt.
-class SweepSignal : public TBufferedSignal<short> {
- public:
-  explicit SweepSignal(int channels = 3) : TBufferedSignal<short>(256, 65536, channels, 250) {
-    setResolution(10);
-    setRange(-2.0, 2.0);
-  }
-  // Appends n samples of value(i) on every channel, i counting from the first sample.
-  void add(int n, const std::function<short(int)>& value) {
-    const int first = getSampleCount();
-    std::vector<short> samples;
-    for (int i = 0; i < n; ++i) samples.push_back(value(first + i));
-    std::vector<const short*> channels(getChannelCount(), samples.data());
-    appendChannels(channels.data(), n);
-  }
-};
 
 short sine(int i) {
   return static_cast<short>(200 * std::sin(i * 0.05));
@@ -42,7 +23,7 @@ SweepMonitorSettings sized(int width, int height, double viewTime) {
   return settings;
 }
 
-SweepMonitorLayout laidOut(const SweepMonitorSettings& settings, SweepSignal& signal) {
+SweepMonitorLayout laidOut(const SweepMonitorSettings& settings, MonitorSignal& signal) {
   SweepMonitorLayout layout;
   layout.setSettings(settings);
   layout.refresh(&signal);
@@ -59,7 +40,7 @@ TEST(SweepMonitorLayout, DrawsExpandedOnlyWithFewerSamplesThanColumns) {
                {1300, 5, 1250, Mode::expanded},
                {800, 3.2, 800, Mode::compressed},
                {801, 3.2, 800, Mode::expanded}};
-  SweepSignal signal;
+  MonitorSignal signal;
   signal.add(100, sine);
   for (const auto& c : cases) {
     const SweepMonitorLayout layout = laidOut(sized(c.width, 300, c.viewTime), signal);
@@ -77,7 +58,7 @@ TEST(SweepMonitorLayout, PagesAndSweepColumn) {
       {1250, 2500, 1250, -2}, {1300, 1000, 1250, 39}, {3000, 1000, 2500, 399},
   };
   for (const auto& c : cases) {
-    SweepSignal signal;
+    MonitorSignal signal;
     signal.add(c.samples, sine);
     const SweepMonitorLayout layout = laidOut(sized(c.width, 300, 5), signal);
     EXPECT_EQ(layout.pageStart(), c.pageStart) << c.samples << " samples on " << c.width << " px";
@@ -86,7 +67,7 @@ TEST(SweepMonitorLayout, PagesAndSweepColumn) {
 }
 
 TEST(SweepMonitorLayout, StripsAndScale) {
-  SweepSignal signal(13);
+  MonitorSignal signal(13);
   signal.add(10, [](int) { return 0; });
   SweepMonitorSettings settings = sized(1000, 400, 5);  // 40 px squares: 1 mV is 80 px
   settings.visible.fill(false);
@@ -123,7 +104,7 @@ void expectUnbrokenTraces(const SweepMonitorLayout& layout) {
 
 TEST(SweepMonitorLayout, CurrentPageLeftOfTheSweepPreviousPageRight) {
   // Page 0 at +200 counts, page 1 at -200 counts up to 2 s.
-  SweepSignal signal(1);
+  MonitorSignal signal(1);
   signal.add(1250, [](int) { return 200; });
   signal.add(500, [](int) { return -200; });
   for (const int width : {800, 1300}) {
@@ -148,7 +129,7 @@ TEST(SweepMonitorLayout, CurrentPageLeftOfTheSweepPreviousPageRight) {
 
 TEST(SweepMonitorLayout, EmptyOrFlatChannelsLieOnTheBaseline) {
   for (const int samples : {0, 700}) {
-    SweepSignal signal(2);
+    MonitorSignal signal(2);
     signal.add(samples, [](int) { return 0; });
     for (const int width : {800, 1300}) {
       const SweepMonitorLayout layout = laidOut(sized(width, 300, 5), signal);
@@ -163,7 +144,7 @@ TEST(SweepMonitorLayout, EmptyOrFlatChannelsLieOnTheBaseline) {
 TEST(SweepMonitorLayout, RefreshReportsOnlyTheColumnsNewSamplesChanged) {
   for (const int width : {800, 1920}) {
     for (const bool cubic : {false, true}) {
-      SweepSignal signal;
+      MonitorSignal signal;
       signal.add(1600, sine);
       SweepMonitorSettings settings = sized(width, 400, 5);
       settings.cubic = cubic;
@@ -207,7 +188,7 @@ TEST(SweepMonitorLayout, SampleMarksOnlyWhereASampleSpansFourPixels) {
     double viewTime;
     bool marks;
   } cases[] = {{1300, 5, false}, {1000, 1, true}, {999, 1, false}, {800, 5, false}};
-  SweepSignal signal(1);
+  MonitorSignal signal(1);
   signal.add(100, sine);
   for (const auto& c : cases) {
     SweepMonitorSettings settings = sized(c.width, 300, c.viewTime);
@@ -219,7 +200,7 @@ TEST(SweepMonitorLayout, SampleMarksOnlyWhereASampleSpansFourPixels) {
 }
 
 TEST(SweepMonitorLayout, LeadNamesFollowTheTracesAtEveryPaperSpeed) {
-  SweepSignal signal(2);
+  MonitorSignal signal(2);
   signal.add(10, sine);
   for (const double widthUnit : {0.5, 1.0, 2.0}) {
     SweepMonitorSettings settings = sized(1000, 400, 5);

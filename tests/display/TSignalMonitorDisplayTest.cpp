@@ -6,31 +6,12 @@
 #include <QTest>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
-#include "StandardLeads.h"
-#include "TBufferedSignal.h"
+#include "MonitorSignal.h"
 #include "TestApplication.h"
 
 namespace {
-
-// 250 Hz counts of a 10-bit converter over -2..2 mV.
-class MonitorSignal : public TBufferedSignal<short> {
- public:
-  explicit MonitorSignal(int channels = 3) : TBufferedSignal<short>(256, 65536, channels, 250) {
-    setResolution(10);
-    setRange(-2.0, 2.0);
-    nameStandardLeads(*this);
-  }
-  void add(int n, const std::function<short(int)>& value) {
-    const int first = getSampleCount();
-    std::vector<short> samples;
-    for (int i = 0; i < n; ++i) samples.push_back(value(first + i));
-    std::vector<const short*> channels(getChannelCount(), samples.data());
-    appendChannels(channels.data(), n);
-  }
-};
 
 short wave(int i) {
   return static_cast<short>(150 * std::sin(i * 0.07) + 60 * std::sin(i * 0.31));
