@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "AcquisitionRecord.h"
 #include "Scene.h"
 #include "SceneDatabase.h"
 #include "SceneSupport.h"
@@ -41,14 +42,8 @@ void addStudies(TVclErgoDatabase& database, const SceneContext& context) {
     patient.name = entry.name;
     patient.surname = entry.surname;
     database.addPatient(patient);
-    StudyRecord record;
+    StudyRecord record = acquisitionRecord();
     record.studyDateTime = record.recordingDateTime = entry.date;
-    record.ECGSampleFormat = "signed short";
-    record.ECGSamplingRate = "250";
-    record.ECGChannels = "13";
-    record.ECGResolution = "10";
-    record.ECGGainMin = "-2.50";
-    record.ECGGainMax = "2.50";
     record.protocolType = entry.type;
     TErgoStudy* study = database.createStudy(record);
     study->status = entry.status;

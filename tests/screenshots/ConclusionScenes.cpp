@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "AcquisitionRecord.h"
 #include "IniSettings.h"
 #include "Scene.h"
 #include "SceneSupport.h"
@@ -76,14 +77,8 @@ QImage conclusionScene(const ConclusionTexts& texts) {
   patient.surname = "Ibáñez";
   patient.name = "Sara";
   database.addPatient(patient);
-  StudyRecord record;
+  StudyRecord record = acquisitionRecord();
   record.studyDateTime = "20250301101500";
-  record.ECGSampleFormat = "signed short";
-  record.ECGSamplingRate = "250";
-  record.ECGChannels = "13";
-  record.ECGResolution = "10";
-  record.ECGGainMin = "-2.50";
-  record.ECGGainMax = "2.50";
   record.protocolType = "TREADMILL";
   TErgoStudy* study = database.createStudy(record);
   study->properties["conclusion"] = texts.rtf;
