@@ -1,6 +1,5 @@
 // The protocol catalogue "PROTOCOLS" and the protocol element shared with the study
 // documents.
-#include <libintl.h>
 
 #include <array>
 
@@ -8,6 +7,7 @@
 #include "MapCursor.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
+#include "Translation.h"
 #include "XmlStore.h"
 #include "XmlUtil.h"
 
@@ -31,7 +31,7 @@ const char* wordOf(const std::array<const char*, N>& words, int code) {
 
 // A protocol name through the translation catalogue; unknown names stay as written.
 std::string translatedName(const char* name) {
-  return *name ? dgettext("default", name) : "";
+  return *name ? i18n::dgettext("default", name) : "";
 }
 
 double number(pugi::xml_node element, const char* name) {

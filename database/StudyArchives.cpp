@@ -3,7 +3,6 @@
 // under their new names; only a study that reads is moved into place and registered.
 // An archive is measured before anything is extracted: its members must fit the free
 // space of the data folder, and none may expand beyond a plausible ratio.
-#include <libintl.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/statvfs.h>
@@ -22,6 +21,7 @@
 #include "TZipFileCreator.h"
 #include "TZipFileExtractor.h"
 #include "TextFormat.h"
+#include "Translation.h"
 #include "XmlStore.h"
 #include "XmlUtil.h"
 
@@ -38,7 +38,7 @@ constexpr uint64_t maxExpansion = 100;
 constexpr uint64_t expansionFloor = 1 << 20;
 
 [[noreturn]] void invalidArchive(const std::string& detail = {}) {
-  throw ErgoError(dgettext("default", "El archivo no es válido.") + detail);
+  throw ErgoError(i18n::_("El archivo no es válido.") + detail);
 }
 
 // A folder of its own inside the data folder, removed with what it still holds.

@@ -30,6 +30,7 @@
 #include "TOnlineWaveletQRSDetector.h"
 #include "TSource.h"
 #include "TVclErgoDriver.h"
+#include "Translation.h"
 
 class TErgoStudy;
 
@@ -37,11 +38,12 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
  public:
   static constexpr int leadCount = 13;
   static constexpr int maxLeads = 16;
-  static constexpr const char* machineError =
+  // Passed to the observers untranslated; the live window translates them.
+  static constexpr const char* machineError = i18n::N_(
       "Error de comunicación con el ergómetro/cinta. Deberá accionarlo en forma manual por el resto de la "
-      "sesión.";
+      "sesión.");
   static constexpr const char* sourceError =
-      "Error de comunicación con el dispositivo adquisidor de ECG. La prueba debe ser finalizada.";
+      i18n::N_("Error de comunicación con el dispositivo adquisidor de ECG. La prueba debe ser finalizada.");
 
   // Running mean of the last `capacity` values of one lead, the value just added
   // included.
