@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "FormsTestApplication.h"
+#include "ModalSteps.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QTreeView>
 
 #include "../StudyFixture.h"
-#include "FormsTestApplication.h"
+#include "ModalSteps.h"
 #include "TRawFileSignal.h"
 #include "TZipFileCreator.h"
 #include "TZipFileExtractor.h"

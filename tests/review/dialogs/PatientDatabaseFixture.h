@@ -10,7 +10,7 @@
 
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "TestApplication.h"
+#include "ModalSteps.h"
 
 class PatientDatabaseFixture : public ::testing::Test {
  protected:

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "TestApplication.h"
+#include "ModalSteps.h"
 
 namespace {
 

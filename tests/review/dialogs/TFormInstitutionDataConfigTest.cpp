@@ -17,7 +17,7 @@
 
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "TestApplication.h"
+#include "ModalSteps.h"
 
 void PrintTo(const HeadingData& h, std::ostream* out) {
   *out << '{' << h.name << '|' << h.department << '|' << h.logo << '|' << h.sign << '|' << h.printSign << '|'

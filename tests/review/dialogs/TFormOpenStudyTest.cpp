@@ -12,7 +12,7 @@
 
 #include "../../database/StudyFixture.h"
 #include "TFormStudyOrganizer.h"
-#include "TestApplication.h"
+#include "ModalSteps.h"
 #include "XmlStore.h"
 
 namespace {

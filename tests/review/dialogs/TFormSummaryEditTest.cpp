@@ -14,7 +14,7 @@
 #include "TBufferedSignal.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "TestApplication.h"
+#include "ModalSteps.h"
 
 namespace {
 

@@ -1,8 +1,5 @@
 #pragma once
-// The one QApplication of the review dialog tests, made on first use on the offscreen
-// platform and never destroyed (at exit it would outlive the input devices QTest registers),
-// and helpers to drive modal dialogs.
-#include <QApplication>
+// Helpers to drive modal dialogs in tests. Header-only: its users link the form helpers.
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -10,15 +7,7 @@
 #include <functional>
 
 #include "ModalResult.h"
-
-inline QApplication& testApplication() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_review_dialogs";
-  static char* argv[] = {name, nullptr};
-  return *new QApplication(argc, argv);
-}
+#include "TestApplication.h"
 
 // Shows the dialog modally and runs the steps once it is up; the dialog's modal result.
 inline ModalResult runModal(QDialog& dialog, const std::function<void()>& steps) {
