@@ -112,9 +112,18 @@ void TZipFileExtractor::ExtractNextFile(const std::string& targetPath) {
   ++current;
 }
 
-std::optional<TZipFileExtractor::FileSizes> TZipFileExtractor::GetFileSizes(const std::string& memberName) {
+namespace {
+
+// Makes the member current; names are matched without regard to case (value 2).
+bool locate(unzFile archive, const std::string& memberName) {
   constexpr int caseInsensitive = 2;
-  if (unzLocateFile(archive.get(), memberName.c_str(), caseInsensitive) != UNZ_OK) return std::nullopt;
+  return unzLocateFile(archive, memberName.c_str(), caseInsensitive) == UNZ_OK;
+}
+
+}  // namespace
+
+std::optional<TZipFileExtractor::FileSizes> TZipFileExtractor::GetFileSizes(const std::string& memberName) {
+  if (!locate(archive.get(), memberName)) return std::nullopt;
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
     throw ErgoError(cannotRead);
@@ -122,8 +131,7 @@ std::optional<TZipFileExtractor::FileSizes> TZipFileExtractor::GetFileSizes(cons
 }
 
 bool TZipFileExtractor::LocateAndExtractFile(const std::string& memberName, const std::string& targetPath) {
-  constexpr int caseInsensitive = 2;
-  if (unzLocateFile(archive.get(), memberName.c_str(), caseInsensitive) != UNZ_OK) return false;
+  if (!locate(archive.get(), memberName)) return false;
   extractCurrentFile(targetPath);
   return true;
 }
