@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "ClockTime.h"
 #include "TSignal.h"
@@ -129,10 +128,7 @@ std::vector<TLinearEcgGeometry::TimeLabel> TLinearEcgGeometry::timeLabels(int te
 }
 
 std::string TLinearEcgGeometry::clockText(int seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%2.2i:%2.2i:%2.2i", (seconds / 3600) % 24, (seconds / 60) % 60,
-                seconds % 60);
-  return text;
+  return formatClockTime(daysFromSeconds(seconds));
 }
 
 double TLinearEcgGeometry::caliperMilliseconds(int dx) const {
