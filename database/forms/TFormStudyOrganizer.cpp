@@ -12,6 +12,7 @@
 #include "ActionButton.h"
 #include "BusyCursor.h"
 #include "CatalogueTranslator.h"
+#include "QtText.h"
 #include "TErgoDatabase.h"
 #include "Translation.h"
 #include "ui_TFormStudyOrganizer.h"
@@ -19,10 +20,6 @@
 TFormStudyOrganizer* FormStudyOrganizer = nullptr;
 
 namespace {
-
-QString qs(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 const int columnWidths[] = {70, 120, 120, 120, 80};
 

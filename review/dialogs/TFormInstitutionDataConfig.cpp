@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "CatalogueTranslator.h"
+#include "QtText.h"
 #include "TErgoDatabase.h"
 #include "Translation.h"
 #include "ui_TFormInstitutionDataConfig.h"
@@ -29,10 +30,6 @@ enum Column {
   PrintSignColumn
 };
 constexpr int selectedRole = Qt::UserRole;
-
-QString qs(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 std::string text(const QTreeWidgetItem* row, int column) {
   return row->text(column).toStdString();

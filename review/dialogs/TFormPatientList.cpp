@@ -11,6 +11,7 @@
 
 #include "CatalogueTranslator.h"
 #include "ModalResult.h"
+#include "QtText.h"
 #include "RecordText.h"
 #include "TErgoDatabase.h"
 #include "TFormPatientData.h"
@@ -20,10 +21,6 @@
 TFormPatientList* FormPatientList = nullptr;
 
 namespace {
-
-QString qtext(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 template <typename Key, typename Less>
 QList<QTreeWidgetItem*> sortedRows(const QList<QTreeWidgetItem*>& rows, Key key, Less less) {
@@ -168,10 +165,10 @@ void TFormPatientList::ActionDeleteExecute() {
   if (!ergoDatabase || !row || !row->isSelected()) return;
   const int id = row->text(0).toInt();
   const auto answer = QMessageBox::question(
-      this, qtext(i18n::_("Atención")),
-      qtext(i18n::_("ATENCIÓN: se eliminarán los datos del paciente seleccionado. Sólo se recomienda hacer "
-                    "esto si el paciente no tiene estudios asociados. ¿Desea eliminar los datos del "
-                    "paciente?")),
+      this, qs(i18n::_("Atención")),
+      qs(i18n::_("ATENCIÓN: se eliminarán los datos del paciente seleccionado. Sólo se recomienda hacer "
+                 "esto si el paciente no tiene estudios asociados. ¿Desea eliminar los datos del "
+                 "paciente?")),
       QMessageBox::Yes | QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   ergoDatabase->deletePatient(id);

@@ -16,6 +16,7 @@
 #include "CatalogueTranslator.h"
 #include "DecimalKeyFilter.h"
 #include "ModalResult.h"
+#include "QtText.h"
 #include "RecordText.h"
 #include "ShortDate.h"
 #include "TErgoDatabase.h"
@@ -33,10 +34,6 @@ constexpr int nameColumnWidth = 180;
 constexpr int valueColumnWidth = 55;
 constexpr int commentColumnWidth = 285;
 constexpr int riskRowHeight = 22;
-
-QString qtext(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // A number typed with the workstation's separator.
 bool readDecimal(const QString& text, double& value) {
@@ -124,8 +121,8 @@ void TFormStudyData::retranslateUi() {
   const bool genderTyped = genderIndex < 0 || genderText != ui->cbGender->itemText(genderIndex);
   ui->retranslateUi(this);
   if (genderTyped) ui->cbGender->setEditText(genderText);
-  cbRisks->setItemText(1, qtext(i18n::_("Si")));
-  cbRisks->setItemText(2, qtext(i18n::_("No")));
+  cbRisks->setItemText(1, qs(i18n::_("Si")));
+  cbRisks->setItemText(2, qs(i18n::_("No")));
   edPatientAgeChange();
   fillRiskRows();
   if (activePage() == Page::Data)
@@ -189,7 +186,7 @@ void TFormStudyData::FormShow() {
     for (const auto& [box, list] : lists) {
       const QString text = box->currentText();
       box->clear();
-      for (const std::string& entry : *list) box->addItem(qtext(entry));
+      for (const std::string& entry : *list) box->addItem(qs(entry));
       box->setEditText(text);
     }
   }
@@ -299,13 +296,13 @@ void TFormStudyData::btPrevClick() {
 }
 
 void TFormStudyData::tsDataEnter() {
-  ui->btOK->setText(newStudyMode ? qtext(i18n::_("&Siguiente")) : qtext(i18n::_("&Aceptar")));
+  ui->btOK->setText(newStudyMode ? qs(i18n::_("&Siguiente")) : qs(i18n::_("&Aceptar")));
   ui->btOK->setEnabled(true);
   ui->btPrev->setEnabled(false);
 }
 
 void TFormStudyData::tsRisksEnter() {
-  ui->btOK->setText(qtext(i18n::_("&Aceptar")));
+  ui->btOK->setText(qs(i18n::_("&Aceptar")));
   ui->btPrev->setEnabled(newStudyMode);
 }
 
@@ -317,11 +314,11 @@ void TFormStudyData::fillRiskRows() {
   for (int row = 0; row < list->rowCount(); ++row) {
     const RiskFactorData& factor = riskFactors[static_cast<size_t>(row)];
     const int item = factor.state + 1;
-    list->setItem(row, 0, new QTableWidgetItem(qtext(i18n::_(factor.name))));
+    list->setItem(row, 0, new QTableWidgetItem(qs(i18n::_(factor.name))));
     list->setItem(
         row, 1,
         new QTableWidgetItem(item >= 0 && item < cbRisks->count() ? cbRisks->itemText(item) : QString()));
-    list->setItem(row, 2, new QTableWidgetItem(qtext(factor.comment)));
+    list->setItem(row, 2, new QTableWidgetItem(qs(factor.comment)));
   }
   lvRisksSelectItem();
 }
@@ -421,7 +418,7 @@ void TFormStudyData::edPatientWeightExit() {
 
 void TFormStudyData::edPatientAgeChange() {
   heartRateBase = ui->cbGender->currentIndex() == 1 ? 210 : 220;
-  ui->lbFormula->setText(qtext(
+  ui->lbFormula->setText(qs(
       i18n::substitute("< 100%%" + i18n::_(" = FC máx. de %d - [edad] >"), {std::to_string(heartRateBase)})));
   bool ok = false;
   int age = ui->edPatientAge->text().trimmed().toInt(&ok);
@@ -458,10 +455,10 @@ void TFormStudyData::sbPlanClick(int tag) {
   if (target.box) {
     const QString text = target.box->currentText();
     target.box->clear();
-    for (const std::string& entry : *target.list) target.box->addItem(qtext(entry));
+    for (const std::string& entry : *target.list) target.box->addItem(qs(entry));
     target.box->setEditText(text);
   } else if (const auto entry = editor.selectedEntry()) {
-    target.memo->appendPlainText(qtext(*entry));
+    target.memo->appendPlainText(qs(*entry));
   }
 }
 
@@ -522,16 +519,16 @@ void TFormStudyData::showMessage(const QString& text) {
 
 bool TFormStudyData::validate() {
   if (ui->edSurname->text().isEmpty() && ui->edName->text().isEmpty()) {
-    showMessage(qtext(i18n::_("Debe ingresar los datos del paciente")));
+    showMessage(qs(i18n::_("Debe ingresar los datos del paciente")));
     setActivePage(Page::Data);
     ui->edSurname->setFocus();
     return false;
   }
   if (ui->dtBirthDate->date() >= QDate::currentDate()) {
     const auto answer = QMessageBox::question(
-        this, qtext(i18n::_("Atención")),
-        qtext(i18n::_("Fecha de nacimiento no acorde para los cálculos de METS, frecuencia cardíaca máxima y "
-                      "submáxima. Desea continúar?")),
+        this, qs(i18n::_("Atención")),
+        qs(i18n::_("Fecha de nacimiento no acorde para los cálculos de METS, frecuencia cardíaca máxima y "
+                   "submáxima. Desea continúar?")),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
       setActivePage(Page::Data);
@@ -540,8 +537,8 @@ bool TFormStudyData::validate() {
     }
   }
   if (!shortdate::readDateTime(ui->lbStudyDateTime->text()).isValid()) {
-    showMessage(qtext(i18n::_("La fecha/hora de inicio de la grabación no es válida.\nDebe ingresar una "
-                              "fecha/hora en formato << ")) +
+    showMessage(qs(i18n::_("La fecha/hora de inicio de la grabación no es válida.\nDebe ingresar una "
+                           "fecha/hora en formato << ")) +
                 workstationShortDateFormat() + ' ' + workstationShortTimeFormat() + " >>");
     return false;
   }
@@ -549,7 +546,7 @@ bool TFormStudyData::validate() {
     bool ok = false;
     const int value = zone->text().trimmed().toInt(&ok);
     if (!ok || value < 1) {
-      showMessage(qtext(i18n::_("Debe ingresar un valor válido para la zona de entrenamiento")));
+      showMessage(qs(i18n::_("Debe ingresar un valor válido para la zona de entrenamiento")));
       return false;
     }
   }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "CatalogueTranslator.h"
+#include "QtText.h"
 #include "TErgoDatabase.h"
 #include "TSignal.h"
 #include "Translation.h"
@@ -26,10 +27,6 @@ constexpr int unitTextLength = 15;
 constexpr int titleColumnWidth = 64;
 constexpr int leadColumnWidth = 32;
 constexpr int rowHeight = 20;
-
-QString qs(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The number that the text starts with (blanks skipped, "." as decimal point), as "%lf" reads it.
 std::optional<double> leadingNumber(const QString& text) {

@@ -17,6 +17,7 @@
 
 #include "CatalogueTranslator.h"
 #include "IniSettings.h"
+#include "QtText.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 #include "TErgoDatabase.h"
@@ -56,10 +57,6 @@ QIcon colorIcon(const QColor& color) {
   painter.drawText(QRect(0, 0, 22, 17), Qt::AlignCenter, QStringLiteral("A"));
   painter.fillRect(QRect(3, 17, 16, 4), color);
   return QIcon(picture);
-}
-
-QString qs(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 // Whether every character of the selection has the property; without a selection, the
