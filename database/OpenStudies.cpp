@@ -230,18 +230,24 @@ void TVclErgoDatabase::registerAnalyses(TErgoStudy& study) {
     study.registerAnalysis(name, analysis.get());
     analysis.release();
   };
-  // A stored value counts when it reads as a number above 0; the default otherwise.
-  const auto setting = [&](const char* key) {
-    const double stored = text::parseDouble(getConfigString(key)).value_or(0.0);
-    return stored > 0.0 ? stored : text::parseDouble(getDefaultConfigValue(key)).value_or(0.0);
+  const auto number = [](const std::string& text) { return text::parseDouble(text).value_or(0.0); };
+  // A stored interval counts when it reads as a number above 0; the default otherwise.
+  const auto interval = [&](const char* key) {
+    const double stored = number(getConfigString(key));
+    return stored > 0.0 ? stored : number(getDefaultConfigValue(key));
+  };
+  // A stored limit counts when its whole beats per minute are at least 1: a fraction
+  // below 1 would switch the detection off.
+  const auto limit = [&](const char* key) {
+    const int stored = wholeBeatsPerMinute(number(getConfigString(key)));
+    return stored >= 1 ? stored : wholeBeatsPerMinute(number(getDefaultConfigValue(key)));
   };
   add("PVC", std::make_unique<TAbnormalBeatAnalysis>(1));
   add("PSVC", std::make_unique<TAbnormalBeatAnalysis>(3));
   add("BIGEMINY", std::make_unique<TBigeminyAnalysis>());
   add("TRIGEMINY", std::make_unique<TTrigeminyAnalysis>());
-  add("PAUSE", std::make_unique<TPauseAnalysis>(setting("analysis/arrhythmia/pauseInterval")));
-  const double tachycardia = setting("analysis/arrhythmia/tachycardiaBPMLimit");
-  const double bradycardia = setting("analysis/arrhythmia/bradycardiaBPMLimit");
-  add("ARRHYTHMIA", std::make_unique<TArrhythmiaAnalysis>(wholeBeatsPerMinute(bradycardia),
-                                                          wholeBeatsPerMinute(tachycardia)));
+  add("PAUSE", std::make_unique<TPauseAnalysis>(interval("analysis/arrhythmia/pauseInterval")));
+  const int tachycardia = limit("analysis/arrhythmia/tachycardiaBPMLimit");
+  const int bradycardia = limit("analysis/arrhythmia/bradycardiaBPMLimit");
+  add("ARRHYTHMIA", std::make_unique<TArrhythmiaAnalysis>(bradycardia, tachycardia));
 }

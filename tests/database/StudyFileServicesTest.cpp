@@ -44,7 +44,8 @@ TEST_F(StudyFileServices, AnalysesTakeTheirLimitsFromTheSettings) {
       {"", "", "", 2.0, 120, 60},
       {"0", "-5", "abc", 2.0, 120, 60},
       {"1.5", "150.9", "45", 1.5, 150, 45},
-      {"3", "130", "0.5", 3.0, 130, 0},
+      {"3", "130", "0.5", 3.0, 130, 60},  // below one whole beat: the default
+      {"2.5", "0.99", "1", 2.5, 120, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pause) + "|" + c.tachycardia + "|" + c.bradycardia);
