@@ -6,7 +6,7 @@
 #include <string>
 
 class TfrUserDataset {
-public:
+ public:
   explicit TfrUserDataset(std::string name) : Name(std::move(name)) {}
 
   std::string Name;
@@ -15,17 +15,14 @@ public:
   std::function<void(TfrUserDataset& sender, bool& eof)> OnCheckEOF;
 
   void First() {
-    if (OnFirst)
-      OnFirst(*this);
+    if (OnFirst) OnFirst(*this);
   }
   void Next() {
-    if (OnNext)
-      OnNext(*this);
+    if (OnNext) OnNext(*this);
   }
   bool Eof() {
     bool eof = false;
-    if (OnCheckEOF)
-      OnCheckEOF(*this, eof);
+    if (OnCheckEOF) OnCheckEOF(*this, eof);
     return eof;
   }
 };

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPainter;
 class TfrBand;
@@ -37,6 +38,11 @@ class TfrView {
   std::string Name;
   TfrBand* Parent = nullptr;  // the template band the object belongs to; none on prepared pages
   bool Visible = true;
+  // The object's text lines: a memo's text, a picture's expression. The rectangle callback
+  // receives them; memo lines are expanded and laid out when the object is prepared.
+  std::vector<std::string> Memo;
+  // In a stretched band the object grows to hold its text.
+  bool Stretched = true;
 
   int x = 0, y = 0, dx = 0, dy = 0;
 

@@ -1,0 +1,8 @@
+#include "TfrLineView.h"
+
+void TfrLineView::Draw(QPainter& canvas) {
+  BeginDraw(canvas);
+  CalcGaps();
+  ShowFrame();
+  RestoreCoord();
+}
