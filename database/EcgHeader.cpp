@@ -1,7 +1,14 @@
 // The XML text at the start of every sample file: the study, its patient and the
 // layout of the samples.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include "ErgoError.h"
 #include "FileFailure.h"
+#include "ReplacingFile.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
@@ -64,4 +71,25 @@ std::string TVclErgoDatabase::buildEcgHeader(const TErgoStudy& study) {
 void TVclErgoDatabase::writeEcgHeader(TRawFileSignal<short>& signal, const std::string& header) {
   named(signal.getPath(), true,
         [&] { signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1); });
+}
+
+std::string TVclErgoDatabase::readEcgHeaderText(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ErgoError(fileErrorText("open", file, errno));
+  std::string header(ecgHeaderSize, '\0');
+  size_t filled = 0;
+  while (filled < header.size()) {
+    const ssize_t read = ::read(fd, header.data() + filled, header.size() - filled);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw ErgoError(fileErrorText("read", file, error));
+    }
+    if (read == 0) break;
+    filled += static_cast<size_t>(read);
+  }
+  ::close(fd);
+  header.resize(std::min(filled, header.find('\0')));
+  return header;
 }

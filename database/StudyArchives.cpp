@@ -12,7 +12,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
-#include <fstream>
+#include <map>
 
 #include "ErgoError.h"
 #include "FilesMade.h"
@@ -155,13 +155,9 @@ uint64_t freeSpace(const std::filesystem::path& folder) {
 
 // The channel count that the sample file's header states, when it reads and states one.
 std::optional<long long> headerChannels(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string header(TVclErgoDatabase::ecgHeaderSize, '\0');
-  in.read(header.data(), static_cast<std::streamsize>(header.size()));
-  header.resize(std::min(static_cast<size_t>(in.gcount()), header.find('\0')));
   pugi::xml_document document;
   try {
-    xmlstore::parse(header, document);
+    xmlstore::parse(TVclErgoDatabase::readEcgHeaderText(file), document);
   } catch (const XmlParseError&) {
     return std::nullopt;
   }
@@ -266,28 +262,46 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
   return last;
 }
 
-void TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
+int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
   const std::filesystem::path pattern(pathPattern);
   const std::string mask = pattern.filename().string();
-  const int id = newId();
-  StagingFolder staging(dataFolder);
+  const std::string maskStem = pattern.stem().string();
   const std::filesystem::path folder = pattern.has_parent_path() ? pattern.parent_path() : ".";
-  std::string samplesShown;
+  // The file to copy for each extension. Names are taken in order; when two give one
+  // extension ("prueba.ecg", "prueba.old.ecg"), the one named by the mask's own base wins.
+  std::map<std::string, std::filesystem::path> sources;
+  std::vector<std::filesystem::path> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name.starts_with('.') || !matchesMask(mask, name)) continue;
-    std::error_code passedOver;
-    std::filesystem::copy_file(entry.path(),
-                               staging.path() / studyFile(id, entry.path().extension().string()).filename(),
-                               std::filesystem::copy_options::overwrite_existing, passedOver);
-    if (entry.path().extension() == ".ecg") samplesShown = entry.path().string();
+    if (entry.is_regular_file() && !name.starts_with('.') && matchesMask(mask, name))
+      names.push_back(entry.path());
   }
-  if (!std::filesystem::exists(staging.path() / studyFile(id, ".study").filename()))
+  std::sort(names.begin(), names.end());
+  for (const std::filesystem::path& source : names) {
+    const auto [taken, added] = sources.try_emplace(source.extension().string(), source);
+    if (!added && source.stem() == maskStem && taken->second.stem() != maskStem) taken->second = source;
+  }
+  if (!sources.contains(".study"))
     throw ErgoError("TVclErgoDatabase::importStudyFiles : no hay documento de estudio en \"" + pathPattern +
                     "\"");
+
+  const int id = newId();
+  StagingFolder staging(dataFolder);
+  for (const auto& [extension, source] : sources) {
+    // The target's name is the study number and the extension alone, inside the staging
+    // folder whatever the source's name holds.
+    const std::filesystem::path target = staging.path() / studyFile(id, extension).filename();
+    std::error_code error;
+    std::filesystem::copy_file(source, target, error);
+    if (error)
+      throw ErgoError("TVclErgoDatabase::importStudyFiles : no se pudo copiar \"" + source.string() +
+                      "\": " + error.message());
+  }
+  const auto samples = sources.find(".ecg");
   checkStagedSampleFile(*this, staging.path() / studyFile(id, ".study").filename(),
-                        staging.path() / studyFile(id, ".ecg").filename(), samplesShown);
-  registerStagedStudy(staging.path(), id);
+                        staging.path() / studyFile(id, ".ecg").filename(),
+                        samples == sources.end() ? std::string() : samples->second.string());
+  return registerStagedStudy(staging.path(), id) ? id : 0;
 }
 
 bool TVclErgoDatabase::registerStagedStudy(const std::filesystem::path& staging, int id) {

@@ -1,14 +1,9 @@
 // The study index "STUDIES" and the patient index "PATIENTS", their rebuilds from the
 // study files, the patient operations and new study numbers.
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <climits>
 
-#include <cerrno>
-
-#include "ReplacingFile.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
 #include "XmlStore.h"
@@ -247,24 +242,7 @@ void TVclErgoDatabase::rebuildPatientIndex() {
 }
 
 bool TVclErgoDatabase::readPatientFromEcgHeader(const std::filesystem::path& path, PatientRecord& record) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ErgoError(fileErrorText("open", path, errno));
-  std::string header(ecgHeaderSize, '\0');
-  size_t filled = 0;
-  while (filled < header.size()) {
-    const ssize_t read = ::read(fd, header.data() + filled, header.size() - filled);
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw ErgoError(fileErrorText("read", path, error));
-    }
-    if (read == 0) break;
-    filled += static_cast<size_t>(read);
-  }
-  ::close(fd);
-  header.resize(filled);
-  header.resize(std::min(header.size(), header.find('\0')));
+  const std::string header = readEcgHeaderText(path);
   pugi::xml_document document;
   try {
     xmlstore::parse(header, document);

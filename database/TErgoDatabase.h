@@ -106,7 +106,7 @@ class TErgoDatabase : public ConfigReader {
   // Archives and import.
   virtual void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) = 0;
   virtual int importArchive(const std::string& archivePath) = 0;
-  virtual void importStudyFiles(const std::string& pathPattern) = 0;
+  virtual int importStudyFiles(const std::string& pathPattern) = 0;
 };
 
 // The one database object of the program, set by the main window.

@@ -67,6 +67,9 @@ class TVclErgoDatabase : public TErgoDatabase {
   bool isStudyOpen(int id) override;
   // The study file of that number and extension: "%08d" followed by the extension.
   std::filesystem::path studyFile(int id, std::string_view extension) const;
+  // The header text of a sample file: its first 4096 bytes up to the first zero byte.
+  // A file that does not open or read raises, naming it and the reason.
+  static std::string readEcgHeaderText(const std::filesystem::path& file);
   // The XML text that heads the study's sample file; a text that would not fit the
   // 4096-byte header with its terminator raises.
   std::string buildEcgHeader(const TErgoStudy& study);
@@ -87,7 +90,11 @@ class TVclErgoDatabase : public TErgoDatabase {
   // that fails leaves no file behind.
   void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) override;
   int importArchive(const std::string& archivePath) override;
-  void importStudyFiles(const std::string& pathPattern) override;
+  // Imports the files that match the mask (a folder, a base name and ".*"; "*" and "?"
+  // are wildcards) as a new study: each file becomes the new number followed by its own
+  // extension. The new number, or 0 when the study document does not read and nothing
+  // was registered. A set without a study document, or a file that does not copy, raises.
+  int importStudyFiles(const std::string& pathPattern) override;
 
   // Study index.
   void rebuildStudyIndex() override;
