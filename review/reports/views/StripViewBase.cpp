@@ -1,0 +1,77 @@
+#include "StripViewBase.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+#include "NumberSteps.h"
+#include "TBeatList.h"
+#include "TSignal.h"
+#include "ViewPainting.h"
+
+void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vector<bool>& leads) {
+  samples.clear();
+  marks.clear();
+  leadNames.clear();
+  if (!signal) return;
+  const int m = std::max(0, signal->timeToSample(stripLength));
+  const int first = signal->timeToSample(stripStart);
+  std::vector<double> buffer(m);
+  for (int c = 0; c < signal->getChannelCount() && c < static_cast<int>(leads.size()); ++c) {
+    if (!leads[c]) continue;
+    signal->getSamples(c, first, m, buffer.data());
+    std::vector<short>& lead = samples.emplace_back(m);
+    for (int i = 0; i < m; ++i) lead[i] = TSignal::toSample16(buffer[i]);
+    leadNames.push_back(signal->getChannel(c)->getName().substr(0, 31));
+  }
+  samplingRate = signal->getSampleRate();
+  resolution = signal->getResolution();
+  rangeMinimum = signal->getMinimum();
+  rangeMaximum = signal->getMaximum();
+  if (!beats) return;
+  TBeat beat;
+  bool found = beats->findBeatAt(stripStart, beat) || beats->findFirstBeatAfter(stripStart, beat);
+  while (found && stripStart + stripLength > beat.time) {
+    if (beat.valid)
+      marks.push_back({beat.getMeasure(0, TBeat::fiducialTime), beat.getGlobalValue(TBeat::rrInterval)});
+    found = beats->getNext(beat.id, beat);
+  }
+}
+
+int StripViewBase::TraceScale::displacement(int sample, int mean) const {
+  const std::int64_t scaled = views::shiftDown(static_cast<std::int64_t>(rangeFactor) * (sample - mean), 8);
+  return static_cast<int>(views::shiftDown(pixelsPerMillivolt * scaled, resolution));
+}
+
+StripViewBase::TraceScale StripViewBase::traceScale(double bigSquare) const {
+  TraceScale scale;
+  scale.pixelsPerMillivolt = static_cast<int>(2 * bigSquare);
+  scale.rangeFactor =
+      amplitudeScale != 0.0 ? static_cast<int>((rangeMaximum - rangeMinimum) * 256 / amplitudeScale) : 0;
+  scale.resolution = resolution;
+  return scale;
+}
+
+int StripViewBase::meanOf(const std::vector<short>& lead, int first, int count) {
+  if (count <= 0) return 0;
+  std::int64_t sum = 0;
+  for (int i = first; i < first + count; ++i) sum += lead[i];
+  return static_cast<int>(sum / count);
+}
+
+double StripViewBase::startClock() const {
+  return (dateTime - std::trunc(dateTime)) * 24 * 60 * 60 + stripStart;
+}
+
+void StripViewBase::drawDate(QPainter& canvas, int x, int y) const {
+  if (dateTime > 0) views::textOut(canvas, x, y, views::shortDate(dateTime + stripStart / 86400));
+}
+
+void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y) const {
+  double sum = 0.0;
+  for (const StripMark& mark : marks) sum += mark.rr;
+  if (!(sum > 0.0)) return;
+  views::setBold(canvas, true);
+  canvas.setPen(Qt::black);
+  views::textOut(canvas, x, y, formatFloat("0", marks.size() * 60 / sum) + " bpm");
+}

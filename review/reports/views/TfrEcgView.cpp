@@ -1,0 +1,123 @@
+#include "TfrEcgView.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+
+#include "ViewPainting.h"
+
+int TfrEcgView::rowsPerColumn() const {
+  return std::max(1, leadCount() / columns());
+}
+
+void TfrEcgView::CustomDraw(QPainter& canvas) {
+  SetViewFont(canvas);
+  const QRect rect = pixelRect();
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  if (stripLength > 0.0) {
+    if (showGrid) drawGrid(canvas, rect);
+    drawTraces(canvas, rect);
+  }
+  if (showTimeScale == 1) drawTimeLabels(canvas, rect);
+  if (stripLength > 0.0) drawLeadLabels(canvas, rect);
+  canvas.save();
+  const int a = views::textWidth(canvas, "0") / 2, e = views::textHeight(canvas) / 2;
+  drawHeartRate(canvas, rect.left() + rect.width() - 14 * a, rect.top() + e);
+  canvas.restore();
+}
+
+void TfrEcgView::drawGrid(QPainter& canvas, QRect rect) const {
+  const int x0 = rect.left(), y0 = rect.top(), w = rect.width(), h = rect.height();
+  const double bigSquare = (w * 0.5 / stripLength) * 0.2;
+  const int g = lineWidthFor(0.1);
+  const QColor grey(128, 128, 128);
+  views::drawEcgGrid(canvas, x0, y0, w, h, bigSquare, g, Qt::black, grey);
+  if (columns() == 2) {
+    canvas.save();
+    QPen pen(grey);
+    pen.setWidth(2 * g);
+    canvas.setPen(pen);
+    canvas.drawLine(x0 + w / 2, y0, x0 + w / 2, y0 + h);
+    canvas.restore();
+  }
+}
+
+void TfrEcgView::drawTraces(QPainter& canvas, QRect rect) const {
+  const int n = leadCount(), m = samplesPerLead();
+  if (n == 0 || m <= 10) return;
+  const int x0 = rect.left(), y0 = rect.top(), w = rect.width(), h = rect.height();
+  const int c = columns(), r = rowsPerColumn();
+  const double rowHeight = static_cast<double>(h) / r;
+  const double columnWidth = static_cast<double>(w) / c;
+  const double q = columnWidth / m;
+  const double bigSquare = (w / stripLength) * 0.2;
+  const TraceScale scale = traceScale(bigSquare);
+  const double window = showCalibration == 1 ? bigSquare * 0.5 : 0.0;
+  const int halfHeight =
+      static_cast<int>(views::shiftDown(static_cast<std::int64_t>(scale.rangeFactor * window), resolution));
+  const double limit = m - window / q - 5;
+  QPen pen(Qt::black);
+  pen.setWidth(lineWidthFor(0.2));
+  canvas.save();
+  canvas.setPen(pen);
+  canvas.setBrush(Qt::NoBrush);
+  for (int i = 0; i < n; ++i) {
+    const std::vector<short>& lead = samples[i];
+    const int baseline = y0 + static_cast<int>(scale.pixelsPerMillivolt * 0.1 * baselineOffset +
+                                               rowHeight / 2 + (i % r) * rowHeight);
+    const int mean = meanOf(lead, 0, m);
+    double x = (i / r) * columnWidth + 10 * q;
+    QPolygon trace;
+    trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[10], mean) / c);
+    for (int j = 10; j < limit && j + 1 < m;) {
+      ++j;
+      x += q;
+      trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[j], mean) / c);
+    }
+    canvas.drawPolyline(trace);
+    if (window > 0.0) views::drawCalibrationPulse(canvas, x0, x, q, baseline, window, halfHeight);
+  }
+  canvas.restore();
+}
+
+void TfrEcgView::drawTimeLabels(QPainter& canvas, QRect rect) const {
+  if (!(stripLength > 0.0)) return;
+  const int x0 = rect.left(), w = rect.width();
+  canvas.save();
+  canvas.setPen(QColor(128, 128, 128));
+  views::setBold(canvas, true);
+  const int labelWidth = views::textWidth(canvas, "00:00:00");
+  const int t = views::textHeight(canvas);
+  const int step = views::stripLabelStep((labelWidth + 10) * stripLength / w / columns());
+  const int bottom = rect.top() + rect.height();
+  drawDate(canvas, x0 + 5, bottom - 2 * t - 5);
+  const double c0 = startClock();
+  const long long last = static_cast<long long>(c0 + stripLength);
+  for (long long s = views::ceilToMultiple(static_cast<long long>(c0), step); s <= last; s += step) {
+    const int xo = static_cast<int>(w * 0.5 * (s - c0) / stripLength) - labelWidth / 2;
+    if (xo < -20) continue;
+    views::textOut(canvas, x0 + xo, bottom - t - 5, views::clockLabel(s));
+    views::textOut(canvas, x0 + xo + w / 2, bottom - t - 5, views::clockLabel(s));
+  }
+  canvas.restore();
+}
+
+void TfrEcgView::drawLeadLabels(QPainter& canvas, QRect rect) const {
+  const int n = leadCount();
+  if (n == 0) return;
+  const int c = columns(), r = rowsPerColumn();
+  const double rowHeight = static_cast<double>(rect.height()) / r;
+  const double columnWidth = static_cast<double>(rect.width()) / c;
+  const int g2 = static_cast<int>(c * (rect.width() / stripLength) * 0.2);
+  canvas.save();
+  canvas.setPen(Qt::black);
+  views::setBold(canvas, true);
+  for (int i = 0; i < n; ++i) {
+    if (leadNames[i].empty()) continue;
+    views::textOut(canvas, static_cast<int>(rect.left() + (i / r) * columnWidth + g2 / 6),
+                   rect.top() + g2 / 12 + static_cast<int>(g2 * 0.1 * baselineOffset + (i % r) * rowHeight),
+                   leadNames[i]);
+  }
+  canvas.restore();
+}

@@ -1,0 +1,60 @@
+#include "TfrPlotView.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "ColorCode.h"
+#include "ReportChart.h"
+#include "ViewPainting.h"
+
+void TfrPlotView::CustomDraw(QPainter& canvas) {
+  SetViewFont(canvas);
+  const QRect rect = pixelRect();
+  canvas.fillRect(rect, Qt::white);
+  const int n = static_cast<int>(std::min(xValues.size(), yValues.size()));
+  if (n == 0) return;
+  const int w = views::textWidth(canvas, "000.0");
+  views::ReportChart chart(canvas, rect, w);
+  if (!chart.setRanges(xMinimum, xMaximum, yMinimum, yMaximum)) return;
+  canvas.save();
+  chart.drawValueLabels(yInterval, rect.left() + views::textWidth(canvas, yFormat) / 4,
+                        [this](double v) { return views::formatLabel(yFormat, v); });
+  const int xLabelWidth = views::textWidth(canvas, xFormat);
+  chart.drawXLabels(xInterval, 1.5 * xLabelWidth, xLabelWidth / 2,
+                    [this](double v) { return views::formatLabel(xFormat, v); });
+  chart.drawAxes();
+  canvas.restore();
+  canvas.save();
+  canvas.setClipRect(chart.dataClip(), Qt::IntersectClip);
+  const QColor ink = colorFromCode(color);
+  canvas.setPen(QPen(ink, 1));
+  canvas.setBrush(style > 1 ? QBrush(ink) : QBrush(Qt::NoBrush));
+  if (style == 0) {
+    const QRect plot = chart.dataClip();
+    std::vector<bool> marked(static_cast<size_t>(plot.width()) * plot.height(), false);
+    std::vector<QPoint> points;
+    for (int i = 0; i < n; ++i) {
+      const int x = chart.X(xValues[i]), y = chart.Y(yValues[i]);
+      if (!plot.contains(x, y)) continue;
+      const size_t at = static_cast<size_t>(y - plot.top()) * plot.width() + (x - plot.left());
+      if (marked[at]) continue;
+      marked[at] = true;
+      points.emplace_back(x, y);
+    }
+    canvas.drawPoints(points.data(), static_cast<int>(points.size()));
+  } else {
+    const int zero = chart.Y(0.0);
+    for (int i = 0; i + 1 < n; ++i) {
+      if (xValues[i] >= xMaximum) break;
+      if (xValues[i + 1] < xMinimum) continue;
+      const int x = chart.X(xValues[i]), x1 = chart.X(xValues[i + 1]);
+      if (style == 1)
+        canvas.drawLine(x, chart.Y(yValues[i]), x1, chart.Y(yValues[i + 1]));
+      else
+        canvas.fillRect(
+            QRect(QPoint(x, zero), QPoint(x1, chart.Y(yValues[i]))).normalized().adjusted(0, 0, -1, -1), ink);
+    }
+  }
+  canvas.restore();
+}

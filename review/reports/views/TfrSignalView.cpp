@@ -1,0 +1,156 @@
+#include "TfrSignalView.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+
+#include "NumberSteps.h"
+#include "ViewPainting.h"
+
+namespace {
+
+// Row height and rows per column of the two-column layout.
+int twoColumnRowHeight(int height, int leads) {
+  return (height / (leads + 1)) * 2 + 2;
+}
+int twoColumnRows(int leads) {
+  return static_cast<int>(leads * 0.5 + 0.5);
+}
+
+}  // namespace
+
+void TfrSignalView::CustomDraw(QPainter& canvas) {
+  SetViewFont(canvas);
+  const QRect rect = pixelRect();
+  canvas.fillRect(rect, Qt::white);
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  const double bigSquare = stripLength > 0.0 ? rect.width() / stripLength * 0.2 : 0.0;
+  if (stripLength > 0.0) {
+    views::drawEcgGrid(canvas, rect.left(), rect.top(), rect.width(), rect.height(), bigSquare,
+                       lineWidthFor(0.1), Qt::black, Qt::black);
+    drawTraces(canvas, rect, bigSquare);
+  }
+  drawTimeLabels(canvas, rect);
+  if (stripLength > 0.0) drawLeadLabels(canvas, rect, bigSquare);
+  drawMarks(canvas, rect);
+}
+
+void TfrSignalView::drawTraces(QPainter& canvas, QRect rect, double bigSquare) const {
+  const int n = leadCount(), m = samplesPerLead();
+  if (n == 0 || m == 0) return;
+  const int x0 = rect.left(), y0 = rect.top(), w = rect.width(), h = rect.height();
+  const TraceScale scale = traceScale(bigSquare);
+  const double q = static_cast<double>(w) / m;
+  const double pulseSamples = bigSquare / q;
+  const int halfHeight = static_cast<int>(
+      views::shiftDown(static_cast<std::int64_t>(scale.rangeFactor * bigSquare), resolution));
+  const double shift = scale.pixelsPerMillivolt * 0.1 * baselineOffset;
+  const bool two = twoColumns != 0;
+  const int rowHeight = two ? twoColumnRowHeight(h, n) : h / n;
+  const int rows = twoColumnRows(n);
+  const double limit = (two ? std::trunc(m / 2.0 + 0.5) : m) - pulseSamples - 5;
+  QPen pen(Qt::black);
+  pen.setWidth(lineWidthFor(0.2));
+  canvas.save();
+  canvas.setPen(pen);
+  for (int i = 0; i < n; ++i) {
+    const std::vector<short>& lead = samples[i];
+    const int column = two ? (2 * i) / n : 0;
+    const int row = two ? i % rows : i;
+    const int baseline = y0 + static_cast<int>(shift + rowHeight / 2.0) + row * rowHeight;
+    const int mean = meanOf(lead, 0, m);
+    double x = two ? (m * 0.5) * q * column : 0.0;
+    QPolygon trace;
+    trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[0], mean));
+    for (int k = 1; k - 1 < limit && k < m; ++k) {
+      x += q;
+      trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[k], mean));
+    }
+    canvas.drawPolyline(trace);
+    views::drawCalibrationPulse(canvas, x0, x, q, baseline, bigSquare, halfHeight);
+  }
+  if (two) {
+    canvas.setBrush(Qt::white);
+    canvas.drawRect(QRect(QPoint(x0 + w / 2 - 3, y0), QPoint(x0 + w / 2 + 3, y0 + h + 1)));
+  }
+  canvas.restore();
+}
+
+void TfrSignalView::drawTimeLabels(QPainter& canvas, QRect rect) const {
+  if (!(stripLength > 0.0)) return;
+  const int x0 = rect.left(), w = rect.width();
+  canvas.save();
+  canvas.setPen(QColor(128, 128, 128));
+  views::setBold(canvas, true);
+  const int labelWidth = views::textWidth(canvas, "00:00:00") + 10;
+  const int t = views::textHeight(canvas);
+  const int step = views::stripLabelStep(labelWidth * stripLength / w);
+  const int bottom = rect.top() + rect.height();
+  drawDate(canvas, x0 + 5, bottom - 2 * t - 5);
+  const double c0 = startClock();
+  const int columns = twoColumns ? 2 : 1;
+  const long long last = static_cast<long long>(stripLength / columns + c0);
+  for (long long s = views::ceilToMultiple(static_cast<long long>(c0), step); s <= last; s += step) {
+    const int x = x0 + static_cast<int>(w * (s - c0) / stripLength);
+    views::textOut(canvas, x, bottom - t - 5, views::clockLabel(s));
+    if (twoColumns) views::textOut(canvas, x + w / 2, bottom - t - 5, views::clockLabel(s));
+  }
+  canvas.restore();
+}
+
+void TfrSignalView::drawLeadLabels(QPainter& canvas, QRect rect, double bigSquare) const {
+  const int n = leadCount();
+  if (n == 0) return;
+  const int x0 = rect.left(), y0 = rect.top();
+  const int p = traceScale(bigSquare).pixelsPerMillivolt;
+  const int o = p / 3;
+  canvas.save();
+  canvas.setPen(Qt::black);
+  views::setBold(canvas, true);
+  const int rowHeight = twoColumnRowHeight(rect.height(), n);
+  const int rows = twoColumnRows(n);
+  for (int i = 0; i < n; ++i) {
+    if (leadNames[i].empty()) continue;
+    if (twoColumns)
+      views::textOut(canvas, x0 + ((2 * i) / n) * (rect.width() / 2) + o,
+                     y0 + o + (i % rows) * rowHeight + static_cast<int>(p * 0.1 * baselineOffset + 9),
+                     leadNames[i]);
+    else
+      views::textOut(canvas, x0 + o,
+                     y0 + o + static_cast<int>(p * 0.1 * baselineOffset) + i * (rect.height() / n),
+                     leadNames[i]);
+  }
+  canvas.restore();
+}
+
+void TfrSignalView::drawMarks(QPainter& canvas, QRect rect) const {
+  const int x0 = rect.left(), y0 = rect.top(), w = rect.width();
+  canvas.save();
+  views::setBold(canvas, false);
+  const int textW = views::textWidth(canvas, "0.00");
+  const int a = views::textWidth(canvas, "0") / 2, e = views::textHeight(canvas) / 2;
+  if (stripLength > 0.0) {
+    const double pps = w / stripLength;
+    const int columns = twoColumns ? 2 : 1;
+    const int drawn = static_cast<int>(marks.size()) / columns;
+    canvas.setPen(Qt::black);
+    canvas.setBrush(Qt::black);
+    for (int k = 0; k < drawn; ++k) {
+      const double at = (marks[k].time - stripStart) * pps;
+      if (!(at >= 0.0 && at < w)) continue;
+      const int p = static_cast<int>(at);
+      const std::string rr = formatFloat("0.00", marks[k].rr);
+      for (int c = 0; c < columns; ++c) {
+        const int shift = c * (w / 2);
+        const QPoint corners[] = {
+            {x0 + shift + p - a, y0 + 2}, {x0 + shift + p, y0 + e + 2}, {x0 + shift + p + a, y0 + 2}};
+        canvas.drawPolygon(corners, 3);
+      }
+      views::textOutOpaque(canvas, x0 + p + a + 1, y0 + 2, rr, Qt::white);
+      if (twoColumns) views::textOutOpaque(canvas, x0 + w / 2 + p - textW / 2, y0 + e + 2, rr, Qt::white);
+    }
+  }
+  drawHeartRate(canvas, x0 + w - 20 * a, y0 + 3 * e + 2);
+  canvas.restore();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// An ECG strip of chosen leads on ECG paper, each trace followed by a calibration pulse,
+// with lead names, clock labels, a mark with the RR interval above every beat and the
+// strip's mean heart rate; in one column, or in two that both show the strip's first half.
+#include "StripViewBase.h"
+
+class TfrSignalView : public StripViewBase {
+ public:
+  std::unique_ptr<TfrView> clone() const override { return std::make_unique<TfrSignalView>(*this); }
+
+  unsigned char twoColumns = 0;
+
+ protected:
+  void CustomDraw(QPainter& canvas) override;
+
+ private:
+  void drawTraces(QPainter& canvas, QRect rect, double bigSquare) const;
+  void drawTimeLabels(QPainter& canvas, QRect rect) const;
+  void drawLeadLabels(QPainter& canvas, QRect rect, double bigSquare) const;
+  void drawMarks(QPainter& canvas, QRect rect) const;
+};
