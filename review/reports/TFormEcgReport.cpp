@@ -1,0 +1,160 @@
+#include "TFormEcgReport.h"
+
+#include <cmath>
+
+#include "ReportFormat.h"
+#include "ReportSettings.h"
+#include "TBeat.h"
+#include "TErgoEvent.h"
+#include "TErgoEventList.h"
+#include "TErgoReportData.h"
+#include "TErgoResultSet.h"
+#include "TErgoStudy.h"
+#include "TRawFileBeatList.h"
+#include "TRawFileSignal.h"
+#include "TValueArray.h"
+#include "Translation.h"
+
+using i18n::DN_;
+using reportformat::decimal;
+
+namespace {
+
+// Millimetres per millivolt on standard paper.
+constexpr double millimetresPerMillivolt = 10.0;
+
+std::string property(const TErgoStudy& study, const std::string& key) {
+  const auto found = study.properties.find(key);
+  return found == study.properties.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+int TFormEcgReport::channelCount() const {
+  return study && study->signal ? study->signal->getChannelCount() : 0;
+}
+
+void TFormEcgReport::setStudy(TErgoStudy* reported) {
+  study = reported;
+  readOptions();
+  accumulateMeasures();
+}
+
+void TFormEcgReport::readOptions() {
+  const TErgoReportData& options = *study->reportData;
+  printLead.fill(false);
+  const int channels = std::min(channelCount(), maxLeads);
+  for (int i = 0; i < channels; ++i)
+    printLead[i] = reportformat::isTrue(options.getOption("printLead(" + std::to_string(i) + ")"));
+  // A lead the recording does not hold is refused like a negative one: the first lead.
+  const long long rhythm = reportformat::leadingInt(options.getOption("rhythmIndex"));
+  rhythmIndex = rhythm > 0 && rhythm < channels ? static_cast<int>(rhythm) : 0;
+  hideMeasurements = reportformat::isTrue(options.getOption("HideECGMeasurement"));
+}
+
+void TFormEcgReport::accumulateMeasures() {
+  prInterval = qrsDuration = qtInterval = qtcInterval = stSlope = Accumulator{};
+  if (!study->signal || !study->beatList) return;
+  const double duration = study->signal->getDuration();
+  const double length = std::min(measuredLength, duration);
+  const double start = duration - length;
+  // Signal units per second to millimetres per second at 10 mm/mV.
+  const double slopeScale = study->signal->getLSB() * millimetresPerMillivolt;
+
+  TBeatList& beats = *study->beatList;
+  TBeat beat;
+  bool found = beats.findBeatAt(start, beat) || beats.findFirstBeatAfter(start, beat);
+  while (found && start + length > beat.time) {
+    if (beat.valid) {
+      if (beat.hasMeasure(0, TBeat::prInterval)) prInterval.add(beat.getMeasure(0, TBeat::prInterval));
+      if (beat.hasMeasure(0, TBeat::qrsWidth)) qrsDuration.add(beat.getMeasure(0, TBeat::qrsWidth));
+      if (beat.hasMeasure(0, TBeat::stSlope)) stSlope.add(beat.getMeasure(0, TBeat::stSlope) * slopeScale);
+      if (beat.hasMeasure(0, TBeat::qtInterval)) {
+        const double qt = beat.getMeasure(0, TBeat::qtInterval);
+        qtInterval.add(qt);
+        // Bazett over the beats whose RR is known.
+        const double rr = beat.getGlobalValue(TBeat::rrInterval);
+        if (rr > 0) qtcInterval.add(qt / std::sqrt(rr));
+      }
+    }
+    found = beats.getNext(beat.id, beat);
+  }
+}
+
+std::string TFormEcgReport::measureText(const std::string& name, const char* pattern,
+                                        const Accumulator& measure, const char* none) const {
+  if (hideMeasurements) return {};
+  if (study->reportData->hasUserData(name))
+    return i18n::substitute(i18n::_(pattern), {study->reportData->getUserData(name)});
+  if (measure.count < 1) return i18n::_(none);
+  return i18n::substitute(i18n::_(pattern), {decimal(measure.mean() * 1000.0, 0)});
+}
+
+std::string TFormEcgReport::pressureText(const std::string& name, const char* pattern,
+                                         const char* missing) const {
+  if (hideMeasurements) return {};
+  if (study->reportData->hasUserData(name))
+    return i18n::substitute(i18n::_(pattern), {study->reportData->getUserData(name)});
+  const auto* values = dynamic_cast<const TValueArray*>(study->resultSet->getResult(name));
+  const double value = values && !values->values.empty() ? values->values.front() : 0.0;
+  return value > 0 ? decimal(value, 0) : i18n::_(missing);
+}
+
+void TFormEcgReport::reportGetValue(const std::string& name, std::string& value) {
+  const TErgoStudy& s = *study;
+  if (name == "REPORT_NAME") {
+    value = "Ondrelix ECG";
+  } else if (name.find("demo/") != std::string::npos) {
+    const std::string text = reportformat::trimmed(property(s, name.substr(5)));
+    value = text.empty() ? "---" : text;
+  } else if (name == "studyDateTime") {
+    value = reportformat::stampDate(s.studyDateTime);
+  } else if (name == "recordingDateTime") {
+    value = reportformat::stampDateTime(s.recordingDateTime);
+  } else if (name == "institution/name" || name == "institution/department") {
+    value = reportsettings::text(name);
+  } else if (name == "institution/data") {
+    value = reportsettings::text("institution/data[0]") + '\n' + reportsettings::text("institution/data[1]");
+  } else if (name == "ecgDescription") {
+    const TErgoEvent* first = s.eventList ? s.eventList->getEvent(0) : nullptr;
+    value = first ? i18n::_(first->description) : std::string();
+  } else if (name == "patientImc") {
+    value = reportformat::bodyMassIndex(property(s, "patient/height"), property(s, "patient/weight"));
+  } else if (name == "PR_INTERVAL") {
+    value =
+        measureText(name, DN_("ErgoReport", "Int.PR: %s mSeg"), prInterval, DN_("ErgoReport", "Int.PR: ---"));
+  } else if (name == "QRS_INTERVAL") {
+    value = measureText(name, DN_("ErgoReport", "Int.QRS: %s mSeg"), qrsDuration,
+                        DN_("ErgoReport", "Int.QRS: ---"));
+  } else if (name == "QT_INTERVAL") {
+    if (hideMeasurements) {
+      value.clear();
+    } else if (s.reportData->hasUserData(name)) {
+      value = i18n::substitute(i18n::_(DN_("ErgoReport", "Int.QT/QTc: %s mSeg")),
+                               {s.reportData->getUserData(name)});
+    } else if (qtInterval.count < 1) {
+      value = i18n::_(DN_("ErgoReport", "Int.QT/QTc: ---"));
+    } else {
+      const std::string qtc = qtcInterval.count > 0 ? decimal(qtcInterval.mean() * 1000.0, 0) : "---";
+      value = i18n::substitute(i18n::_(DN_("ErgoReport", "Int.QT/QTc: %s / %s mSeg")),
+                               {decimal(qtInterval.mean() * 1000.0, 0), qtc});
+    }
+  } else if (name == "ST_SLOPE") {
+    if (hideMeasurements) {
+      value.clear();
+    } else if (s.reportData->hasUserData(name)) {
+      value =
+          i18n::substitute(i18n::_(DN_("ErgoReport", "Pend.ST: %s mm/s")), {s.reportData->getUserData(name)});
+    } else if (stSlope.count < 1) {
+      value = i18n::_(DN_("ErgoReport", "Pend. ST: ---"));
+    } else {
+      value = i18n::substitute(i18n::_(DN_("ErgoReport", "Pend.ST: %s mm/s")), {decimal(stSlope.mean(), 1)});
+    }
+  } else if (name == "SYS_BP_PER_STAGE") {
+    value = pressureText(name, DN_("ErgoReport", "PA: %s"), DN_("ErgoReport", "PA: -"));
+  } else if (name == "DIA_BP_PER_STAGE") {
+    value = pressureText(name, DN_("ErgoReport", " / %s"), DN_("ErgoReport", " / -"));
+  } else if (name == "filter") {
+    value = reportsettings::filterText();
+  }
+}

@@ -1,0 +1,398 @@
+#include "TFormErgoReport.h"
+
+#include <cstdio>
+
+#include "ReportFormat.h"
+#include "ReportSettings.h"
+#include "TErgoEvent.h"
+#include "TErgoEventList.h"
+#include "TErgoProtocol.h"
+#include "TErgoReportData.h"
+#include "TErgoResultSet.h"
+#include "TErgoStudy.h"
+#include "TRawFileSignal.h"
+#include "TValue.h"
+#include "TValueArray.h"
+#include "Translation.h"
+
+using i18n::DN_;
+using reportformat::decimal;
+
+namespace {
+
+constexpr int unitTextLength = 15;
+constexpr double reportUnitsPerMillimetre = 3.6;
+constexpr double paperSpeed = 25.0;  // mm/s
+
+double singleValue(const TErgoStudy& study, const std::string& name) {
+  const auto* value = dynamic_cast<const TValue*>(study.resultSet->getResult(name));
+  return value ? value->value : 0.0;
+}
+
+const TValueArray* valueArray(const TErgoStudy& study, const std::string& name) {
+  return dynamic_cast<const TValueArray*>(study.resultSet->getResult(name));
+}
+
+// The array's entry at the index; 0 beyond its end, before its start or without the array.
+double entryAt(const TValueArray* array, int index) {
+  if (!array || index < 0 || index >= static_cast<int>(array->values.size())) return 0.0;
+  return array->values[index];
+}
+
+std::string positiveOrDash(double value, int decimals) {
+  return value > 0 ? decimal(value, decimals) : "-";
+}
+
+}  // namespace
+
+TFormErgoReport::TFormErgoReport() {
+  showCM5 = reportsettings::flag("show/CM5");
+  dataSummary.OnFirst = [this](TfrUserDataset&) { dataSummaryFirst(); };
+  dataSummary.OnNext = [this](TfrUserDataset&) { dataSummaryNext(); };
+  dataSummary.OnCheckEOF = [this](TfrUserDataset&, bool& eof) { dataSummaryCheckEOF(eof); };
+  dataStageTable.OnFirst = [this](TfrUserDataset&) { dataStageTableFirst(); };
+  dataStageTable.OnNext = [this](TfrUserDataset&) { dataStageTableNext(); };
+  dataStageTable.OnCheckEOF = [this](TfrUserDataset&, bool& eof) { dataStageTableCheckEOF(eof); };
+  dataLeadTable.OnFirst = [this](TfrUserDataset&) { dataLeadTableFirst(); };
+  dataLeadTable.OnNext = [this](TfrUserDataset&) { dataLeadTableNext(); };
+  dataLeadTable.OnCheckEOF = [this](TfrUserDataset&, bool& eof) { dataLeadTableCheckEOF(eof); };
+  dataEventStrips.OnFirst = [this](TfrUserDataset&) { dataEventStripsFirst(); };
+  dataEventStrips.OnNext = [this](TfrUserDataset&) { dataEventStripsNext(); };
+  dataEventStrips.OnCheckEOF = [this](TfrUserDataset&, bool& eof) { dataEventStripsCheckEOF(eof); };
+  dataFullDisclosureSegments.OnFirst = [this](TfrUserDataset&) { dataFullDisclosureSegmentsFirst(); };
+  dataFullDisclosureSegments.OnNext = [this](TfrUserDataset&) { dataFullDisclosureSegmentsNext(); };
+  dataFullDisclosureSegments.OnCheckEOF = [this](TfrUserDataset&, bool& eof) {
+    dataFullDisclosureSegmentsCheckEOF(eof);
+  };
+}
+
+void TFormErgoReport::setStudy(TErgoStudy* reported) {
+  study = reported;
+  speedUnits = reportsettings::text("workingUnits/treadmillSpeed").substr(0, unitTextLength);
+  inclineUnits = reportsettings::text("workingUnits/treadmillIncline").substr(0, unitTextLength);
+  workloadUnits = reportsettings::text("workingUnits/ergometerWorkload").substr(0, unitTextLength);
+  readOptions();
+}
+
+int TFormErgoReport::channelCount() const {
+  return study && study->signal ? study->signal->getChannelCount() : 0;
+}
+
+void TFormErgoReport::readOptions() {
+  const TErgoReportData& options = *study->reportData;
+  auto flag = [&options](const char* key) { return reportformat::isTrue(options.getOption(key)); };
+  printProtocolTable = flag("printProtocolTable");
+  printSTLevelTable = flag("printSTLevelTable");
+  printSTSlopeTable = flag("printSTSlopeTable");
+  printProtocolGraphic = flag("printProtocolGraphic");
+  printSTLevelGraphic = flag("printSTLevelGraphic");
+  printSTSlopeGraphic = flag("printSTSlopeGraphic");
+  printAveragedBeats = flag("printAveragedBeats");
+  printCompleteEvent = flag("printCompleteEvent");
+  printTwoColumns = flag("printTwoColumns");
+  printFullDisclosure = flag("printFullDisclosure");
+  printLead.fill(false);
+  const int channels = std::min(channelCount(), maxLeads);
+  for (int i = 0; i < channels; ++i) printLead[i] = flag(("printLead(" + std::to_string(i) + ")").c_str());
+
+  fullDisclosureStart = 0.0;
+  fullDisclosureDuration = study->signal ? study->signal->getDuration() : 0.0;
+  fullDisclosureRowsPerPage = 30;
+  fullDisclosureSecondsPerRow = 10.0;
+  if (reportformat::leadingInt(options.getOption("fullDisclosureMinutesPerPage")) == 10) {
+    fullDisclosureRowsPerPage = 40;
+    fullDisclosureSecondsPerRow = 15.0;
+  }
+  // A lead the recording does not hold (CM5 of a 12-lead study) prints the first lead.
+  const long long lead = reportformat::leadingInt(options.getOption("fullDisclosurePrintChannelIndex"));
+  fullDisclosureLead = lead > 0 && lead < channelCount() ? static_cast<int>(lead) : 0;
+  const double factor = reportformat::leadingDouble(options.getOption("fullDisclosureHeightFactor"));
+  fullDisclosureHeightFactor = factor > 0 ? factor : 2.5;
+}
+
+// Datasets.
+
+void TFormErgoReport::dataSummaryFirst() {
+  summaryPending = true;
+}
+
+void TFormErgoReport::dataSummaryNext() {
+  summaryPending = false;
+}
+
+void TFormErgoReport::dataSummaryCheckEOF(bool& eof) {
+  eof = !summaryPending;
+}
+
+void TFormErgoReport::countStageRow() {
+  const TErgoProtocolStage* stage = currentStage();
+  if (!stage) return;
+  switch (stage->getPhase()) {
+    case 0:
+      ++restCount;
+      break;
+    case 1:
+      ++exerciseCount;
+      break;
+    case 2:
+      ++recoveryCount;
+      break;
+    default:
+      break;
+  }
+}
+
+void TFormErgoReport::dataStageTableFirst() {
+  stageIndex = 0;
+  stageStartTime = 0.0;
+  restCount = exerciseCount = recoveryCount = 0;
+  countStageRow();
+}
+
+void TFormErgoReport::dataStageTableNext() {
+  const TErgoProtocol& protocol = *study->protocol;
+  const int count = protocol.getStageCount();
+  do {
+    if (stageIndex >= count) return;
+    stageStartTime += protocol.getStage(stageIndex)->getDuration();
+    ++stageIndex;
+  } while (protocol.getMode() == 1 && stageIndex < count &&
+           !protocol.getStage(stageIndex)->getStageVisible());
+  countStageRow();
+}
+
+void TFormErgoReport::dataStageTableCheckEOF(bool& eof) {
+  eof = stageIndex >= study->protocol->getStageCount();
+}
+
+void TFormErgoReport::dataLeadTableFirst() {
+  leadIndex = 0;
+}
+
+void TFormErgoReport::dataLeadTableNext() {
+  ++leadIndex;
+}
+
+void TFormErgoReport::dataLeadTableCheckEOF(bool& eof) {
+  eof = leadIndex >= (showCM5 ? channelCount() : channelCount() - 1);
+}
+
+int TFormErgoReport::nextReportedEvent(int from) const {
+  TErgoEventList& events = *study->eventList;
+  const int count = events.getCount();
+  for (int i = std::max(from, 0); i < count; ++i)
+    if (events.getEvent(i)->showReport) return i;
+  return count;
+}
+
+void TFormErgoReport::dataEventStripsFirst() {
+  stripDuration = eventStripWidth / reportUnitsPerMillimetre / paperSpeed;
+  eventIndex = nextReportedEvent(0);
+  eventOffset = 0.0;
+}
+
+void TFormErgoReport::dataEventStripsNext() {
+  if (printCompleteEvent) {
+    if (const TErgoEvent* event = study->eventList->getEvent(eventIndex)) {
+      eventOffset += stripDuration;
+      if (eventOffset < event->duration) return;
+    }
+  }
+  eventIndex = nextReportedEvent(eventIndex + 1);
+  eventOffset = 0.0;
+}
+
+void TFormErgoReport::dataEventStripsCheckEOF(bool& eof) {
+  eof = eventIndex >= study->eventList->getCount();
+}
+
+void TFormErgoReport::dataFullDisclosureSegmentsFirst() {
+  fullDisclosurePageStart = fullDisclosureStart;
+}
+
+void TFormErgoReport::dataFullDisclosureSegmentsNext() {
+  fullDisclosurePageStart += fullDisclosureRowsPerPage * fullDisclosureSecondsPerRow;
+}
+
+void TFormErgoReport::dataFullDisclosureSegmentsCheckEOF(bool& eof) {
+  eof = fullDisclosurePageStart - fullDisclosureStart >= fullDisclosureDuration;
+}
+
+// Values.
+
+const TErgoProtocolStage* TFormErgoReport::currentStage() const {
+  const TErgoProtocol& protocol = *study->protocol;
+  return stageIndex >= 0 && stageIndex < protocol.getStageCount() ? protocol.getStage(stageIndex) : nullptr;
+}
+
+std::string TFormErgoReport::stageName() const {
+  const TErgoProtocolStage* stage = currentStage();
+  if (!stage) return {};
+  static const std::array<const char*, 3> names = {DN_("ErgoReport", "Reposo"), DN_("ErgoReport", "Esfuerzo"),
+                                                   DN_("ErgoReport", "Recuperación")};
+  const std::array<int, 3> counters = {restCount, exerciseCount, recoveryCount};
+  const int phase = stage->getPhase();
+  if (phase < 0 || phase > 2) return {};
+  const std::string name = i18n::_(names[phase]);
+  if (study->protocol->getMode() != 0) return name;
+  return std::to_string(counters[phase]) + "º " + name;
+}
+
+std::string TFormErgoReport::eventWorkLoad() const {
+  const TErgoEvent* event = study->eventList->getEvent(eventIndex);
+  const TErgoProtocol& protocol = *study->protocol;
+  if (!event || protocol.getStageCount() == 0) return {};
+  const int index = std::max(protocol.getStageIndexAt(event->position), 0);
+  const TErgoProtocolStage& stage = *protocol.getStage(index);
+  if (protocol.getType() == 0)
+    return decimal(stage.getParameter("speed", speedUnits), 1) + " " + speedUnits + " - " +
+           decimal(stage.getParameter("incline", inclineUnits), 1) + "%";
+  if (protocol.getType() == 1)
+    return decimal(stage.getParameter("workload", workloadUnits), 1) + " " + workloadUnits;
+  return {};
+}
+
+std::string TFormErgoReport::eventPasPad() const {
+  const TValueArray* systolic = valueArray(*study, "SYS_BP_PER_STAGE");
+  const TValueArray* diastolic = valueArray(*study, "DIA_BP_PER_STAGE");
+  const TErgoEvent* event = study->eventList->getEvent(eventIndex);
+  if (!event || !systolic || !diastolic || systolic->values.empty() || diastolic->values.empty()) return {};
+  const int index = study->protocol->getStageIndexAt(event->position);
+  const int high = static_cast<int>(entryAt(systolic, index));
+  const int low = static_cast<int>(entryAt(diastolic, index));
+  if (high <= 0 || low <= 0) return {};
+  return std::to_string(high) + "/" + std::to_string(low) + " mmHg";
+}
+
+std::string TFormErgoReport::perStageLeadValue(const std::string& name, const char* pattern) const {
+  int lead = -1;
+  if (std::sscanf(name.c_str(), pattern, &lead) != 1 || lead < 0 || lead >= maxLeads || !printLead[lead])
+    return "-";
+  const TValueArray* values = valueArray(*study, name);
+  return values ? decimal(entryAt(values, stageIndex), 1) : "-";
+}
+
+bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
+  const TErgoStudy& s = *study;
+  const TErgoProtocol& protocol = *s.protocol;
+  const TErgoProtocolStage* stage = currentStage();
+  auto perStage = [&s, this](const char* result) { return entryAt(valueArray(s, result), stageIndex); };
+
+  if (name == "studyDateTime") {
+    value = reportformat::stampDate(s.studyDateTime);
+  } else if (name == "recordingDateTime") {
+    value = reportformat::stampDateTime(s.recordingDateTime);
+  } else if (name == "speedUnits") {
+    value = speedUnits;
+  } else if (name == "inclineUnits") {
+    value = inclineUnits;
+  } else if (name == "workloadUnits") {
+    value = workloadUnits;
+  } else if (name == "institution/name" || name == "institution/department") {
+    value = reportsettings::text(name);
+  } else if (name == "institution/data") {
+    value = reportsettings::text("institution/data[0]") + '\n' + reportsettings::text("institution/data[1]");
+  } else if (name == "protocolName") {
+    value = protocol.getName();
+  } else if (name == "PREDICTED_MAX_BPM" || name == "PREDICTED_SUBMAX_BPM" || name == "MAX_BPM") {
+    value = decimal(singleValue(s, name), 0);
+  } else if (name == "PREDICTED_MAX_BPM_PERCENT" || name == "PREDICTED_SUBMAX_BPM_PERCENT") {
+    const double predicted =
+        singleValue(s, name == "PREDICTED_MAX_BPM_PERCENT" ? "PREDICTED_MAX_BPM" : "PREDICTED_SUBMAX_BPM");
+    value = predicted > 0 ? decimal(100.0 * singleValue(s, "MAX_BPM") / predicted, 0) : "-";
+  } else if (name == "MAX_SYS_BP" || name == "MAX_DIA_BP" || name == "MAX_DP") {
+    value = positiveOrDash(singleValue(s, name), 0);
+  } else if (name == "MAX_METS" || name == "MAX_VO2") {
+    value = positiveOrDash(singleValue(s, name), 1);
+  } else if (name == "stageName") {
+    value = stageName();
+  } else if (name == "stageStartTime") {
+    value = reportformat::minutesSeconds(stageStartTime);
+  } else if (name == "stageDuration") {
+    if (protocol.getMode() != 0 || !stage) {
+      value = "-";
+    } else {
+      const long long seconds = static_cast<long long>(stage->getDuration());
+      value = reportformat::minutesSeconds(static_cast<double>(seconds));
+    }
+  } else if (name == "stageSpeed") {
+    value = protocol.getType() == 0 && stage ? decimal(stage->getParameter("speed", speedUnits), 1) : "-";
+  } else if (name == "stageIncline") {
+    value = protocol.getType() == 0 && stage ? decimal(stage->getParameter("incline", inclineUnits), 1) : "-";
+  } else if (name == "stageWorkload") {
+    value =
+        protocol.getType() == 1 && stage ? decimal(stage->getParameter("workload", workloadUnits), 1) : "-";
+  } else if (name == "METS_PER_STAGE") {
+    value = positiveOrDash(perStage("METS_PER_STAGE"), 1);
+  } else if (name == "DP_PER_STAGE" || name == "SYS_BP_PER_STAGE" || name == "DIA_BP_PER_STAGE") {
+    value = positiveOrDash(perStage(name.c_str()), 0);
+  } else if (name == "BPM_PER_STAGE") {
+    value = decimal(perStage("BPM_PER_STAGE"), 0);
+  } else if (name == "stageComment") {
+    value = stage ? stage->getComment() : std::string();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TFormErgoReport::report1GetValue(const std::string& name, std::string& value) {
+  if (name == "REPORT_NAME") {
+    value = "Ondrelix ECG";
+    return;
+  }
+  if (study->reportData->hasUserData(name)) {
+    value = study->reportData->getUserData(name);
+    return;
+  }
+  if (name.find("demo/") != std::string::npos) {
+    const auto attribute = study->properties.find(name.substr(5));
+    const std::string text =
+        attribute == study->properties.end() ? std::string() : reportformat::trimmed(attribute->second);
+    value = text.empty() ? "---" : text;
+    return;
+  }
+  if (namedValue(name, value)) return;
+  if (name.rfind("STLEVEL_PER_STAGE", 0) == 0) {
+    value = perStageLeadValue(name, "STLEVEL_PER_STAGE(%d)");
+  } else if (name.rfind("STSLOPE_PER_STAGE", 0) == 0) {
+    value = perStageLeadValue(name, "STSLOPE_PER_STAGE(%d)");
+  } else if (name == "eventDescription") {
+    const TErgoEvent* event = study->eventList->getEvent(eventIndex);
+    value = event ? event->description : std::string();
+    if (eventOffset != 0.0) value += i18n::_(DN_("ErgoReport", " (continuado)"));
+  } else if (name == "eventWorkLoad") {
+    value = eventWorkLoad();
+  } else if (name == "eventPasPad") {
+    value = eventPasPad();
+  } else if (name == "fullDisclosurePageStartTime") {
+    value = reportformat::hoursMinutes(fullDisclosurePageStart);
+  } else if (name == "fullDisclosureLead") {
+    value =
+        fullDisclosureLead < channelCount() ? study->signal->getChannel(fullDisclosureLead)->getName() : "";
+  } else if (name == "leadName") {
+    value = leadIndex < channelCount() ? study->signal->getChannel(leadIndex)->getName() : "";
+  } else if (name == "patientImc") {
+    const auto height = study->properties.find("patient/height");
+    const auto weight = study->properties.find("patient/weight");
+    value = reportformat::bodyMassIndex(height == study->properties.end() ? "" : height->second,
+                                        weight == study->properties.end() ? "" : weight->second);
+  } else if (name == "riskFactorName" || name == "riskFactorState" || name == "riskFactorComment") {
+    std::string lines;
+    bool first = true;
+    for (const RiskFactorData& factor : study->riskFactors) {
+      if (factor.state < 0) continue;
+      if (!first) lines += '\n';
+      first = false;
+      if (name == "riskFactorName")
+        lines += i18n::_(factor.name);
+      else if (name == "riskFactorState")
+        lines += i18n::_(factor.state == 0 ? DN_("ErgoReport", "Si") : DN_("ErgoReport", "No"));
+      else
+        lines += factor.comment;
+    }
+    value = lines;
+  } else if (name == "filter") {
+    value = reportsettings::filterText();
+  }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The stress-test report of one study: the options it prints with, the five datasets that
+// decide how often each band prints (summary, stages, leads, event strips, full-disclosure
+// pages) and the value callback that answers every bracketed name of the templates.
+// Cursors live here; the value callback reads them without moving them.
+#include <array>
+#include <string>
+
+#include "TfrUserDataset.h"
+
+class TErgoStudy;
+class TErgoProtocolStage;
+
+class TFormErgoReport {
+ public:
+  static constexpr int maxLeads = 16;
+  // Width of the event-strip view of both templates, in page pixels (3.6 per mm).
+  static constexpr int eventStripWidth = 676;
+
+  TFormErgoReport();
+  TFormErgoReport(const TFormErgoReport&) = delete;
+  TFormErgoReport& operator=(const TFormErgoReport&) = delete;
+
+  // Binds the study (not owned), reads the unit texts and the options.
+  void setStudy(TErgoStudy* reported);
+  void readOptions();
+
+  // The value of a bracketed name; an unknown name leaves `value` as it was.
+  void report1GetValue(const std::string& name, std::string& value);
+
+  TErgoStudy* study = nullptr;
+  bool showCM5 = false;
+
+  std::string speedUnits, inclineUnits, workloadUnits;  // at most 15 characters each
+
+  bool printProtocolTable = false;
+  bool printSTLevelTable = false;
+  bool printSTSlopeTable = false;
+  bool printProtocolGraphic = false;
+  bool printSTLevelGraphic = false;
+  bool printSTSlopeGraphic = false;
+  bool printAveragedBeats = false;
+  bool printCompleteEvent = false;
+  bool printTwoColumns = false;
+  bool printFullDisclosure = false;
+  std::array<bool, maxLeads> printLead{};
+
+  double fullDisclosureStart = 0.0;
+  double fullDisclosureDuration = 0.0;
+  int fullDisclosureRowsPerPage = 30;
+  double fullDisclosureSecondsPerRow = 10.0;
+  int fullDisclosureLead = 0;
+  double fullDisclosureHeightFactor = 2.5;
+
+  // Dataset cursors. The phase counters number the stage rows up to the current one.
+  bool summaryPending = false;
+  int stageIndex = 0;
+  double stageStartTime = 0.0;
+  int restCount = 0, exerciseCount = 0, recoveryCount = 0;
+  int leadIndex = 0;
+  int eventIndex = 0;
+  double eventOffset = 0.0;
+  double stripDuration = 0.0;
+  double fullDisclosurePageStart = 0.0;
+
+  TfrUserDataset dataSummary{"dataSummary"};
+  TfrUserDataset dataStageTable{"dataStageTable"};
+  TfrUserDataset dataLeadTable{"dataLeadTable"};
+  TfrUserDataset dataEventStrips{"dataEventStrips"};
+  TfrUserDataset dataFullDisclosureSegments{"dataFullDisclosureSegments"};
+
+ private:
+  void dataSummaryFirst();
+  void dataSummaryNext();
+  void dataSummaryCheckEOF(bool& eof);
+  void dataStageTableFirst();
+  void dataStageTableNext();
+  void dataStageTableCheckEOF(bool& eof);
+  void dataLeadTableFirst();
+  void dataLeadTableNext();
+  void dataLeadTableCheckEOF(bool& eof);
+  void dataEventStripsFirst();
+  void dataEventStripsNext();
+  void dataEventStripsCheckEOF(bool& eof);
+  void dataFullDisclosureSegmentsFirst();
+  void dataFullDisclosureSegmentsNext();
+  void dataFullDisclosureSegmentsCheckEOF(bool& eof);
+
+  // Counts the stage row now at stageIndex in its phase's counter.
+  void countStageRow();
+  // The next event from `from` on that the report shows, or the event count.
+  int nextReportedEvent(int from) const;
+  bool namedValue(const std::string& name, std::string& value);
+  std::string stageName() const;
+  std::string eventWorkLoad() const;
+  std::string eventPasPad() const;
+  std::string perStageLeadValue(const std::string& name, const char* pattern) const;
+  // The stage at stageIndex, or null.
+  const TErgoProtocolStage* currentStage() const;
+  int channelCount() const;
+};
