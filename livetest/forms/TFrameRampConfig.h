@@ -1,0 +1,55 @@
+#pragma once
+// The ramp parameters of a treadmill ramp protocol, on the ramp page of the protocol editor:
+// initial, final and recovery speed and incline, test duration, desired VO2 max, exercise
+// type and the interval of printed stage ends. The final incline and the desired VO2 max
+// follow each other through the ACSM equations; the defaults come from the patient's age.
+// The frame stores nothing: the editor resets it whenever a ramp protocol is shown and turns
+// its plan() into stages.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "RampPlan.h"
+
+class QButtonGroup;
+class QLineEdit;
+class TUpDown;
+
+namespace Ui {
+class TFrameRampConfig;
+}
+
+class TFrameRampConfig : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFrameRampConfig(QWidget* owner = nullptr);
+  ~TFrameRampConfig() override;
+
+  // The age text of the study-data dialog, connected by the program; without it, or when it
+  // is not a whole number, the defaults are those of age 40.
+  static std::function<QString()> patientAgeText;
+
+  // Test of 10 minutes, walking from 3 to 6 km/h, no incline but the final one that reaches
+  // the predicted VO2 max of the patient's age, nothing in recovery.
+  void setDefaults();
+  // The values on screen.
+  RampPlan plan() const;
+  ExerciseType exerciseType() const;
+
+  void retranslateUi();
+
+ private:
+  void valueEditChange(QLineEdit* edit, TUpDown* upDown);
+  void upDownClick(TUpDown* upDown, QLineEdit* edit);
+  void edRSpeedEndChange();
+  void edRVO2MaxExpChange();
+  void rgExerciseTypeClick();
+  void edMakeEventChange();
+  void upMakeEventClick();
+  void writeEditsFromUpDowns();
+
+  std::unique_ptr<Ui::TFrameRampConfig> ui;
+  QButtonGroup* exerciseTypes = nullptr;
+};
