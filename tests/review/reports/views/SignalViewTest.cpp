@@ -1,0 +1,141 @@
+// Signal strip and ECG views: what setSignal copies, the two layouts, and views with
+// fewer leads than their layout has rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "StripFixtures.h"
+#include "TfrEcgView.h"
+#include "TfrSignalView.h"
+#include "ViewFixtures.h"
+
+namespace {
+
+constexpr QRgb black = qRgb(0, 0, 0);
+
+// A 1 Hz square wave of +-1 mV on the leads in `wavy`, flat elsewhere.
+auto squareOn(std::vector<int> wavy) {
+  return [wavy](double t, int c) {
+    if (std::find(wavy.begin(), wavy.end(), c) == wavy.end()) return 0.0;
+    return std::fmod(t, 1.0) < 0.5 ? 1.0 : -1.0;
+  };
+}
+
+std::vector<bool> allLeads(int n) {
+  return std::vector<bool>(n, true);
+}
+
+// The longest vertical run of black pixels in the band: a square wave's edges, where
+// the dotted grid and the text have none.
+int longestRun(const QImage& image, QRect band) {
+  int longest = 0;
+  for (int x = band.left(); x <= band.right(); ++x)
+    for (int y = band.top(), run = 0; y <= band.bottom(); ++y) {
+      run = image.pixel(x, y) == black ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  return longest;
+}
+
+TEST(SignalView, StripLengthBelowATenthOfASecondIsIgnored) {
+  TfrSignalView view;
+  for (const auto& [given, kept] : {std::pair{0.05, 10.0}, {0.1, 0.1}, {-3.0, 0.1}, {7.5, 7.5}}) {
+    view.setStripLength(given);
+    EXPECT_DOUBLE_EQ(view.stripLength, kept) << given;
+  }
+}
+
+TEST(SignalView, SetSignalCopiesTheFlaggedLeadsAndTheValidBeatsOfTheStrip) {
+  auto signal = makeSignal(10, 3, [](double t, int c) { return c == 2 ? 1.0 : t; });
+  MemoryBeatList beats;
+  addRegularBeats(beats, signal.get(), 10);  // at 0.5, 1.3, 2.1, 2.9, ...
+  beats.beats[2].valid = false;
+  TfrSignalView view;
+  view.setStripLength(2.0);
+  view.setStripStart(1.0);
+  view.setSignal(signal.get(), &beats, {true, false, true});
+  signal.reset();
+  ASSERT_EQ(view.leadCount(), 2);
+  EXPECT_EQ(view.leadNames, (std::vector<std::string>{"I", "III"}));
+  EXPECT_EQ(view.samplesPerLead(), 500);
+  EXPECT_EQ(view.samples[0][0], 205);  // 1.0 s as 1/204.8 mV steps
+  EXPECT_EQ(view.samples[1][499], 205);
+  EXPECT_EQ(view.samplingRate, 250);
+  EXPECT_EQ(view.resolution, 10);
+  EXPECT_DOUBLE_EQ(view.rangeMaximum, 2.5);
+  ASSERT_EQ(view.marks.size(), 2u);  // 1.3 and 2.9; 2.1 is not valid
+  EXPECT_NEAR(view.marks[0].time, 1.35, 1e-9);
+  EXPECT_DOUBLE_EQ(view.marks[1].rr, 0.8);
+  view.setSignal(nullptr, nullptr, {});
+  EXPECT_EQ(view.leadCount(), 0);
+}
+
+TEST(SignalView, ALeadlessViewDrawsPaperAndMarksButNoTraces) {
+  for (const unsigned char two : {0, 1}) {
+    auto signal = flatSignal(10, 2);
+    MemoryBeatList beats;
+    addRegularBeats(beats, signal.get(), 10);
+    TfrSignalView view;
+    place(view, 0, 0, 900, 360);  // 250 x 100 mm: 25 mm/s over 10 s
+    view.twoColumns = two;
+    view.setSignal(signal.get(), &beats, {false, false});
+    const QImage image = drawOnPage(view, 900, 360, 1.0);
+    EXPECT_GT(inkIn(image, image.rect()), 0);
+    // No trace: no row of black running across the middle of the strip.
+    int longest = 0;
+    for (int y = 30; y < 330; ++y) longest = std::max(longest, colorIn(image, QRect(100, y, 700, 1), black));
+    EXPECT_LT(longest, 400) << int(two);
+  }
+}
+
+TEST(SignalView, TwoColumnsSplitTheLeadsAndShowTheFirstHalfTwice) {
+  auto signal = makeSignal(10, 13, squareOn({7}));
+  TfrSignalView view;
+  place(view, 0, 0, 900, 700);
+  view.twoColumns = 1;
+  view.setSignal(signal.get(), nullptr, allLeads(13));
+  const QImage image = drawOnPage(view, 900, 700, 1.0);
+  // Lead 7 heads the right column, its 2 mV steps 72 px high at 10 mm/mV; lead 0, flat,
+  // heads the left one.
+  const int rowHeight = (700 / 14) * 2 + 2;
+  EXPECT_GE(longestRun(image, QRect(500, 0, 300, rowHeight)), 70);
+  EXPECT_LT(longestRun(image, QRect(60, 0, 300, rowHeight)), 20);
+}
+
+TEST(EcgView, OneLeadInTwoColumnsGetsARowAndNoLeadNone) {
+  auto signal = makeSignal(10, 1, squareOn({0}));
+  TfrEcgView view;
+  place(view, 0, 0, 900, 360);
+  view.showGrid = view.showTimeScale = view.showCalibration = 0;
+  view.setSignal(signal.get(), nullptr, {true});
+  const QImage one = drawOnPage(view, 900, 360, 1.0);
+  EXPECT_GE(longestRun(one, QRect(100, 0, 300, 360)), 36);  // 2 mV at 5 mm/mV
+  EXPECT_EQ(colorIn(one, QRect(460, 0, 440, 360), black), 0);
+  view.setSignal(signal.get(), nullptr, {false});
+  const QImage none = drawOnPage(view, 900, 360, 1.0);
+  EXPECT_EQ(colorIn(none, none.rect(), black), 0);
+}
+
+TEST(EcgView, TwelveLeadsInTwoColumnsEachShowingTheWholeStrip) {
+  auto signal = makeSignal(10, 12, squareOn({6}));
+  TfrEcgView view;
+  place(view, 0, 0, 900, 720);
+  view.showGrid = view.showTimeScale = view.showCalibration = 0;
+  view.setSignal(signal.get(), nullptr, allLeads(12));
+  const QImage image = drawOnPage(view, 900, 720, 1.0);
+  // Lead 6 heads the right column; lead 0, flat, the left one.
+  EXPECT_GE(longestRun(image, QRect(550, 0, 300, 120)), 36);
+  EXPECT_LT(longestRun(image, QRect(100, 0, 300, 120)), 20);
+  // The first 10 samples are not drawn: the trace of the flat lead 1 starts 10 steps in.
+  const double step = 450.0 / 2500;
+  const int baseline = 120 + 60;
+  int first = 450;
+  for (int x = 0; x < 450; ++x)
+    if (colorIn(image, QRect(x, baseline - 1, 1, 3), black)) {
+      first = x;
+      break;
+    }
+  EXPECT_EQ(first, static_cast<int>(10 * step));
+}
+
+}  // namespace
