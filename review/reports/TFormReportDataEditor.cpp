@@ -1,0 +1,98 @@
+#include "TFormReportDataEditor.h"
+
+#include <QHeaderView>
+
+#include <span>
+
+#include "CatalogueTranslator.h"
+#include "ErgoError.h"
+#include "QtText.h"
+#include "ReportFormat.h"
+#include "TErgoReportData.h"
+#include "TErgoStudy.h"
+#include "Translation.h"
+#include "ui_TFormReportDataEditor.h"
+
+TFormReportDataEditor* FormReportDataEditor = nullptr;
+
+namespace {
+
+constexpr int labelColumnWidth = 300;
+constexpr int textColumnWidth = 100;
+constexpr int rowHeight = 18;
+constexpr int restingEcgProtocol = 2;
+
+}  // namespace
+
+TFormReportDataEditor::TFormReportDataEditor(QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TFormReportDataEditor>()) {
+  CatalogueTranslator::install();
+  ui->setupUi(this);
+  ui->dataGrid->setColumnWidth(0, labelColumnWidth);
+  ui->dataGrid->setColumnWidth(1, textColumnWidth);
+  ui->dataGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
+  ui->dataGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui->dataGrid->horizontalHeader()->setStretchLastSection(true);
+  connect(ui->btOK, &QPushButton::clicked, this, &TFormReportDataEditor::accept);
+  connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormReportDataEditor::~TFormReportDataEditor() = default;
+
+void TFormReportDataEditor::setReportData(TErgoStudy* reported) {
+  study = reported;
+}
+
+void TFormReportDataEditor::retranslateUi() {
+  ui->retranslateUi(this);
+}
+
+int TFormReportDataEditor::exec() {
+  if (!study || !study->reportData) throw ErgoError(i18n::_(i18n::N_("reportData no fue asignado")));
+  return QDialog::exec();
+}
+
+void TFormReportDataEditor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TFormReportDataEditor::FormShow() {
+  if (!study || !study->reportData) return;
+  const bool restingEcg = study->protocol->getType() == restingEcgProtocol;
+  const std::span<const char* const> rowKeys = restingEcg
+                                                   ? std::span<const char* const>(restingEcgUserDataKeys)
+                                                   : std::span<const char* const>(stressTestUserDataKeys);
+  const std::span<const char* const> labels = restingEcg
+                                                  ? std::span<const char* const>(restingEcgUserDataLabels)
+                                                  : std::span<const char* const>(stressTestUserDataLabels);
+  const TErgoReportData& data = *study->reportData;
+  keys.clear();
+  QTableWidget& grid = *ui->dataGrid;
+  grid.setRowCount(0);
+  for (std::size_t row = 0; row < rowKeys.size(); ++row) {
+    const std::string key = rowKeys[row];
+    keys.push_back(key);
+    grid.setRowCount(static_cast<int>(row) + 1);
+    auto* label = new QTableWidgetItem(qs(i18n::_(labels[row])));
+    label->setFlags(Qt::ItemIsEnabled);
+    label->setBackground(palette().button());
+    grid.setItem(static_cast<int>(row), 0, label);
+    grid.setItem(static_cast<int>(row), 1,
+                 new QTableWidgetItem(data.hasUserData(key) ? qs(data.getUserData(key)) : QString()));
+  }
+}
+
+void TFormReportDataEditor::accept() {
+  TErgoReportData& data = *study->reportData;
+  for (std::size_t row = 0; row < keys.size(); ++row) {
+    const QTableWidgetItem* item = ui->dataGrid->item(static_cast<int>(row), 1);
+    const std::string text = reportformat::trimmed(item ? item->text().toStdString() : std::string());
+    if (text.empty())
+      data.eraseUserData(keys[row]);
+    else
+      data.setUserData(keys[row], text);
+  }
+  data.save();
+  QDialog::accept();
+}

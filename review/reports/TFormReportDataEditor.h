@@ -1,0 +1,42 @@
+#pragma once
+// The report texts of one study: a text per report variable that replaces its computed
+// value (the maxima of a stress test, the intervals and pressures of a resting ECG). OK
+// stores the texts typed (a blank field removes one) and saves; Cancel writes nothing.
+#include <QDialog>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TErgoStudy;
+
+namespace Ui {
+class TFormReportDataEditor;
+}
+
+class TFormReportDataEditor : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormReportDataEditor(QWidget* owner = nullptr);
+  ~TFormReportDataEditor() override;
+
+  // The study whose report texts the next showing edits (not owned).
+  void setReportData(TErgoStudy* reported);
+
+  void retranslateUi();
+  // Raises "reportData no fue asignado" when the study has no report data.
+  int exec() override;
+  void accept() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+
+  std::unique_ptr<Ui::TFormReportDataEditor> ui;
+  TErgoStudy* study = nullptr;
+  std::vector<std::string> keys;
+};
+
+extern TFormReportDataEditor* FormReportDataEditor;
