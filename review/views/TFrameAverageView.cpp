@@ -61,6 +61,15 @@ QToolButton* toolButton(QWidget* parent, const char* name) {
   return button;
 }
 
+// The theme's icon, or the symbol where the platform has no icon theme.
+void setIcon(QToolButton* button, const char* icon, const char* symbol) {
+  const QIcon themed = QIcon::fromTheme(icon);
+  if (themed.isNull())
+    button->setText(symbol);
+  else
+    button->setIcon(themed);
+}
+
 }  // namespace
 
 TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study) : TFrameStudyView(owner, study) {
@@ -72,10 +81,10 @@ TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study) : TFrame
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(2, 1, 2, 1);
   btZoomIn = toolButton(bar, "btZoomIn");
-  btZoomIn->setIcon(QIcon::fromTheme("zoom-in"));
+  setIcon(btZoomIn, "zoom-in", "+");
   connect(btZoomIn, &QToolButton::clicked, this, &TFrameAverageView::ActionZoomInExecute);
   btZoomOut = toolButton(bar, "btZoomOut");
-  btZoomOut->setIcon(QIcon::fromTheme("zoom-out"));
+  setIcon(btZoomOut, "zoom-out", "-");
   connect(btZoomOut, &QToolButton::clicked, this, &TFrameAverageView::ActionZoomOutExecute);
   lbCursors = new QLabel(bar);
   btCursorsAll = toolButton(bar, "btCursorsAll");
@@ -115,6 +124,10 @@ TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study) : TFrame
   pbAverageBeat = new QWidget(splitter);
   pbAverageBeat->setObjectName("pbAverageBeat");
   pbAverageBeat->setMouseTracking(true);
+  // The measure box's columns are laid out for an 11-pixel font.
+  QFont small = pbAverageBeat->font();
+  small.setPixelSize(11);
+  pbAverageBeat->setFont(small);
   pbAverageBeat->setAttribute(Qt::WA_OpaquePaintEvent);
   pbAverageBeat->installEventFilter(this);
   splitter->addWidget(table);

@@ -1,0 +1,171 @@
+// bench_study_views [benchmark options]
+//
+// The study window's views over a stored 30-minute 13-lead study of synthetic ECG with a
+// beat every 0.8 s and twelve stages of averaged beats, in a temporary data folder, on the
+// offscreen platform unless another is chosen: building the ECG, beat data and averaged-beat
+// views; the ECG view scrolling 13 leads at 1920 x 1080 (strip budget 8 ms per step); the
+// averaged-beat grid of 13 leads x 12 stages painted whole (budget 50 ms).
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QSplitter>
+#include <QTableWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "AcquisitionRecord.h"
+#include "StartupLabels.h"
+#include "SyntheticEcg.h"
+#include "TFrameAverageView.h"
+#include "TFrameDataView.h"
+#include "TFrameECGView.h"
+#include "TLinearEcgDisplay.h"
+#include "TRawFileBeatClassification.h"
+#include "TValue.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
+
+namespace {
+
+constexpr int rate = 250;
+constexpr int stages = 12;
+constexpr double stageSeconds = 150;  // 12 stages: 30 minutes
+
+class BenchStudy {
+ public:
+  BenchStudy() : database(folder / "data", folder / "DB.ini") {
+    useStartupLabels();
+    ergoDatabase = &database;
+    database.setConfigBool("show/CM5", true);
+    PatientRecord patient;
+    patient.surname = "Banco";
+    database.addPatient(patient);
+    StudyRecord record = acquisitionRecord();
+    study = database.createStudy(record);
+    const int leads = study->signal->getChannelCount();
+    const double perMillivolt = 1 / study->signal->getLSB();
+    SyntheticEcg ecg(leads, SyntheticEcg::Options{.rrVariation = 0.05});
+    std::vector<std::vector<short>> chunk(leads, std::vector<short>(rate));
+    std::vector<const short*> channels;
+    for (auto& lead : chunk) channels.push_back(lead.data());
+    const long frames = static_cast<long>(stages * stageSeconds * rate);
+    for (long first = 0; first < frames; first += rate) {
+      for (int c = 0; c < leads; ++c)
+        for (int i = 0; i < rate; ++i)
+          chunk[c][i] =
+              static_cast<short>(ecg.millivolts(c, static_cast<double>(first + i) / rate) * perMillivolt);
+      study->signal->appendChannels(channels.data(), rate);
+    }
+    study->classification->createClass(1)->setLabel(0, "");
+    for (long k = 0; ecg.beatTime(k) + 0.5 < frames / static_cast<double>(rate); ++k) {
+      TBeat beat(static_cast<int>(k), study->signal);
+      beat.time = ecg.beatTime(k);
+      beat.classId = 1;
+      beat.setGlobalValue(TBeat::rrInterval, k ? beat.time - ecg.beatTime(k - 1) : 0.0);
+      beat.setGlobalValue(TBeat::heartRate, 75);
+      for (int c = 0; c < leads; ++c) beat.setMeasure(c, TBeat::rWaveTime, beat.time);
+      study->beatList->addBeat(beat);
+    }
+    // One averaged beat per stage: 0.8 s with the R wave at 0.3 s.
+    std::vector<std::vector<short>> block(leads, std::vector<short>(200));
+    std::vector<const short*> blockChannels;
+    for (auto& lead : block) blockChannels.push_back(lead.data());
+    for (int s = 0; s < stages; ++s) {
+      const double r = ecg.beatTime(static_cast<long>(s * stageSeconds / 0.8) + 5);
+      for (int c = 0; c < leads; ++c)
+        for (int i = 0; i < 200; ++i)
+          block[c][i] = static_cast<short>(ecg.millivolts(c, r - 0.3 + i / 250.0) * perMillivolt);
+      study->averages->appendChannels(blockChannels.data(), 200);
+      TErgoProtocolStage* stage = study->protocol->insertStage(s);
+      stage->setPhase(s == 0 ? 0 : s < 9 ? 1 : 2);
+      stage->setDuration(stageSeconds);
+    }
+    study->protocol->setName("Bruce");
+    static_cast<TValue*>(study->resultSet->getResult("PREDICTED_MAX_BPM"))->value = 165;
+    static_cast<TValue*>(study->resultSet->getResult("PREDICTED_SUBMAX_BPM"))->value = 140;
+  }
+
+  TempDir folder;
+  TVclErgoDatabase database;
+  TErgoStudy* study;
+};
+
+BenchStudy& benchStudy() {
+  static BenchStudy one;
+  return one;
+}
+
+template <class View>
+std::unique_ptr<View> shown(QSize size) {
+  auto view = std::make_unique<View>(nullptr, benchStudy().study);
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->resize(size);
+  view->show();
+  QApplication::processEvents();
+  return view;
+}
+
+// The three views the study window builds with it, shown at their sizes in the window.
+void BM_BuildViews(benchmark::State& state) {
+  benchStudy();
+  for (auto _ : state) {
+    auto ecg = shown<TFrameECGView>(QSize(1700, 700));
+    auto data = shown<TFrameDataView>(QSize(176, 900));
+    auto averages = shown<TFrameAverageView>(QSize(1700, 300));
+  }
+}
+BENCHMARK(BM_BuildViews)->Unit(benchmark::kMillisecond);
+
+// A scroll step of 1 s through the 30-minute study with 13 leads at 1920 x 1080: the strip
+// redraws its picture and is rendered.
+void BM_EcgViewScroll(benchmark::State& state) {
+  auto view = shown<TFrameECGView>(QSize(1920, 1080));
+  auto* groups = view->findChild<QComboBox*>("cbChannels");
+  groups->setCurrentIndex(6);
+  emit groups->activated(6);
+  TLinearEcgDisplay& display = *view->display();
+  display.setVisibleChannel(view->leadChannel(12), true);
+  QImage screen(display.size(), QImage::Format_RGB32);
+  const double last = benchStudy().study->signal->getDuration() - display.getViewDuration();
+  double t = 0;
+  for (auto _ : state) {
+    display.setStartTime(t);
+    display.render(&screen);
+    t = t + 1 > last ? 0 : t + 1;
+  }
+  state.counters["leads"] = display.getVisibleChannelCount();
+}
+BENCHMARK(BM_EcgViewScroll)->Unit(benchmark::kMillisecond);
+
+// The whole grid of 13 leads x 12 stages at the default cell size.
+void BM_AverageGridPaint(benchmark::State& state) {
+  auto view = shown<TFrameAverageView>(QSize(2400, 1700));
+  QTableWidget& grid = *view->grid();
+  view->findChild<QSplitter*>("Splitter1")->setSizes({1100, 1300});
+  QApplication::processEvents();
+  QWidget& cells = *grid.viewport();
+  const QSize needed(grid.columnCount() * grid.horizontalHeader()->defaultSectionSize(),
+                     grid.rowCount() * grid.verticalHeader()->defaultSectionSize());
+  if (cells.width() < needed.width() || cells.height() < needed.height())
+    state.SkipWithError("the grid does not show every cell");
+  QImage picture(cells.size(), QImage::Format_RGB32);
+  for (auto _ : state) cells.render(&picture);
+  state.counters["cells"] = grid.rowCount() * grid.columnCount();
+}
+BENCHMARK(BM_AverageGridPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
