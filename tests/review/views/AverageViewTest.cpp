@@ -240,16 +240,24 @@ TEST_F(AverageViewTest, TheMouseCatchesAndDragsVisibleCursorsOnly) {
   EXPECT_EQ(view->getHotCursor(), M::ISO);
 }
 
-class RecordedAverageViewTest : public RecordedStudyFixture {};
+class RecordedAverageViewTest : public RecordedStudyFixture, public ::testing::WithParamInterface<Recording> {
+ protected:
+  RecordedAverageViewTest() : RecordedStudyFixture(GetParam()) {}
+};
 
-TEST_F(RecordedAverageViewTest, StLevelAndAmplitudesAreTheStoredBlocksSamplesAtTheCursorsTimesK) {
+INSTANTIATE_TEST_SUITE_P(DemoAndMitdb119, RecordedAverageViewTest,
+                         ::testing::Values(Recording::demo, Recording::mitdb119));
+
+TEST_P(RecordedAverageViewTest, StLevelAndAmplitudesAreTheStoredBlocksSamplesAtTheCursorsTimesK) {
   TFrameAverageView view(nullptr, study);
   view.resize(900, 500);
   ASSERT_EQ(view.grid()->columnCount(), study->protocol->getStageCount());
   const double k = study->signal->getLSB() * 10;
   TSignal& averages = *study->averages;
   ASSERT_GE(averages.getSampleCount(), 200 * view.grid()->columnCount());
-  for (const auto& [row, column] : {std::pair(0, 0), std::pair(10, 2), std::pair(4, 3), std::pair(11, 4)}) {
+  // Record 119 has two leads, I and II.
+  for (const auto& [row, column] :
+       {std::pair(0, 0), std::pair(1, 2), std::pair(10, 2), std::pair(0, 3), std::pair(11, 4)}) {
     view.grid()->setCurrentCell(row, column);
     const auto v = [&](M::Cursor c) {
       return averages.getSample(row,
@@ -261,8 +269,8 @@ TEST_F(RecordedAverageViewTest, StLevelAndAmplitudesAreTheStoredBlocksSamplesAtT
     EXPECT_NEAR(measures[M::ampT].value, k * (v(M::T) - std::trunc((v(M::Ti) + v(M::Tf)) / 2.0)), 1e-9);
     EXPECT_NEAR(measures[M::ampP].value, k * (v(M::P) - std::trunc((v(M::Pi) + v(M::Pf)) / 2.0)), 1e-9);
   }
-  // The R wave of lead V5 at rest stands well above its baseline.
-  view.grid()->setCurrentCell(10, 0);
+  // The R wave of lead I at rest stands well above its baseline.
+  view.grid()->setCurrentCell(0, 0);
   EXPECT_GT(view.getMeasures()[M::ampR].value, 3.0);
 }
 

@@ -10,6 +10,7 @@
 
 #include "RecordedStudy.h"
 #include "StudyFixture.h"
+#include "TBeatClass.h"
 #include "TFrameDataView.h"
 #include "TRawFileBeatClassification.h"
 #include "TestApplication.h"
@@ -138,7 +139,7 @@ TEST_F(DataViewTest, AnUnchangedIndexDoesNotRebuildTheTree) {
 
 class RecordedDataViewTest : public RecordedStudyFixture {};
 
-TEST_F(RecordedDataViewTest, ARecordedBeatShowsItsClassLabelAndMeasuredLeads) {
+TEST_F(RecordedDataViewTest, ADemonstrationBeatShowsItsClassLabelAndMeasuredLeads) {
   TBeat beat;
   int index = 0;
   while (study->beatList->getBeat(index, beat) && !(beat.valid && beat.classId > 0)) ++index;
@@ -154,3 +155,24 @@ TEST_F(RecordedDataViewTest, ARecordedBeatShowsItsClassLabelAndMeasuredLeads) {
 }
 
 }  // namespace
+
+class RecordedBigeminyDataViewTest : public RecordedStudyFixture {
+ protected:
+  RecordedBigeminyDataViewTest() : RecordedStudyFixture(Recording::mitdb119) {}
+};
+
+TEST_F(RecordedBigeminyDataViewTest, AVentricularBeatOfRecord119IsShownAsSuch) {
+  TBeat beat;
+  int index = 0;
+  const auto ventricular = [&] {
+    const TBeatClass* beatClass = study->classification->getClass(beat.classId);
+    return beat.valid && beatClass && beatClass->getType() == 1;
+  };
+  while (study->beatList->getBeat(index, beat) && !ventricular()) ++index;
+  ASSERT_TRUE(ventricular());
+  TFrameDataView view(nullptr, study);
+  view.setBeatIndex(index);
+  const std::vector<std::string> shown = lines(view);
+  EXPECT_EQ(shown[1].rfind("  Tipo= Ventricular", 0), 0u) << shown[1];
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "  [ II ]"), shown.end());
+}

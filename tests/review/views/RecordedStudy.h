@@ -1,8 +1,9 @@
 #pragma once
-// A stored study recorded once per test program: five minutes of the demonstration
-// recording through the test engine on the Bruce protocol (rest, two exercise stages, two
-// recovery stages). Each fixture works on its own copy of the data folder, opened with the
-// database installed as `ergoDatabase` and the settings under its temporary folder.
+// Stored studies recorded once per test program: five minutes of the demonstration recording
+// or of MIT-BIH record 119 (bigeminy, two leads) through the test engine on the Bruce
+// protocol (rest, two exercise stages, two recovery stages). Each fixture works on its own
+// copy of the data folder, opened with the database installed as `ergoDatabase` and the
+// settings under its temporary folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,29 +18,36 @@
 #include "TempDir.h"
 #include "TestApplication.h"
 
-inline const std::filesystem::path& recordedDemoFolder() {
-  static TempDir folder;
-  static const bool made = [] {
+enum class Recording { demo, mitdb119 };
+
+inline std::filesystem::path recordedFolder(Recording recording) {
+  const auto record = [](const std::filesystem::path& source) {
+    auto folder = std::make_unique<TempDir>();
     StressRunOptions options;
-    options.recording = ONDRELIX_SOURCE_DIR "/livetest/demo.ecg";
+    options.recording = source;
     options.protocol = "Bruce";
-    options.data = folder / "data";
+    options.data = *folder / "data";
     options.keys = {{'N', 40}, {'N', 100}, {'R', 160}};
     options.pressures = {{120, 80, 30}, {150, 85, 90}};
     options.finishAt = 300;
     runStressTest(options);
-    return true;
-  }();
-  (void)made;
-  return folder.path();
+    return folder;
+  };
+  if (recording == Recording::demo) {
+    static const auto demo = record(ONDRELIX_SOURCE_DIR "/livetest/demo.ecg");
+    return demo->path();
+  }
+  static const auto mitdb119 = record(ONDRELIX_ECG_DATA_DIR "/mitdb/119");
+  return mitdb119->path();
 }
 
 class RecordedStudyFixture : public ::testing::Test {
  protected:
-  RecordedStudyFixture() {
+  explicit RecordedStudyFixture(Recording recording = Recording::demo) {
     testApplication();
     useStartupLabels();
-    std::filesystem::copy(recordedDemoFolder() / "data", data(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(recordedFolder(recording) / "data", data(),
+                          std::filesystem::copy_options::recursive);
     IniSettings::setRoot(temp / "settings");
     openDatabase();
   }
