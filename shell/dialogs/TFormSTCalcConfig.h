@@ -1,0 +1,29 @@
+#pragma once
+// The ST measurement method ("process/STCalc"): calipers placed by the user or automatic.
+// Loaded from the settings at every showing; OK needs a method, then writes it; Cancel
+// writes nothing.
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormSTCalcConfig;
+}
+
+class TFormSTCalcConfig : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormSTCalcConfig(QWidget* owner = nullptr);
+  ~TFormSTCalcConfig() override;
+
+  void retranslateUi();
+  void accept() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TFormSTCalcConfig> ui;
+};
+
+extern TFormSTCalcConfig* FormSTCalcConfig;
