@@ -339,7 +339,7 @@ bool TFrameAverageView::eventFilter(QObject* watched, QEvent* event) {
       paintAverage();
       return true;
     }
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseMove) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       pbAverageBeatMouseMove(mouse->position().toPoint(), mouse->buttons() & Qt::LeftButton);
       return true;
