@@ -2,31 +2,63 @@
 // The stress-test report of one study: the options it prints with, the five datasets that
 // decide how often each band prints (summary, stages, leads, event strips, full-disclosure
 // pages) and the value callback that answers every bracketed name of the templates.
-// Cursors live here; the value callback reads them without moving them.
+// Cursors live here; the value callback reads them without moving them. A form serves one
+// preparation: preparing alters its template for good.
 #include <array>
 #include <string>
+#include <vector>
 
+#include "TfrReport.h"
 #include "TfrUserDataset.h"
 
 class TErgoStudy;
 class TErgoProtocolStage;
+class TfrView;
 
 class TFormErgoReport {
  public:
   static constexpr int maxLeads = 16;
-  // Width of the event-strip view of both templates, in page pixels (3.6 per mm).
+  // Width of the event-strip view of both templates, in report units (3.6 per mm).
   static constexpr int eventStripWidth = 676;
+  // Page indexes of the templates.
+  enum TemplatePage {
+    summaryPage = 0,
+    tablesPage,
+    stLevelPage,
+    stSlopePage,
+    averagesPage,
+    eventsPage,
+    fullPage
+  };
 
   TFormErgoReport();
   TFormErgoReport(const TFormErgoReport&) = delete;
   TFormErgoReport& operator=(const TFormErgoReport&) = delete;
 
-  // Binds the study (not owned), reads the unit texts and the options.
+  // Builds the report of the study (not owned) in the language of "language/report" and
+  // the text domain "ErgoReport", and restores both on every exit.
+  void prepare(TErgoStudy* reported);
+
+  // The steps of prepare: binds the study, reads the unit texts and the options; alters
+  // the active template.
   void setStudy(TErgoStudy* reported);
   void readOptions();
+  void setupBands();
+  // Hides the placeholder and puts a graphic view of the class in its place on the page.
+  void replaceMemoByView(int pageIndex, const std::string& placeholder, const std::string& className,
+                         const std::string& viewName);
 
   // The value of a bracketed name; an unknown name leaves `value` as it was.
   void report1GetValue(const std::string& name, std::string& value);
+  // Fills pictures, the conclusion and the graphic views just before they print.
+  void report1EnterRect(std::vector<std::string>& memo, TfrView& view);
+
+  TfrReport report1;  // 13 leads
+  TfrReport report2;  // 12 leads
+  TfrReport* activeReport = nullptr;
+  // Pictures that could not be loaded during the last preparation, one message each, for
+  // the caller to show once preparation is over.
+  std::vector<std::string> warnings;
 
   TErgoStudy* study = nullptr;
   bool showCM5 = false;
@@ -98,4 +130,6 @@ class TFormErgoReport {
   // The stage at stageIndex, or null.
   const TErgoProtocolStage* currentStage() const;
   int channelCount() const;
+  void loadPicture(TfrView& view, const std::string& key, const char* warning);
+  void feedTrend(TfrView& view, const std::string& name);
 };

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "ErgoError.h"
+#include "ReportFixture.h"
+#include "TFormErgoReport.h"
+#include "TestApplication.h"
+#include "TfrMemoView.h"
+#include "Translation.h"
+
+namespace {
+
+class ErgoReportPrepareTest : public ReportFixture {
+ protected:
+  ErgoReportPrepareTest() {
+    testApplication();
+    i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+    setStages({{0, 10}, {1, 10}, {2, 10}});
+    setValues("STLEVEL_PER_STAGE(0)", {-1.04, 0.5, 0.25});
+  }
+  ~ErgoReportPrepareTest() override {
+    i18n::setLanguage({});
+    i18n::setLocaleFolder({});
+  }
+
+  // The texts of each prepared page, memo lines joined by '|', and the names of its views.
+  struct Page {
+    std::vector<std::string> texts;
+    std::multiset<std::string> views;
+    bool has(const std::string& text) const {
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    }
+  };
+
+  std::vector<Page> prepare() {
+    TFormErgoReport form;
+    form.prepare(study);
+    std::vector<Page> pages;
+    for (const auto& prepared : form.activeReport->PreparedPages()) {
+      Page page;
+      for (const auto& object : prepared->Objects) {
+        if (object->Typ == gtMemo) {
+          std::string text;
+          for (const auto& line : static_cast<const TfrMemoView&>(*object).Lines)
+            text += (text.empty() ? "" : "|") + line.Text;
+          page.texts.push_back(text);
+        } else if (object->Typ == gtAddIn && !object->Name.empty()) {
+          page.views.insert(object->Name);
+        }
+      }
+      pages.push_back(std::move(page));
+    }
+    return pages;
+  }
+
+  void setOptions(std::initializer_list<const char*> keys, const char* value) {
+    for (const char* key : keys) study->reportData->setOption(key, value);
+  }
+};
+
+// Every page the default options print, with what it shows.
+TEST_F(ErgoReportPrepareTest, DefaultReport) {
+  addEvent(5, 4, "Extrasístole ventricular");
+  study->properties["patient/name"] = "Ana";
+  const auto pages = prepare();
+  ASSERT_GE(pages.size(), 6u);
+  EXPECT_TRUE(pages[0].has("Ana"));
+  EXPECT_TRUE(pages[0].has("Resultados"));
+  EXPECT_TRUE(pages[0].has("Protocolo: Bruce"));
+  EXPECT_TRUE(pages[1].has("1º Reposo"));
+  EXPECT_TRUE(pages[1].has("1º Recuperación"));
+  EXPECT_TRUE(pages[1].has("-1.0"));
+  EXPECT_EQ(pages[1].views, (std::multiset<std::string>{"BPMTrendGraphic", "BPTrendGraphic",
+                                                        "METSTrendGraphic", "DPTrendGraphic"}));
+  EXPECT_EQ(pages[2].views.size(), 12u);  // CM5 off: twelve ST trends
+  EXPECT_EQ(pages[2].views.count("STTrendGraphic11"), 1u);
+  EXPECT_EQ(pages[3].views.count("STSlopeTrendGraphic0"), 1u);
+  const Page& events = pages.back();
+  EXPECT_TRUE(events.has("Extrasístole ventricular"));
+  EXPECT_TRUE(events.has("Filtro: notch50hz- con línea de base"));
+  EXPECT_EQ(events.views.count("EventStripGraphic"), 1u);
+  // Averaged beats: twelve leads by three stages over the pages between.
+  std::size_t cells = 0;
+  for (std::size_t i = 4; i + 1 < pages.size(); ++i) cells += pages[i].views.count("BeatAverageGraphic");
+  EXPECT_EQ(cells, 36u);
+  EXPECT_TRUE(pages[4].has("25 mm/seg - 10 mm/mV"));
+}
+
+// Each option that removes a page or a table removes it; the summary and event pages stay.
+TEST_F(ErgoReportPrepareTest, OptionsRemovePagesAndTables) {
+  setOptions({"printSTLevelGraphic", "printSTSlopeGraphic", "printAveragedBeats"}, "false");
+  auto pages = prepare();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(pages[1].has("Nivel ST promedio (mm.)"));
+  EXPECT_TRUE(pages[1].has("Veloc.|(km/h)"));
+
+  setOptions({"printProtocolTable", "printSTLevelTable", "printProtocolGraphic"}, "false");
+  pages = prepare();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_FALSE(pages[1].has("Nivel ST promedio (mm.)"));
+  EXPECT_FALSE(pages[1].has("Veloc."));
+  EXPECT_TRUE(pages[1].has("Pendiente ST promedio (mm/seg.)"));
+  EXPECT_TRUE(pages[1].views.empty());
+
+  setOptions({"printSTSlopeTable"}, "false");
+  EXPECT_EQ(prepare().size(), 2u);
+
+  study->reportData->setOption("printFullDisclosure", "true");
+  pages = prepare();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(pages[2].has("ECG comprimido \"full disclosure\" ( I )  -  00:00 hs."));
+  EXPECT_EQ(pages[2].views.count("FullDisclosureGraphic"), 1u);
+}
+
+// "language/report" = "en": template and values in English; the application's language and
+// domain come back afterwards, also when preparation fails.
+TEST_F(ErgoReportPrepareTest, EnglishReportRestoresTheLanguage) {
+  db->setConfigString("language/report", "en");
+  study->riskFactors = {{"Tabaquismo", 0, ""}};
+  i18n::setLanguage("it");
+  const auto pages = prepare();
+  EXPECT_TRUE(pages[0].has("Results"));
+  EXPECT_TRUE(pages[0].has("Smoking"));
+  EXPECT_TRUE(pages[0].has("Yes"));
+  EXPECT_TRUE(pages[1].has("1º Rest"));
+  EXPECT_FALSE(pages[0].has("Resultados"));
+  EXPECT_EQ(i18n::language(), "it");
+  EXPECT_EQ(i18n::textDomain(), "default");
+
+  TFormErgoReport failing;
+  failing.activeReport->OnGetValue = [](const std::string&, std::string&) { throw ErgoError("sin datos"); };
+  EXPECT_THROW(failing.prepare(study), ErgoError);
+  EXPECT_EQ(i18n::language(), "it");
+  EXPECT_EQ(i18n::textDomain(), "default");
+}
+
+// Leads: no lead chosen gives a whole page per strip; 6 of 12 a half; two columns a third.
+TEST_F(ErgoReportPrepareTest, EventStripShare) {
+  const auto stripHeight = [this] {
+    TFormErgoReport form;
+    form.setStudy(study);
+    form.setupBands();
+    return form.activeReport->FindBand("DatosMaestros5")->dy;
+  };
+  const int whole = stripHeight();
+  for (int i = 0; i < 13; ++i) study->reportData->setOption("printLead(" + std::to_string(i) + ")", "false");
+  EXPECT_EQ(stripHeight(), whole);
+  for (int i = 0; i < 6; ++i) study->reportData->setOption("printLead(" + std::to_string(i) + ")", "true");
+  EXPECT_EQ(stripHeight(), whole / 2);
+  study->reportData->setOption("printTwoColumns", "true");
+  EXPECT_NEAR(stripHeight(), whole / 3, 1);
+}
+
+}  // namespace
