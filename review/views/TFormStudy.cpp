@@ -1,0 +1,185 @@
+#include "TFormStudy.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "ErgoError.h"
+#include "QtText.h"
+#include "TErgoDatabase.h"
+#include "TErgoStudy.h"
+#include "TFrameConclusionView.h"
+#include "Translation.h"
+
+using i18n::_;
+
+namespace {
+
+constexpr int designEcgHeight = 250;
+constexpr int designDataWidth = 176;
+
+QWidget* makePanel(QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return panel;
+}
+
+}  // namespace
+
+TFormStudy::TFormStudy(QWidget* owner) : QWidget(owner), study(nullptr) {
+  throw ErgoError(_("no debe invocarse este constructor"));
+}
+
+TFormStudy::TFormStudy(QWidget* owner, TErgoStudy* study) : QWidget(owner), study(study) {
+  if (!study) throw ErgoError(_("no debe invocarse este constructor"));
+  setObjectName(QStringLiteral("FormStudy"));
+  setWindowTitle(QStringLiteral("FormStudy"));
+  resize(696, 480);
+
+  splitterData = new QSplitter(Qt::Horizontal, this);
+  splitterECG = new QSplitter(Qt::Vertical, splitterData);
+  panelView = makePanel(splitterECG);
+  panelECG = makePanel(splitterECG);
+  panelECG->setMinimumHeight(designEcgHeight);
+  panelData = makePanel(splitterData);
+  splitterData->setStretchFactor(0, 1);
+  splitterData->setSizes({width() - designDataWidth, designDataWidth});
+  splitterECG->setChildrenCollapsible(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitterData);
+  connect(splitterECG, &QSplitter::splitterMoved, this, [this] { splitterECGMoved(); });
+
+  studyListener = std::make_unique<TErgoStudyEventListener>(this);
+  study->addObserver(studyListener.get());
+
+  addView("conclusion", new TFrameConclusionView(panelView, study), panelView, false);
+
+  ecgPanelHeight = designEcgHeight;
+  panelView->hide();
+  fillWithEcg();
+}
+
+TFormStudy::~TFormStudy() {
+  closeStudy();
+}
+
+void TFormStudy::addView(const std::string& name, TFrameStudyView* view, QWidget* panel, bool visible) {
+  views[name] = view;
+  panel->layout()->addWidget(view);
+  view->setVisible(visible);
+}
+
+TFrameStudyView* TFormStudy::view(const std::string& name) const {
+  const auto found = views.find(name);
+  return found == views.end() ? nullptr : found->second;
+}
+
+void TFormStudy::showView(const std::string& name) {
+  if (name == "report") {
+    hideView("ecg");
+    hideView("data");
+    if (TFrameStudyView* report = view("report")) {
+      report->setVisible(true);
+      report->reloadSettings();
+      report->refreshView();
+    }
+  } else if (name == "ecg") {
+    panelECG->setVisible(true);
+    return;
+  } else if (name == "data") {
+    panelData->setVisible(true);
+    return;
+  }
+  panelView->setVisible(true);
+  for (const auto& [viewName, frame] : views) {
+    if (viewName == "ecg" || viewName == "data") continue;
+    frame->setVisible(viewName == name);
+    if (viewName == name) frame->setFocus();
+  }
+  dockEcgAtBottom();
+}
+
+void TFormStudy::hideView(const std::string& name) {
+  if (name == "ecg") {
+    panelECG->setVisible(false);
+  } else if (name == "data") {
+    panelData->setVisible(false);
+  } else if (name == "report") {
+    panelView->setVisible(false);
+    panelECG->setVisible(true);
+    fillWithEcg();
+  } else if (views.count(name)) {
+    panelView->setVisible(false);
+    fillWithEcg();
+  }
+}
+
+bool TFormStudy::isViewVisible(const std::string& name) const {
+  if (name == "ecg") return !panelECG->isHidden();
+  if (name == "data") return !panelData->isHidden();
+  const TFrameStudyView* frame = view(name);
+  return frame && !panelView->isHidden() && !frame->isHidden();
+}
+
+void TFormStudy::reportCommand(const std::string& command) {
+  (void)command;
+}
+
+void TFormStudy::refreshBeatViews() {
+  for (const char* name : {"ecg", "data"})
+    if (TFrameStudyView* frame = view(name)) frame->refreshView();
+}
+
+void TFormStudy::splitterECGMoved() {
+  ecgPanelHeight = panelECG->height();
+}
+
+void TFormStudy::dockEcgAtBottom() {
+  const int total = splitterECG->height();
+  splitterECG->setSizes({std::max(0, total - ecgPanelHeight), ecgPanelHeight});
+}
+
+void TFormStudy::fillWithEcg() {
+  splitterECG->setSizes({0, splitterECG->height()});
+}
+
+void TFormStudy::closeEvent(QCloseEvent* event) {
+  auto* conclusion = dynamic_cast<TFrameConclusionView*>(view("conclusion"));
+  if (conclusion && conclusion->isModified()) {
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    qs(_("Las conclusiones del estudio fueron modificadas. ¿Desea guardarlas?")),
+                    QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(qs(_("Sí")), QMessageBox::YesRole);
+    box.addButton(qs(_("No")), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(qs(_("Cancelar")), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    if (box.clickedButton() == cancel || box.clickedButton() == nullptr) {
+      event->ignore();
+      return;
+    }
+    if (box.clickedButton() == yes) {
+      conclusion->save();
+      if (conclusion->isModified()) {  // the save failed and said so
+        event->ignore();
+        return;
+      }
+    }
+  }
+  closeStudy();
+  event->accept();
+}
+
+void TFormStudy::closeStudy() {
+  if (studyClosed) return;
+  studyClosed = true;
+  // The views go first: they hold the study, which closing deletes.
+  for (const auto& [name, frame] : views) delete frame;
+  views.clear();
+  study->removeObserver(studyListener.get());
+  if (ergoDatabase) ergoDatabase->closeStudy(study);
+}

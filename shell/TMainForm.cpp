@@ -1,0 +1,462 @@
+#include "TMainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QUrl>
+#include <cmath>
+#include <filesystem>
+
+#include "AfterTestProcessing.h"
+#include "BeatTypeLabels.h"
+#include "BusyCursor.h"
+#include "ErgoError.h"
+#include "IBeatClassificatorObserver.h"
+#include "ModalResult.h"
+#include "ProgramLanguage.h"
+#include "QtText.h"
+#include "TErgoStudy.h"
+#include "TFormAuxConfig.h"
+#include "TFormInstitutionDataConfig.h"
+#include "TFormOpenStudy.h"
+#include "TFormStudy.h"
+#include "TFormStudyData.h"
+#include "TFormStudyOrganizer.h"
+#include "TVclErgoDatabase.h"
+#include "Translation.h"
+#include "WorkstationLocale.h"
+#include "ui_TMainForm.h"
+
+using i18n::_;
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The view of the study window that each view action toggles.
+const std::pair<const char*, const char*> viewActions[] = {{"ShowECG", "ecg"},
+                                                           {"ShowData", "data"},
+                                                           {"ShowAverages", "averages"},
+                                                           {"ShowConclusion", "conclusion"},
+                                                           {"ShowReport", "report"},
+                                                           {"ShowCompressedECG", "compressedEcg"},
+                                                           {"ShowClassification", "classification"},
+                                                           {"ShowArrhythmia", "arrhythmia"},
+                                                           {"ShowTables", "tables"},
+                                                           {"ShowGraphics", "graphics"},
+                                                           {"ShowEvents", "events"}};
+
+// Menu entries with captions of their own run these actions.
+const std::pair<const char*, const char*> menuEntries[] = {{"FileStudyDataItem", "StudyData"},
+                                                           {"Protocolos1", "ConfigProtocols"},
+                                                           {"ClculodeparmetrosST2", "ConfigWorkingUnits"},
+                                                           {"Parmetrosdeanlisis1", "ConfigAnalysis"},
+                                                           {"Datosinstitucionales1", "ConfigInstitutionData"},
+                                                           {"Origendelagrabacin1", "ConfigRecordingSource"},
+                                                           {"Equipodeergometra1", "ConfigController"},
+                                                           {"GananciadelECG1", "ConfigECGGain"},
+                                                           {"FiltrosdeECG1", "ConfigFilter"},
+                                                           {"ClculodeparmetrosST1", "ConfigSTCalc"},
+                                                           {"Coloresdelatidos1", "ConfigColorCode"}};
+
+// The six reference-table entries, by tag.
+const char* const referenceEntries[] = {"Convenios1",          "Responsables1",          "Solicitantes1",
+                                        "Indicacionesmotivo1", "Medicaciontratamiento1", "Observaciones1"};
+
+// Carries the clusterizer's progress to the panel, repainting it at once: the
+// classification runs without returning to the event loop.
+class TClassificatorProgress : public IBeatClassificatorObserver {
+ public:
+  explicit TClassificatorProgress(std::function<void(const std::string&, double)> show)
+      : show(std::move(show)) {}
+  void onProgress(TBeatClassificator*, const std::string& stage, double percent) override {
+    show(stage, percent);
+  }
+
+ private:
+  std::function<void(const std::string&, double)> show;
+};
+
+// The panel and the hourglass for the length of one classification, on every path.
+class ProgressPanelGuard {
+ public:
+  explicit ProgressPanelGuard(QWidget* panel) : panel(panel) {}
+  ~ProgressPanelGuard() { panel->hide(); }
+  ProgressPanelGuard(const ProgressPanelGuard&) = delete;
+  ProgressPanelGuard& operator=(const ProgressPanelGuard&) = delete;
+
+ private:
+  QWidget* panel;
+};
+
+std::string attribute(TErgoStudy& study, const char* key) {
+  return study.properties[key];  // a missing attribute is added as empty
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::TMainForm>()) {
+  Q_INIT_RESOURCE(icons);  // the images live in this static library
+  ui->setupUi(this);
+  setCentralWidget(ui->mdiArea);
+  ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
+  setWindowTitle(QStringLiteral("Ondrelix ECG"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/ondrelix-ecg.svg")));
+  ergoDatabase = new TVclErgoDatabase();
+
+  for (const char* name :
+       {"ShowGraphics", "ShowEvents", "ShowTables", "ShowClassification", "ShowCompressedECG",
+        "ShowArrhythmia", "ConfigProtocols", "ConfigController", "ConfigWorkingUnits"})
+    action(name)->setVisible(false);
+  for (const char* name :
+       {"StudyUpdateResults", "StudyReprocess", "ActionNextView", "ActionPreviousView", "ActionShowToolbar",
+        "ConfigCapture", "ConfigAnalysis", "ConfigECGGain", "ConfigAutoUpdateResults"})
+    action(name)->setVisible(false);
+  ui->HelpIndex->setEnabled(false);
+
+  panelClassificationProgress = new QFrame(this);
+  panelClassificationProgress->setObjectName(QStringLiteral("panelClassificationProgress"));
+  panelClassificationProgress->setFrameShape(QFrame::Panel);
+  panelClassificationProgress->setFrameShadow(QFrame::Raised);
+  panelClassificationProgress->setAutoFillBackground(true);
+  panelClassificationProgress->resize(185, 49);
+  lbClassificationStage = new QLabel(qs(_("Clasificando...")), panelClassificationProgress);
+  lbClassificationStage->setGeometry(8, 4, 169, 18);
+  progressClassification = new QProgressBar(panelClassificationProgress);
+  progressClassification->setGeometry(8, 26, 169, 16);
+  progressClassification->setRange(0, 100);
+  progressClassification->setTextVisible(false);
+  panelClassificationProgress->hide();
+
+  showMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+  wireMenuEntries();
+  wireActions();
+  FormCreate();
+  updateActions();
+}
+
+TMainForm::~TMainForm() {
+  // Study windows still open (or closed and not yet deleted) close their studies before the
+  // database goes.
+  ui->mdiArea->disconnect(this);
+  for (QMdiSubWindow* window : ui->mdiArea->findChildren<QMdiSubWindow*>()) {
+    window->disconnect(this);
+    delete window;
+  }
+  delete ergoDatabase;
+  ergoDatabase = nullptr;
+}
+
+QAction* TMainForm::action(const char* name) const {
+  return findChild<QAction*>(QLatin1String(name));
+}
+
+void TMainForm::FormCreate() {
+  applyLanguageSetting();
+  ui->retranslateUi(this);
+  setWindowTitle(QStringLiteral("Ondrelix ECG"));
+  setStartupLabels();
+}
+
+void TMainForm::applyLanguageSetting() {
+  i18n::setLanguage(
+      applicationLanguage(ergoDatabase->getConfigString("language/application"), QLocale::system()));
+}
+
+void TMainForm::wireMenuEntries() {
+  for (const auto& [entryName, targetName] : menuEntries) {
+    QAction* entry = action(entryName);
+    QAction* target = action(targetName);
+    const auto follow = [entry, target] {
+      entry->setVisible(target->isVisible());
+      entry->setEnabled(target->isEnabled());
+      entry->setStatusTip(target->statusTip());
+    };
+    follow();
+    connect(target, &QAction::changed, entry, follow);
+    connect(entry, &QAction::triggered, target, &QAction::trigger);
+  }
+  for (int tag = 0; tag < 6; ++tag)
+    connect(action(referenceEntries[tag]), &QAction::triggered, this, [this, tag] { Convenios1Click(tag); });
+}
+
+void TMainForm::wireActions() {
+  const auto on = [this](QAction* act, auto handler) { connect(act, &QAction::triggered, this, handler); };
+  on(ui->FileOpen, [this] { FileOpenExecute(); });
+  on(ui->FileClose, [this] { FileCloseExecute(); });
+  on(ui->FileSaveReport, [this] { FileSaveReportExecute(); });
+  on(ui->FilePrintReport, [this] { FilePrintReportExecute(); });
+  on(ui->FileExit, [this] { close(); });
+  on(ui->FileOrganizer, [] { showModal(*FormStudyOrganizer); });
+  on(ui->StudyData, [this] { StudyDataExecute(false); });
+  on(ui->RiskFactor, [this] { StudyDataExecute(true); });
+  on(ui->ConfigInstitutionData, [] { showModal(*FormInstitutionDataConfig); });
+  on(ui->ConfigLanguage, [this] { ConfigLanguageExecute(); });
+  on(ui->WindowTileHorizontal1, [this] { ui->mdiArea->tileSubWindows(); });
+  on(ui->HelpContents, [this] { HelpContentsExecute(); });
+  for (const auto& [actionName, viewName] : viewActions) {
+    QAction* act = action(actionName);
+    const std::string view = viewName;
+    on(act, [this, act, view] { toggleView(act, view); });
+  }
+  connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateActions(); });
+}
+
+TFormStudy* TMainForm::activeStudyWindow() const {
+  QMdiSubWindow* window = ui->mdiArea->activeSubWindow();
+  return window ? qobject_cast<TFormStudy*>(window->widget()) : nullptr;
+}
+
+bool TMainForm::isStudyShown(int studyId) const {
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList()) {
+    auto* form = qobject_cast<TFormStudy*>(window->widget());
+    if (form && form->study->id == studyId) return true;
+  }
+  return false;
+}
+
+void TMainForm::updateActions() {
+  TFormStudy* form = activeStudyWindow();
+  const bool active = form != nullptr;
+  for (const char* name : {"FileClose", "FileSaveReport", "FilePrintReport", "StudyData", "RiskFactor"})
+    action(name)->setEnabled(active);
+  for (const auto& [actionName, viewName] : viewActions) {
+    QAction* act = action(actionName);
+    act->setEnabled(active);
+    act->setChecked(active && form->isViewVisible(viewName));
+  }
+}
+
+void TMainForm::toggleView(QAction* act, const std::string& name) {
+  TFormStudy* form = activeStudyWindow();
+  if (!form) return updateActions();
+  if (form->isViewVisible(name)) {
+    form->hideView(name);
+  } else {
+    if (name == "report" && !form->study->analysed) analyzeStudy(*form->study);
+    form->showView(name);
+  }
+  (void)act;
+  updateActions();
+}
+
+void TMainForm::reportAction(const std::string& command) {
+  TFormStudy* form = activeStudyWindow();
+  if (!form) return;
+  if (!form->isViewVisible("report")) {
+    if (!form->study->analysed) analyzeStudy(*form->study);
+    form->showView("report");
+    updateActions();
+  }
+  form->reportCommand(command);
+}
+
+void TMainForm::FileSaveReportExecute() {
+  reportAction("saveReport");
+}
+
+void TMainForm::FilePrintReportExecute() {
+  reportAction("printReport");
+}
+
+void TMainForm::FileCloseExecute() {
+  if (QMdiSubWindow* window = ui->mdiArea->activeSubWindow()) window->close();
+}
+
+void TMainForm::showProgress(const std::string& stage, double percent) {
+  progressClassification->setValue(static_cast<int>(std::trunc(percent)));
+  progressClassification->repaint();
+  if (stage == "merge")
+    lbClassificationStage->setText(qs(_("Agrupando morfolog?as...")));
+  else if (stage == "classes")
+    lbClassificationStage->setText(qs(_("Creando clases...")));
+  else if (stage == "labeling")
+    lbClassificationStage->setText(qs(_("Etiquetando latidos...")));
+  else
+    lbClassificationStage->setText(qs(stage));
+  lbClassificationStage->repaint();
+}
+
+void TMainForm::classifyStudy(TErgoStudy& study) {
+  panelClassificationProgress->move((width() - panelClassificationProgress->width()) / 2,
+                                    (height() - panelClassificationProgress->height()) / 2);
+  ProgressPanelGuard panel(panelClassificationProgress);
+  panelClassificationProgress->show();
+  panelClassificationProgress->raise();
+  panelClassificationProgress->repaint();
+  TClassificatorProgress progress(
+      [this](const std::string& stage, double percent) { showProgress(stage, percent); });
+  BusyCursor busy;
+  ::classifyStudy(study, &progress);
+}
+
+void TMainForm::analyzeStudy(TErgoStudy& study) {
+  BusyCursor busy;
+  study.analyze(nullptr);
+}
+
+TFormStudy* TMainForm::openStudyWindow(TErgoStudy* study) {
+  int year = 0, month = 0, day = 0;
+  std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
+  const QDate date(year, month, day);
+  if (!date.isValid()) throw ErgoError(_("Fecha de estudio inválida: ") + study->studyDateTime);
+  const std::string name = attribute(*study, "patient/name");
+  const std::string surname = attribute(*study, "patient/surname");
+  BusyCursor busy;
+  auto* form = new TFormStudy(nullptr, study);
+  form->setWindowTitle(qs(_("Estudio") + ": " + name + " " + surname + " - ") +
+                       date.toString(workstationShortDateFormat()));
+  QMdiSubWindow* window = ui->mdiArea->addSubWindow(form);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowIcon(windowIcon());
+  connect(window, &QObject::destroyed, this, [this] { updateActions(); });
+  window->showMaximized();
+  ui->mdiArea->setActiveSubWindow(window);
+  updateActions();
+  return form;
+}
+
+void TMainForm::FileOpenExecute() {
+  if (showModal(*FormOpenStudy) != mrOk) return;
+  TErgoStudy* study = nullptr;
+  try {
+    std::string note;
+    TClassificatorProgress progress([this](const std::string& stage, double percent) {
+      if (panelClassificationProgress->isHidden()) {
+        panelClassificationProgress->move((width() - panelClassificationProgress->width()) / 2,
+                                          (height() - panelClassificationProgress->height()) / 2);
+        panelClassificationProgress->show();
+        panelClassificationProgress->raise();
+      }
+      showProgress(stage, percent);
+    });
+    {
+      ProgressPanelGuard panel(panelClassificationProgress);
+      BusyCursor busy;
+      study = openStudyForReview(*ergoDatabase, FormOpenStudy->selectedStudyId, &progress, note);
+    }
+    if (!study) {
+      showMessage(qs(_("Error al abrir estudio: ") + _("el estudio no existe")));
+      return;
+    }
+    openStudyWindow(study);
+    if (!note.empty()) showMessage(qs(note));
+  } catch (const std::exception& error) {
+    if (study && !isStudyShown(study->id)) ergoDatabase->closeStudy(study);
+    showMessage(qs(_("Error al abrir estudio: ")) + QString::fromUtf8(error.what()));
+  }
+}
+
+void TMainForm::StudyDataExecute(bool riskPage) {
+  TFormStudy* form = activeStudyWindow();
+  if (!form) return;
+  TErgoStudy& study = *form->study;
+  TFormStudyData& dialog = *FormStudyData;
+  dialog.setActivePage(riskPage ? TFormStudyData::Page::Risks : TFormStudyData::Page::Data);
+  dialog.newStudyMode = false;
+  StudyRecord& record = dialog.studyRecord;
+  record.id = study.id;
+  record.patientId = study.patientId;
+  const auto set = [&study](auto& field, const char* key) { field = study.properties[key]; };
+  set(record.patientAge, "patient/age");
+  set(record.patientWeight, "patient/weight");
+  set(record.patientHeight, "patient/height");
+  set(record.patientTrainingZoneMax, "patient/trainingZoneMax");
+  set(record.patientTrainingZoneSubMax, "patient/trainingZoneSubMax");
+  set(record.institutionName, "institutionName");
+  set(record.doctorName, "doctorName");
+  set(record.referringDoctorName, "referringDoctorName");
+  set(record.treatment, "treatment");
+  set(record.indication, "indication");
+  set(record.comments, "comments");
+  record.recordingDateTime = study.recordingDateTime;
+  record.studyDateTime = study.studyDateTime;
+  // What the dialog shows when the patient list has no record of the study's patient.
+  PatientRecord& own = dialog.studyPatient;
+  own.id = study.patientId;
+  set(own.name, "patient/name");
+  set(own.surname, "patient/surname");
+  set(own.gender, "patient/gender");
+  set(own.birthDate, "patient/birthDate");
+  set(own.personID, "patient/personID");
+  set(own.hospitalID, "patient/hospitalID");
+  set(own.socialSecurity, "patient/socialSecurity");
+  set(own.address, "patient/address");
+  set(own.city, "patient/city");
+  set(own.state, "patient/state");
+  set(own.phoneNumber, "patient/phoneNumber");
+  dialog.setRiskFactors(study.riskFactors);
+  if (showModal(dialog) != mrOk) return;
+
+  dialog.getRiskFactors(study.riskFactors);
+  study.patientId = record.patientId;
+  const auto put = [&study](const auto& field, const char* key) {
+    study.properties[key] = std::string(field);
+  };
+  put(record.patientAge, "patient/age");
+  put(record.patientWeight, "patient/weight");
+  put(record.patientHeight, "patient/height");
+  put(record.patientTrainingZoneMax, "patient/trainingZoneMax");
+  put(record.patientTrainingZoneSubMax, "patient/trainingZoneSubMax");
+  put(record.institutionName, "institutionName");
+  put(record.doctorName, "doctorName");
+  put(record.referringDoctorName, "referringDoctorName");
+  put(record.treatment, "treatment");
+  put(record.indication, "indication");
+  put(record.comments, "comments");
+  study.recordingDateTime = std::string(record.recordingDateTime);
+  study.studyDateTime = std::string(record.studyDateTime);
+  const PatientRecord& patient = dialog.patientRecord;
+  put(patient.name, "patient/name");
+  put(patient.surname, "patient/surname");
+  put(patient.gender, "patient/gender");
+  put(patient.birthDate, "patient/birthDate");
+  put(patient.personID, "patient/personID");
+  put(patient.hospitalID, "patient/hospitalID");
+  put(patient.socialSecurity, "patient/socialSecurity");
+  put(patient.address, "patient/address");
+  put(patient.city, "patient/city");
+  put(patient.state, "patient/state");
+  put(patient.phoneNumber, "patient/phoneNumber");
+  ergoDatabase->saveStudy(study);
+}
+
+void TMainForm::ConfigLanguageExecute() {
+  applyLanguageSetting();
+  ui->retranslateUi(this);
+  setWindowTitle(QStringLiteral("Ondrelix ECG"));
+  update();
+}
+
+void TMainForm::Convenios1Click(int tag) {
+  std::vector<std::string>* const lists[] = {&ergoDatabase->planTable,       &ergoDatabase->doctorsTable,
+                                             &ergoDatabase->refersTable,     &ergoDatabase->treatmentTable,
+                                             &ergoDatabase->medicationTable, &ergoDatabase->commentsTable};
+  if (tag < 0 || tag > 5) return;
+  const QString title = action(referenceEntries[tag])->text().remove(QLatin1Char('&'));
+  TFormAuxConfig editor(this, title, lists[tag]);
+  if (showModal(editor) == mrOk) ergoDatabase->saveAuxTables();
+}
+
+void TMainForm::HelpContentsExecute() {
+  const auto help =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "OndrelixECG.pdf";
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList()) {
+    if (!window->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  event->accept();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The program's main window: an MDI frame whose children are study windows, with the
+// menus, toolbar and actions through which the user starts tests, opens, reviews and
+// reports studies and reaches the settings. It owns the one database object.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class TErgoStudy;
+class TFormStudy;
+
+namespace Ui {
+class TMainForm;
+}
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Creates the database (a failure passes on), hides the nine actions, then chooses the
+  // language and sets the start-up beat-type labels.
+  explicit TMainForm(QWidget* owner = nullptr);
+  ~TMainForm() override;
+
+  // After-test processing and opening (the progress panel shows the classification).
+  void classifyStudy(TErgoStudy& study);
+  void analyzeStudy(TErgoStudy& study);
+  TFormStudy* openStudyWindow(TErgoStudy* study);
+
+  // The active study window; null when none.
+  TFormStudy* activeStudyWindow() const;
+  // Whether a study window shows the study of that number.
+  bool isStudyShown(int studyId) const;
+
+  // Shows a message box; tests replace it.
+  std::function<void(const QString& text)> showMessage;
+
+  void FileOpenExecute();
+  void FileCloseExecute();
+  void FileSaveReportExecute();
+  void FilePrintReportExecute();
+  void StudyDataExecute(bool riskPage);
+  void ConfigLanguageExecute();
+  void Convenios1Click(int tag);
+  void HelpContentsExecute();
+
+  QAction* action(const char* name) const;
+  QFrame* classificationPanel() const { return panelClassificationProgress; }
+
+ protected:
+  // Every study window closes through its own handler first (each may refuse).
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void applyLanguageSetting();
+  void wireMenuEntries();
+  void wireActions();
+  void reportAction(const std::string& command);
+  void toggleView(QAction* action, const std::string& name);
+  void updateActions();
+  void showProgress(const std::string& stage, double percent);
+
+  std::unique_ptr<Ui::TMainForm> ui;
+  QFrame* panelClassificationProgress = nullptr;
+  QLabel* lbClassificationStage = nullptr;
+  QProgressBar* progressClassification = nullptr;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,50 @@
+// The program's main window as it starts on an empty data folder, in Spanish and in English,
+// and with the demonstration study open in its study window.
+#include <QAction>
+#include <QStatusBar>
+#include <filesystem>
+
+#include "IniSettings.h"
+#include "ProgramForms.h"
+#include "Scene.h"
+#include "SceneSupport.h"
+#include "StartupLabels.h"
+#include "TMainForm.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
+
+namespace {
+
+QImage mainWindowScene(const std::string& language, const std::filesystem::path& studies) {
+  const SceneLanguage sceneLanguage(language);
+  TempDir folder;
+  IniSettings::setRoot(folder / "settings");
+  IniSettings(IniSettings::fileForKey(TVclErgoDatabase::settingsKey))
+      .write("Config", "language/application", language);
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder / "data").string()));
+  if (!studies.empty()) {
+    std::filesystem::create_directories(TVclErgoDatabase::defaultDataFolder());
+    std::filesystem::copy(studies, TVclErgoDatabase::defaultDataFolder(),
+                          std::filesystem::copy_options::recursive);
+  }
+  useStartupLabels();
+  createProgramForms();
+  MainForm->resize(1280, 800);
+  MainForm->show();
+  if (!studies.empty()) MainForm->openStudyWindow(ergoDatabase->openStudy(1));
+  MainForm->statusBar()->showMessage(
+      MainForm->action(studies.empty() ? "FileNew" : "ShowReport")->statusTip());
+  const QImage image = grab(*MainForm);
+  destroyProgramForms();
+  return image;
+}
+
+const SceneRegistration spanish("main-window-es",
+                                [](const SceneContext&) { return mainWindowScene("es", {}); });
+const SceneRegistration english("main-window-en",
+                                [](const SceneContext&) { return mainWindowScene("en", {}); });
+const SceneRegistration study("main-window-study-es", [](const SceneContext& context) {
+  return mainWindowScene("es", context.demo);
+});
+
+}  // namespace

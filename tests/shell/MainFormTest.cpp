@@ -1,0 +1,143 @@
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest/QTest>
+
+#include "ProgramFixture.h"
+#include "ProgramLanguage.h"
+#include "QtText.h"
+#include "TFormStudy.h"
+
+using i18n::_;
+
+TEST(ProgramLanguage, SettingFirstThenDesktopLanguage) {
+  const struct {
+    std::string setting;
+    QLocale desktop;
+    std::string expected;
+  } cases[] = {
+      {"pt", QLocale(QLocale::German), "pt"},
+      {"", QLocale(QLocale::Spanish, QLocale::Spain), "es"},
+      {"", QLocale(QLocale::Spanish, QLocale::Argentina), "es"},
+      {"", QLocale(QLocale::Portuguese, QLocale::Brazil), "pt"},
+      {"", QLocale(QLocale::Italian), "it"},
+      {"", QLocale(QLocale::English, QLocale::UnitedKingdom), "en"},
+      {"", QLocale(QLocale::German), "en"},
+      {"", QLocale(QLocale::Japanese), "en"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(applicationLanguage(c.setting, c.desktop), c.expected) << c.desktop.name().toStdString();
+}
+
+TEST_F(ProgramFixture, MenusShowOnlyTheActionsThatAreNotHidden) {
+  setSetting("language/application", "es");
+  createProgramForms();
+  QMenuBar* bar = MainForm->menuBar();
+  QStringList menus;
+  for (QAction* menu : bar->actions()) menus << menu->text();
+  EXPECT_EQ(menus, QStringList({"&Archivo", "Estudio", "&Ver", "Configurar", "A&yuda"}));
+  const auto entries = [&](int index) { return visibleEntries(bar->actions()[index]->menu()); };
+  EXPECT_EQ(entries(0),
+            QStringList({"&Nuevo estudio", "&Abrir estudio", "&Cerrar estudio", "-", "&Guardar informe",
+                         "&Imprimir informe", "-", "&Organizador de estudios...", "Importar desde Carpeta...",
+                         "-", "Salir"}));
+  EXPECT_EQ(entries(1), QStringList({"Datos del estudio...", "Factores de Riesgo..."}));
+  EXPECT_EQ(entries(2),
+            QStringList({"ECG", "Datos del latido", "-", "Latidos promediados", "Conclusiones del estudio",
+                         "-", "-", "Informe", "-", "Distribución Horizontal"}));
+  EXPECT_EQ(entries(3), QStringList({"Datos institucionales...", "Dispositivo de adquisición...",
+                                     "Filtros de ECG...", "Cálculo de parámetros ST...",
+                                     "Colores de latidos...", "Lenguaje...", "Tablas de Referencias", "-"}));
+  EXPECT_EQ(entries(4), QStringList({"&Contenido", "&Indice", "&Acerca de..."}));
+  EXPECT_FALSE(MainForm->action("HelpIndex")->isEnabled());
+  for (const char* key : {"F5", "F7", "F8"}) {
+    for (QAction* action : MainForm->findChildren<QAction*>())
+      if (action->shortcut() == QKeySequence(QString::fromLatin1(key)))
+        EXPECT_FALSE(action->isVisible()) << key;
+  }
+  EXPECT_EQ(MainForm->action("FileNew")->statusTip(), "Inicia un nuevo estudio de ergometría");
+  EXPECT_EQ(MainForm->action("FileNew")->toolTip(), "Nuevo estudio");
+}
+
+TEST_F(ProgramFixture, EnglishSettingTranslatesEveryCaption) {
+  const auto captions = [] {
+    std::map<std::string, std::string> texts;
+    for (QAction* action : MainForm->findChildren<QAction*>())
+      if (!action->isSeparator() && !action->objectName().isEmpty())
+        texts[action->objectName().toStdString()] =
+            (action->text() + "|" + action->statusTip()).toStdString();
+    for (QAction* menu : MainForm->menuBar()->actions())
+      texts[menu->menu()->objectName().toStdString()] = menu->text().toStdString();
+    return texts;
+  };
+  setSetting("language/application", "es");
+  createProgramForms();
+  const auto spanish = captions();
+  destroyProgramForms();
+
+  setSetting("language/application", "en");
+  createProgramForms();
+  EXPECT_EQ(i18n::language(), "en");
+  const auto english = captions();
+  ASSERT_EQ(english.size(), spanish.size());
+  for (const auto& [name, text] : english)
+    if (name != "ShowECG") EXPECT_NE(text, spanish.at(name)) << name;
+}
+
+TEST_F(ProgramFixture, ActionsFollowTheActiveStudyWindow) {
+  const int id = storeStudy();
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  for (const char* name :
+       {"FileClose", "FileSaveReport", "FilePrintReport", "StudyData", "RiskFactor", "ShowECG"})
+    EXPECT_FALSE(MainForm->action(name)->isEnabled()) << name;
+  EXPECT_TRUE(MainForm->action("FileNew")->isEnabled());
+  EXPECT_TRUE(MainForm->action("FileOpen")->isEnabled());
+
+  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  EXPECT_TRUE(window->windowTitle().startsWith("Estudio: Ana Paz - "));
+  for (const char* name :
+       {"FileClose", "FileSaveReport", "FilePrintReport", "StudyData", "RiskFactor", "ShowECG"})
+    EXPECT_TRUE(MainForm->action(name)->isEnabled()) << name;
+  EXPECT_TRUE(MainForm->action("ShowECG")->isChecked());
+  EXPECT_TRUE(MainForm->action("ShowData")->isChecked());
+  EXPECT_FALSE(MainForm->action("ShowConclusion")->isChecked());
+
+  MainForm->action("ShowECG")->trigger();
+  EXPECT_FALSE(window->isViewVisible("ecg"));
+  EXPECT_FALSE(MainForm->action("ShowECG")->isChecked());
+  MainForm->action("ShowECG")->trigger();
+  EXPECT_TRUE(window->isViewVisible("ecg"));
+  MainForm->action("ShowConclusion")->trigger();
+  EXPECT_TRUE(window->isViewVisible("conclusion"));
+  EXPECT_TRUE(MainForm->action("ShowConclusion")->isChecked());
+
+  MainForm->action("FileClose")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ergoDatabase->isStudyOpen(id));
+  EXPECT_FALSE(MainForm->action("FileClose")->isEnabled());
+}
+
+TEST_F(ProgramFixture, ClosingTheProgramClosesEveryStudyThroughItsWindow) {
+  const int id = storeStudy();
+  const auto file = [&](const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08d%s", id, extension);
+    return dataFolder() / name;
+  };
+  std::filesystem::remove(file(".class"));
+  std::filesystem::remove(file(".events"));
+  createProgramForms();
+  MainForm->show();
+  MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  EXPECT_TRUE(MainForm->close());
+  EXPECT_TRUE(std::filesystem::exists(file(".class")));
+  EXPECT_TRUE(std::filesystem::exists(file(".events")));
+  EXPECT_FALSE(ergoDatabase->isStudyOpen(id));
+  destroyProgramForms();
+
+  createProgramForms();
+  TErgoStudy* again = ergoDatabase->openStudy(id);
+  ASSERT_NE(again, nullptr);
+  MainForm->openStudyWindow(again);
+}
