@@ -112,7 +112,9 @@ TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study) : TFrame
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setItemDelegate(new AverageCellDelegate(*this));
-  table->setStyleSheet("QHeaderView::section { background-color: rgb(224, 224, 224); }");
+  table->setStyleSheet(
+      "QHeaderView::section { background-color: rgb(224, 224, 224); }"
+      "QHeaderView::section:horizontal { padding-left: 5px; }");
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

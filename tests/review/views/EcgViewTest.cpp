@@ -301,6 +301,12 @@ TEST_F(EcgViewTest, EventsOfTheVisibleWindowAreAddedAndWrittenAtOnceUnlessCancel
   EXPECT_NE(written, fileBefore);
   EXPECT_NE(written.find("Extras"), std::string::npos);
   FormEventEditor = nullptr;
+
+  view.reset();
+  openDatabase();
+  ASSERT_EQ(study->eventList->getCount(), before + 1);
+  EXPECT_EQ(study->eventList->getEvent(before)->description, "Extrasístole");
+  EXPECT_NEAR(study->eventList->getEvent(before)->position, 120, 1e-3);
 }
 
 TEST_F(EcgViewTest, RestingEcgHidesTheStagePanelStageButtonsAndEvents) {
