@@ -23,7 +23,8 @@ TFormImport* FormImport = nullptr;
 namespace {
 
 const char* const lastLocationKey = "LastLocation";
-const int columnWidths[] = {100, 160, 120};
+// The date column is wider than its caption needs so that a 12-hour time fits.
+const int columnWidths[] = {100, 160, 150};
 // The file's own name, byte for byte, beside its shown caption.
 constexpr int fileNameRole = Qt::UserRole;
 
