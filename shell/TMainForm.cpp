@@ -70,32 +70,6 @@ const std::pair<const char*, const char*> menuEntries[] = {{"FileStudyDataItem",
 const char* const referenceEntries[] = {"Convenios1",          "Responsables1",          "Solicitantes1",
                                         "Indicacionesmotivo1", "Medicaciontratamiento1", "Observaciones1"};
 
-// Carries the clusterizer's progress to the panel, repainting it at once: the
-// classification runs without returning to the event loop.
-class TClassificatorProgress : public IBeatClassificatorObserver {
- public:
-  explicit TClassificatorProgress(std::function<void(const std::string&, double)> show)
-      : show(std::move(show)) {}
-  void onProgress(TBeatClassificator*, const std::string& stage, double percent) override {
-    show(stage, percent);
-  }
-
- private:
-  std::function<void(const std::string&, double)> show;
-};
-
-// The panel and the hourglass for the length of one classification, on every path.
-class ProgressPanelGuard {
- public:
-  explicit ProgressPanelGuard(QWidget* panel) : panel(panel) {}
-  ~ProgressPanelGuard() { panel->hide(); }
-  ProgressPanelGuard(const ProgressPanelGuard&) = delete;
-  ProgressPanelGuard& operator=(const ProgressPanelGuard&) = delete;
-
- private:
-  QWidget* panel;
-};
-
 std::string attribute(TErgoStudy& study, const char* key) {
   return study.properties[key];  // a missing attribute is added as empty
 }
@@ -285,16 +259,31 @@ void TMainForm::showProgress(const std::string& stage, double percent) {
 }
 
 void TMainForm::classifyStudy(TErgoStudy& study) {
-  panelClassificationProgress->move((width() - panelClassificationProgress->width()) / 2,
-                                    (height() - panelClassificationProgress->height()) / 2);
-  ProgressPanelGuard panel(panelClassificationProgress);
-  panelClassificationProgress->show();
-  panelClassificationProgress->raise();
-  panelClassificationProgress->repaint();
-  TClassificatorProgress progress(
-      [this](const std::string& stage, double percent) { showProgress(stage, percent); });
-  BusyCursor busy;
+  ClassificationProgress progress(*this);
+  progress.showPanel();
   ::classifyStudy(study, &progress);
+}
+
+TMainForm::ClassificationProgress::ClassificationProgress(TMainForm& form) : form(form) {}
+
+TMainForm::ClassificationProgress::~ClassificationProgress() {
+  form.panelClassificationProgress->hide();
+}
+
+void TMainForm::ClassificationProgress::showPanel() {
+  QFrame* panel = form.panelClassificationProgress;
+  panel->move((form.width() - panel->width()) / 2, (form.height() - panel->height()) / 2);
+  form.lbClassificationStage->setText(qs(_("Clasificando...")));
+  form.progressClassification->setValue(0);
+  panel->show();
+  panel->raise();
+  panel->repaint();
+}
+
+void TMainForm::ClassificationProgress::onProgress(TBeatClassificator*, const std::string& stage,
+                                                   double percent) {
+  if (form.panelClassificationProgress->isHidden()) showPanel();
+  form.showProgress(stage, percent);
 }
 
 void TMainForm::analyzeStudy(TErgoStudy& study) {
@@ -325,22 +314,16 @@ TFormStudy* TMainForm::openStudyWindow(TErgoStudy* study) {
 
 void TMainForm::FileOpenExecute() {
   if (showModal(*FormOpenStudy) != mrOk) return;
+  openStoredStudy(FormOpenStudy->selectedStudyId);
+}
+
+void TMainForm::openStoredStudy(int id) {
   TErgoStudy* study = nullptr;
   try {
     std::string note;
-    TClassificatorProgress progress([this](const std::string& stage, double percent) {
-      if (panelClassificationProgress->isHidden()) {
-        panelClassificationProgress->move((width() - panelClassificationProgress->width()) / 2,
-                                          (height() - panelClassificationProgress->height()) / 2);
-        panelClassificationProgress->show();
-        panelClassificationProgress->raise();
-      }
-      showProgress(stage, percent);
-    });
     {
-      ProgressPanelGuard panel(panelClassificationProgress);
-      BusyCursor busy;
-      study = openStudyForReview(*ergoDatabase, FormOpenStudy->selectedStudyId, &progress, note);
+      ClassificationProgress progress(*this);
+      study = openStudyForReview(*ergoDatabase, id, &progress, note);
     }
     if (!study) {
       showMessage(qs(_("Error al abrir estudio: ") + _("el estudio no existe")));
@@ -351,6 +334,21 @@ void TMainForm::FileOpenExecute() {
   } catch (const std::exception& error) {
     if (study && !isStudyShown(study->id)) ergoDatabase->closeStudy(study);
     showMessage(qs(_("Error al abrir estudio: ")) + QString::fromUtf8(error.what()));
+  }
+}
+
+TFormStudy* TMainForm::finishRecordedStudy(TErgoStudy* study) {
+  TErgoStudy* reopened = nullptr;
+  {
+    ClassificationProgress progress(*this);
+    reopened = processRecordedStudy(*ergoDatabase, study, &progress);
+  }
+  if (!reopened) throw ErgoError(_("El estudio grabado no pudo abrirse nuevamente"));
+  try {
+    return openStudyWindow(reopened);
+  } catch (...) {
+    ergoDatabase->closeStudy(reopened);
+    throw;
   }
 }
 

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "BusyCursor.h"
+#include "IBeatClassificatorObserver.h"
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -39,6 +42,14 @@ class TMainForm : public QMainWindow {
   // Shows a message box; tests replace it.
   std::function<void(const QString& text)> showMessage;
 
+  // After a test: classifies, stores and reopens the recorded study (which the database
+  // then no longer holds open) and opens its window; a failure passes on with nothing left
+  // open.
+  TFormStudy* finishRecordedStudy(TErgoStudy* study);
+  // Opens a stored study for review (processing it first when its test was interrupted)
+  // in its window; failures are shown.
+  void openStoredStudy(int id);
+
   void FileOpenExecute();
   void FileCloseExecute();
   void FileSaveReportExecute();
@@ -64,6 +75,20 @@ class TMainForm : public QMainWindow {
   void toggleView(QAction* action, const std::string& name);
   void updateActions();
   void showProgress(const std::string& stage, double percent);
+
+  // The progress panel and the hourglass while a classification may run: the panel shows
+  // at the first progress and hides, and the cursor returns, on every exit.
+  class ClassificationProgress : public IBeatClassificatorObserver {
+   public:
+    explicit ClassificationProgress(TMainForm& form);
+    ~ClassificationProgress();
+    void showPanel();
+    void onProgress(TBeatClassificator* sender, const std::string& stage, double percent) override;
+
+   private:
+    TMainForm& form;
+    BusyCursor busy;
+  };
 
   std::unique_ptr<Ui::TMainForm> ui;
   QFrame* panelClassificationProgress = nullptr;

@@ -1,0 +1,83 @@
+// The after-test processing and the opening of an interrupted study: the study ends in its
+// window, classified and processed, and the progress panel and the hourglass are gone.
+#include <QApplication>
+#include <QFrame>
+
+#include "ProgramFixture.h"
+#include "SyntheticEcg.h"
+#include "TFormStudy.h"
+#include "TRawFileBeatClassification.h"
+
+namespace {
+
+// A study as a test leaves it: 60 s of synthetic ECG with its beats, not yet classified.
+TErgoStudy* recordStudy(TErgoDatabase& database) {
+  PatientRecord patient;
+  patient.name = "Luis";
+  patient.surname = "Sosa";
+  database.addPatient(patient);
+  StudyRecord record = acquisitionRecord();
+  record.status = TErgoStudy::acquiredStudy;
+  TErgoStudy* study = database.createStudy(record);
+  const SyntheticEcg ecg(13, SyntheticEcg::Options{});
+  constexpr int frames = 60 * 250;
+  std::vector<std::vector<short>> samples(13, std::vector<short>(frames));
+  for (int c = 0; c < 13; ++c)
+    for (int i = 0; i < frames; ++i) samples[c][i] = static_cast<short>(ecg.millivolts(c, i / 250.0) * 204.8);
+  std::vector<const short*> channels;
+  for (auto& channel : samples) channels.push_back(channel.data());
+  study->signal->appendChannels(channels.data(), frames);
+  for (int k = 0; ecg.beatTime(k) < 59.5; ++k) {
+    TBeat beat(k, study->signal);
+    beat.time = ecg.beatTime(k);
+    beat.duration = 0.1;
+    beat.setGlobalValue(TBeat::rrInterval, 0.8);
+    beat.setMeasure(0, TBeat::rWaveTime, beat.time);
+    study->beatList->addBeat(beat);
+  }
+  study->status = TErgoStudy::acquiredStudy;
+  database.saveStudy(*study);
+  return study;
+}
+
+}  // namespace
+
+TEST_F(ProgramFixture, RecordedStudyEndsClassifiedInItsWindow) {
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  TErgoStudy* recorded = recordStudy(*ergoDatabase);
+  const int id = recorded->id;
+
+  TFormStudy* window = MainForm->finishRecordedStudy(recorded);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->study->id, id);
+  EXPECT_EQ(window->study->status, TErgoStudy::processedStudy);
+  EXPECT_GT(window->study->classification->getClassCount(), 0);
+  EXPECT_TRUE(MainForm->classificationPanel()->isHidden());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(ergoDatabase->isStudyOpen(id));
+}
+
+TEST_F(ProgramFixture, InterruptedStudyIsProcessedWhenOpenedAndSaysSo) {
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  TErgoStudy* recorded = recordStudy(*ergoDatabase);
+  const int id = recorded->id;
+  ergoDatabase->closeStudy(recorded);  // as a crash leaves it: never processed
+
+  QStringList messages;
+  MainForm->showMessage = [&](const QString& text) { messages << text; };
+  MainForm->openStoredStudy(id);
+  TFormStudy* window = MainForm->activeStudyWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->study->status, TErgoStudy::processedStudy);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(MainForm->classificationPanel()->isHidden());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  MainForm->openStoredStudy(9999);
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_TRUE(messages[1].startsWith("Error al abrir estudio: "));
+}
