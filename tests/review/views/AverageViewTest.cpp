@@ -245,8 +245,10 @@ class RecordedAverageViewTest : public RecordedStudyFixture, public ::testing::W
   RecordedAverageViewTest() : RecordedStudyFixture(GetParam()) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(DemoAndMitdb119, RecordedAverageViewTest,
-                         ::testing::Values(Recording::demo, Recording::mitdb119));
+INSTANTIATE_TEST_SUITE_P(Recordings, RecordedAverageViewTest,
+                         ::testing::Values(Recording::demo, Recording::mitdb119), [](const auto& info) {
+                           return info.param == Recording::demo ? "demo" : "mitdb119";
+                         });
 
 TEST_P(RecordedAverageViewTest, StLevelAndAmplitudesAreTheStoredBlocksSamplesAtTheCursorsTimesK) {
   TFrameAverageView view(nullptr, study);
