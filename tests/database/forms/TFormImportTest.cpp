@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "../StudyFixture.h"
@@ -177,10 +178,17 @@ TEST_F(ImportTest, TheFolderChosenLastIsKeptAcrossWindows) {
   EXPECT_EQ(lastLocation(), recordings().string());
   EXPECT_EQ(label("labelPassedOver"), "");
 
+  // The main window's action: the window opens modally on that folder and Close ends it.
   form = std::make_unique<TFormImport>();
-  form->show();
-  EXPECT_EQ(label("labelImportDir"), chosenFolder);
-  EXPECT_EQ(rows().size(), 1u);
+  size_t listed = 0;
+  QTimer::singleShot(0, form.get(), [&] {
+    listed = rows().size();
+    EXPECT_EQ(label("labelImportDir"), chosenFolder);
+    QTest::mouseClick(form->findChild<QPushButton*>("btClose"), Qt::LeftButton);
+  });
+  form->execute();
+  EXPECT_EQ(listed, 1u);
+  EXPECT_FALSE(form->isVisible());
 }
 
 }  // namespace
