@@ -177,10 +177,11 @@ void TfrPreview::applyFit() {
     width = std::max(width, page->Width);
     height = std::max(height, page->Height);
   }
-  const QSize room = viewport()->size() - QSize(2 * pageGap, 2 * pageGap);
+  // A pixel to spare for the rounding of page sizes.
+  const QSize room = viewport()->size() - QSize(2 * pageGap + 1, 2 * pageGap + 1);
   const double perUnit = report_units::pixelsPerUnit(logicalDpiX());
-  const double across = fit_ == Fit::TwoPages ? 2.0 * width + pageGap / perUnit : width;
-  double fitScale = room.width() / across;
+  double fitScale =
+      fit_ == Fit::TwoPages ? (room.width() - pageGap) / (2.0 * width) : room.width() / double(width);
   if (fit_ != Fit::Width) fitScale = std::min(fitScale, room.height() / static_cast<double>(height));
   zoom_ = std::max(1.0, fitScale / perUnit * 100.0);
   emit zoomChanged(zoom_);
