@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "EcgReportTemplate.h"
+#include "EcgStripStart.h"
+#include "ErgoError.h"
 #include "ReportFormat.h"
 #include "ReportSettings.h"
+#include "ReportTranslation.h"
+#include "ReportViews.h"
 #include "TBeat.h"
+#include "TECGFilter.h"
 #include "TErgoEvent.h"
 #include "TErgoEventList.h"
 #include "TErgoReportData.h"
@@ -13,6 +19,10 @@
 #include "TRawFileBeatList.h"
 #include "TRawFileSignal.h"
 #include "TValueArray.h"
+#include "TfrEcgView.h"
+#include "TfrObjectRegistry.h"
+#include "TfrPictureView.h"
+#include "TfrRichView.h"
 #include "Translation.h"
 
 using i18n::DN_;
@@ -22,6 +32,8 @@ namespace {
 
 // Millimetres per millivolt on standard paper.
 constexpr double millimetresPerMillivolt = 10.0;
+constexpr double millimetresPerUnit = 1.0 / 3.6;
+constexpr int cm5Lead = 12;
 
 std::string property(const TErgoStudy& study, const std::string& key) {
   const auto found = study.properties.find(key);
@@ -34,10 +46,53 @@ int TFormEcgReport::channelCount() const {
   return study && study->signal ? study->signal->getChannelCount() : 0;
 }
 
+TFormEcgReport::TFormEcgReport() {
+  registerReportViews();
+  buildEcgReportTemplate(report);
+  report.Title = i18n::_(i18n::N_("Informe")) + " Ondrelix ECG";
+  report.OnGetValue = [this](const std::string& name, std::string& value) { reportGetValue(name, value); };
+  report.OnEnterRect = [this](std::vector<std::string>& memo, TfrView& view) { reportEnterRect(memo, view); };
+}
+
 void TFormEcgReport::setStudy(TErgoStudy* reported) {
   study = reported;
   readOptions();
+  createViews();
   accumulateMeasures();
+  const i18n::LanguageSwitch reportLanguage(reportsettings::text("language/report"), "ErgoReport");
+  translateReport(report);
+}
+
+void TFormEcgReport::prepare() {
+  warnings.clear();
+  const i18n::LanguageSwitch reportLanguage(reportsettings::text("language/report"), "ErgoReport");
+  report.PrepareReport();
+}
+
+void TFormEcgReport::replaceMemoByView(int pageIndex, const std::string& memo, const std::string& className,
+                                       const std::string& viewName) {
+  TfrView* placeholder = report.FindObject(memo);
+  if (!placeholder) throw ErgoError("TFormEcgReport::replaceMemoByView : " + memo);
+  std::unique_ptr<TfrView> view = frCreateObject(gtAddIn, className);
+  if (!view) throw ErgoError("TFormEcgReport::replaceMemoByView : " + className);
+  placeholder->Visible = false;
+  view->Name = viewName;
+  view->Parent = placeholder->Parent;
+  view->x = placeholder->x;
+  view->y = placeholder->y;
+  view->dx = placeholder->dx;
+  view->dy = placeholder->dy;
+  view->FrameTyp = placeholder->FrameTyp;
+  view->FrameWidth = placeholder->FrameWidth;
+  view->FrameColor = placeholder->FrameColor;
+  report.Pages.at(pageIndex)->Add(std::move(view));
+}
+
+void TFormEcgReport::createViews() {
+  replaceMemoByView(ecgPage, "memoEcgStrip", "TfrEcgView", "EcgStripGraphic");
+  replaceMemoByView(ecgPage, "memoEcgReference", "TfrEcgView", "EcgReferenceGraphic");
+  if (report.Pages.size() > cardPage)
+    replaceMemoByView(cardPage, "memoEcgCard", "TfrEcgView", "EcgCardGraphic");
 }
 
 void TFormEcgReport::readOptions() {
@@ -156,5 +211,69 @@ void TFormEcgReport::reportGetValue(const std::string& name, std::string& value)
     value = pressureText(name, DN_("ErgoReport", " / %s"), DN_("ErgoReport", " / -"));
   } else if (name == "filter") {
     value = reportsettings::filterText();
+  }
+}
+
+void TFormEcgReport::loadPicture(TfrView& view, const std::string& key, const char* warning) {
+  const std::string path = reportsettings::text(key);
+  if (path.empty()) return;
+  auto& picture = static_cast<TfrPictureView&>(view);
+  if (picture.LoadFromFile(path)) {
+    picture.Visible = true;
+  } else {
+    warnings.push_back(i18n::_(warning) + path);
+    picture.Visible = false;
+  }
+}
+
+void TFormEcgReport::feedEcgView(TfrView& view) {
+  auto& ecg = static_cast<TfrEcgView&>(view);
+  const double shownStart = stripStart ? stripStart->getStripStartTime() : 0.0;
+  const double length = view.dx * millimetresPerUnit;
+  std::vector<bool> leads(maxLeads, false);
+  if (view.Name == "EcgStripGraphic") {
+    mainStripLength = length / 50.0;
+    ecg.setStripLength(mainStripLength);
+    ecg.setStripStart(shownStart);
+    leads.assign(printLead.begin(), printLead.end());
+    ecg.showTimeScale = 0;
+  } else if (view.Name == "EcgReferenceGraphic") {
+    const double rhythmLength = length / 12.5;
+    ecg.setStripLength(rhythmLength);
+    ecg.setStripStart(shownStart - (rhythmLength - mainStripLength) * 0.5);
+    leads[rhythmIndex] = true;
+    ecg.oneColumn = 1;
+    ecg.showTimeScale = ecg.showGrid = ecg.showCalibration = 0;
+  } else {
+    ecg.setStripLength(length / 30.0);
+    ecg.setStripStart(shownStart);
+    leads.assign(maxLeads, true);
+    leads[cm5Lead] = false;
+    ecg.oneColumn = ecg.showTimeScale = ecg.showGrid = ecg.showCalibration = 0;
+  }
+  ecg.setDateTime(0);
+  const TECGFilter filter(study->signal);
+  ecg.setSignal(filter.output, study->beatList, leads);
+}
+
+void TFormEcgReport::reportEnterRect(std::vector<std::string>&, TfrView& view) {
+  const std::string& name = view.Name;
+  if (name == "PictureLogo" || name == "CardLogo") {
+    loadPicture(
+        view, "institution/logo",
+        DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con el logo de la institución: "));
+  } else if (name == "PictureSign") {
+    if (reportsettings::text("institution/printSign").rfind('1', 0) != 0) {
+      view.Visible = false;
+      return;
+    }
+    loadPicture(view, "institution/sign",
+                DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con la imagen de la rúbrica: "));
+  } else if (name == "RichTextConclusion" || name == "CardTextConclusion") {
+    auto& rich = static_cast<TfrRichView&>(view);
+    rich.ExpandVariables = false;
+    rich.RichText = property(*study, "conclusion");
+  } else if (name == "EcgStripGraphic" || name == "EcgReferenceGraphic" || name == "EcgCardGraphic") {
+    feedEcgView(view);
   }
 }

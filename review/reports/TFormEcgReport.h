@@ -1,11 +1,17 @@
 #pragma once
 // The resting-ECG report of one study: the options it prints with, the PR, QRS, QT, QTc
 // and ST-slope means of the last 20 s of the recording (first lead), and the value callback
-// that answers every bracketed name of its template.
+// that answers every bracketed name of its template; the rectangle callback feeds its ECG
+// views from the strip the study window shows.
 #include <array>
 #include <string>
+#include <vector>
 
+#include "TfrReport.h"
+
+class EcgStripStart;
 class TErgoStudy;
+class TfrView;
 
 class TFormEcgReport {
  public:
@@ -23,27 +29,48 @@ class TFormEcgReport {
     double mean() const { return sum / count; }
   };
 
-  TFormEcgReport() = default;
+  // Page indexes of the template.
+  enum TemplatePage { ecgPage = 0, cardPage = 1 };
+
+  TFormEcgReport();
   TFormEcgReport(const TFormEcgReport&) = delete;
   TFormEcgReport& operator=(const TFormEcgReport&) = delete;
 
-  // Binds the study (not owned), reads the options and measures the beats.
+  // Binds the study (not owned), reads the options, puts the ECG views in place, measures
+  // the beats and translates the template into the language of "language/report".
   void setStudy(TErgoStudy* reported);
   void readOptions();
+  void createViews();
   void accumulateMeasures();
+  // Prepares the report in the language of "language/report" and the text domain
+  // "ErgoReport" (values included), restoring both on every exit.
+  void prepare();
 
   // The value of a bracketed name; an unknown name leaves `value` as it was.
   void reportGetValue(const std::string& name, std::string& value);
+  // Loads pictures and the conclusion and feeds the three ECG views before they print.
+  void reportEnterRect(std::vector<std::string>& memo, TfrView& view);
+
+  TfrReport report;
+  // Where the strip the user looks at starts (not owned); none: the recording's start.
+  const EcgStripStart* stripStart = nullptr;
+  // Pictures that could not be loaded during the last preparation, one message each.
+  std::vector<std::string> warnings;
 
   TErgoStudy* study = nullptr;
   Accumulator prInterval, qrsDuration, qtInterval, qtcInterval, stSlope;  // seconds; mm/s
   std::array<bool, maxLeads> printLead{};
   int rhythmIndex = 0;
   bool hideMeasurements = false;
+  double mainStripLength = 0.0;  // seconds of the 12-lead strip, which the rhythm strip centres on
 
  private:
   std::string measureText(const std::string& name, const char* pattern, const Accumulator& measure,
                           const char* none) const;
   std::string pressureText(const std::string& name, const char* pattern, const char* missing) const;
   int channelCount() const;
+  void replaceMemoByView(int pageIndex, const std::string& memo, const std::string& className,
+                         const std::string& viewName);
+  void loadPicture(TfrView& view, const std::string& key, const char* warning);
+  void feedEcgView(TfrView& view);
 };

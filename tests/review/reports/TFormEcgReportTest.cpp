@@ -1,8 +1,14 @@
 #include "TFormEcgReport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "EcgStripStart.h"
 #include "ReportFixture.h"
+#include "StripViewBase.h"
+#include "TestApplication.h"
+#include "TfrMemoView.h"
+#include "Translation.h"
 
 namespace {
 
@@ -102,6 +108,73 @@ TEST_F(EcgReportTest, RhythmLead) {
     report.setStudy(study);
     EXPECT_EQ(report.rhythmIndex, lead) << option;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class EcgReportPrepareTest : public ReportFixture {
+ protected:
+  EcgReportPrepareTest() {
+    testApplication();
+    i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+    study->protocol->setType(2);
+    study->properties["patient/surname"] = "Pérez";
+  }
+  ~EcgReportPrepareTest() override { i18n::setLocaleFolder({}); }
+
+  struct FixedStart : EcgStripStart {
+    double getStripStartTime() const override { return 12.0; }
+  };
+
+  static std::vector<std::string> texts(const TfrPreparedPage& page) {
+    std::vector<std::string> found;
+    for (const auto& object : page.Objects)
+      if (object->Typ == gtMemo)
+        for (const auto& line : static_cast<const TfrMemoView&>(*object).Lines) found.push_back(line.Text);
+    return found;
+  }
+
+  static const StripViewBase* view(const TfrPreparedPage& page, const std::string& name) {
+    for (const auto& object : page.Objects)
+      if (object->Name == name) return dynamic_cast<const StripViewBase*>(object.get());
+    return nullptr;
+  }
+};
+
+// Both pages with the card; the strips start where the shown strip starts, the rhythm strip
+// centred on the 12-lead strip; one page without the card. English with "language/report".
+TEST_F(EcgReportPrepareTest, PagesViewsAndLanguage) {
+  db->setConfigString("language/report", "en");
+  study->reportData->setOption("rhythmIndex", "1");
+  FixedStart start;
+  TFormEcgReport form;
+  form.stripStart = &start;
+  form.setStudy(study);
+  form.prepare();
+  const auto& pages = form.report.PreparedPages();
+  ASSERT_EQ(pages.size(), 2u);
+  const auto first = texts(*pages[0]);
+  EXPECT_THAT(first, ::testing::Contains("Patient: José Pérez"));
+  EXPECT_THAT(first, ::testing::Contains("PR int.: ---"));
+  EXPECT_THAT(texts(*pages[1]), ::testing::Contains("Conclusion"));
+  const StripViewBase* strip = view(*pages[0], "EcgStripGraphic");
+  const StripViewBase* rhythm = view(*pages[0], "EcgReferenceGraphic");
+  const StripViewBase* card = view(*pages[1], "EcgCardGraphic");
+  ASSERT_TRUE(strip && rhythm && card);
+  EXPECT_EQ(strip->stripStart, 12.0);
+  EXPECT_EQ(strip->leadCount(), 13);
+  EXPECT_NEAR(rhythm->stripStart + rhythm->stripLength / 2, strip->stripStart + strip->stripLength / 2, 1e-9);
+  EXPECT_EQ(rhythm->leadNames, std::vector<std::string>{study->signal->getChannel(1)->getName()});
+  EXPECT_EQ(card->leadCount(), 12);
+  EXPECT_EQ(i18n::language(), "es");
+
+  TFormEcgReport withoutCard;
+  withoutCard.setStudy(study);
+  withoutCard.report.DeletePage(TFormEcgReport::cardPage);
+  withoutCard.prepare();
+  EXPECT_EQ(withoutCard.report.PreparedPages().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]
+//            [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]
+//
+// Builds the report of study N of the data folder DIR (settings DIR/DB.ini): the resting-ECG
+// report for protocol type 2, else the stress-test report, and saves it as PDF through the
+// report view's export. --language sets "language/report", --cm5 "show/CM5"; --option and
+// --text set report options and report texts of the study for this run (the report data
+// is not saved; the two settings are written to DIR/DB.ini). Prints
+// the pages, the file size and the times of preparation and export.
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EcgStripStart.h"
+#include "StartupLabels.h"
+#include "TErgoReportData.h"
+#include "TErgoStudy.h"
+#include "TFormEcgReport.h"
+#include "TFormErgoReport.h"
+#include "TVclErgoDatabase.h"
+#include "TfrPDFExportFilter2.h"
+#include "Translation.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FixedStart : EcgStripStart {
+  double seconds = 0.0;
+  double getStripStartTime() const override { return seconds; }
+};
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int usage() {
+  std::cerr << "usage: report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]\n"
+               "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n";
+  return 2;
+}
+
+std::pair<std::string, std::string> keyValue(const std::string& text) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos) throw std::runtime_error("KEY=VALUE expected: " + text);
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  std::filesystem::path data, out;
+  int studyId = -1;
+  std::string language;
+  bool cm5 = false, card = false;
+  FixedStart stripStart;
+  std::vector<std::pair<std::string, std::string>> options, texts;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string option = argv[i];
+      auto value = [&]() -> std::string {
+        if (i + 1 >= argc) throw std::runtime_error(option + " needs a value");
+        return argv[++i];
+      };
+      if (option == "--data")
+        data = value();
+      else if (option == "--study")
+        studyId = std::stoi(value());
+      else if (option == "--out")
+        out = value();
+      else if (option == "--language")
+        language = value();
+      else if (option == "--cm5")
+        cm5 = true;
+      else if (option == "--card")
+        card = true;
+      else if (option == "--strip-start")
+        stripStart.seconds = std::stod(value());
+      else if (option == "--option")
+        options.push_back(keyValue(value()));
+      else if (option == "--text")
+        texts.push_back(keyValue(value()));
+      else
+        return usage();
+    }
+    if (data.empty() || out.empty() || studyId < 0) return usage();
+
+    useStartupLabels();
+    i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+    TVclErgoDatabase db(data, data / "DB.ini");
+    ergoDatabase = &db;
+    db.setConfigString("language/report", language);
+    db.setConfigBool("show/CM5", cm5);
+    TErgoStudy* study = db.openStudy(studyId);
+    for (const auto& [key, value] : options) study->reportData->setOption(key, value);
+    for (const auto& [key, value] : texts) study->reportData->setUserData(key, value);
+
+    const auto start = Clock::now();
+    TfrReport* report = nullptr;
+    std::unique_ptr<TFormErgoReport> stressTest;
+    std::unique_ptr<TFormEcgReport> restingEcg;
+    std::vector<std::string> warnings;
+    if (study->protocol->getType() == 2) {
+      restingEcg = std::make_unique<TFormEcgReport>();
+      restingEcg->stripStart = &stripStart;
+      restingEcg->setStudy(study);
+      if (!card) restingEcg->report.DeletePage(TFormEcgReport::cardPage);
+      restingEcg->prepare();
+      report = &restingEcg->report;
+      warnings = restingEcg->warnings;
+    } else {
+      stressTest = std::make_unique<TFormErgoReport>();
+      stressTest->prepare(study);
+      report = stressTest->activeReport;
+      warnings = stressTest->warnings;
+    }
+    const double prepared = millisecondsSince(start);
+    const auto exportStart = Clock::now();
+    TfrPDFExportFilter2::ExportToFile(*report, out.string());
+    const double exported = millisecondsSince(exportStart);
+    for (const auto& warning : warnings) std::cerr << warning << '\n';
+    std::printf("%s: %zu pages, %.1f MB; prepared in %.0f ms, exported in %.0f ms\n", out.string().c_str(),
+                report->PreparedPages().size(), std::filesystem::file_size(out) / 1e6, prepared, exported);
+    stressTest.reset();
+    restingEcg.reset();
+    db.closeStudy(study);
+    ergoDatabase = nullptr;
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "report_pdf: " << error.what() << '\n';
+    return 1;
+  }
+}
