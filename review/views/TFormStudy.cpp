@@ -10,7 +10,10 @@
 #include "QtText.h"
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
+#include "TFrameAverageView.h"
 #include "TFrameConclusionView.h"
+#include "TFrameDataView.h"
+#include "TFrameECGView.h"
 #include "Translation.h"
 
 using i18n::_;
@@ -18,7 +21,7 @@ using i18n::_;
 namespace {
 
 constexpr int designEcgHeight = 250;
-constexpr int designDataWidth = 176;
+constexpr int designDataWidth = 240;  // wide enough for the measures without cutting them
 
 QWidget* makePanel(QWidget* parent) {
   auto* panel = new QWidget(parent);
@@ -56,6 +59,12 @@ TFormStudy::TFormStudy(QWidget* owner, TErgoStudy* study) : QWidget(owner), stud
   studyListener = std::make_unique<TErgoStudyEventListener>(this);
   study->addObserver(studyListener.get());
 
+  auto* ecgView = new TFrameECGView(panelECG, study);
+  addView("ecg", ecgView, panelECG, true);
+  ecgView->OnBeatSelected = [this](TFrameECGView* sender) { ecgViewBeatSelected(sender); };
+  ecgView->OnEventAdded = [this](TFrameECGView*) { ecgViewEventAdded(); };
+  addView("data", new TFrameDataView(panelData, study), panelData, true);
+  addView("averages", new TFrameAverageView(panelView, study), panelView, false);
   addView("conclusion", new TFrameConclusionView(panelView, study), panelView, false);
 
   ecgPanelHeight = designEcgHeight;
@@ -127,6 +136,14 @@ bool TFormStudy::isViewVisible(const std::string& name) const {
 
 void TFormStudy::reportCommand(const std::string& command) {
   (void)command;
+}
+
+void TFormStudy::ecgViewBeatSelected(TFrameECGView* sender) {
+  if (auto* data = dynamic_cast<TFrameDataView*>(view("data"))) data->setBeatIndex(sender->getSelectedBeat());
+}
+
+void TFormStudy::ecgViewEventAdded() {
+  if (TFrameStudyView* events = view("events")) events->refreshView();
 }
 
 void TFormStudy::refreshBeatViews() {

@@ -13,6 +13,7 @@
 class QCloseEvent;
 class QSplitter;
 class TErgoStudy;
+class TFrameECGView;
 class TFrameStudyView;
 
 class TFormStudy : public QWidget {
@@ -49,6 +50,8 @@ class TFormStudy : public QWidget {
   };
 
   void addView(const std::string& name, TFrameStudyView* view, QWidget* panel, bool visible);
+  void ecgViewBeatSelected(TFrameECGView* sender);
+  void ecgViewEventAdded();
   void refreshBeatViews();
   void splitterECGMoved();
   void dockEcgAtBottom();
