@@ -6,15 +6,22 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QString>
 #include <QTextDocument>
+#include <cstdint>
 
 namespace {
 
+// Plain text as RTF: braces and backslashes escaped, characters beyond ASCII as \uN?.
 std::string rtfEscaped(const std::string& text) {
   std::string out;
-  for (const char c : text) {
-    if (c == '\\' || c == '{' || c == '}') out += '\\';
-    out += c;
+  for (const QChar c : QString::fromStdString(text)) {
+    if (c == u'\\' || c == u'{' || c == u'}')
+      out += std::string("\\") + char(c.unicode());
+    else if (c.unicode() < 0x80)
+      out += char(c.unicode());
+    else
+      out += "\\u" + std::to_string(static_cast<int16_t>(c.unicode())) + "?";
   }
   return out;
 }
@@ -24,7 +31,7 @@ std::string rtfEscaped(const std::string& text) {
 void TfrRichView::AddLine(const std::string& text) {
   const auto close = RichText.rfind('}');
   if (RichText.rfind("{\\rtf", 0) == 0 && close != std::string::npos) {
-    RichText.insert(close, rtfEscaped(text) + "\\par\n");
+    RichText.insert(close, "{" + rtfEscaped(text) + "\\par}");
     return;
   }
   if (!RichText.empty()) RichText += '\n';
