@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "AverageBeatTrace.h"
 #include "EcgPaper.h"
 #include "QtText.h"
 #include "TErgoDatabase.h"
@@ -239,19 +240,10 @@ std::vector<double> TFrameAverageView::readBeat(int lead, int block) const {
 void TFrameAverageView::drawAverageBeat(int lead, int block, QPainter& painter, const QRect& rect) const {
   if (!study->averages || lead < 0 || lead >= study->averages->getChannelCount()) return;
   const std::vector<double> samples = readBeat(lead, block);
-  const int n = static_cast<int>(samples.size());
-  if (n == 0) return;
-  const int w = rect.width();
-  const double e = w / AverageBeatMeasures::windowSeconds * 0.2 * 2 *
-                   (study->signal->getMaximum() - study->signal->getMinimum());
-  const int bits = study->averages->getResolution();
-  const int middle = rect.top() + rect.height() / 2;
-  QPolygon line(n);
-  for (int i = 0; i < n; ++i) {
-    // Shifted as the integer it is, so that negative values round toward minus infinity.
-    const long long height = static_cast<long long>(e * samples[i]) >> bits;
-    line[i] = QPoint(rect.left() + w * i / n, middle - static_cast<int>(height));
-  }
+  if (samples.empty()) return;
+  const QPolygon line =
+      AverageBeatTrace::points(samples, rect, study->signal->getMaximum() - study->signal->getMinimum(),
+                               study->averages->getResolution());
   painter.save();
   painter.setClipRect(rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
   painter.setPen(QPen(Qt::black, 1));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "AverageBeatMeasures.h"
+#include "AverageBeatTrace.h"
 #include "RecordedStudy.h"
 #include "StudyFixture.h"
 #include "TFrameAverageView.h"
@@ -89,6 +91,59 @@ TEST(AverageBeatMeasures, MovedCursorsChangeTheirMeasures) {
     for (const auto& [measure, value] : c.expected)
       EXPECT_NEAR(measures[measure].value, value, 1e-9) << c.name << " " << measures[measure].name;
     EXPECT_EQ(M::stLabel(cursors), c.stLabel) << c.name;
+  }
+}
+
+// 400 px wide: 0.4 s is 200 px, so with a 5 mV range at 10 bits 1 mV (204.8 raw) rises 200 px.
+TEST(AverageBeatTrace, OneMillivoltSpansTheWidthOfFourTenthsOfASecond) {
+  const QRect cell(10, 20, 400, 300);
+  const std::vector<double> samples = {0, 204.8, -204.8, 1, -1, 2048};
+  const QPolygon points = AverageBeatTrace::points(samples, cell, 5.0, 10);
+  const int middle = 20 + 150;
+  const std::vector<QPoint> expected = {{10, middle},
+                                        {10 + 66, middle - 200},
+                                        {10 + 133, middle + 200},
+                                        {10 + 200, middle},      // 1000 >> 10 = 0
+                                        {10 + 266, middle + 1},  // -1000 >> 10 = -1: toward minus infinity
+                                        {10 + 333, middle - 2000}};
+  EXPECT_EQ(std::vector<QPoint>(points.begin(), points.end()), expected);
+}
+
+// The paper's grid over a cell of the width giving each large-square size.
+TEST(AverageBeatPaper, FinerGridsAppearAsTheSquaresGrow) {
+  testApplication();
+  const struct {
+    int width;  // L = width / 0.8 x 0.2
+    bool majorLines, minorLines, minorDots;
+  } cases[] = {{240, true, true, false},
+               {120, true, false, true},
+               {60, true, false, false},
+               {32, false, false, false}};
+  for (const auto& c : cases) {
+    QImage picture(c.width, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    TFrameAverageView::drawPaper(painter, picture.rect());
+    painter.end();
+    const double big = c.width / 0.8 * 0.2;
+    const int onMinor = static_cast<int>(big * 0.4 + 0.5);   // the second minor line
+    const int offMinor = static_cast<int>(big * 0.3 + 0.5);  // between the first two
+    const auto inked = [&](int x) {
+      int count = 0;
+      for (int y = 0; y < picture.height(); ++y) count += picture.pixelColor(x, y) != QColor(Qt::white);
+      return count;
+    };
+    // Both columns cross the horizontal lines; only the first holds a minor line or dots.
+    const int minorPixels = inked(onMinor) - inked(offMinor);
+    EXPECT_EQ(picture.pixelColor(static_cast<int>(big + 0.5), 7) == QColor(192, 192, 192), c.majorLines)
+        << c.width;
+    if (c.minorLines) EXPECT_GT(minorPixels, 40) << c.width;
+    if (c.minorDots) {
+      EXPECT_GT(minorPixels, 0) << c.width;
+      EXPECT_LE(minorPixels, 40) << c.width;
+      EXPECT_EQ(picture.pixelColor(onMinor, onMinor), QColor(192, 192, 192)) << c.width;
+    }
+    if (!c.minorLines && !c.minorDots) EXPECT_EQ(minorPixels, 0) << c.width;
   }
 }
 
