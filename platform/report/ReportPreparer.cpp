@@ -31,6 +31,13 @@ struct Group {
 // a page.
 struct Instance {
   std::vector<std::unique_ptr<TfrView>> objects;
+  // Expanded texts that hold the page-number mark, kept to be numbered again when the
+  // instance moves to the next page.
+  struct Numbered {
+    TfrView* object;
+    std::vector<std::string> lines;
+  };
+  std::vector<Numbered> numbered;
   int height = 0;
   bool stretched = false;
   int templateHeight = 0;
@@ -207,10 +214,16 @@ void PagePass::addObject(Instance& instance, const TfrView& object, const TfrBan
   copy->Parent = nullptr;
   copy->x += shift;
   if (band) copy->y -= band->y;
+  const auto numbered = [](const std::string& text) {
+    return text.find(pageNumberMark) != std::string::npos;
+  };
   if (copy->Typ == gtMemo) {
     for (auto& line : copy->Memo) line = expand(line);
+    if (std::any_of(copy->Memo.begin(), copy->Memo.end(), numbered))
+      instance.numbered.push_back({copy.get(), copy->Memo});
   } else if (auto* rich = dynamic_cast<TfrRichView*>(copy.get()); rich && rich->ExpandVariables) {
     rich->RichText = expand(rich->RichText);
+    if (numbered(rich->RichText)) instance.numbered.push_back({copy.get(), {rich->RichText}});
   }
   instance.objects.push_back(std::move(copy));
 }
@@ -252,12 +265,16 @@ Instance PagePass::build(TfrBand& band) {
 void PagePass::finish(Instance& instance) {
   const std::string number = std::to_string(pages_.size());
   instance.height = instance.templateHeight;
-  for (auto& object : instance.objects) {
-    if (object->Typ != gtMemo) continue;
-    auto* memo = static_cast<TfrMemoView*>(object.get());
-    for (auto& line : memo->Memo) replaceAll(line, pageNumberMark, number);
-    memo->LayoutText();
+  for (auto& [object, lines] : instance.numbered) {
+    auto numberedLines = lines;
+    for (auto& line : numberedLines) replaceAll(line, pageNumberMark, number);
+    if (object->Typ == gtMemo)
+      object->Memo = std::move(numberedLines);
+    else
+      static_cast<TfrRichView*>(object)->RichText = numberedLines.front();
   }
+  for (auto& object : instance.objects)
+    if (object->Typ == gtMemo) static_cast<TfrMemoView*>(object.get())->LayoutText();
   for (auto& object : instance.objects) {
     if (object->Typ != gtMemo || !instance.stretched || !object->Stretched) continue;
     auto* memo = static_cast<TfrMemoView*>(object.get());
@@ -273,6 +290,7 @@ void PagePass::put(Instance& instance, int top) {
     current_->Objects.push_back(std::move(object));
   }
   instance.objects.clear();
+  instance.numbered.clear();
 }
 
 void PagePass::print(TfrBand* band) {

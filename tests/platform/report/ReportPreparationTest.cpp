@@ -112,7 +112,7 @@ TEST_F(ReportTest, OverflowStartsPagesWithTheirHeaderAndFooterAndNumbersThem) {
   auto& footer = page.AddBand("footer", btPageFooter, 1000, 30);
   data.DataSet = "rows";
   addMemo(page, &header, 20, 20, 300, 14, {"Header"});
-  addMemo(page, &data, 20, 60, 300, 14, {"[n]"});
+  addMemo(page, &data, 20, 60, 300, 14, {"[n] on [PAGE#]"});
   addMemo(page, &footer, 20, 1000, 300, 14, {"Impreso: [DATE]"});
   addMemo(page, &footer, 400, 1000, 300, 14, {"Hoja [PAGE#]"});
   report.OnGetValue = [&](const std::string& name, std::string& value) {
@@ -133,7 +133,8 @@ TEST_F(ReportTest, OverflowStartsPagesWithTheirHeaderAndFooterAndNumbersThem) {
     EXPECT_EQ(texts.back(), "Hoja " + std::to_string(p + 1));
     const auto* footerMemo = pages[p]->Objects.back().get();
     EXPECT_EQ(footerMemo->y, pages[p]->Height - page.BottomMargin - 30);
-    for (std::size_t i = 1; i + 2 < texts.size(); ++i) EXPECT_EQ(texts[i], std::to_string(row++));
+    for (std::size_t i = 1; i + 2 < texts.size(); ++i)
+      EXPECT_EQ(texts[i], std::to_string(row++) + " on " + std::to_string(p + 1));
     for (const auto& object : pages[p]->Objects) EXPECT_LE(object->y + object->dy, pages[p]->Height);
   }
   EXPECT_EQ(row, 100);
