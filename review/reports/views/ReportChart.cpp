@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ViewPainting.h"
@@ -92,6 +93,65 @@ void ReportChart::drawAxes() {
   canvas_.setPen(pen);
   canvas_.drawLine(plotLeft_, plotTop(), plotLeft_, plotBottom_);
   canvas_.drawLine(plotLeft_, plotBottom_, plotRight(), plotBottom_);
+}
+
+void ReportChart::drawSeries(const std::vector<double>& xs, const std::vector<double>& ys, double xMinimum,
+                             double xMaximum, const QColor& ink, int penWidth, bool bars) const {
+  QPainter& canvas = canvas_;
+  const ReportChart& chart = *this;
+  const int n = static_cast<int>(std::min(xs.size(), ys.size()));
+  if (n < 2) return;
+  int i = 0;
+  while (i < n - 1 && xs[i + 1] < xMinimum) ++i;
+  if (i >= n - 1) return;
+  canvas.save();
+  canvas.setClipRect(chart.dataClip(), Qt::IntersectClip);
+  QPen pen(ink);
+  pen.setWidth(penWidth);
+  canvas.setPen(pen);
+  canvas.setBrush(bars ? QBrush(ink) : QBrush(Qt::NoBrush));
+  const double onePixel = 1.0 / chart.pixelsPerX();
+  const int zero = chart.Y(0.0);
+  const auto stroke = [&](int x, int y0, int y1) {
+    if (y0 == y1)
+      canvas.drawPoint(x, y0);
+    else
+      canvas.drawLine(x, y0, x, y1);
+  };
+  while (i < n - 1 && xs[i] < xMaximum) {
+    const int x = chart.X(xs[i]);
+    if (xs[i + 1] - xs[i] >= onePixel) {
+      const int x1 = chart.X(xs[i + 1]);
+      if (bars) {
+        canvas.fillRect(
+            QRect(QPoint(x, zero), QPoint(x1, chart.Y(ys[i]))).normalized().adjusted(0, 0, -1, -1), ink);
+      } else {
+        const int y = chart.Y(ys[i]), y1 = chart.Y(ys[i + 1]);
+        if (x == x1 && y == y1)
+          canvas.drawPoint(x, y);
+        else
+          canvas.drawLine(x, y, x1, y1);
+      }
+      ++i;
+      continue;
+    }
+    double low = ys[i], high = ys[i];
+    int k = i + 1;
+    for (; k < n && xs[k] - xs[i] < onePixel; ++k) {
+      if (ys[k] > high)
+        high = ys[k];
+      else if (ys[k] < low)
+        low = ys[k];
+    }
+    if (bars) {
+      stroke(x, zero, chart.Y(std::min(low, 0.0)));
+      stroke(x, zero, chart.Y(std::max(high, 0.0)));
+    } else {
+      stroke(x, chart.Y(low), chart.Y(high));
+    }
+    i = k - 1;
+  }
+  canvas.restore();
 }
 
 }  // namespace views

@@ -2,10 +2,12 @@
 // Internal to the report views: the chart frame of the trend, plot and histogram views,
 // a value axis on the left and a time or x axis at the bottom, with dotted grid lines,
 // labels every whole number of intervals and 2-pixel axes.
+#include <QColor>
 #include <QRect>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -38,6 +40,12 @@ class ReportChart {
   void drawXLabels(double interval, double labelSpace, int labelHalfWidth,
                    const std::function<std::string(double)>& text);
   void drawAxes();
+
+  // A series in x order, clipped to the plot: a line (or bars from the zero line) between
+  // points at least a pixel apart; points closer than that merge into one vertical stroke
+  // from their lowest to their highest value.
+  void drawSeries(const std::vector<double>& xs, const std::vector<double>& ys, double xMinimum,
+                  double xMaximum, const QColor& ink, int penWidth, bool bars) const;
 
   // The first label at or above the minimum for a step, as the axes place them.
   static double firstLabel(double minimum, double step);

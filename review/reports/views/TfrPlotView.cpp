@@ -29,7 +29,6 @@ void TfrPlotView::CustomDraw(QPainter& canvas) {
   canvas.setClipRect(chart.dataClip(), Qt::IntersectClip);
   const QColor ink = colorFromCode(color);
   canvas.setPen(QPen(ink, 1));
-  canvas.setBrush(style > 1 ? QBrush(ink) : QBrush(Qt::NoBrush));
   if (style == 0) {
     const QRect plot = chart.dataClip();
     std::vector<bool> marked(static_cast<size_t>(plot.width()) * plot.height(), false);
@@ -44,17 +43,7 @@ void TfrPlotView::CustomDraw(QPainter& canvas) {
     }
     canvas.drawPoints(points.data(), static_cast<int>(points.size()));
   } else {
-    const int zero = chart.Y(0.0);
-    for (int i = 0; i + 1 < n; ++i) {
-      if (xValues[i] >= xMaximum) break;
-      if (xValues[i + 1] < xMinimum) continue;
-      const int x = chart.X(xValues[i]), x1 = chart.X(xValues[i + 1]);
-      if (style == 1)
-        canvas.drawLine(x, chart.Y(yValues[i]), x1, chart.Y(yValues[i + 1]));
-      else
-        canvas.fillRect(
-            QRect(QPoint(x, zero), QPoint(x1, chart.Y(yValues[i]))).normalized().adjusted(0, 0, -1, -1), ink);
-    }
+    chart.drawSeries(xValues, yValues, xMinimum, xMaximum, ink, 1, style != 1);
   }
   canvas.restore();
 }
