@@ -137,6 +137,14 @@ TEST_F(EcgViewTest, LeadGroupsShowTheirLeadsAndNeverCm5ExceptByItsOwnBox) {
   EXPECT_FALSE(part<QCheckBox>(*plain, "checkLeadCM5")->isVisible());
 }
 
+TEST_F(EcgViewTest, ALeadTheRecordingLacksCannotBeShownOrChosen) {
+  study->signal->getChannel(1)->setName("X");
+  auto view = makeView();
+  EXPECT_EQ(view->leadChannel(1), -1);
+  EXPECT_EQ(shownChannels(*view), (std::vector<int>{0, 2}));
+  EXPECT_FALSE(part<QCheckBox>(*view, "checkLeadII")->isEnabled());
+}
+
 TEST_F(EcgViewTest, ScalesSetTheStripsUnits) {
   auto view = makeView();
   const struct {
