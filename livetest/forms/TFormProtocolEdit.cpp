@@ -59,6 +59,7 @@ TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
   modes->addButton(ui->rbRamp, rampMode);
   ui->rbStages->setChecked(true);
   ui->lvStages->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui->lvStages->horizontalHeader()->setStretchLastSection(true);
   ui->lvStages->verticalHeader()->setDefaultSectionSize(ui->lvStages->fontMetrics().height() + 6);
   ui->lvStages->addActions({ui->ActionAddStage, ui->ActionEditStage, ui->ActionDeleteStage});
 
