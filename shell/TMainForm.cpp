@@ -18,6 +18,7 @@
 #include "BeatTypeLabels.h"
 #include "BusyCursor.h"
 #include "ErgoError.h"
+#include "FormIcons.h"
 #include "IBeatClassificatorObserver.h"
 #include "ModalResult.h"
 #include "ProgramLanguage.h"
@@ -77,7 +78,7 @@ std::string attribute(TErgoStudy& study, const char* key) {
 }  // namespace
 
 TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::TMainForm>()) {
-  Q_INIT_RESOURCE(icons);  // the images live in this static library
+  useFormIcons();
   ui->setupUi(this);
   setCentralWidget(ui->mdiArea);
   ui->mdiArea->setBackground(palette().brush(QPalette::Dark));

@@ -53,10 +53,11 @@ class ColorItemDelegate : public QStyledItemDelegate {
     painter->drawText(rect.adjusted(4, 2, -27, 0), Qt::AlignLeft | Qt::AlignTop,
                       index.data(Qt::DisplayRole).toString());
     const QVariant swatch = index.data(Qt::DecorationRole);
-    if (swatch.canConvert<QColor>())
-      painter->fillRect(
-          QRect(QPoint(rect.right() - 24, rect.top() + 1), QPoint(rect.right() - 1, rect.bottom() - 1)),
-          swatch.value<QColor>());
+    if (!swatch.canConvert<QColor>()) return;
+    const QRect box(QPoint(rect.right() - 24, rect.top() + 1), QPoint(rect.right() - 1, rect.bottom() - 1));
+    painter->fillRect(box, swatch.value<QColor>());
+    painter->setPen(option.palette.color(QPalette::Mid));  // white swatches on a white list
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width() + 30, itemHeight};
