@@ -2,7 +2,7 @@
 // Draws prepared pages on any QPainter: preview images, printers, PNG files. Each object
 // gets the scale and offset of the target and draws itself.
 #include <QImage>
-#include <QPointF>
+#include <QPoint>
 #include <string>
 
 class QPainter;

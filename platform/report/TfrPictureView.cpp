@@ -41,10 +41,9 @@ void TfrPictureView::Clear() {
   Kind = pkNone;
 }
 
-QRectF TfrPictureView::PictureRect(const QRectF& box, double pixelsPerPictureUnitX,
-                                   double pixelsPerPictureUnitY) const {
-  double width = Picture.width() * pixelsPerPictureUnitX;
-  double height = Picture.height() * pixelsPerPictureUnitY;
+QRectF TfrPictureView::PictureRect(const QRectF& box, double scaleX, double scaleY) const {
+  double width = Picture.width() * scaleX;
+  double height = Picture.height() * scaleY;
   if (Stretch) {
     if (!KeepRatio || width <= 0 || height <= 0) return box;
     const double k = std::min(box.width() / width, box.height() / height);
@@ -64,7 +63,6 @@ void TfrPictureView::Draw(QPainter& canvas) {
     canvas.save();
     canvas.setClipRect(GetClipRgn(), Qt::IntersectClip);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-    // An unstretched picture shows one of its pixels per report unit.
     canvas.drawImage(PictureRect(QRectF(x, y, dx, dy), ScaleX, ScaleY), Picture);
     canvas.restore();
   }

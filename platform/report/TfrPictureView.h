@@ -20,8 +20,9 @@ class TfrPictureView : public TfrView {
   bool LoadFromData(const std::string& bytes);
   void Clear();
 
-  // The rectangle of the box, in the units of the given box, that the picture covers.
-  QRectF PictureRect(const QRectF& box, double pixelsPerPictureUnitX, double pixelsPerPictureUnitY) const;
+  // The part of the box (device pixels) that the picture covers. Unstretched, one picture
+  // pixel spans scaleX by scaleY device pixels, that is one report unit.
+  QRectF PictureRect(const QRectF& box, double scaleX, double scaleY) const;
 
   QImage Picture;
   int Kind = pkNone;
