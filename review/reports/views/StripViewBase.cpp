@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ClockTime.h"
 #include "NumberSteps.h"
 #include "TBeatList.h"
 #include "TSignal.h"
@@ -60,11 +61,11 @@ int StripViewBase::meanOf(const std::vector<short>& lead, int first, int count) 
 }
 
 double StripViewBase::startClock() const {
-  return (dateTime - std::trunc(dateTime)) * 24 * 60 * 60 + stripStart;
+  return secondsFromDays(dateTime - std::trunc(dateTime)) + stripStart;
 }
 
 void StripViewBase::drawDate(QPainter& canvas, int x, int y) const {
-  if (dateTime > 0) views::textOut(canvas, x, y, views::shortDate(dateTime + stripStart / 86400));
+  if (dateTime > 0) views::textOut(canvas, x, y, views::shortDate(daysFromSeconds(stripStart, dateTime)));
 }
 
 void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ClockTime.h"
 #include "TSignal.h"
 #include "ViewPainting.h"
 
@@ -68,9 +69,9 @@ void TfrFullDisclosureView::drawRowLabels(QPainter& canvas, QRect rect) const {
   views::setBold(canvas, true);
   if (dateTime > 0)
     views::textOut(canvas, rect.left() + static_cast<int>(1.3 * views::textWidth(canvas, "00:00:00")),
-                   rect.top(), views::shortDate(dateTime + startTime / 86400));
+                   rect.top(), views::shortDate(daysFromSeconds(startTime, dateTime)));
   const double h = static_cast<double>(rect.height()) / rowCount;
-  const double c0 = (dateTime - std::trunc(dateTime)) * 24 * 60 * 60 + startTime;
+  const double c0 = secondsFromDays(dateTime - std::trunc(dateTime)) + startTime;
   long long s = static_cast<long long>(c0);
   s = (s + 9) / 10 * 10;
   for (int i = 0; i < rowCount; ++i) {

@@ -6,6 +6,7 @@
 
 #include "ColorCode.h"
 #include "ReportChart.h"
+#include "ReportUnits.h"
 #include "TTrend.h"
 #include "ViewPainting.h"
 
@@ -27,7 +28,7 @@ void TfrMinMaxTrendView::drawData(QPainter& canvas, const views::ReportChart& ch
   pen.setWidth(1);
   canvas.setPen(pen);
   canvas.setBrush(Qt::NoBrush);
-  const int r = views::roundPixel(ScaleX * 0.5 * 18 * 0.2);
+  const int r = views::roundPixel(ScaleX * 0.5 * report_units::unitsPerMm);  // half a millimetre
   size_t i = 0;
   while (i < n && times[i] < timeMinimum) ++i;
   for (; i < n && times[i] < timeMaximum; ++i) {
