@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -256,6 +257,32 @@ TEST_F(ProtocolEditTest, SavesUnderAnotherNameAndDeletes) {
   EXPECT_FALSE(database->getProtocol("Bruce", protocol));
   EXPECT_TRUE(database->getProtocol("Bruce corto", protocol));
   EXPECT_TRUE(database->getProtocol("Bruce modificado", protocol));
+}
+
+// "Nuevo" shows the new protocol's mode whatever the protocol before it showed; deleting an
+// unsaved new protocol leaves a stored protocol of the same name alone.
+TEST_F(ProtocolEditTest, NewProtocolAfterARamp) {
+  TFormProtocolEdit editor;
+  types(editor)->setCurrentIndex(0);
+  choose(editor, "Ramp");
+  EXPECT_TRUE(child<QRadioButton>(editor, "rbRamp")->isChecked());
+  EXPECT_EQ(child<QStackedWidget>(editor, "PageControl")->currentWidget()->objectName(), "tsRamp");
+  click(editor, "btNewProtocol");
+  EXPECT_EQ(editor.protocol.getMode(), 0);
+  EXPECT_TRUE(child<QRadioButton>(editor, "rbStages")->isChecked());
+  EXPECT_EQ(child<QStackedWidget>(editor, "PageControl")->currentWidget()->objectName(), "tsStages");
+
+  answerNextMessage(QMessageBox::No);
+  types(editor)->setCurrentIndex(3);
+  click(editor, "btNewProtocol");
+  editor.protocol.insertStage(0)->setPhase(0);
+  click(editor, "btSaveProtocol");
+  TErgoProtocol stored;
+  ASSERT_TRUE(database->getProtocol("Protocolo nuevo", stored));
+  click(editor, "btNewProtocol");
+  answerNextMessage(QMessageBox::Yes);
+  click(editor, "btDeleteProtocol");
+  EXPECT_TRUE(database->getProtocol("Protocolo nuevo", stored));
 }
 
 // With the English catalogue the list shows English names and loads the stored protocols
