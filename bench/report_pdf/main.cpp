@@ -1,24 +1,30 @@
 // report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]
 //            [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]
+//            [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf]
 //
 // Builds the report of study N of the data folder DIR (settings DIR/DB.ini): the resting-ECG
 // report for protocol type 2, else the stress-test report, and saves it as PDF through the
 // report view's export. --language sets "language/report", --cm5 "show/CM5"; --option and
 // --text set report options and report texts of the study for this run (the report data
 // is not saved; the two settings are written to DIR/DB.ini). Prints
-// the pages, the file size and the times of preparation and export.
+// the pages, the file size and the times of preparation and export. --add-event and
+// --conclusion store events and the conclusion in the study first, through the study model.
 #include <QApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "EcgStripStart.h"
 #include "StartupLabels.h"
+#include "TErgoEvent.h"
+#include "TErgoEventList.h"
 #include "TErgoReportData.h"
 #include "TErgoStudy.h"
 #include "TFormEcgReport.h"
@@ -42,7 +48,8 @@ double millisecondsSince(Clock::time_point start) {
 
 int usage() {
   std::cerr << "usage: report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]\n"
-               "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n";
+               "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n"
+               "                  [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf]\n";
   return 2;
 }
 
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
   bool cm5 = false, card = false;
   FixedStart stripStart;
   std::vector<std::pair<std::string, std::string>> options, texts;
+  std::vector<std::string> events;
+  std::filesystem::path conclusion;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
@@ -88,6 +97,10 @@ int main(int argc, char** argv) {
         options.push_back(keyValue(value()));
       else if (option == "--text")
         texts.push_back(keyValue(value()));
+      else if (option == "--add-event")
+        events.push_back(value());
+      else if (option == "--conclusion")
+        conclusion = value();
       else
         return usage();
     }
@@ -100,6 +113,27 @@ int main(int argc, char** argv) {
     db.setConfigString("language/report", language);
     db.setConfigBool("show/CM5", cm5);
     TErgoStudy* study = db.openStudy(studyId);
+    for (const std::string& text : events) {
+      std::istringstream fields(text);
+      std::string position, duration, description;
+      std::getline(fields, position, ':');
+      std::getline(fields, duration, ':');
+      std::getline(fields, description);
+      TErgoEvent& event = *study->eventList->addEvent();
+      event.position = std::stod(position);
+      event.duration = std::stod(duration);
+      event.setDescription(description);
+      event.showReport = true;
+    }
+    if (!events.empty()) study->eventList->save();
+    if (!conclusion.empty()) {
+      std::ifstream in(conclusion, std::ios::binary);
+      if (!in) throw std::runtime_error("cannot read " + conclusion.string());
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      study->properties["conclusion"] = bytes.str();
+      db.saveStudy(*study);
+    }
     for (const auto& [key, value] : options) study->reportData->setOption(key, value);
     for (const auto& [key, value] : texts) study->reportData->setUserData(key, value);
 

@@ -114,8 +114,8 @@ void summaryPage(TfrReport& report, bool thirteenLeads) {
   auto pair = [&](int column, int row, const char* label, const std::string& value, int valueWidth = 0) {
     const int x = column == 0 ? left : left + 372;
     const int y = patient.y + 2 + row;
-    t.memo(&patient, x, y, 124, 14, {label}, 9, true);
-    t.memo(&patient, x + 126, y, valueWidth ? valueWidth : 222, 14, {value}, 9);
+    t.memo(&patient, x, y, 150, 14, {label}, 9, true).WordWrap = false;
+    t.memo(&patient, x + 152, y, valueWidth ? valueWidth : 216, 14, {value}, 9);
   };
   pair(0, 0, DN_(R, "Paciente"), "[demo/patient/name] [demo/patient/surname]");
   pair(1, 0, DN_(R, "Fecha"), "[studyDateTime]");
@@ -135,9 +135,9 @@ void summaryPage(TfrReport& report, bool thirteenLeads) {
   pair(0, 104, DN_(R, "Doctor"), "[demo/doctorName]");
   pair(1, 104, DN_(R, "Referido por"), "[demo/referringDoctorName]");
   t.hline(&patient, left, top + 120, width);
-  pair(0, 124, DN_(R, "Indicación/motivo"), "[demo/indication]", width - 126);
-  pair(0, 138, DN_(R, "Medicación/tratamiento"), "[demo/treatment]", width - 126);
-  pair(0, 152, DN_(R, "Observaciones"), "[demo/comments]", width - 126);
+  pair(0, 124, DN_(R, "Indicación/motivo"), "[demo/indication]", width - 152);
+  pair(0, 138, DN_(R, "Medicación/tratamiento"), "[demo/treatment]", width - 152);
+  pair(0, 152, DN_(R, "Observaciones"), "[demo/comments]", width - 152);
   top += patient.dy;
 
   TfrBand& risk = t.band("MDRiskFactor", btMasterData, top, 42);
