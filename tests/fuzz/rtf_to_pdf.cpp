@@ -24,6 +24,11 @@ void makeApplication() {
 
 }  // namespace
 
+// Fontconfig keeps its caches until the process ends; the application is never destroyed.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   makeApplication();
