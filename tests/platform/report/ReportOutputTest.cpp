@@ -182,15 +182,16 @@ TEST_F(ReportTest, PageImageShowsEachObjectInItsBox) {
   red.fill(Qt::red);
   TempDir dir;
   ASSERT_TRUE(red.save(QString::fromStdString((dir / "logo.bmp").string())));
-  for (const bool centred : {false, true}) {
+  for (const int fit : {0, 1, 2}) {  // fitted top-left, fitted centred, natural size
     auto picture = std::make_unique<TfrPictureView>();
     ASSERT_TRUE(picture->LoadFromFile((dir / "logo.bmp").string()));
     EXPECT_EQ(picture->Kind, pkBitmap);
-    picture->x = centred ? 300 : 100;
+    picture->x = 100 + 200 * fit;
     picture->y = 300;
     picture->dx = 72;
     picture->dy = 72;
-    picture->Centered = centred;
+    picture->Centered = fit == 1;
+    picture->Stretch = fit != 2;
     page.Add(std::move(picture));
   }
   auto probe = std::make_unique<ProbeView>();
@@ -214,6 +215,10 @@ TEST_F(ReportTest, PageImageShowsEachObjectInItsBox) {
   EXPECT_EQ(image.pixel(270, 700), qRgb(255, 255, 255));
   EXPECT_EQ(image.pixel(670, 620), qRgb(255, 255, 255));
   EXPECT_EQ(image.pixel(670, 672), qRgb(255, 0, 0));
+  // Unstretched: a picture pixel per report unit, 100 x 50 clipped to the 72 x 72 box.
+  EXPECT_EQ(image.pixel(1000 + 142, 600 + 98), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(1000 + 142, 600 + 102), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(1000 + 146, 620), qRgb(255, 255, 255));
   const auto& drawn = static_cast<const ProbeView&>(*report.PreparedPages()[0]->Objects.back());
   EXPECT_EQ(drawn.drawnRect, QRect(200, 1000, 720, 72));
   EXPECT_DOUBLE_EQ(drawn.drawnScale, 2.0);

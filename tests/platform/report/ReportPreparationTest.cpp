@@ -140,6 +140,19 @@ TEST_F(ReportTest, OverflowStartsPagesWithTheirHeaderAndFooterAndNumbersThem) {
   EXPECT_EQ(row, 100);
 }
 
+TEST_F(ReportTest, BandsTallerThanAPageEachTakeAPageOfTheirOwn) {
+  CountedDataset rows("rows", 3);
+  report.AddDataset(rows.dataset);
+  auto& page = report.AddPage();
+  page.AddBand("header", btPageHeader, 20, 30);
+  auto& data = page.AddBand("data", btMasterData, 60, 1500);
+  data.DataSet = "rows";
+  addMemo(page, &data, 20, 60, 300, 14, {"tall"});
+  report.PrepareReport();
+  ASSERT_EQ(report.PreparedPages().size(), 3u);
+  for (const auto& prepared : report.PreparedPages()) EXPECT_THAT(pageTexts(*prepared), ElementsAre("tall"));
+}
+
 TEST_F(ReportTest, CallbacksRunOncePerObjectAndInstanceInOrder) {
   // A counter expression must see one evaluation per band instance, overflow or not.
   CountedDataset rows("rows", 60);
