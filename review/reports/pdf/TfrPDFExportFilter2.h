@@ -5,7 +5,12 @@
 // corner. Memo text is written in Arial by style, pictures and graphic views become one
 // image each (graphic views rasterised at 300 dpi), rich text is laid out by TRTF2PDF.
 // The document is kept in memory and written to the stream whole at the end of the
-// document.
+// document, where a failure can still be reported.
+//
+// What QPdfWriter decides for itself: fonts are embedded as subsets of the installed faces
+// (Liberation Sans for Arial) instead of being named as the reader's standard fonts, image
+// objects get the writer's own names, bitmaps are stored Flate-compressed RGB and JPEG
+// pictures are encoded again as JPEG.
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>

@@ -88,7 +88,7 @@ inline QStringList fonts(const std::filesystem::path& file) {
 
 struct Image {
   int page, width, height, xPpi, yPpi;
-  QString color;
+  QString color, encoding;
 };
 
 inline std::vector<Image> images(const std::filesystem::path& file) {
@@ -98,7 +98,7 @@ inline std::vector<Image> images(const std::filesystem::path& file) {
     const QStringList f = lines[i].split(' ', Qt::SkipEmptyParts);
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
     if (f.size() < 14 || f[2] != "image") continue;
-    result.push_back({f[0].toInt(), f[3].toInt(), f[4].toInt(), f[12].toInt(), f[13].toInt(), f[5]});
+    result.push_back({f[0].toInt(), f[3].toInt(), f[4].toInt(), f[12].toInt(), f[13].toInt(), f[5], f[8]});
   }
   return result;
 }

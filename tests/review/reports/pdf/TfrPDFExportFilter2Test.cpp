@@ -276,6 +276,10 @@ TEST(TfrPDFExportFilter2, PicturesArePlacedByStretchAndKeepRatioAndOnlyBitmapsAn
   ASSERT_EQ(images.size(), 3u);
   EXPECT_EQ(images[0].width, 100);
   EXPECT_EQ(images[0].height, 50);
+  // Bitmaps stay exact, JPEG pictures stay JPEG.
+  EXPECT_EQ(images[0].encoding, "image");
+  EXPECT_EQ(images[1].encoding, "jpeg");
+  EXPECT_EQ(images[2].encoding, "image");
 
   const QImage page = pdf.render(72);
   const auto redIn = [&](int y) {
@@ -357,6 +361,35 @@ TEST(TfrPDFExportFilter2, RichTextIsLaidOutInItsBox) {
   EXPECT_EQ(words[1].text, "normal");
   EXPECT_NEAR(words[0].xMin, 100 * pointsPerUnit, 0.5);
   EXPECT_NEAR(words[0].yMax - 0.212 * 12, 200 * pointsPerUnit + 12, 0.5);
+}
+
+// A graphic view whose drawing fails.
+class FailingGraphic : public TfrCustomGraphicView {
+ public:
+  std::unique_ptr<TfrView> clone() const override { return std::make_unique<FailingGraphic>(*this); }
+
+ protected:
+  void CustomDraw(QPainter&) override { throw ErgoError("sin datos"); }
+};
+
+TEST(TfrPDFExportFilter2, AFailedExportReachesTheCallerAndLeavesTheFileAsItWas) {
+  testApplication();
+  TempDir dir;
+  const auto path = dir / "informe.pdf";
+  {
+    QFile old(pdfprobe::path(path));
+    old.open(QIODevice::WriteOnly);
+    old.write("anterior");
+  }
+  TfrReport report;
+  auto& page = report.AddPage();
+  auto& view = page.Add(std::make_unique<FailingGraphic>());
+  view.dx = view.dy = 100;
+  report.PrepareReport();
+  EXPECT_THROW(TfrPDFExportFilter2::ExportToFile(report, path.string()), ErgoError);
+  QFile old(pdfprobe::path(path));
+  old.open(QIODevice::ReadOnly);
+  EXPECT_EQ(old.readAll(), "anterior");
 }
 
 TEST(TfrPDFExportFilter2, FailuresToWriteReachTheCallerWithTheFileName) {
