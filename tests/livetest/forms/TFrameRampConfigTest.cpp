@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
+#include <memory>
+
 #include "FormChild.h"
 #include "ProtocolFormsFixture.h"
 
@@ -12,15 +14,20 @@ namespace {
 
 class RampConfigTest : public ProtocolFormsFixture {
  protected:
+  void SetUp() override {
+    ProtocolFormsFixture::SetUp();
+    ramp = std::make_unique<TFrameRampConfig>();
+  }
   void TearDown() override {
+    ramp.reset();
     TFrameRampConfig::patientAgeText = nullptr;
     ProtocolFormsFixture::TearDown();
   }
 
-  QString text(const char* name) { return child<QLineEdit>(frame, name)->text(); }
-  int position(const char* name) { return child<QSpinBox>(frame, name)->value(); }
+  QString text(const char* name) { return child<QLineEdit>(*ramp, name)->text(); }
+  int position(const char* name) { return child<QSpinBox>(*ramp, name)->value(); }
 
-  TFrameRampConfig frame;
+  std::unique_ptr<TFrameRampConfig> ramp;
 };
 
 // Age 40, or an age that is not a whole number: VO2 max 42.18, walking from 3 to 6 km/h,
@@ -35,9 +42,9 @@ TEST_F(RampConfigTest, DefaultsFollowThePatientsAge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.age.toStdString());
     TFrameRampConfig::patientAgeText = [&c] { return c.age; };
-    child<QRadioButton>(frame, "rbJogging")->setChecked(true);
-    child<QLineEdit>(frame, "edRSpeedRec")->setText("2");
-    frame.setDefaults();
+    child<QRadioButton>(*ramp, "rbJogging")->setChecked(true);
+    child<QLineEdit>(*ramp, "edRSpeedRec")->setText("2");
+    ramp->setDefaults();
     EXPECT_EQ(text("edRVO2MaxExp"), c.vo2);
     EXPECT_EQ(text("edRVO2MaxDef"), c.vo2);
     EXPECT_EQ(text("edRInclineEnd"), c.finalIncline);
@@ -46,14 +53,14 @@ TEST_F(RampConfigTest, DefaultsFollowThePatientsAge) {
     EXPECT_EQ(text("edRSpeedRec"), "0,0");
     EXPECT_EQ(text("edRInclineInit"), "0,0");
     EXPECT_EQ(position("udSpeedEnd"), 60);
-    EXPECT_EQ(frame.exerciseType(), ExerciseType::walking);
-    EXPECT_EQ(child<QTimeEdit>(frame, "dtpTestLapse")->time(), QTime(0, 10, 0));
+    EXPECT_EQ(ramp->exerciseType(), ExerciseType::walking);
+    EXPECT_EQ(child<QTimeEdit>(*ramp, "dtpTestLapse")->time(), QTime(0, 10, 0));
   }
   TFrameRampConfig::patientAgeText = nullptr;
-  frame.setDefaults();
+  ramp->setDefaults();
   EXPECT_EQ(text("edRVO2MaxExp"), "42,18");
 
-  const RampPlan plan = frame.plan();
+  const RampPlan plan = ramp->plan();
   EXPECT_EQ(plan.testSeconds, 600);
   EXPECT_FLOAT_EQ(plan.speedInit, 3);
   EXPECT_FLOAT_EQ(plan.speedEnd, 6);
@@ -63,42 +70,42 @@ TEST_F(RampConfigTest, DefaultsFollowThePatientsAge) {
 
 // The final incline and the desired VO2 follow each other; edits and up-downs mirror.
 TEST_F(RampConfigTest, EditsUpDownsAndVO2FollowEachOther) {
-  frame.setDefaults();
+  ramp->setDefaults();
   // Jogging: 8.0 and 12.0 km/h, the final incline kept, the desired VO2 raised.
-  child<QRadioButton>(frame, "rbJogging")->click();
+  child<QRadioButton>(*ramp, "rbJogging")->click();
   EXPECT_EQ(text("edRSpeedInit"), "8,0");
   EXPECT_EQ(text("edRSpeedEnd"), "12,0");
   EXPECT_EQ(text("edRInclineEnd"), "15,8");
   EXPECT_EQ(text("edRVO2MaxExp"), "72,28");
 
   // A desired VO2 that needs more than 40 % leaves the final incline at 40.0.
-  child<QLineEdit>(frame, "edRVO2MaxExp")->setText("130");
+  child<QLineEdit>(*ramp, "edRVO2MaxExp")->setText("130");
   EXPECT_EQ(text("edRInclineEnd"), "40,0");
   EXPECT_EQ(position("UpDown6"), 400);
-  child<QLineEdit>(frame, "edRVO2MaxExp")->setText("61,79");
+  child<QLineEdit>(*ramp, "edRVO2MaxExp")->setText("61,79");
   EXPECT_EQ(text("edRInclineEnd"), "10,0");
 
   // Typing a final speed (comma or point) moves its up-down and recomputes the VO2.
-  child<QLineEdit>(frame, "edRSpeedEnd")->setText("10.5");
+  child<QLineEdit>(*ramp, "edRSpeedEnd")->setText("10.5");
   EXPECT_EQ(position("udSpeedEnd"), 105);
   EXPECT_EQ(text("edRVO2MaxExp"), "54,50");
-  child<QLineEdit>(frame, "edRInclineInit")->setText("5,7");
+  child<QLineEdit>(*ramp, "edRInclineInit")->setText("5,7");
   EXPECT_EQ(position("UpDown5"), 57);
-  child<QSpinBox>(frame, "udSpeedInit")->setValue(41);
+  child<QSpinBox>(*ramp, "udSpeedInit")->setValue(41);
   EXPECT_EQ(text("edRSpeedInit"), "4,1");
 
   // A cleared edit reads "0".
   for (const char* name : {"edRSpeedInit", "edRSpeedEnd", "edRInclineRec"}) {
-    child<QLineEdit>(frame, name)->setText("");
+    child<QLineEdit>(*ramp, name)->setText("");
     EXPECT_EQ(text(name), "0") << name;
   }
   EXPECT_EQ(position("udSpeedInit"), 0);
 
-  child<QSpinBox>(frame, "upMakeEvent")->setValue(2);
+  child<QSpinBox>(*ramp, "upMakeEvent")->setValue(2);
   EXPECT_EQ(text("edMakeEvent"), "2");
-  EXPECT_EQ(frame.plan().eventMinutes, 2);
-  child<QLineEdit>(frame, "edMakeEvent")->setText("x");
-  EXPECT_EQ(frame.plan().eventMinutes, 3);
+  EXPECT_EQ(ramp->plan().eventMinutes, 2);
+  child<QLineEdit>(*ramp, "edMakeEvent")->setText("x");
+  EXPECT_EQ(ramp->plan().eventMinutes, 3);
 }
 
 }  // namespace
