@@ -20,6 +20,11 @@ void Gauge::setProgress(int value) {
   update();
 }
 
+void Gauge::setShowText(bool show) {
+  showText = show;
+  update();
+}
+
 int Gauge::percent() const {
   if (maxValue <= 0) return 0;
   return std::clamp(static_cast<int>(100.0 * progress / maxValue), 0, 100);

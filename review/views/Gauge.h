@@ -14,6 +14,8 @@ class Gauge : public QWidget {
   int getProgress() const { return progress; }
   // The truncated percentage of progress over the maximum, held within 0..100.
   int percent() const;
+  // Whether the percentage is written over the bar.
+  void setShowText(bool show);
 
   QSize sizeHint() const override { return {120, 16}; }
 

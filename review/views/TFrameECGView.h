@@ -3,8 +3,6 @@
 // annotations, a toolbar for leads, scales, time jumps, display switches and events, and a
 // side panel with the selected beat's stage, the stage's machine values and the heart rate
 // against the predicted maximum and submaximal rates. Beats are never edited here.
-#include <QLabel>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -12,15 +10,13 @@
 
 #include "TFrameStudyView.h"
 
-class Gauge;
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 class TECGFilter;
 class TLinearEcgDisplay;
+
+namespace Ui {
+class TFrameECGView;
+}
 
 class TFrameECGView : public TFrameStudyView {
   Q_OBJECT
@@ -38,7 +34,7 @@ class TFrameECGView : public TFrameStudyView {
   // Index in the study's beat list of the beat last selected in the strip; 0 until then.
   int getSelectedBeat() const { return selectedBeat; }
   // The strip; the resting-ECG report reads its start time.
-  TLinearEcgDisplay* display() const { return ecgDisplay; }
+  TLinearEcgDisplay* display() const;
 
   // Channel of the lead in the study signal (-1 when the signal has no such lead).
   int leadChannel(int lead) const { return leadChannels[lead]; }
@@ -55,9 +51,7 @@ class TFrameECGView : public TFrameStudyView {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void buildToolbar(QWidget* bar);
-  QWidget* buildStagePanel();
-  void buildLeadPanel();
+  void connectControls();
   void applyColors();
 
   void cbChannelsChange(int group);
@@ -81,29 +75,6 @@ class TFrameECGView : public TFrameStudyView {
   int selectedBeat = 0;
   std::string stageText;
 
-  TLinearEcgDisplay* ecgDisplay;
-  QToolButton* btChannels;
-  QLabel* Label3;
-  QLineEdit* edJumpToTime;
-  QPushButton* btJumpToTime;
-  QComboBox* cbScale;
-  QLabel* lbScaleUnits;
-  QComboBox* cbTimeScale;
-  QLabel* lbTimeScaleUnits;
-  QToolButton* sbAnnotations;
-  QToolButton* sbFilteredECG;
-  QToolButton* sbStageInfo;
-  QToolButton* sbCalibrators;
-  QPushButton* btPreviousStage;
-  QPushButton* btNextStage;
-  QPushButton* Button1;
-  QFrame* panelLeads;
-  QComboBox* cbChannels;
+  std::unique_ptr<Ui::TFrameECGView> ui;
   std::array<QCheckBox*, leadCount> leadChecks{};
-  QFrame* panelStageInfo;
-  QLabel *lbProtocol, *lbProtocolTimer, *lbStage, *lbStageTimer, *lbStageDuration;
-  QLabel *lbSpeed, *lbIncline, *lbWorkload, *lbBPM, *lbMaxBPM, *lbSubMaxBPM;
-  QLabel *lbElapsedCaption, *lbSpeedCaption, *lbInclineCaption, *lbWorkloadCaption, *lbBPMCaption,
-      *lbMaxCaption, *lbSubMaxCaption;
-  Gauge *gaugeStageProgress, *gaugeMaxBPM, *gaugeSubMaxBPM;
 };
