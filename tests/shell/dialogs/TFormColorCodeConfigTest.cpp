@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,16 @@ TEST_F(ColorCodeConfigTest, BuiltInGroupListedWithItsColours) {
         EXPECT_EQ(texts(list(form, 1)), QStringList({"PLabel", "QLabel", "RLabel", "SLabel", "TLabel"}));
         EXPECT_EQ(texts(list(form, 2)), QStringList({"Normal"}));
         EXPECT_EQ(child<TLinearEcgDisplay>(form, "ecgDisplay")->colorCodes().text("Grid"), "12632256");
+        bool pickerOpened = false;
+        QTimer::singleShot(20, &form, [&] {
+          if (auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            pickerOpened = true;
+            picker->reject();
+          }
+        });
+        click(form, "btChangeColor");  // no item selected
+        QTest::qWait(30);
+        EXPECT_FALSE(pickerOpened);
       },
       "btCancel");
 }
