@@ -20,8 +20,9 @@ class TfrUserDataset {
   void Next() {
     if (OnNext) OnNext(*this);
   }
+  // A dataset without an end-of-data handler has no record.
   bool Eof() {
-    bool eof = false;
+    bool eof = !OnCheckEOF;
     if (OnCheckEOF) OnCheckEOF(*this, eof);
     return eof;
   }

@@ -14,6 +14,8 @@
 #include "TFrameConclusionView.h"
 #include "TFrameDataView.h"
 #include "TFrameECGView.h"
+#include "TFrameReportView.h"
+#include "TLinearEcgDisplay.h"
 #include "Translation.h"
 
 using i18n::_;
@@ -66,6 +68,8 @@ TFormStudy::TFormStudy(QWidget* owner, TErgoStudy* study) : QWidget(owner), stud
   addView("data", new TFrameDataView(panelData, study), panelData, true);
   addView("averages", new TFrameAverageView(panelView, study), panelView, false);
   addView("conclusion", new TFrameConclusionView(panelView, study), panelView, false);
+  stripStart = std::make_unique<EcgViewStripStart>(ecgView);
+  addView("report", new TFrameReportView(panelView, study, stripStart.get()), panelView, false);
 
   ecgPanelHeight = designEcgHeight;
   panelView->hide();
@@ -135,7 +139,16 @@ bool TFormStudy::isViewVisible(const std::string& name) const {
 }
 
 void TFormStudy::reportCommand(const std::string& command) {
-  (void)command;
+  auto* report = dynamic_cast<TFrameReportView*>(view("report"));
+  if (!report) return;
+  if (command == "saveReport")
+    report->saveAsPdf();
+  else if (command == "printReport")
+    report->print();
+}
+
+double TFormStudy::EcgViewStripStart::getStripStartTime() const {
+  return view->display()->getStartTime();
 }
 
 void TFormStudy::ecgViewBeatSelected(TFrameECGView* sender) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "EcgStripStart.h"
 #include "IErgoStudyObserver.h"
 
 class QCloseEvent;
@@ -49,6 +50,16 @@ class TFormStudy : public QWidget {
     TFormStudy* form;
   };
 
+  // The resting-ECG report's strips start where the ECG view's strip does.
+  class EcgViewStripStart : public EcgStripStart {
+   public:
+    explicit EcgViewStripStart(TFrameECGView* view) : view(view) {}
+    double getStripStartTime() const override;
+
+   private:
+    TFrameECGView* view;
+  };
+
   void addView(const std::string& name, TFrameStudyView* view, QWidget* panel, bool visible);
   void ecgViewBeatSelected(TFrameECGView* sender);
   void ecgViewEventAdded();
@@ -61,6 +72,7 @@ class TFormStudy : public QWidget {
 
   std::map<std::string, TFrameStudyView*> views;
   std::unique_ptr<TErgoStudyEventListener> studyListener;
+  std::unique_ptr<EcgViewStripStart> stripStart;
   int ecgPanelHeight = 0;
   bool studyClosed = false;
 

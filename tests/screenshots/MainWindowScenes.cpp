@@ -15,7 +15,8 @@
 
 namespace {
 
-QImage mainWindowScene(const std::string& language, const std::filesystem::path& studies) {
+QImage mainWindowScene(const std::string& language, const std::filesystem::path& studies,
+                       const char* view = nullptr) {
   const SceneLanguage sceneLanguage(language);
   TempDir folder;
   IniSettings::setRoot(folder / "settings");
@@ -32,6 +33,7 @@ QImage mainWindowScene(const std::string& language, const std::filesystem::path&
   MainForm->resize(1280, 800);
   MainForm->show();
   if (!studies.empty()) MainForm->openStudyWindow(ergoDatabase->openStudy(1));
+  if (view) MainForm->action(view)->trigger();
   MainForm->statusBar()->showMessage(
       MainForm->action(studies.empty() ? "FileNew" : "ShowReport")->statusTip());
   const QImage image = grab(*MainForm);
@@ -43,6 +45,9 @@ const SceneRegistration spanish("main-window-es",
                                 [](const SceneContext&) { return mainWindowScene("es", {}); });
 const SceneRegistration english("main-window-en",
                                 [](const SceneContext&) { return mainWindowScene("en", {}); });
+const SceneRegistration report("main-window-report-es", [](const SceneContext& context) {
+  return mainWindowScene("es", context.demo, "ShowReport");
+});
 const SceneRegistration study("main-window-study-es", [](const SceneContext& context) {
   return mainWindowScene("es", context.demo);
 });
