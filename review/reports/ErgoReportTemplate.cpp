@@ -184,7 +184,8 @@ void summaryPage(TfrReport& report, bool thirteenLeads) {
   TfrBand& conclusions = t.band("DatosMaestros4", btMasterData, top, frameHeight + 4);
   conclusions.Stretched = thirteenLeads;
   if (!thirteenLeads) conclusions.DataSet = "frUserDataset1";
-  t.box(&conclusions, left, top + 2, width, frameHeight, "Memo88");
+  t.box(&conclusions, left, top + 2, width, frameHeight, "Memo88",
+        thirteenLeads ? frLeft | frTop | frRight : frAll);
   t.memo(&conclusions, left + 4, top + 4, 300, 16, {DN_(R, "Conclusiones")}, 10, true);
   t.hline(&conclusions, left + 4, top + 21, width - 8);
   t.rich(&conclusions, left + 6, top + 24, width - 12, thirteenLeads ? 262 : 289, "RichTextConclusion");

@@ -1,5 +1,6 @@
 #include "TFormEcgReport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "EcgReportTemplate.h"
@@ -91,6 +92,11 @@ void TFormEcgReport::replaceMemoByView(int pageIndex, const std::string& memo, c
 void TFormEcgReport::createViews() {
   replaceMemoByView(ecgPage, "memoEcgStrip", "TfrEcgView", "EcgStripGraphic");
   replaceMemoByView(ecgPage, "memoEcgReference", "TfrEcgView", "EcgReferenceGraphic");
+  // The filter and paper-speed legends lie on the strip's bottom edge: they print after it.
+  auto& objects = report.Pages.at(ecgPage)->Objects;
+  std::stable_partition(objects.begin(), objects.end(), [](const std::unique_ptr<TfrView>& object) {
+    return object->Name != "Memo235" && object->Name != "memoSignalReference";
+  });
   if (report.Pages.size() > cardPage)
     replaceMemoByView(cardPage, "memoEcgCard", "TfrEcgView", "EcgCardGraphic");
 }

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
 #include <span>
 
 #include "CatalogueTranslator.h"
@@ -81,6 +82,9 @@ void TFormReportDataEditor::FormShow() {
     grid.setItem(static_cast<int>(row), 1,
                  new QTableWidgetItem(data.hasUserData(key) ? qs(data.getUserData(key)) : QString()));
   }
+  // Long translated labels widen their column rather than being cut.
+  grid.resizeColumnToContents(0);
+  grid.setColumnWidth(0, std::max(grid.columnWidth(0), labelColumnWidth));
 }
 
 void TFormReportDataEditor::accept() {
