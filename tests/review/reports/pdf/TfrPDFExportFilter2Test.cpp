@@ -119,6 +119,7 @@ TEST(TfrPDFExportFilter2, MemoTextIsArialByStyleWithItsBaselineOneSizeBelowTheLi
     view.Font.Bold = style.bold;
     view.Font.Italic = style.italic;
     view.Font.Underline = true;
+    view.Font.Color = style.bold && style.italic ? QColor(0, 0, 255) : QColor(Qt::black);
     pdf.add(view);
     y += 40;
   }
@@ -133,6 +134,10 @@ TEST(TfrPDFExportFilter2, MemoTextIsArialByStyleWithItsBaselineOneSizeBelowTheLi
   // Underline is dropped: nothing is drawn below the baseline but the descenders.
   const QImage page = pdf.render(72);
   EXPECT_TRUE(inked(page.copy(0, qRound(100 * pointsPerUnit + 12 + 3.5), page.width(), 2)).isEmpty());
+  // In the memo font's colour.
+  const QRect blue = inked(page, qRgb(0, 0, 255));
+  EXPECT_NEAR(blue.top(), 220 * pointsPerUnit, 4);
+  EXPECT_NEAR(blue.bottom(), 220 * pointsPerUnit + 12, 4);
 }
 
 TEST(TfrPDFExportFilter2, RotatedTextRunsUpwardsFromItsPoint) {
