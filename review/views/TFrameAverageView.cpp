@@ -1,21 +1,19 @@
 #include "TFrameAverageView.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 #include "AverageBeatTrace.h"
+#include "CatalogueTranslator.h"
 #include "EcgPaper.h"
 #include "QtText.h"
 #include "TErgoDatabase.h"
@@ -23,6 +21,7 @@
 #include "TextFormat.h"
 #include "Translation.h"
 #include "WorkstationLocale.h"
+#include "ui_TFrameAverageView.h"
 
 using i18n::_;
 
@@ -55,63 +54,32 @@ class AverageCellDelegate : public QStyledItemDelegate {
   TFrameAverageView& view;
 };
 
-QToolButton* toolButton(QWidget* parent, const char* name) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setAutoRaise(true);
-  return button;
-}
-
-// The theme's icon, or the symbol where the platform has no icon theme.
-void setIcon(QToolButton* button, const char* icon, const char* symbol) {
+// The theme's icon in place of the button's symbol, where the platform has an icon theme.
+void setIcon(QToolButton* button, const char* icon) {
   const QIcon themed = QIcon::fromTheme(icon);
-  if (themed.isNull())
-    button->setText(symbol);
-  else
-    button->setIcon(themed);
+  if (themed.isNull()) return;
+  button->setIcon(themed);
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 }  // namespace
 
-TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study) : TFrameStudyView(owner, study) {
+TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study)
+    : TFrameStudyView(owner, study), ui(std::make_unique<Ui::TFrameAverageView>()) {
+  CatalogueTranslator::install();
+  ui->setupUi(this);
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto* bar = new QWidget(this);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(2, 1, 2, 1);
-  btZoomIn = toolButton(bar, "btZoomIn");
-  setIcon(btZoomIn, "zoom-in", "+");
-  connect(btZoomIn, &QToolButton::clicked, this, &TFrameAverageView::ActionZoomInExecute);
-  btZoomOut = toolButton(bar, "btZoomOut");
-  setIcon(btZoomOut, "zoom-out", "-");
-  connect(btZoomOut, &QToolButton::clicked, this, &TFrameAverageView::ActionZoomOutExecute);
-  lbCursors = new QLabel(bar);
-  btCursorsAll = toolButton(bar, "btCursorsAll");
-  btCursorsWave = toolButton(bar, "btCursorsWave");
-  btCursorsST = toolButton(bar, "btCursorsST");
+  setIcon(ui->btZoomIn, "zoom-in");
+  setIcon(ui->btZoomOut, "zoom-out");
+  connect(ui->btZoomIn, &QToolButton::clicked, this, &TFrameAverageView::ActionZoomInExecute);
+  connect(ui->btZoomOut, &QToolButton::clicked, this, &TFrameAverageView::ActionZoomOutExecute);
   auto* group = new QButtonGroup(this);
-  for (QToolButton* button : {btCursorsAll, btCursorsWave, btCursorsST}) {
-    button->setCheckable(true);
-    group->addButton(button);
-  }
-  btCursorsAll->setChecked(true);
-  connect(btCursorsAll, &QToolButton::clicked, this, &TFrameAverageView::btCursorsAllClick);
-  connect(btCursorsWave, &QToolButton::clicked, this, &TFrameAverageView::btCursorsWaveClick);
-  connect(btCursorsST, &QToolButton::clicked, this, &TFrameAverageView::btCursorsSTClick);
-  for (QWidget* widget : std::initializer_list<QWidget*>{btZoomIn, btZoomOut, lbCursors, btCursorsAll,
-                                                         btCursorsWave, btCursorsST})
-    row->addWidget(widget);
-  row->addStretch(1);
-  layout->addWidget(bar);
+  for (QToolButton* button : {ui->btCursorsAll, ui->btCursorsWave, ui->btCursorsST}) group->addButton(button);
+  connect(ui->btCursorsAll, &QToolButton::clicked, this, &TFrameAverageView::btCursorsAllClick);
+  connect(ui->btCursorsWave, &QToolButton::clicked, this, &TFrameAverageView::btCursorsWaveClick);
+  connect(ui->btCursorsST, &QToolButton::clicked, this, &TFrameAverageView::btCursorsSTClick);
 
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
-  splitter->setObjectName("Splitter1");
-  table = new QTableWidget(splitter);
-  table->setObjectName("grid");
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setSelectionMode(QAbstractItemView::NoSelection);
+  table = ui->grid;
   table->setItemDelegate(new AverageCellDelegate(*this));
   table->setStyleSheet(
       "QHeaderView::section { background-color: rgb(224, 224, 224); }"
@@ -122,22 +90,15 @@ TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study) : TFrame
   table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
   table->horizontalHeader()->setFixedHeight(20);
   table->verticalHeader()->setFixedWidth(30);
-  table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  pbAverageBeat = new QWidget(splitter);
-  pbAverageBeat->setObjectName("pbAverageBeat");
-  pbAverageBeat->setMouseTracking(true);
+  pbAverageBeat = ui->pbAverageBeat;
+  pbAverageBeat->setAttribute(Qt::WA_OpaquePaintEvent);
+  pbAverageBeat->installEventFilter(this);
   // The measure box's columns are laid out for an 11-pixel font.
   QFont small = pbAverageBeat->font();
   small.setPixelSize(11);
   pbAverageBeat->setFont(small);
-  pbAverageBeat->setAttribute(Qt::WA_OpaquePaintEvent);
-  pbAverageBeat->installEventFilter(this);
-  splitter->addWidget(table);
-  splitter->addWidget(pbAverageBeat);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({305, 400});
-  layout->addWidget(splitter, 1);
+  ui->Splitter1->setStretchFactor(1, 1);
+  ui->Splitter1->setSizes({305, 400});
 
   buildTitles();
   const int stageColumns = static_cast<int>(stageTitles.size());
@@ -154,6 +115,8 @@ TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study) : TFrame
   if (table->rowCount() > 0 && table->columnCount() > 0) table->setCurrentCell(0, 0);
   computeMeasures();
 }
+
+TFrameAverageView::~TFrameAverageView() = default;
 
 void TFrameAverageView::buildTitles() {
   const TErgoProtocol& protocol = *study->protocol;
@@ -187,10 +150,7 @@ void TFrameAverageView::buildTitles() {
 }
 
 void TFrameAverageView::retranslateUi() {
-  lbCursors->setText(qs(_("Cursores")));
-  btCursorsAll->setText(qs(_("Todos")));
-  btCursorsWave->setText(qs(_("Ondas")));
-  btCursorsST->setText("ST");
+  ui->retranslateUi(this);
   QStringList columns, rows;
   for (const std::string& title : stageTitles) columns << qs(title);
   table->setHorizontalHeaderLabels(columns);

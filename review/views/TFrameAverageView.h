@@ -4,6 +4,7 @@
 // on ECG paper with twelve movable cursors and thirteen measures taken from them.
 #include <QRect>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,16 @@
 
 class QPainter;
 class QTableWidget;
-class QToolButton;
-class QLabel;
-class TSignal;
+
+namespace Ui {
+class TFrameAverageView;
+}
 
 class TFrameAverageView : public TFrameStudyView {
   Q_OBJECT
  public:
   TFrameAverageView(QWidget* owner, TErgoStudy* study);
+  ~TFrameAverageView() override;
 
   // The grid is laid out once, when the view is built.
   void refreshView() override {}
@@ -73,8 +76,7 @@ class TFrameAverageView : public TFrameStudyView {
   bool showCM5 = false;
   int restCount = 0, exerciseCount = 0, recoveryCount = 0;
 
-  QToolButton *btZoomIn, *btZoomOut, *btCursorsAll, *btCursorsWave, *btCursorsST;
-  QLabel* lbCursors;
+  std::unique_ptr<Ui::TFrameAverageView> ui;
   QTableWidget* table;
   QWidget* pbAverageBeat;
 };

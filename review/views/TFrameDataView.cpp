@@ -2,10 +2,10 @@
 
 #include <QHeaderView>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <cmath>
 
+#include "CatalogueTranslator.h"
 #include "ClockTime.h"
 #include "QtText.h"
 #include "TBeatClass.h"
@@ -15,6 +15,7 @@
 #include "TextFormat.h"
 #include "Translation.h"
 #include "WorkstationLocale.h"
+#include "ui_TFrameDataView.h"
 
 using i18n::_;
 
@@ -39,20 +40,16 @@ QTreeWidgetItem* addLine(QTreeWidgetItem* parent, const std::string& text) {
 
 }  // namespace
 
-TFrameDataView::TFrameDataView(QWidget* owner, TErgoStudy* study) : TFrameStudyView(owner, study) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  treeData = new QTreeWidget(this);
-  treeData->setObjectName("treeData");
-  treeData->setHeaderHidden(true);
-  treeData->setIndentation(19);
-  treeData->setRootIsDecorated(false);
-  treeData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  treeData->setSelectionMode(QAbstractItemView::SingleSelection);
-  layout->addWidget(treeData);
+TFrameDataView::TFrameDataView(QWidget* owner, TErgoStudy* study)
+    : TFrameStudyView(owner, study), ui(std::make_unique<Ui::TFrameDataView>()) {
+  CatalogueTranslator::install();
+  ui->setupUi(this);
+  treeData = ui->treeData;
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
   refreshView();
 }
+
+TFrameDataView::~TFrameDataView() = default;
 
 void TFrameDataView::setBeatIndex(int index) {
   if (index == beatIndex) return;
