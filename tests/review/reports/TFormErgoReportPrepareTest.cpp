@@ -6,8 +6,14 @@
 #include "ErgoError.h"
 #include "ReportFixture.h"
 #include "TFormErgoReport.h"
+#include "TTrend.h"
 #include "TestApplication.h"
 #include "TfrMemoView.h"
+#include "TfrObjectRegistry.h"
+#include "TfrPictureView.h"
+#include "TfrRichView.h"
+#include "TfrSingleBeatView.h"
+#include "TfrTrendView.h"
 #include "Translation.h"
 
 namespace {
@@ -152,6 +158,65 @@ TEST_F(ErgoReportPrepareTest, EventStripShare) {
   EXPECT_EQ(stripHeight(), whole / 2);
   study->reportData->setOption("printTwoColumns", "true");
   EXPECT_NEAR(stripHeight(), whole / 3, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What the rectangle callback puts into the objects: the conclusion, the signature, the
+// frame that closes the conclusion box, trend and beat views of chosen and unchosen leads.
+TEST_F(ErgoReportPrepareTest, GraphicFeed) {
+  study->properties["conclusion"] = "";
+  dynamic_cast<TTrend&>(*study->resultSet->getResult("STLEVEL_TREND(0)")).add(5, -0.5);
+  dynamic_cast<TTrend&>(*study->resultSet->getResult("STLEVEL_TREND(1)")).add(5, 0.5);
+  dynamic_cast<TTrend&>(*study->resultSet->getResult("BPM_TREND")).add(5, 90);
+  study->reportData->setOption("printLead(1)", "false");
+  db->setConfigString("institution/printSign", "1");
+  db->setConfigString("institution/sign", (temp / "missing.png").string());
+  TFormErgoReport form;
+  form.setStudy(study);
+  std::vector<std::string> memo;
+  auto feed = [&](const char* className, const std::string& name) {
+    std::unique_ptr<TfrView> view = frCreateObject(gtAddIn, className);
+    view->Name = name;
+    form.report1EnterRect(memo, *view);
+    return view;
+  };
+
+  TfrRichView conclusion;
+  conclusion.Name = "RichTextConclusion";
+  form.report1EnterRect(memo, conclusion);
+  EXPECT_FALSE(conclusion.ExpandVariables);
+  EXPECT_EQ(conclusion.RichText, " \n \n ");  // an empty conclusion: three blank lines
+
+  TfrPictureView sign;
+  sign.Name = "PictureSign";
+  form.report1EnterRect(memo, sign);
+  EXPECT_FALSE(sign.Visible);
+  ASSERT_EQ(form.warnings.size(), 1u);
+  EXPECT_NE(form.warnings[0].find("missing.png"), std::string::npos);
+
+  TfrMemoView frame;
+  frame.Name = "Memo230";
+  frame.y = 800;
+  form.report1EnterRect(memo, frame);
+  EXPECT_EQ(frame.y + frame.dy, 1014);
+
+  EXPECT_EQ(static_cast<TfrTrendView&>(*feed("TfrTrendView", "STTrendGraphic0")).values,
+            std::vector<double>{-0.5});
+  EXPECT_TRUE(static_cast<TfrTrendView&>(*feed("TfrTrendView", "STTrendGraphic1")).values.empty());
+  const auto heartRate = feed("TfrTrendView", "BPMTrendGraphic");
+  EXPECT_EQ(static_cast<TfrTrendView&>(*heartRate).values, std::vector<double>{90});
+  EXPECT_EQ(static_cast<TfrTrendView&>(*heartRate).valueMaximum, 200);
+
+  form.leadIndex = 0;
+  form.stageIndex = 1;
+  const auto beat = feed("TfrSingleBeatView", "BeatAverageGraphic");
+  EXPECT_EQ(static_cast<TfrSingleBeatView&>(*beat).samples.size(), 200u);  // 0.8 s at 250 Hz
+  form.leadIndex = 1;
+  EXPECT_TRUE(
+      static_cast<TfrSingleBeatView&>(*feed("TfrSingleBeatView", "BeatAverageGraphic")).samples.empty());
 }
 
 }  // namespace
