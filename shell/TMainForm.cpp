@@ -23,13 +23,23 @@
 #include "ModalResult.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
+#include "TAboutBox.h"
 #include "TErgoStudy.h"
 #include "TFormAuxConfig.h"
+#include "TFormColorCodeConfig.h"
+#include "TFormControllerConfig.h"
+#include "TFormFilterConfig.h"
+#include "TFormImport.h"
 #include "TFormInstitutionDataConfig.h"
+#include "TFormLanguageConfig.h"
 #include "TFormOpenStudy.h"
+#include "TFormProtocolEdit.h"
+#include "TFormSTCalcConfig.h"
+#include "TFormSourceConfig.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
 #include "TFormStudyOrganizer.h"
+#include "TFormWorkingUnitsConfig.h"
 #include "TVclErgoDatabase.h"
 #include "Translation.h"
 #include "WorkstationLocale.h"
@@ -172,8 +182,17 @@ void TMainForm::wireActions() {
   on(ui->FileOrganizer, [] { showModal(*FormStudyOrganizer); });
   on(ui->StudyData, [this] { StudyDataExecute(false); });
   on(ui->RiskFactor, [this] { StudyDataExecute(true); });
+  on(ui->FileCopyAndLoad, [] { FormImport->execute(); });
   on(ui->ConfigInstitutionData, [] { showModal(*FormInstitutionDataConfig); });
+  on(ui->ConfigRecordingSource, [] { showModal(*FormSourceConfig); });
+  on(ui->ConfigFilter, [] { showModal(*FormFilterConfig); });
+  on(ui->ConfigSTCalc, [] { showModal(*FormSTCalcConfig); });
+  on(ui->ConfigColorCode, [this] { ConfigColorCodeExecute(); });
   on(ui->ConfigLanguage, [this] { ConfigLanguageExecute(); });
+  on(ui->ConfigProtocols, [] { showModal(*FormProtocolEdit); });
+  on(ui->ConfigController, [] { showModal(*FormControllerConfig); });
+  on(ui->ConfigWorkingUnits, [] { showModal(*FormWorkingUnitsConfig); });
+  on(ui->HelpAbout, [] { showModal(*AboutBox); });
   on(ui->WindowTileHorizontal1, [this] { ui->mdiArea->tileSubWindows(); });
   on(ui->HelpContents, [this] { HelpContentsExecute(); });
   for (const auto& [actionName, viewName] : viewActions) {
@@ -427,7 +446,13 @@ void TMainForm::StudyDataExecute(bool riskPage) {
   ergoDatabase->saveStudy(study);
 }
 
+void TMainForm::ConfigColorCodeExecute() {
+  TFormColorCodeConfig dialog(nullptr, [this](int studyId) { return isStudyShown(studyId); });
+  showModal(dialog);
+}
+
 void TMainForm::ConfigLanguageExecute() {
+  showModal(*FormLanguageConfig);
   applyLanguageSetting();
   ui->retranslateUi(this);
   setWindowTitle(QStringLiteral("Ondrelix ECG"));

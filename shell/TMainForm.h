@@ -55,6 +55,7 @@ class TMainForm : public QMainWindow {
   void FileSaveReportExecute();
   void FilePrintReportExecute();
   void StudyDataExecute(bool riskPage);
+  void ConfigColorCodeExecute();
   void ConfigLanguageExecute();
   void Convenios1Click(int tag);
   void HelpContentsExecute();
