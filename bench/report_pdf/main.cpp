@@ -7,7 +7,8 @@
 // report view's export. --language sets "language/report", --cm5 "show/CM5"; --option and
 // --text set report options and report texts of the study for this run (the report data
 // is not saved; the two settings are written to DIR/DB.ini). Prints
-// the pages, the file size and the times of preparation and export. --add-event and
+// the pages, the file size and the times of preparation, of drawing every page at screen
+// resolution as the preview does, and of the export. --add-event and
 // --conclusion store events and the conclusion in the study first, through the study model.
 #include <QApplication>
 
@@ -31,6 +32,7 @@
 #include "TFormErgoReport.h"
 #include "TVclErgoDatabase.h"
 #include "TfrPDFExportFilter2.h"
+#include "TfrPageRenderer.h"
 #include "Translation.h"
 
 namespace {
@@ -157,12 +159,19 @@ int main(int argc, char** argv) {
       warnings = stressTest->warnings;
     }
     const double prepared = millisecondsSince(start);
+    // The preview draws every page on screen: here at 96 dpi.
+    const auto previewStart = Clock::now();
+    for (const auto& page : report->PreparedPages()) TfrPageRenderer::Render(*page, 96);
+    const double previewed = millisecondsSince(previewStart);
     const auto exportStart = Clock::now();
     TfrPDFExportFilter2::ExportToFile(*report, out.string());
     const double exported = millisecondsSince(exportStart);
     for (const auto& warning : warnings) std::cerr << warning << '\n';
-    std::printf("%s: %zu pages, %.1f MB; prepared in %.0f ms, exported in %.0f ms\n", out.string().c_str(),
-                report->PreparedPages().size(), std::filesystem::file_size(out) / 1e6, prepared, exported);
+    std::printf(
+        "%s: %zu pages, %.1f MB; prepared in %.0f ms, pages drawn at 96 dpi in %.0f ms, exported in %.0f "
+        "ms\n",
+        out.string().c_str(), report->PreparedPages().size(), std::filesystem::file_size(out) / 1e6, prepared,
+        previewed, exported);
     stressTest.reset();
     restingEcg.reset();
     db.closeStudy(study);
