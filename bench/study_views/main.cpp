@@ -102,7 +102,6 @@ BenchStudy& benchStudy() {
 template <class View>
 std::unique_ptr<View> shown(QSize size) {
   auto view = std::make_unique<View>(nullptr, benchStudy().study);
-  view->setAttribute(Qt::WA_DontShowOnScreen);
   view->resize(size);
   view->show();
   QApplication::processEvents();
@@ -120,8 +119,8 @@ void BM_BuildViews(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildViews)->Unit(benchmark::kMillisecond);
 
-// A scroll step of 1 s through the 30-minute study with 13 leads at 1920 x 1080: the strip
-// redraws its picture and is rendered.
+// A scroll step of 1 s through the 30-minute study with 13 leads in the view at 1920 x 1080:
+// the strip redraws its picture and repaints.
 void BM_EcgViewScroll(benchmark::State& state) {
   auto view = shown<TFrameECGView>(QSize(1920, 1080));
   auto* groups = view->findChild<QComboBox*>("cbChannels");
@@ -129,12 +128,11 @@ void BM_EcgViewScroll(benchmark::State& state) {
   emit groups->activated(6);
   TLinearEcgDisplay& display = *view->display();
   display.setVisibleChannel(view->leadChannel(12), true);
-  QImage screen(display.size(), QImage::Format_RGB32);
   const double last = benchStudy().study->signal->getDuration() - display.getViewDuration();
   double t = 0;
   for (auto _ : state) {
     display.setStartTime(t);
-    display.render(&screen);
+    display.repaint();
     t = t + 1 > last ? 0 : t + 1;
   }
   state.counters["leads"] = display.getVisibleChannelCount();
