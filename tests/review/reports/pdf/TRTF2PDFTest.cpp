@@ -66,6 +66,7 @@ TEST(TRTF2PDF, TextComesOutCompleteWhereTheBodyHasIt) {
   } cases[] = {
       {"word in its own group", "{\\rtf1 Hallazgo {\\b grave} y {\\i leve}.\\par}", "Hallazgo grave y leve."},
       {"nested groups", "{\\rtf1 {uno {dos {tres}} cuatro}\\par}", "uno dos tres cuatro"},
+      {"line break inside a paragraph", "{\\rtf1 uno\\line dos\\par}", "uno dos"},
       {"no final par", "{\\rtf1 Primero\\par Segundo sin fin}", "Primero Segundo sin fin"},
       {"truncated file", "{\\rtf1 Texto cortado {\\b en neg", "Texto cortado en neg"},
       {"accents and escapes", "{\\rtf1 Depresi\\'f3n {\\u241?}and\\'fa \\{x\\}\\\\\\par}",
