@@ -1,0 +1,179 @@
+// The study window over a recorded study: its initial layout and view switching, the report
+// view's building, zoom, pages, printing and saving, the conclusion kept across reopening, and
+// closing, which writes the class and events files and gives the study back to the database.
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <cstdio>
+
+#include "ModalSteps.h"
+#include "RecordedStudy.h"
+#include "TFormStudy.h"
+#include "TFrameConclusionView.h"
+#include "TFrameReportView.h"
+#include "TfrPreview.h"
+#include "TfrReport.h"
+
+namespace {
+
+// Pages of a PDF file as pdfinfo reads them; -1 when it cannot.
+int pdfPages(const std::filesystem::path& file) {
+  const std::string command = "pdfinfo '" + file.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[256];
+  int pages = -1;
+  while (std::fgets(line, sizeof line, pipe))
+    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
+  ::pclose(pipe);
+  return pages;
+}
+
+QAbstractButton* button(QMessageBox& box, const char* text) {
+  for (QAbstractButton* candidate : box.buttons())
+    if (candidate->text() == QString::fromUtf8(text)) return candidate;
+  return nullptr;
+}
+
+class StudyWindowTest : public RecordedStudyFixture {
+ protected:
+  // The window takes the study over.
+  std::unique_ptr<TFormStudy> openWindow() {
+    auto window = std::make_unique<TFormStudy>(nullptr, study);
+    window->resize(1200, 800);
+    window->show();
+    study = nullptr;
+    return window;
+  }
+
+  std::filesystem::path studyFile(const char* extension) const {
+    return data() / (std::string("00000001") + extension);
+  }
+
+  static TFrameReportView& reportView(TFormStudy& window) {
+    return dynamic_cast<TFrameReportView&>(*window.view("report"));
+  }
+};
+
+TEST_F(StudyWindowTest, StartsWithTheStripAndBeatDataThenSwitchesViews) {
+  auto window = openWindow();
+  const auto visible = [&] {
+    std::string shown;
+    for (const char* name : {"ecg", "data", "averages", "conclusion", "report", "graphics"})
+      if (window->isViewVisible(name)) shown += std::string(shown.empty() ? "" : " ") + name;
+    return shown;
+  };
+  EXPECT_EQ(visible(), "ecg data");
+  window->showView("averages");
+  EXPECT_EQ(visible(), "ecg data averages");
+  window->showView("report");
+  EXPECT_EQ(visible(), "report");
+  window->showView("averages");
+  EXPECT_EQ(visible(), "averages");
+  window->showView("report");
+  window->hideView("report");
+  EXPECT_EQ(visible(), "ecg");
+  window->showView("data");
+  window->showView("graphics");
+  EXPECT_EQ(visible(), "ecg data");
+  window->hideView("graphics");
+  EXPECT_EQ(visible(), "ecg data");
+  window->hideView("ecg");
+  EXPECT_EQ(visible(), "data");
+}
+
+TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
+  auto window = openWindow();
+  window->showView("report");
+  TFrameReportView& view = reportView(*window);
+  ASSERT_NE(view.currentReport(), nullptr);
+  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
+  EXPECT_GE(pages, 4);
+  TfrPreview& preview = *view.preview();
+  EXPECT_EQ(preview.AllPages(), pages);
+
+  preview.SetZoom(100);
+  std::vector<double> zooms;
+  for (int i = 0; i < 3; ++i) {
+    preview.ZoomIn();
+    zooms.push_back(preview.Zoom());
+  }
+  EXPECT_EQ(zooms, (std::vector<double>{150, 200, 200}));
+  preview.SetZoom(100);
+  zooms.clear();
+  for (int i = 0; i < 5; ++i) {
+    preview.ZoomOut();
+    zooms.push_back(preview.Zoom());
+  }
+  EXPECT_EQ(zooms, (std::vector<double>{75, 50, 25, 10, 10}));
+  preview.Last();
+  EXPECT_EQ(preview.Page(), pages);
+  preview.Prev();
+  EXPECT_EQ(preview.Page(), pages - 1);
+  preview.First();
+  EXPECT_EQ(preview.Page(), 1);
+
+  // Rebuilding keeps the page the user was reading.
+  preview.SetPage(3);
+  view.refreshView();
+  EXPECT_EQ(preview.Page(), 3);
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((temp / "printed.pdf").string()));
+  ASSERT_TRUE(view.currentReport()->PrintPreparedReport(printer));
+  EXPECT_EQ(pdfPages(temp / "printed.pdf"), pages);
+
+  QString proposed;
+  view.askPdfFileName = [&](const QString& name) {
+    proposed = name;
+    return QString::fromStdString((temp / "saved").string());
+  };
+  window->reportCommand("saveReport");
+  EXPECT_TRUE(proposed.endsWith(" - Informe Ergometría.pdf")) << proposed.toStdString();
+  EXPECT_EQ(pdfPages(temp / "saved.pdf"), pages);
+
+  view.askPdfFileName = [](const QString&) { return QString(); };
+  std::filesystem::remove(temp / "saved.pdf");
+  window->reportCommand("saveReport");
+  EXPECT_FALSE(std::filesystem::exists(temp / "saved.pdf"));
+}
+
+TEST_F(StudyWindowTest, ConclusionIsSavedOnRequestWhenClosingAndReadAfterReopening) {
+  auto window = openWindow();
+  window->showView("conclusion");
+  auto* editor = window->view("conclusion")->findChild<QTextEdit*>(QStringLiteral("richEditText"));
+  ASSERT_NE(editor, nullptr);
+  editor->textCursor().insertText(QStringLiteral("Prueba clínica y eléctricamente negativa."));
+
+  // Cancel keeps the window and the study open.
+  onNextModal<QMessageBox>([](QMessageBox& box) { button(box, "Cancelar")->click(); });
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(database->isStudyOpen(1));
+
+  onNextModal<QMessageBox>([](QMessageBox& box) { button(box, "Sí")->click(); });
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(database->isStudyOpen(1));
+  window.reset();
+
+  openDatabase();
+  EXPECT_NE(study->properties["conclusion"].find("el\\'e9ctricamente negativa"), std::string::npos)
+      << study->properties["conclusion"];
+}
+
+TEST_F(StudyWindowTest, ClosingWritesTheClassAndEventsFilesAndGivesTheStudyBack) {
+  std::filesystem::remove(studyFile(".class"));
+  std::filesystem::remove(studyFile(".events"));
+  auto window = openWindow();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(std::filesystem::exists(studyFile(".class")));
+  EXPECT_TRUE(std::filesystem::exists(studyFile(".events")));
+  EXPECT_FALSE(database->isStudyOpen(1));
+  window.reset();
+  EXPECT_NE(database->openStudy(1), nullptr);
+  study = nullptr;  // the database closes it when the fixture ends
+}
+
+}  // namespace
