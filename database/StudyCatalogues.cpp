@@ -275,6 +275,16 @@ void TVclErgoDatabase::updatePatient(const PatientRecord& record) {
   savePatientIndex();
 }
 
+void TVclErgoDatabase::insertPatient(const PatientRecord& record) {
+  const auto found = std::find_if(patientIndex.begin(), patientIndex.end(),
+                                  [&](const PatientRecord& entry) { return entry.id == record.id; });
+  if (found != patientIndex.end())
+    *found = record;
+  else
+    patientIndex.push_back(record);
+  savePatientIndex();
+}
+
 void TVclErgoDatabase::deletePatient(int id) {
   const auto found = std::find_if(patientIndex.begin(), patientIndex.end(),
                                   [&](const PatientRecord& entry) { return entry.id == id; });

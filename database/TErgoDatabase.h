@@ -63,6 +63,9 @@ class TErgoDatabase : public ConfigReader {
   // Patients.
   virtual void addPatient(PatientRecord& record) = 0;
   virtual void updatePatient(const PatientRecord& record) = 0;
+  // Adds the record under its own id (a study's patient missing from the list); a record
+  // with that id already there is overwritten instead.
+  virtual void insertPatient(const PatientRecord& record) = 0;
   virtual void deletePatient(int id) = 0;
   virtual bool findPatient(int id, PatientRecord& record) = 0;
   virtual bool firstPatient(PatientRecord& record) = 0;

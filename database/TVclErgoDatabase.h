@@ -112,6 +112,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   void rebuildPatientIndex() override;
   void addPatient(PatientRecord& record) override;
   void updatePatient(const PatientRecord& record) override;
+  void insertPatient(const PatientRecord& record) override;
   void deletePatient(int id) override;
   bool findPatient(int id, PatientRecord& record) override;
   bool firstPatient(PatientRecord& record) override;

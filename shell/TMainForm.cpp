@@ -443,6 +443,14 @@ void TMainForm::StudyDataExecute(bool riskPage) {
   put(patient.city, "patient/city");
   put(patient.state, "patient/state");
   put(patient.phoneNumber, "patient/phoneNumber");
+  // A study whose patient is missing from the list gets its record back under its number;
+  // the save then fills it.
+  PatientRecord listed;
+  if (!ergoDatabase->findPatient(study.id, listed)) {
+    PatientRecord restored = patient;
+    restored.id = study.id;
+    ergoDatabase->insertPatient(restored);
+  }
   ergoDatabase->saveStudy(study);
 }
 

@@ -68,6 +68,23 @@ TEST_F(Patients, AddUpdateFindDelete) {
   EXPECT_EQ(ids(reopened), (std::vector<int>{2}));
 }
 
+TEST_F(Patients, InsertKeepsTheRecordsOwnNumberOrOverwritesIt) {
+  TVclErgoDatabase& database = open();
+  PatientRecord first = patient("Ana");
+  database.addPatient(first);
+  PatientRecord missing = patient("Eva");
+  missing.id = 7;
+  database.insertPatient(missing);
+  PatientRecord again = patient("Inés");
+  again.id = 7;
+  database.insertPatient(again);
+  TVclErgoDatabase& reopened = open();
+  EXPECT_EQ(ids(reopened), (std::vector<int>{1, 7}));
+  PatientRecord found;
+  ASSERT_TRUE(reopened.findPatient(7, found));
+  EXPECT_EQ(found.name.str(), "Inés");
+}
+
 TEST_F(Patients, FindMissesLeaveTheLastRecordAndRestartAWalk) {
   TVclErgoDatabase& database = open();
   for (const char* name : {"A", "B", "C"}) {

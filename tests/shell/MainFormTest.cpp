@@ -2,10 +2,13 @@
 #include <QMdiSubWindow>
 #include <QtTest/QTest>
 
+#include <QLineEdit>
+#include "ModalSteps.h"
 #include "ProgramFixture.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
 #include "TFormStudy.h"
+#include "TFormStudyData.h"
 
 using i18n::_;
 
@@ -140,4 +143,32 @@ TEST_F(ProgramFixture, ClosingTheProgramClosesEveryStudyThroughItsWindow) {
   TErgoStudy* again = ergoDatabase->openStudy(id);
   ASSERT_NE(again, nullptr);
   MainForm->openStudyWindow(again);
+}
+
+TEST_F(ProgramFixture, StudyDataOfAStudyWhosePatientIsMissingShowsAndKeepsItsOwnPatient) {
+  const int id = storeStudy();
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  PatientRecord other;
+  other.name = "Otro";
+  other.surname = "Paciente";
+  ergoDatabase->addPatient(other);
+  ergoDatabase->deletePatient(id);
+  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  window->study->properties["patient/name"] = "Ana";
+  window->study->properties["patient/surname"] = "Paz";
+
+  QString shownSurname;
+  onNextModal<TFormStudyData>([&](TFormStudyData& dialog) {
+    shownSurname = dialog.findChild<QLineEdit*>(QStringLiteral("edSurname"))->text();
+    dialog.accept();
+  });
+  MainForm->StudyDataExecute(false);
+  EXPECT_EQ(shownSurname, "Paz");
+  EXPECT_EQ(window->study->properties["patient/surname"], "Paz");
+  PatientRecord stored;
+  ASSERT_TRUE(ergoDatabase->findPatient(id, stored));
+  EXPECT_EQ(stored.surname.str(), "Paz");
+  EXPECT_EQ(stored.name.str(), "Ana");
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers to drive modal dialogs in tests. Header-only: its users link the form helpers.
+#include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
