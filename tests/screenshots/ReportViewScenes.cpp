@@ -9,6 +9,7 @@
 #include "ClockTime.h"
 #include "ReportUnits.h"
 #include "Scene.h"
+#include "SceneSupport.h"
 #include "StartupLabels.h"
 #include "TECGFilter.h"
 #include "TErgoStudy.h"
@@ -24,24 +25,6 @@
 #include "TfrTrendView.h"
 
 namespace {
-
-// Study 1 of a data folder, open for the scene's lifetime.
-class OpenedStudy {
- public:
-  explicit OpenedStudy(const std::filesystem::path& folder)
-      : labels((useStartupLabels(), true)),
-        database(folder, folder / "DB.ini"),
-        study(database.openStudy(1)) {
-    if (!study) throw std::runtime_error("no study 1 in " + folder.string());
-  }
-  ~OpenedStudy() { database.closeStudy(study); }
-  TErgoStudy* operator->() const { return study; }
-
- private:
-  bool labels;
-  TVclErgoDatabase database;
-  TErgoStudy* study;
-};
 
 constexpr double dpi = 150;
 constexpr int margin = 18;  // report units around the views

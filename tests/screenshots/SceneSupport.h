@@ -3,7 +3,13 @@
 // of a window once its pending events have run.
 #include <QImage>
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
+
+#include "StartupLabels.h"
+#include "TErgoStudy.h"
+#include "TVclErgoDatabase.h"
 
 #include "Translation.h"
 
@@ -23,4 +29,22 @@ class SceneLanguage {
 
  private:
   i18n::LanguageSwitch languageSwitch;
+};
+
+// Study 1 of a data folder, open for the scene's lifetime.
+class OpenedStudy {
+ public:
+  explicit OpenedStudy(const std::filesystem::path& folder)
+      : labels((useStartupLabels(), true)),
+        database(folder, folder / "DB.ini"),
+        study(database.openStudy(1)) {
+    if (!study) throw std::runtime_error("no study 1 in " + folder.string());
+  }
+  ~OpenedStudy() { database.closeStudy(study); }
+  TErgoStudy* operator->() const { return study; }
+
+ private:
+  bool labels;
+  TVclErgoDatabase database;
+  TErgoStudy* study;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "Scene.h"
+#include "SceneSupport.h"
 #include "StartupLabels.h"
 #include "TBeatClassification.h"
 #include "TErgoStudy.h"
@@ -20,24 +21,6 @@
 #include "TVclErgoDatabase.h"
 
 namespace {
-
-// Study 1 of a data folder, open for the scene's lifetime.
-class OpenedStudy {
- public:
-  explicit OpenedStudy(const std::filesystem::path& folder)
-      : labels((useStartupLabels(), true)),
-        database(folder, folder / "DB.ini"),
-        study(database.openStudy(1)) {
-    if (!study) throw std::runtime_error("no study 1 in " + folder.string());
-  }
-  ~OpenedStudy() { database.closeStudy(study); }
-  TErgoStudy* operator->() const { return study; }
-
- private:
-  bool labels;
-  TVclErgoDatabase database;
-  TErgoStudy* study;
-};
 
 // The recording start "yyyymmddhhnnss" as a day value.
 double recordingStart(const std::string& stamp) {
