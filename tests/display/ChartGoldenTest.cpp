@@ -40,7 +40,7 @@ TEST_F(ChartGoldenTest, HeartRateLine) {
   chart.setValueLimits(50, 160);
   chart.setSelectedTime(daysFromSeconds(700));
   chart.updateGraphic();
-  expectGolden(chart.bitmap(), "chart-trend-line");
+  expectGolden(chart.bitmap(), "tests/display/data", "chart-trend-line");
 }
 
 TEST_F(ChartGoldenTest, ClassGrid) {
@@ -54,7 +54,7 @@ TEST_F(ChartGoldenTest, ClassGrid) {
   QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, QPoint(175, 50));
   grid.setSelectedClassId(grid.classIds().front());
   grid.clearFocus();  // the focus frame depends on the window system
-  expectGolden(grid.bitmap(), "chart-class-grid");
+  expectGolden(grid.bitmap(), "tests/display/data", "chart-class-grid");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ class TLinearEcgGoldenTest : public ::testing::Test {
 
 TEST_F(TLinearEcgGoldenTest, PaperAtTwentyFiveMillimetresPerSecond) {
   geometry.startTime = 3;
-  expectGolden(paint(1000, 420), "strip-25mm");
+  expectGolden(paint(1000, 420), "tests/display/data", "strip-25mm");
 }
 
 TEST_F(TLinearEcgGoldenTest, DetailAtFiftyMillimetresPerSecond) {
@@ -101,7 +101,7 @@ TEST_F(TLinearEcgGoldenTest, DetailAtFiftyMillimetresPerSecond) {
   geometry.setWidthUnit(0.5);
   geometry.startTime = 3;
   scene.selectedBeatId = 5;
-  expectGolden(paint(900, 420), "strip-50mm-detail");
+  expectGolden(paint(900, 420), "tests/display/data", "strip-50mm-detail");
 }
 
 }  // namespace

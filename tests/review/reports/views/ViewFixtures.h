@@ -57,7 +57,7 @@ inline int colorIn(const QImage& image, QRect area, QRgb color) {
 
 // Golden images of the report views live beside their tests.
 inline void expectViewGolden(const QImage& image, const std::string& name) {
-  expectGolden(image, "../../review/reports/views/data/" + name);
+  expectGolden(image, "tests/review/reports/views/data", name);
 }
 
 // A trend of (seconds, value) points.

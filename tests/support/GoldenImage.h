@@ -1,8 +1,8 @@
 #pragma once
-// Pixel-for-pixel comparison of a drawn picture with its golden image
-// tests/display/data/<name>.png. With ONDRELIX_REGENERATE_GOLDEN set the picture is stored as
-// the golden image instead. A failing comparison leaves the drawn picture as
-// "<name>.drawn.png" in the test's working folder.
+// Pixel-for-pixel comparison of a drawn picture with its golden image <folder>/<name>.png,
+// the folder relative to the source tree. With ONDRELIX_REGENERATE_GOLDEN set the picture is
+// stored as the golden image instead. A failing comparison leaves the drawn picture as
+// "<name>.drawn.png" in the test's working folder. Header-only: its users link Qt Gui.
 #include <QImage>
 #include <QtGlobal>
 
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-inline void expectGolden(const QImage& image, const std::string& name) {
-  const auto folder = std::filesystem::path(ONDRELIX_SOURCE_DIR) / "tests/display/data";
+inline void expectGolden(const QImage& image, const std::string& sourceFolder, const std::string& name) {
+  const auto folder = std::filesystem::path(ONDRELIX_SOURCE_DIR) / sourceFolder;
   const auto golden = folder / (name + ".png");
   if (qEnvironmentVariableIsSet("ONDRELIX_REGENERATE_GOLDEN")) {
     std::filesystem::create_directories(folder);
