@@ -1,8 +1,10 @@
 #include "TfrReport.h"
 
+#include "ErgoError.h"
 #include "ReportPreparer.h"
 #include "TfrExportFilter.h"
 #include "TfrMemoView.h"
+#include "TfrObjectRegistry.h"
 #include "TfrUserDataset.h"
 
 #include <TextCompare.h>
@@ -35,6 +37,27 @@ TfrView* TfrReport::FindObject(const std::string& name) const {
   for (const auto& page : Pages)
     if (auto* object = page->FindObject(name)) return object;
   return nullptr;
+}
+
+TfrView& TfrReport::ReplaceByObject(int pageIndex, const std::string& placeholder,
+                                    const std::string& className, const std::string& name) {
+  TfrView* memo = FindObject(placeholder);
+  if (!memo) throw ErgoError("TfrReport::ReplaceByObject : " + placeholder);
+  std::unique_ptr<TfrView> view = frCreateObject(gtAddIn, className);
+  if (!view) throw ErgoError("TfrReport::ReplaceByObject : " + className);
+  memo->Visible = false;
+  view->Name = name;
+  view->Parent = memo->Parent;
+  view->x = memo->x;
+  view->y = memo->y;
+  view->dx = memo->dx;
+  view->dy = memo->dy;
+  view->FrameTyp = memo->FrameTyp;
+  view->FrameWidth = memo->FrameWidth;
+  view->FrameColor = memo->FrameColor;
+  TfrView& added = *view;
+  Pages.at(pageIndex)->Add(std::move(view));
+  return added;
 }
 
 TfrBand* TfrReport::FindBand(const std::string& name) const {

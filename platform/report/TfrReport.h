@@ -45,6 +45,12 @@ class TfrReport {
 
   // Look-ups over all pages in order, by name without regard to case; null when absent.
   TfrView* FindObject(const std::string& name) const;
+  // An add-in object of the registered class in place of the placeholder object: the
+  // placeholder is hidden, the new object takes its band, position, size and frame and its
+  // name, and joins the objects of the page. Raises ErgoError naming the placeholder or the
+  // class when either is unknown.
+  TfrView& ReplaceByObject(int pageIndex, const std::string& placeholder, const std::string& className,
+                           const std::string& name);
   TfrBand* FindBand(const std::string& name) const;
 
   // Runs the templates and replaces the prepared pages. Exceptions of the callbacks and

@@ -72,21 +72,7 @@ void TFormEcgReport::prepare() {
 
 void TFormEcgReport::replaceMemoByView(int pageIndex, const std::string& memo, const std::string& className,
                                        const std::string& viewName) {
-  TfrView* placeholder = report.FindObject(memo);
-  if (!placeholder) throw ErgoError("TFormEcgReport::replaceMemoByView : " + memo);
-  std::unique_ptr<TfrView> view = frCreateObject(gtAddIn, className);
-  if (!view) throw ErgoError("TFormEcgReport::replaceMemoByView : " + className);
-  placeholder->Visible = false;
-  view->Name = viewName;
-  view->Parent = placeholder->Parent;
-  view->x = placeholder->x;
-  view->y = placeholder->y;
-  view->dx = placeholder->dx;
-  view->dy = placeholder->dy;
-  view->FrameTyp = placeholder->FrameTyp;
-  view->FrameWidth = placeholder->FrameWidth;
-  view->FrameColor = placeholder->FrameColor;
-  report.Pages.at(pageIndex)->Add(std::move(view));
+  report.ReplaceByObject(pageIndex, memo, className, viewName);
 }
 
 void TFormEcgReport::createViews() {

@@ -450,21 +450,7 @@ void TFormErgoReport::prepare(TErgoStudy* reported) {
 
 void TFormErgoReport::replaceMemoByView(int pageIndex, const std::string& placeholder,
                                         const std::string& className, const std::string& viewName) {
-  TfrView* memo = activeReport->FindObject(placeholder);
-  if (!memo) throw ErgoError("TFormErgoReport::replaceMemoByView : " + placeholder);
-  std::unique_ptr<TfrView> view = frCreateObject(gtAddIn, className);
-  if (!view) throw ErgoError("TFormErgoReport::replaceMemoByView : " + className);
-  memo->Visible = false;
-  view->Name = viewName;
-  view->Parent = memo->Parent;
-  view->x = memo->x;
-  view->y = memo->y;
-  view->dx = memo->dx;
-  view->dy = memo->dy;
-  view->FrameTyp = memo->FrameTyp;
-  view->FrameWidth = memo->FrameWidth;
-  view->FrameColor = memo->FrameColor;
-  activeReport->Pages.at(pageIndex)->Add(std::move(view));
+  activeReport->ReplaceByObject(pageIndex, placeholder, className, viewName);
 }
 
 void TFormErgoReport::setupBands() {
