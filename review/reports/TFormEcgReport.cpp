@@ -5,7 +5,6 @@
 
 #include "EcgReportTemplate.h"
 #include "EcgStripStart.h"
-#include "ErgoError.h"
 #include "ReportFormat.h"
 #include "ReportSettings.h"
 #include "ReportTranslation.h"
@@ -21,7 +20,6 @@
 #include "TRawFileSignal.h"
 #include "TValueArray.h"
 #include "TfrEcgView.h"
-#include "TfrObjectRegistry.h"
 #include "TfrPictureView.h"
 #include "TfrRichView.h"
 #include "Translation.h"

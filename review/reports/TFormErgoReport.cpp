@@ -26,7 +26,6 @@
 #include "TfrFullDisclosureView.h"
 #include "TfrMemoView.h"
 #include "TfrMinMaxTrendView.h"
-#include "TfrObjectRegistry.h"
 #include "TfrPictureView.h"
 #include "TfrRichView.h"
 #include "TfrSignalView.h"
