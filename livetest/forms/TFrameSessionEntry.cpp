@@ -1,0 +1,123 @@
+#include "TFrameSessionEntry.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+#include <optional>
+
+#include "CatalogueTranslator.h"
+#include "TErgoManager.h"
+#include "ui_TFrameSessionEntry.h"
+
+namespace {
+
+constexpr int maxPressure = 300;
+
+// The text as a whole number, or nullopt.
+std::optional<int> integerOf(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+}  // namespace
+
+TFrameSessionEntry::TFrameSessionEntry(QWidget* owner, TErgoManager* engine)
+    : QWidget(owner), ui(std::make_unique<Ui::TFrameSessionEntry>()), engine(engine) {
+  CatalogueTranslator::install();
+  ui->setupUi(this);
+  ui->bbPressure->setDefaultAction(ui->ActionPressureUpdate);
+  ui->btCommentUpdate->setDefaultAction(ui->ActionCommentUpdate);
+  for (TUpDown* upDown : {ui->UpDown2, ui->UpDown3}) {
+    upDown->setRange(0, maxPressure);
+    upDown->setSingleStep(1);
+    upDown->setWrapping(false);
+  }
+  ui->UpDown2->setValue(defaultSystolic);
+  ui->UpDown3->setValue(defaultDiastolic);
+
+  connect(ui->edSysBP, &QLineEdit::textChanged, this, [this] { editChange(true); });
+  connect(ui->edDiaBP, &QLineEdit::textChanged, this, [this] { editChange(false); });
+  connect(ui->UpDown2, &QSpinBox::valueChanged, this, [this] { upDownClick(true); });
+  connect(ui->UpDown3, &QSpinBox::valueChanged, this, [this] { upDownClick(false); });
+  connect(ui->edSysBP, &QLineEdit::returnPressed, this, [this] { ui->edDiaBP->setFocus(); });
+  connect(ui->edDiaBP, &QLineEdit::returnPressed, this, [this] { ui->bbPressure->setFocus(); });
+  connect(ui->ActionPressureUpdate, &QAction::triggered, this, [this] { ActionPressureUpdateExecute(); });
+  connect(ui->ActionCommentUpdate, &QAction::triggered, this, [this] { ActionCommentUpdateExecute(); });
+  connect(ui->memoComment->document(), &QTextDocument::modificationChanged, this,
+          [this] { actionsUpdate(); });
+  ui->memoComment->installEventFilter(this);
+  setEntryEnabled(false);
+  actionsUpdate();
+  retranslateUi();
+}
+
+TFrameSessionEntry::~TFrameSessionEntry() = default;
+
+void TFrameSessionEntry::retranslateUi() {
+  ui->retranslateUi(this);
+}
+
+void TFrameSessionEntry::setEntryEnabled(bool enabled) {
+  for (QLineEdit* edit : {ui->edSysBP, ui->edDiaBP}) {
+    edit->setEnabled(enabled);
+    edit->setReadOnly(!enabled);
+  }
+}
+
+// The spinner moved: the edit shows its position.
+void TFrameSessionEntry::upDownClick(bool systolic) {
+  QLineEdit* edit = systolic ? ui->edSysBP : ui->edDiaBP;
+  edit->setText(QString::number((systolic ? ui->UpDown2 : ui->UpDown3)->value()));
+}
+
+// A typed whole number moves the spinner, which steps on from there.
+void TFrameSessionEntry::editChange(bool systolic) {
+  (systolic ? sysModified : diaModified) = true;
+  TUpDown* upDown = systolic ? ui->UpDown2 : ui->UpDown3;
+  if (const auto value = integerOf((systolic ? ui->edSysBP : ui->edDiaBP)->text())) {
+    const QSignalBlocker blocker(upDown);
+    upDown->setValue(*value);
+  }
+  actionsUpdate();
+}
+
+void TFrameSessionEntry::ActionPressureUpdateExecute() {
+  if (!engine || !engine->protocolRunning) return;
+  const int systolic = integerOf(ui->edSysBP->text()).value_or(0);
+  const int diastolic = integerOf(ui->edDiaBP->text()).value_or(0);
+  if (systolic <= 0 || diastolic <= 0 || systolic < diastolic) {
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("Valores de presión inválidos"));
+  } else {
+    engine->addBloodPressure(systolic, diastolic);
+    if (OnPressureAdded) OnPressureAdded();
+  }
+  sysModified = false;
+  diaModified = false;
+  actionsUpdate();
+}
+
+void TFrameSessionEntry::ActionCommentUpdateExecute() {
+  if (!engine || !engine->protocolRunning) return;
+  if (TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
+    stage->setComment(ui->memoComment->toPlainText().toStdString());
+  ui->memoComment->document()->setModified(false);
+}
+
+void TFrameSessionEntry::actionsUpdate() {
+  ui->ActionPressureUpdate->setEnabled(sysModified || diaModified);
+  ui->ActionCommentUpdate->setEnabled(ui->memoComment->document()->isModified());
+}
+
+// The memo takes no line breaks: Enter moves to its button when that is enabled.
+bool TFrameSessionEntry::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->memoComment && event->type() == QEvent::KeyPress) {
+    const auto key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (ui->btCommentUpdate->isEnabled()) ui->btCommentUpdate->setFocus();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}

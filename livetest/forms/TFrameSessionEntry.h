@@ -1,0 +1,50 @@
+#pragma once
+// The blood-pressure and stage-comment entry of the live test window: systolic and
+// diastolic edits with their spinners and the pressure button, the comment memo with its
+// button. Entries act on the engine only while its protocol runs.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class TErgoManager;
+
+namespace Ui {
+class TFrameSessionEntry;
+}
+
+class TFrameSessionEntry : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int defaultSystolic = 120;
+  static constexpr int defaultDiastolic = 80;
+
+  // Borrows the engine; the edits start disabled and read-only.
+  TFrameSessionEntry(QWidget* owner, TErgoManager* engine);
+  ~TFrameSessionEntry() override;
+
+  // The window's engine changes at the protocol's start.
+  void setEngine(TErgoManager* value) { engine = value; }
+  // Enables the pressure edits when the protocol starts.
+  void setEntryEnabled(bool enabled);
+
+  void retranslateUi();
+
+  // After a pressure reached the engine: the window redraws its pressure charts.
+  std::function<void()> OnPressureAdded;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void upDownClick(bool systolic);
+  void editChange(bool systolic);
+  void ActionPressureUpdateExecute();
+  void ActionCommentUpdateExecute();
+  void actionsUpdate();
+
+  std::unique_ptr<Ui::TFrameSessionEntry> ui;
+  TErgoManager* engine;
+  bool sysModified = false;
+  bool diaModified = false;
+};

@@ -1,0 +1,249 @@
+#include "TSessionStripReport.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "ReportTranslation.h"
+#include "ShortDate.h"
+#include "TBufferedSignal.h"
+#include "TECGFilter.h"
+#include "TECGStreamFilter.h"
+#include "TErgoDatabase.h"
+#include "TErgoManager.h"
+#include "TErgoProtocolStage.h"
+#include "TErgoReportData.h"
+#include "TErgoStudy.h"
+#include "TTrend.h"
+#include "TfrLineView.h"
+#include "TfrMemoView.h"
+#include "TfrObjectRegistry.h"
+#include "TfrReport.h"
+#include "TfrSignalView.h"
+#include "Translation.h"
+
+namespace {
+
+constexpr int unitTextLength = 15;
+constexpr double unitsPerMm = 3.6;
+constexpr double paperSpeed = 25.0;   // mm/s
+constexpr double pressureAge = 30.0;  // seconds a pressure stays on the page
+
+std::string unitText(const char* key) {
+  return ergoDatabase ? ergoDatabase->getConfigString(key).substr(0, unitTextLength) : std::string();
+}
+
+std::string fixed1(double value) {
+  return QLocale().toString(value, 'f', 1).toStdString();
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first =
+      std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+  const auto last =
+      std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) { return std::isspace(c); }).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+bool equalsTrue(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text == "true";
+}
+
+TfrMemoView& memo(TfrPage& page, TfrBand* band, const char* name, int x, int y, int w, int h,
+                  const char* text, double size, bool bold, int align = haLeft) {
+  auto& added = page.Add(std::make_unique<TfrMemoView>());
+  added.Parent = band;
+  added.Name = name;
+  added.x = x;
+  added.y = y;
+  added.dx = w;
+  added.dy = h;
+  if (text) added.Memo = {text};
+  added.Font.Name = "Arial";
+  added.Font.Size = size;
+  added.Font.Bold = bold;
+  added.Alignment = align;
+  return added;
+}
+
+void line(TfrPage& page, TfrBand* band, const char* name, int x, int y, int w) {
+  auto& added = page.Add(std::make_unique<TfrLineView>());
+  added.Parent = band;
+  added.Name = name;
+  added.x = x;
+  added.y = y;
+  added.dx = w;
+  added.SetHorizontal(true);
+}
+
+}  // namespace
+
+TSessionStripReport::TSessionStripReport(TErgoManager* engine, TErgoStudy* study)
+    : engine(engine), study(study), report(std::make_unique<TfrReport>()) {
+  buildTemplate();
+}
+
+TSessionStripReport::~TSessionStripReport() = default;
+
+void TSessionStripReport::buildTemplate() {
+  report->Title = "Informe <REPORT_NAME>";
+  report->OnGetValue = [this](const std::string& name, std::string& value) { getValue(name, value); };
+  report->OnEnterRect = [this](std::vector<std::string>&, TfrView& view) { enterRect(view); };
+  TfrPage& page = report->AddPage();
+  TfrBand* header = &page.AddBand("PageHeader1", btPageHeader, 28, 40);
+  TfrBand* footer = &page.AddBand("PageFooter1", btPageFooter, 944, 48);
+  memo(page, header, "Memo124", 76, 40, 140, 18, "[REPORT_NAME]", 9, true);
+  memo(page, header, "Memo125", 220, 40, 492, 18,
+       i18n::N_("Estudio: [demo/patient/name] [demo/patient/surname]  -  [studyDateTime]"), 9, true, haRight);
+  line(page, header, "Line66", 72, 60, 644);
+  memo(page, footer, "Memo16", 76, 948, 144, 18, i18n::N_("25 mm/seg - 10 mm/mV"), 9, false);
+  line(page, footer, "Line68", 72, 968, 644);
+  memo(page, footer, "Memo129", 76, 972, 180, 18, i18n::N_("Impreso: [DATE]"), 9, true);
+  memo(page, footer, "Memo128", 612, 972, 96, 18, i18n::N_("Hoja [PAGE#]"), 9, false, haRight).Visible =
+      false;
+  memo(page, nullptr, "Memo234", 632, 72, 100, 14, "[eventPasPad]", 8, false, haRight);
+  memo(page, nullptr, "Memo130", 56, 76, 524, 18, "[currentDescription]", 10, true);
+  memo(page, nullptr, "Memo233", 632, 85, 100, 14, "[eventWorkLoad]", 8, false, haRight);
+  TfrMemoView& strip = memo(page, nullptr, "MemoCurrentStrip", 56, 100, 676, 824, nullptr, 9, false);
+  strip.FrameTyp = frAll;
+  strip.Stretched = false;
+  translateReport(*report);
+}
+
+void TSessionStripReport::createStripView() {
+  if (report->FindObject(stripViewName)) return;
+  TfrView* placeholder = report->FindObject("MemoCurrentStrip");
+  std::unique_ptr<TfrView> view = frCreateObject(gtAddIn, "TfrSignalView");
+  if (!placeholder || !view) throw std::runtime_error("TSessionStripReport::createStripView");
+  placeholder->Visible = false;
+  view->Name = stripViewName;
+  view->Parent = placeholder->Parent;
+  view->x = placeholder->x;
+  view->y = placeholder->y;
+  view->dx = placeholder->dx;
+  view->dy = placeholder->dy;
+  view->FrameTyp = placeholder->FrameTyp;
+  view->FrameWidth = placeholder->FrameWidth;
+  view->FrameColor = placeholder->FrameColor;
+  stripLength = view->dx * (1 / unitsPerMm) / paperSpeed;
+  report->Pages.front()->Add(std::move(view));
+}
+
+void TSessionStripReport::takeStageValues(const TErgoProtocolStage& stage) {
+  if (study->protocol->getType() == 0) {
+    printSpeed = static_cast<float>(stage.getParameter("speed", unitText("workingUnits/treadmillSpeed")));
+    printIncline =
+        static_cast<float>(stage.getParameter("incline", unitText("workingUnits/treadmillIncline")));
+  } else if (study->protocol->getType() == 1) {
+    printWorkload =
+        static_cast<float>(stage.getParameter("workload", unitText("workingUnits/ergometerWorkload")));
+  }
+}
+
+bool TSessionStripReport::printSpan(double start, double end, const std::string& description) {
+  createStripView();
+  currentDescription = description;
+  if (const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
+    takeStageValues(*stage);
+  start = std::max(start, 0.0);
+  const double length = end - start >= 0.1 ? end - start : stripLength;
+  // The live rings keep the span while its first filtered sample is still held.
+  TSignal* live = engine->streamFilter->output;
+  const double liveStart = start + live->sampleToTime(engine->recordingStart);
+  const auto* ring = dynamic_cast<const TBufferedSignal<short>*>(live);
+  const int kept = ring ? ring->getBufferSize() : live->getSampleCount();
+  fromRecording = live->timeToSample(liveStart) < live->getSampleCount() - kept;
+  stripStart = fromRecording ? start : liveStart;
+  return printStrip(length);
+}
+
+bool TSessionStripReport::printClosedStage(bool automaticPrint) {
+  const TErgoProtocol& run = *study->protocol;
+  if (!automaticPrint || run.getStageCount() == 0) return false;
+  const TErgoProtocolStage& closed = *run.getStage(run.getStageCount() - 1);
+  if (!closed.getPrintStage()) return false;
+  createStripView();
+  takeStageValues(closed);
+  fromRecording = false;
+  stripStart = engine->signal->getDuration() - stripLength - automaticLead;
+  return printStrip(stripLength);
+}
+
+bool TSessionStripReport::printStrip(double length) {
+  printedLength = length;
+  report->PrepareReport();
+  recordingFilter.reset();
+  if (printer) return report->PrintPreparedReport(*printer);
+  return report->Print();
+}
+
+void TSessionStripReport::getValue(const std::string& name, std::string& value) const {
+  if (name == "REPORT_NAME") {
+    value = "Ondrelix ECG";
+  } else if (study->reportData && study->reportData->hasUserData(name)) {
+    value = study->reportData->getUserData(name);
+  } else if (name.find("demo/") != std::string::npos) {
+    const auto found = study->properties.find(name.size() > 5 ? name.substr(5) : std::string());
+    value = found == study->properties.end() ? std::string() : trimmed(found->second);
+    if (value.empty()) value = "---";
+  } else if (name == "studyDateTime") {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const bool read = std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d%2d%2d%2d", &year, &month, &day,
+                                  &hour, &minute, &second) >= 3;
+    const QDate date(year, month, day);
+    value = read && date.isValid() ? shortdate::dateText(date).toStdString() : "???";
+  } else if (name == "currentDescription") {
+    value = currentDescription;
+  } else if (name == "eventWorkLoad") {
+    value = eventWorkLoad();
+  } else if (name == "eventPasPad") {
+    value = eventPasPad();
+  }
+}
+
+std::string TSessionStripReport::eventWorkLoad() const {
+  switch (study->protocol->getType()) {
+    case 0:
+      return fixed1(printSpeed) + " " + unitText("workingUnits/treadmillSpeed") + " - " +
+             fixed1(printIncline) + "%";
+    case 1:
+      return fixed1(printWorkload) + " " + unitText("workingUnits/ergometerWorkload");
+    default:
+      return {};
+  }
+}
+
+std::string TSessionStripReport::eventPasPad() const {
+  const auto* systolic = dynamic_cast<const TTrend*>(study->resultSet->getResult("SYS_BP_TREND"));
+  const auto* diastolic = dynamic_cast<const TTrend*>(study->resultSet->getResult("DIA_BP_TREND"));
+  if (!systolic || !diastolic || systolic->getCount() == 0 || diastolic->getCount() == 0) return {};
+  const int last = systolic->getCount() - 1;
+  if (study->signal->getDuration() - systolic->getTime(last) > pressureAge) return {};
+  return std::to_string(static_cast<int>(systolic->getValue(last))) + "/" +
+         std::to_string(static_cast<int>(diastolic->getValue(diastolic->getCount() - 1))) + " mmHg";
+}
+
+void TSessionStripReport::enterRect(TfrView& view) {
+  if (view.Name != stripViewName) return;
+  auto& strip = static_cast<TfrSignalView&>(view);
+  strip.setStripLength(printedLength);
+  strip.setStripStart(stripStart);
+  strip.setDateTime(0);
+  std::vector<bool> leads(TErgoManager::leadCount);
+  for (int i = 0; i < TErgoManager::leadCount; ++i) {
+    const std::string key = "printLead(" + std::to_string(i) + ")";
+    leads[i] = equalsTrue(study->reportData ? study->reportData->getOption(key) : std::string("true"));
+  }
+  if (fromRecording) {
+    recordingFilter = std::make_unique<TECGFilter>(study->signal);
+    strip.setSignal(recordingFilter->output, study->beatList, leads);
+  } else {
+    strip.setSignal(engine->streamFilter->output, engine->beatList.get(), leads);
+  }
+}

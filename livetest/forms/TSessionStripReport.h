@@ -1,0 +1,63 @@
+#pragma once
+// The live test window's strip page: a one-page report with the study heading, the stage
+// values, the last blood pressure and an ECG strip of the printed leads, printed without
+// preview on the default printer (or on the printer given). Manual prints take a span of
+// recording time; the automatic print at a stage change takes the strip that ends 7 s
+// before the change.
+#include <memory>
+#include <string>
+
+class QPrinter;
+class TECGFilter;
+class TErgoManager;
+class TErgoProtocolStage;
+class TErgoStudy;
+class TfrReport;
+class TfrView;
+
+class TSessionStripReport {
+ public:
+  static constexpr const char* stripViewName = "CurrentStripGraphic";
+  static constexpr double automaticLead = 7.0;  // seconds between the strip's end and the change
+
+  // Borrows the engine and the study.
+  TSessionStripReport(TErgoManager* engine, TErgoStudy* study);
+  ~TSessionStripReport();
+  TSessionStripReport(const TSessionStripReport&) = delete;
+  TSessionStripReport& operator=(const TSessionStripReport&) = delete;
+
+  // Puts the strip view in the placeholder's place once; sets the strip length.
+  void createStripView();
+  // Prints [start, end) seconds of recording time with the values of the engine's current
+  // stage: from the live rings while they still hold the span, else from the stored
+  // recording. False when nothing printed.
+  bool printSpan(double start, double end, const std::string& description);
+  // The stage-change print: when automatic printing is on and the stage just appended to
+  // the study's protocol has its print flag, prints with that stage's values the strip
+  // ending 7 s before the change. False when nothing printed.
+  bool printClosedStage(bool automaticPrint);
+
+  TfrReport& getReport() { return *report; }
+
+  double stripLength = 0.0;  // seconds the strip view holds at 25 mm/s; 0 until created
+  double stripStart = 0.0;   // start of the printed span on the printed signal's time line
+  float printSpeed = 0, printIncline = 0, printWorkload = 0;
+  std::string currentDescription;
+  QPrinter* printer = nullptr;  // borrowed; null prints on the default printer
+
+ private:
+  void buildTemplate();
+  void takeStageValues(const TErgoProtocolStage& stage);
+  bool printStrip(double length);
+  void getValue(const std::string& name, std::string& value) const;
+  void enterRect(TfrView& view);
+  std::string eventWorkLoad() const;
+  std::string eventPasPad() const;
+
+  TErgoManager* engine;
+  TErgoStudy* study;
+  std::unique_ptr<TfrReport> report;
+  bool fromRecording = false;  // the strip comes from the stored recording
+  double printedLength = 0.0;  // the length of the strip being printed
+  std::unique_ptr<TECGFilter> recordingFilter;
+};

@@ -1,0 +1,119 @@
+// Blood-pressure and stage-comment entry of the live test window over a running engine.
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "EngineFixture.h"
+#include "FormChild.h"
+#include "ModalSteps.h"
+#include "TFrameSessionEntry.h"
+#include "TTrend.h"
+#include "TUpDown.h"
+#include "TestApplication.h"
+
+namespace {
+
+class SessionEntryTest : public EngineTest {
+ protected:
+  SessionEntryTest() {
+    testApplication();
+    startEngine(makeProtocol(0, 0, {{0, 60, 2.7, 10}}));
+    frame = std::make_unique<TFrameSessionEntry>(nullptr, engine.get());
+    systolic = child<QLineEdit>(*frame, "edSysBP");
+    diastolic = child<QLineEdit>(*frame, "edDiaBP");
+    pressure = frame->findChild<QAction*>("ActionPressureUpdate");
+    comment = frame->findChild<QAction*>("ActionCommentUpdate");
+    memo = child<QPlainTextEdit>(*frame, "memoComment");
+  }
+
+  void startProtocol() {
+    log.startAtFirstBeat = true;
+    feed(2.0);
+    beat(1.5, 75);
+    ASSERT_TRUE(engine->protocolRunning);
+    frame->setEntryEnabled(true);
+  }
+
+  int pressures() const {
+    return static_cast<const TTrend*>(study.resultSet->getResult("SYS_BP_TREND"))->getCount();
+  }
+
+  std::unique_ptr<TFrameSessionEntry> frame;
+  QLineEdit* systolic;
+  QLineEdit* diastolic;
+  QAction* pressure;
+  QAction* comment;
+  QPlainTextEdit* memo;
+};
+
+TEST_F(SessionEntryTest, PressureValidation) {
+  EXPECT_EQ(systolic->text(), "120");
+  EXPECT_EQ(diastolic->text(), "80");
+  EXPECT_FALSE(systolic->isEnabled());
+  EXPECT_FALSE(pressure->isEnabled());
+  systolic->setText("130");
+  EXPECT_TRUE(pressure->isEnabled());
+  pressure->trigger();  // before the protocol: nothing, not even a message
+  EXPECT_EQ(pressures(), 0);
+
+  startProtocol();
+  int added = 0;
+  frame->OnPressureAdded = [&added] { ++added; };
+  struct Case {
+    const char* systolic;
+    const char* diastolic;
+    bool accepted;
+  } cases[] = {{"140", "90", true}, {"90", "90", true},   {"80", "90", false},
+               {"0", "80", false},  {"abc", "80", false}, {"", "80", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.systolic) + "/" + c.diastolic);
+    const int before = pressures();
+    systolic->setText(c.systolic);
+    diastolic->setText(c.diastolic);
+    QString message;
+    if (!c.accepted) answerNextMessage(QMessageBox::Ok, &message);
+    pressure->trigger();
+    EXPECT_EQ(pressures(), before + (c.accepted ? 1 : 0));
+    EXPECT_EQ(message, c.accepted ? QString() : QString("Valores de presión inválidos"));
+    EXPECT_EQ(systolic->text(), c.systolic);
+    EXPECT_FALSE(pressure->isEnabled());
+  }
+  EXPECT_EQ(added, 2);
+  const auto* trend = static_cast<const TTrend*>(study.resultSet->getResult("DIA_BP_TREND"));
+  ASSERT_EQ(trend->getCount(), 2);
+  EXPECT_DOUBLE_EQ(trend->getValue(0), 90);
+}
+
+// The spinners step from the edit's number and write their position into it.
+TEST_F(SessionEntryTest, Spinners) {
+  auto* upDown = child<TUpDown>(*frame, "UpDown2");
+  upDown->stepUp();
+  EXPECT_EQ(systolic->text(), "121");
+  systolic->setText("150");
+  upDown->stepDown();
+  EXPECT_EQ(systolic->text(), "149");
+  systolic->setText("300");
+  upDown->stepUp();
+  EXPECT_EQ(systolic->text(), "300");
+}
+
+TEST_F(SessionEntryTest, StageComment) {
+  memo->setPlainText("antes");
+  comment->trigger();
+  EXPECT_EQ(engine->protocol.getStage(0)->getComment(), "");
+
+  startProtocol();
+  memo->clear();
+  memo->setFocus();
+  QTest::keyClicks(memo, "Dolor");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, " leve");
+  EXPECT_EQ(memo->toPlainText(), "Dolor leve");
+  EXPECT_TRUE(comment->isEnabled());
+  comment->trigger();
+  EXPECT_EQ(engine->protocol.getStage(engine->currentStage)->getComment(), "Dolor leve");
+  EXPECT_FALSE(comment->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// Event marks and strip prints of the live test window over a running engine, printed to
+// PDF files that pdfinfo and pdftotext read back.
+#include <QLineEdit>
+#include <QLocale>
+#include <QPrinter>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "EngineFixture.h"
+#include "FormChild.h"
+#include "ModalSteps.h"
+#include "ReportViews.h"
+#include "ShortDate.h"
+#include "TErgoEventList.h"
+#include "TFormEventEditor.h"
+#include "TSessionEventMarker.h"
+#include "TSessionStripReport.h"
+#include "TTrend.h"
+#include "TXmlFileErgoEventList.h"
+#include "TestApplication.h"
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+int pdfPages(const std::filesystem::path& file) {
+  const std::string info = run("pdfinfo '" + file.string() + "' 2>/dev/null");
+  const auto at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+std::string pdfText(const std::filesystem::path& file) {
+  return run("pdftotext -layout '" + file.string() + "' - 2>/dev/null");
+}
+
+class SessionStripTest : public EngineTest {
+ protected:
+  SessionStripTest() {
+    testApplication();
+    registerReportViews();
+    study.properties["patient/name"] = " Ana ";
+    study.properties["patient/surname"] = "";
+    study.studyDateTime = "20240102030405";
+    dialog = std::make_unique<TFormEventEditor>();
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  }
+
+  ~SessionStripTest() override { QLocale::setDefault(QLocale::c()); }
+
+  // A treadmill protocol of two 10 s rest stages, the first printed, running from a beat
+  // at 2 s of live signal; then `seconds` more of signal.
+  void runProtocol(double seconds, bool printFirst = true) {
+    startEngine(makeProtocol(0, 0, {{0, 10, 2.7, 10, 0, printFirst}, {1, 10, 4.0, 12, 0, false}}));
+    log.startAtFirstBeat = true;
+    feed(2.0, &ecg);
+    beat(1.5, 75);
+    ASSERT_TRUE(engine->protocolRunning);
+    feed(seconds, &ecg);
+  }
+
+  // Prints of the strip report go to a new PDF file each.
+  std::filesystem::path printTo(TSessionStripReport& strip) {
+    pdf = temp / ("strip" + std::to_string(++prints) + ".pdf");
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf.string()));
+    strip.printer = printer.get();
+    return pdf;
+  }
+
+  // Answers the event dialog: the action's button, the description, then OK.
+  void answerDialog(const char* actionButton, const QString& description) {
+    onNextModal<TFormEventEditor>([actionButton, description](TFormEventEditor& dialog) {
+      child<QRadioButton>(dialog, actionButton)->setChecked(true);
+      child<QLineEdit>(dialog, "edDescription")->setText(description);
+      dialog.accept();
+    });
+  }
+
+  SyntheticEcg ecg{13, SyntheticEcg::Options{}};
+  std::unique_ptr<TFormEventEditor> dialog;
+  std::unique_ptr<QPrinter> printer;
+  std::filesystem::path pdf;
+  int prints = 0;
+};
+
+TEST_F(SessionStripTest, TriggerSpans) {
+  struct Case {
+    TSessionEventMarker::Span span;
+    double start, end;
+  } cases[] = {
+      {TSessionEventMarker::stripSpan(12.0, 7.5), 12.0, 19.5},
+      {TSessionEventMarker::monitorSpan(30.0, 6.0), 24.0, 30.0},
+      {TSessionEventMarker::trendSpan(40.0), 35.0, 45.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(c.span.start, c.start);
+    EXPECT_DOUBLE_EQ(c.span.end, c.end);
+  }
+}
+
+// Each action stores, prints or both; the event reaches the events file with the dialog's
+// span and description, and the printed page shows the description and the stage values.
+TEST_F(SessionStripTest, ActionsStoreAndPrint) {
+  runProtocol(8.0);
+  TSessionStripReport strip(engine.get(), &study);
+  TSessionEventMarker marker(engine.get(), &study, &strip, dialog.get());
+  struct Case {
+    const char* button;
+    bool stored, printed;
+  } cases[] = {{"rbSave", true, false}, {"rbPrint", false, true}, {"rbBoth", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const int before = study.eventList->getCount();
+    const auto file = printTo(strip);
+    answerDialog(c.button, QString("Dolor ") + c.button);
+    ASSERT_TRUE(marker.mark("", TSessionEventMarker::stripSpan(1.0, 4.0), true, TSessionEventMarker::save));
+    EXPECT_EQ(study.eventList->getCount(), before + (c.stored ? 1 : 0));
+    EXPECT_EQ(std::filesystem::exists(file), c.printed);
+    if (c.printed) {
+      EXPECT_EQ(pdfPages(file), 1);
+      const std::string text = pdfText(file);
+      for (const std::string& expected :
+           {std::string("Dolor ") + c.button, std::string("Ondrelix ECG"), std::string("Estudio: Ana ---"),
+            shortdate::dateText(QDate(2024, 1, 2)).toStdString(), std::string("2,7"), std::string("10,0%"),
+            std::string("V6")})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+      EXPECT_EQ(text.find("03:04"), std::string::npos) << "the study's date only";
+    }
+  }
+  // Another list over the same file reads the stored events back.
+  TXmlFileErgoEventList reread(samples.get(), (temp / "1.events").string(), 0);
+  ASSERT_EQ(reread.getCount(), 2);
+  EXPECT_DOUBLE_EQ(reread.getEvent(0)->position, 1.0);
+  EXPECT_DOUBLE_EQ(reread.getEvent(0)->duration, 4.0);
+  EXPECT_EQ(reread.getEvent(1)->description, "Dolor rbBoth");
+}
+
+// A monitor span longer than the recording starts at 0; a cancelled dialog and a mark
+// before the protocol runs store and print nothing.
+TEST_F(SessionStripTest, ClampingCancelAndNotRunning) {
+  startEngine(makeProtocol(0, 0, {{0, 10, 2.7, 10, 0, false}}));
+  TSessionStripReport strip(engine.get(), &study);
+  TSessionEventMarker marker(engine.get(), &study, &strip, dialog.get());
+  EXPECT_FALSE(marker.mark("", TSessionEventMarker::stripSpan(0, 5), true, TSessionEventMarker::save));
+
+  log.startAtFirstBeat = true;
+  feed(2.0, &ecg);
+  beat(1.5, 75);
+  feed(3.0, &ecg);
+  onNextModal<TFormEventEditor>([](TFormEventEditor& shown) { shown.reject(); });
+  EXPECT_FALSE(marker.mark("", TSessionEventMarker::monitorSpan(3.0, 6.0), true, TSessionEventMarker::save));
+  EXPECT_EQ(dialog->startTime, 0.0);
+  EXPECT_EQ(study.eventList->getCount(), 0);
+
+  answerDialog("rbSave", "x");
+  EXPECT_TRUE(marker.mark("", TSessionEventMarker::monitorSpan(3.0, 6.0), true, TSessionEventMarker::save));
+  ASSERT_EQ(study.eventList->getCount(), 1);
+  EXPECT_DOUBLE_EQ(study.eventList->getEvent(0)->position, 0.0);
+  EXPECT_DOUBLE_EQ(study.eventList->getEvent(0)->duration, 3.0);
+}
+
+// The manual print shows the chosen span of recording time: shifted by the recording's
+// start in the live rings (2 s here), read from the stored recording once the rings no
+// longer hold it. The first clock label of the strip tells its start.
+TEST_F(SessionStripTest, ManualPrintSpan) {
+  runProtocol(20.0);
+  TSessionStripReport strip(engine.get(), &study);
+  printTo(strip);
+  ASSERT_TRUE(strip.printSpan(10.0, 15.0, "vivo"));
+  EXPECT_NEAR(strip.stripStart, 12.0, 0.01);
+  const std::string live = pdfText(pdf);
+  EXPECT_NE(live.find("00:00:12"), std::string::npos) << live;
+  EXPECT_EQ(live.find("00:00:10"), std::string::npos) << live;
+
+  feed(420.0);
+  printTo(strip);
+  ASSERT_TRUE(strip.printSpan(10.0, 15.0, "grabado"));
+  EXPECT_NEAR(strip.stripStart, 10.0, 0.01);
+  const std::string text = pdfText(pdf);
+  EXPECT_NE(text.find("00:00:10"), std::string::npos) << text;
+}
+
+// The stage-change print follows the automatic-print switch and the print flag of the stage
+// just appended to the study's protocol, and takes that stage's values and the strip
+// ending 7 s before the change.
+class AutomaticPrintTest : public SessionStripTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AutomaticPrintTest, AtStageChange) {
+  const bool flagged = GetParam();
+  runProtocol(10.5, flagged);
+  ASSERT_EQ(study.protocol->getStageCount(), 1);
+  TSessionStripReport strip(engine.get(), &study);
+  const auto off = printTo(strip);
+  EXPECT_FALSE(strip.printClosedStage(false));
+  EXPECT_FALSE(std::filesystem::exists(off));
+  const auto file = printTo(strip);
+  EXPECT_EQ(strip.printClosedStage(true), flagged);
+  EXPECT_EQ(std::filesystem::exists(file), flagged);
+  if (!flagged) return;
+  EXPECT_NEAR(strip.stripLength, 676 / 3.6 / 25, 1e-9);
+  EXPECT_NEAR(strip.stripStart, engine->signal->getDuration() - strip.stripLength - 7.0, 1e-9);
+  EXPECT_EQ(pdfPages(file), 1);
+  const std::string text = pdfText(file);
+  EXPECT_NE(text.find("2,7"), std::string::npos) << text;
+  EXPECT_EQ(text.find("4,0"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintFlag, AutomaticPrintTest, ::testing::Bool());
+
+// The last pressure shows while it is at most 30 s old.
+TEST_F(SessionStripTest, PressureOnPage) {
+  runProtocol(3.0);
+  engine->addBloodPressure(140, 90);
+  TSessionStripReport strip(engine.get(), &study);
+  printTo(strip);
+  strip.printSpan(0, 3, "");
+  EXPECT_NE(pdfText(pdf).find("140/90 mmHg"), std::string::npos);
+  feed(31.0);
+  printTo(strip);
+  strip.printSpan(0, 3, "");
+  EXPECT_EQ(pdfText(pdf).find("mmHg"), std::string::npos);
+}
+
+}  // namespace
