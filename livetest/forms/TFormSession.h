@@ -1,0 +1,225 @@
+#pragma once
+// The window in which one stress test runs: monitors sweeping from the moment it opens,
+// "Iniciar" replacing the monitoring engine with one that detects beats, the protocol
+// starting at the first beat with a heart rate, stage keys, the strip following the
+// beats, the heart-rate readout and bars, the hidden stage panel and the averaged-beat
+// panels with the ST calipers. It copies the protocol and borrows the source, the study
+// and the controller; closing while the protocol runs asks first and finishes it.
+// Event marks, pressures, comments, the conclusion tab, strip printing and the capture
+// screen are built over the public members below.
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AveragedBeatPainter.h"
+#include "IErgoManagerObserver.h"
+#include "TErgoProtocol.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class HeartRateBars;
+class PictureBox;
+class TErgoController;
+class TErgoManager;
+class TErgoStudy;
+class TLinearEcgDisplay;
+class TSignalMonitorDisplay;
+class TSource;
+
+class TFormSession : public QDialog {
+ public:
+  static constexpr int leadCount = 13;
+  static constexpr const char* leadNames[leadCount] = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1",
+                                                       "V2", "V3", "V4",  "V5",  "V6",  "CM5"};
+
+  // The controller may be null. A failure after the engine started stops it before it
+  // propagates.
+  TFormSession(QWidget* owner, TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
+               TErgoController* controller);
+  ~TFormSession() override;
+
+  void retranslateUi();
+
+  TErgoManager* getEngine() const { return engine.get(); }
+  const TErgoProtocol& getProtocol() const { return protocol; }
+  TErgoStudy* getStudy() const { return study; }
+  // 1-based number of the current stage in the study.
+  int getStageNumber() const { return stageNumber; }
+  bool isShowCM5() const { return showCM5; }
+
+  // Command handlers.
+  void btStartClick();
+  void btNextStageClick();
+  void btRecoveryClick();
+  // A close request, as the close box.
+  void btEndClick();
+  void sbSpeedClick();
+  // Keys of the window, the monitors, the strip and the scale lists.
+  void formKeyPress(QChar key);
+
+  // Displays.
+  void checkFilterClick();
+  void btZoomInClick();
+  void btZoomOutClick();
+  void cbScaleChange();
+  void cbTimeScaleChange();
+  void sbStripClick();
+  void sbTablesClick();
+  void comboEcgDisplayChannelChange();
+  void panelMonitorResize();
+
+  // Averaged beats.
+  void comboAverageChannelChange();
+  // -1 or +1 to the engine's caliper offset: 0 ISO, 1 J, 2 ST.
+  void caliperClick(int caliper, int step);
+  // +1 moves the traces one pixel down.
+  void baselineClick(int step);
+  void btAverageResetClick();
+  // Drawings of the averaged-beat panels; the grid only after 5 s more of recording.
+  void drawAverageGrid();
+  void drawSelectedAverage();
+
+  // Sounds the tone of a beat; must not block. By default the system's beep.
+  std::function<void()> beep;
+  // The recording stamp "yyyymmddhhnnss" given to the protocol start; the local time by default.
+  std::function<std::string()> clock;
+
+  // Controls.
+  QPushButton* btStart;
+  QPushButton* btNextStage;
+  QPushButton* btRecovery;
+  QPushButton* btEnd;
+  QLineEdit* edSysBP;
+  QLineEdit* edDiaBP;
+  QSpinBox* UpDown2;
+  QSpinBox* UpDown3;
+  QPushButton* bbPressure;
+  QPlainTextEdit* memoComment;
+  QPushButton* btCommentUpdate;
+  QLabel* lbECGTimer;
+  QWidget* pnErgo;
+  QLabel* lbProtocol;
+  QLabel* lbStage;
+  QLabel* lbStageTimer;
+  QLabel* lbProtocolTimer;
+  QLabel* lbStageDuration;
+  QLabel* lbStageSeparator;
+  QLabel* lbSpeedCaption;
+  QLabel* lbSpeed;
+  QLabel* lbInclineCaption;
+  QLabel* lbIncline;
+  QLabel* lbWorkloadCaption;
+  QLabel* lbWorkload;
+  QProgressBar* gaugeStage;
+  QLabel* lbBPM;
+  HeartRateBars* Chart1;
+  QProgressBar* gaugeMaxBPM;
+  QProgressBar* gaugeSubMaxBPM;
+  QToolButton* tb3C;
+  QToolButton* checkFilter;
+  QToolButton* checkAutoStep;
+  QToolButton* btZoomIn;
+  QToolButton* btZoomOut;
+  QComboBox* cbScale;
+  QLabel* lbHeight;
+  QComboBox* cbTimeScale;
+  QLabel* lbWidth;
+  QToolButton* sbStrip;
+  QToolButton* sbTables;
+  QToolButton* tbPrint;
+  QToolButton* sbSndEnd;
+  QToolButton* sbSpeed;
+  QLabel* Label12;
+  QWidget* panelMonitor;
+  TSignalMonitorDisplay* ecgDisplay1;
+  TSignalMonitorDisplay* ecgDisplay2;
+  QWidget* stripBand;
+  TLinearEcgDisplay* ecgDisplay0;
+  QComboBox* comboEcgDisplayChannel;
+  QTabWidget* PageControl1;
+  QWidget* tabAverages;
+  QWidget* tabCursors;
+  QWidget* tabConclusion;
+  QWidget* pnCursors;
+  PictureBox* pbAverageBeatGrid;
+  PictureBox* pbAverageBeat;
+  QLabel* lbJMas;
+  std::array<QToolButton*, 6> caliperButtons;   // ISO, J, ST: previous and next, averages tab
+  std::array<QToolButton*, 6> caliperButtons2;  // the same, "Cursores" tab
+  QComboBox* comboAverageChannel;
+  QSplitter* splitter;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class TErgoEventListener : public IErgoManagerObserver {
+   public:
+    explicit TErgoEventListener(TFormSession* form) : form(form) {}
+    void onDataUpdated() override;
+    void onBeat(TBeat* beat) override;
+    void onProtocolStarted() override;
+    void onStageChanged() override;
+    void onProtocolEnded() override;
+    void onMessage(const char* text) override;
+
+   private:
+    TFormSession* form;
+  };
+
+  void buildForm();
+  QWidget* buildTopBand();
+  QWidget* buildToolBar();
+  QWidget* buildAveragesTab();
+  QWidget* buildCursorsTab();
+  void setUpDisplays();
+  void applyColorGroup();
+  void fillLeadLists();
+  void setEmptyStageLabels();
+  void setInitialCommandState();
+  void attachMonitors();
+  void setCaliperControlsVisible();
+
+  void dataUpdated();
+  void beat(TBeat* beat);
+  void protocolStarted();
+  void stageChanged();
+  void showStage();
+  void message(const char* text);
+
+  void setMonitorSpan(double factor);
+  AveragedBeatPainter::Beat averagedBeat(int lead) const;
+  QImage drawAverages(QSize size, const std::function<void(QPainter&, const AveragedBeatPainter&)>& cells);
+
+  TSource* source;              // borrowed
+  TErgoStudy* study;            // borrowed
+  TErgoController* controller;  // borrowed, may be null
+  TErgoProtocol protocol;
+  std::string speedUnits, inclineUnits, workloadUnits;
+  bool showCM5 = false;
+  int maxHeartRateMark = 120;
+  int subMaxHeartRateMark = 60;
+  std::array<int, 3> phaseCounters{};
+  int stageNumber = 1;
+  int baselineOffset = 0;
+  double lastGridTime = 0.0;
+  int selectedAverageLead = 0;
+  TErgoEventListener listener{this};
+  std::unique_ptr<TErgoManager> engine;
+};

@@ -1,0 +1,294 @@
+// The live test window over the demonstration recording at 20 times real time: monitors
+// before "Iniciar", the protocol at the first beat with a heart rate, stage keys, closing,
+// the engine's thread ended on every way out, the displays' controls and the averaged-beat
+// panels with their calipers.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "HeartRateBars.h"
+#include "ModalSteps.h"
+#include "PictureBox.h"
+#include "SessionFixture.h"
+#include "TErgoManager.h"
+#include "TFormSession.h"
+#include "TLinearEcgDisplay.h"
+#include "TSignalMonitorDisplay.h"
+
+namespace {
+
+int blackPixels(const QImage& image) {
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, y) == qRgb(0, 0, 0);
+  return ink;
+}
+
+class TFormSessionTest : public SessionFixture {
+ protected:
+  std::unique_ptr<TFormSession> openWindow(const std::string& protocolName) {
+    protocol = protocolNamed(protocolName);
+    createStudy(protocol);
+    source = demoSource();
+    auto form = std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, nullptr);
+    form->clock = [] { return std::string("20261212213000"); };
+    form->resize(1280, 900);
+    return form;
+  }
+
+  // "Iniciar", then the wait for the first beat with a heart rate.
+  static void startProtocol(TFormSession& form) {
+    form.btStart->click();
+    ASSERT_TRUE(waitUntil([&] { return form.getEngine()->protocolRunning; }));
+  }
+
+  static void endTest(TFormSession& form) {
+    answerNextMessage(QMessageBox::Yes);
+    form.btEnd->click();
+    EXPECT_FALSE(form.isVisible());
+  }
+
+  TErgoProtocol protocol;
+  std::unique_ptr<TSimRealTimeSourceDouble> source;
+};
+
+TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRateAndStageKeys) {
+  auto form = openWindow("Bruce");
+  int beeps = 0;
+  form->beep = [&beeps] { ++beeps; };
+  form->show();
+
+  // Monitoring: the monitors sweep, nothing is recorded and only "Iniciar" acts.
+  ASSERT_TRUE(waitUntil([&] { return form->ecgDisplay1->getSignal()->getDuration() > 2.0; }));
+  EXPECT_EQ(form->ecgDisplay2->getSignal(), form->ecgDisplay1->getSignal());
+  EXPECT_EQ(study->signal->getSampleCount(), 0);
+  EXPECT_EQ(form->lbBPM->text(), "---");
+  EXPECT_TRUE(form->btStart->isEnabled());
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{form->btNextStage, form->btRecovery, form->btEnd, form->tbPrint,
+                                       form->sbSndEnd, form->sbSpeed, form->edSysBP})
+    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  EXPECT_TRUE(form->memoComment->isReadOnly());
+  EXPECT_FALSE(form->getEngine()->qrsProcessing);
+
+  form->btStart->click();
+  EXPECT_TRUE(form->getEngine()->qrsProcessing);
+  EXPECT_EQ(form->ecgDisplay1->getSignal(), form->getEngine()->signal.get());
+  EXPECT_FALSE(form->btStart->isEnabled());
+  EXPECT_EQ(form->memoComment->toPlainText(),
+            "Iniciando monitoreo de frecuencia cardíaca. Por favor espere.");
+  ASSERT_TRUE(waitUntil([&] { return form->getEngine()->protocolRunning; }));
+  EXPECT_EQ(study->recordingDateTime, "20261212213000");
+  EXPECT_NE(form->lbBPM->text(), "---");
+  EXPECT_EQ(form->lbStage->text(), "1º Reposo");
+  EXPECT_TRUE(form->btNextStage->isEnabled());
+  EXPECT_FALSE(form->btRecovery->isEnabled());
+  EXPECT_TRUE(form->btEnd->isEnabled());
+  EXPECT_TRUE(form->edSysBP->isEnabled());
+  EXPECT_FALSE(form->memoComment->isReadOnly());
+
+  // The beat tone, once pressed, sounds on the beats.
+  form->sbSndEnd->click();
+  ASSERT_TRUE(waitUntil([&] { return beeps > 0; }));
+
+  // "N" on a monitor and "r" on the strip reach the engine.
+  QTest::keyClick(form->ecgDisplay1, Qt::Key_N);
+  EXPECT_EQ(form->getEngine()->currentStage, 1);
+  EXPECT_EQ(form->lbStage->text(), "1º Esfuerzo");
+  EXPECT_TRUE(form->btRecovery->isEnabled());
+  QTest::keyClick(form->ecgDisplay0, Qt::Key_R);
+  const TErgoProtocolStage* stage = form->getEngine()->protocol.getStage(form->getEngine()->currentStage);
+  EXPECT_EQ(stage->getPhase(), 2);
+  EXPECT_EQ(form->lbStage->text(), "1º Recuperación");
+  EXPECT_FALSE(form->btRecovery->isEnabled());
+
+  // The strip follows the beats, and after 5 s of recording the averaged-beat grid is drawn.
+  ASSERT_TRUE(waitUntil(
+      [&] { return study->signal->getDuration() > 6.0 && !form->pbAverageBeatGrid->picture().isNull(); }));
+  EXPECT_GE(form->ecgDisplay0->getSelectedBeatId(), 0);
+  EXPECT_GT(blackPixels(form->pbAverageBeatGrid->picture()), 100);
+  EXPECT_NE(form->lbECGTimer->text(), "00:00");
+
+  // "No" to the closing question goes on; Esc asks again and "Yes" finishes.
+  answerNextMessage(QMessageBox::No);
+  form->btEnd->click();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->getEngine()->protocolRunning);
+  answerNextMessage(QMessageBox::Yes);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(form->getEngine()->protocolFinished);
+
+  // A beat arriving after the finish never starts the recording again.
+  const int stages = study->protocol->getStageCount();
+  TBeat late;
+  late.setGlobalValue(TBeat::heartRate, 80.0);
+  form->getEngine()->observers.front()->onBeat(&late);
+  EXPECT_FALSE(form->getEngine()->protocolRunning);
+  EXPECT_EQ(study->protocol->getStageCount(), stages);
+  form.reset();
+  EXPECT_FALSE(source->isHealthy());
+}
+
+TEST_F(TFormSessionTest, UnderEcgTheStageKeysDoNothingAndBothPanelsStartHidden) {
+  auto form = openWindow("ECG");
+  form->show();
+  EXPECT_FALSE(form->sbStrip->isChecked());
+  EXPECT_FALSE(form->sbTables->isChecked());
+  EXPECT_TRUE(form->stripBand->isHidden());
+  EXPECT_TRUE(form->PageControl1->isHidden());
+  startProtocol(*form);
+  EXPECT_FALSE(form->btNextStage->isEnabled());
+  for (const auto key : {Qt::Key_N, Qt::Key_R}) QTest::keyClick(form.get(), key);
+  EXPECT_EQ(form->getEngine()->currentStage, 0);
+  EXPECT_EQ(form->lbStage->text(), "1º Reposo");
+  endTest(*form);
+}
+
+TEST_F(TFormSessionTest, ClosingBeforeTheProtocolAsksNothingAndEndsTheEngine) {
+  auto form = openWindow("Bruce");
+  form->show();
+  ASSERT_TRUE(waitUntil([&] { return form->ecgDisplay1->getSignal()->getDuration() > 0.5; }));
+  bool asked = false;
+  onNextModal<QMessageBox>([&asked](QMessageBox& box) {
+    asked = true;
+    box.button(QMessageBox::No)->click();
+  });
+  form->close();
+  QTest::qWait(50);
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->getEngine()->protocolFinished);
+  form.reset();
+  EXPECT_FALSE(source->isHealthy());
+  EXPECT_EQ(study->signal->getSampleCount(), 0);
+}
+
+TEST_F(TFormSessionTest, AFailedConstructionEndsTheEngineItStarted) {
+  database->failColors = true;
+  protocol = protocolNamed("Bruce");
+  createStudy(protocol);
+  source = demoSource();
+  EXPECT_THROW(TFormSession(nullptr, source.get(), study, &protocol, nullptr), std::runtime_error);
+  QTest::qWait(100);
+  EXPECT_FALSE(source->isHealthy());
+}
+
+TEST_F(TFormSessionTest, ColourEntriesThatAreNotWholeNumbersOrHaveNoNameAreSkipped) {
+  database->colors = EcgColorData{"Prueba", {"Grid=255", "Signal=rojo", "=16711680"}, {"N=65280"}, {}, false};
+  auto form = openWindow("Bruce");
+  for (const ColorCodeTable* table : {&form->ecgDisplay0->colorCodes(), &form->ecgDisplay1->getColorCodes(),
+                                      &form->ecgDisplay2->getColorCodes()}) {
+    EXPECT_EQ(table->text("Grid"), "255");
+    EXPECT_EQ(table->text("N"), "65280");
+    EXPECT_NE(table->text("Signal"), "rojo");
+    EXPECT_FALSE(table->text(""));
+  }
+}
+
+TEST_F(TFormSessionTest, LeadListsOfferCM5OnlyWhenShown) {
+  for (const bool cm5 : {false, true}) {
+    database->setConfigBool("show/CM5", cm5);
+    auto form = openWindow("Bruce");
+    EXPECT_EQ(form->comboEcgDisplayChannel->count(), cm5 ? 13 : 12);
+    EXPECT_EQ(form->comboAverageChannel->count(), cm5 ? 13 : 12);
+    EXPECT_EQ(form->comboEcgDisplayChannel->itemText(1), "II");
+    EXPECT_TRUE(form->ecgDisplay0->getVisibleChannel(1));
+    form.reset();
+    database->closeStudy(study);
+    study = nullptr;
+  }
+}
+
+TEST_F(TFormSessionTest, ZoomScalesAndMonitorLayout) {
+  auto form = openWindow("Bruce");
+  struct Case {
+    double span;
+    bool in;
+    double expected;
+  };
+  for (const Case& c :
+       {Case{2.0, true, 2.0}, Case{30.0, false, 30.0}, Case{4.0, true, 3.0}, Case{4.0, false, 6.0}}) {
+    form->ecgDisplay1->setViewTime(c.span);
+    form->ecgDisplay2->setViewTime(c.span);
+    c.in ? form->btZoomInClick() : form->btZoomOutClick();
+    EXPECT_DOUBLE_EQ(form->ecgDisplay1->getViewDuration(), c.expected) << c.span << (c.in ? " in" : " out");
+    EXPECT_DOUBLE_EQ(form->ecgDisplay2->getViewDuration(), c.expected);
+  }
+
+  for (const char* text : {"50", "abc", "0", "-25"}) form->cbTimeScale->setEditText(text);
+  for (QWidget* display : std::initializer_list<QWidget*>{form->ecgDisplay1, form->ecgDisplay2}) {
+    EXPECT_DOUBLE_EQ(static_cast<TSignalMonitorDisplay*>(display)->getWidthUnit(), 0.5);
+  }
+  EXPECT_DOUBLE_EQ(form->ecgDisplay0->getWidthUnit(), 0.5);
+
+  form->show();
+  form->panelMonitor->resize(1001, 300);
+  form->panelMonitorResize();
+  EXPECT_EQ(form->ecgDisplay1->geometry(), QRect(2, 40, 496, 258));
+  EXPECT_EQ(form->ecgDisplay2->geometry(), QRect(502, 40, 496, 258));
+  form->ecgDisplay2->hide();
+  form->panelMonitorResize();
+  EXPECT_EQ(form->ecgDisplay1->geometry(), QRect(2, 40, 997, 258));
+
+  form->comboEcgDisplayChannel->setCurrentIndex(10);
+  for (int lead = 0; lead < 13; ++lead) EXPECT_EQ(form->ecgDisplay0->getVisibleChannel(lead), lead == 10);
+}
+
+TEST_F(TFormSessionTest, CalipersMoveTheCurrentEngineOnlyUnderManualST) {
+  database->setConfigString("process/STCalc", "manual");
+  auto form = openWindow("Bruce");
+  form->show();
+  EXPECT_FALSE(form->pnCursors->isHidden());
+  TErgoManager* first = form->getEngine();
+  const int iso = first->stIsoOffset, j = first->stJOffset, st = first->stPointOffset;
+  form->caliperButtons[1]->click();   // ISO, next
+  form->caliperButtons2[2]->click();  // J, previous ("Cursores")
+  form->caliperButtons[5]->click();   // ST, next
+  form->caliperButtons[5]->click();
+  EXPECT_EQ(first->stIsoOffset, iso + 1);
+  EXPECT_EQ(first->stJOffset, j - 1);
+  EXPECT_EQ(first->stPointOffset, st + 2);
+  EXPECT_EQ(form->lbJMas->text(), "J+" + QString::number(first->getSTMeasureOffsetMs()));
+  EXPECT_FALSE(form->pbAverageBeat->picture().isNull());
+
+  // The engine made at "Iniciar" keeps its own offsets.
+  form->btStart->click();
+  EXPECT_EQ(form->getEngine()->stIsoOffset, iso);
+  EXPECT_EQ(form->getEngine()->stPointOffset, st);
+  form->close();
+}
+
+TEST_F(TFormSessionTest, AutomaticSTHidesTheCaliperControls) {
+  database->setConfigString("process/STCalc", "auto");
+  auto form = openWindow("Bruce");
+  EXPECT_TRUE(form->pnCursors->isHidden());
+  for (QToolButton* button : form->caliperButtons2) EXPECT_FALSE(button->isEnabled());
+  form->baselineClick(1);
+  EXPECT_EQ(form->lbJMas->text(), "J+80");
+}
+
+TEST_F(TFormSessionTest, BeatsWithoutAHeartRateChangeNothing) {
+  auto form = openWindow("Bruce");
+  int beeps = 0;
+  form->beep = [&beeps] { ++beeps; };
+  form->sbSndEnd->setEnabled(true);
+  form->sbSndEnd->setChecked(true);
+  form->btStart->click();
+  TBeat beat;
+  beat.setGlobalValue(TBeat::heartRate, 0.9);
+  form->getEngine()->observers.front()->onBeat(&beat);
+  EXPECT_FALSE(form->getEngine()->protocolRunning);
+  EXPECT_EQ(form->lbBPM->text(), "---");
+  EXPECT_EQ(beeps, 0);
+  EXPECT_EQ(form->Chart1->values()[0], 0);
+}
+
+}  // namespace
