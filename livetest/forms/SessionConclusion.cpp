@@ -26,9 +26,10 @@ TFrameConclusionView* placeConclusionView(QWidget* tab, TErgoStudy* study) {
   auto* splitter = frame->findChild<QSplitter*>("Splitter1");
   auto* panel = frame->findChild<QWidget*>("panelPredefinedText");
   if (splitter && panel) {
+    splitter->setOrientation(Qt::Horizontal);
     splitter->addWidget(panel);  // the last place is the right
-    const int total = std::max(splitter->width(), tab->width());
-    splitter->setSizes({std::max(total - predefinedTextWidth, 0), predefinedTextWidth});
+    splitter->setSizes(
+        {std::max(tab->width() - predefinedTextWidth, predefinedTextWidth), predefinedTextWidth});
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
   }

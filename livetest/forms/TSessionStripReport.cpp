@@ -11,6 +11,8 @@
 
 #include "ReportTranslation.h"
 #include "ShortDate.h"
+#include "TBeat.h"
+#include "TBufferedBeatList.h"
 #include "TBufferedSignal.h"
 #include "TECGFilter.h"
 #include "TECGStreamFilter.h"
@@ -153,14 +155,24 @@ bool TSessionStripReport::printSpan(double start, double end, const std::string&
     takeStageValues(*stage);
   start = std::max(start, 0.0);
   const double length = end - start >= 0.1 ? end - start : stripLength;
-  // The live rings keep the span while its first filtered sample is still held.
-  TSignal* live = engine->streamFilter->output;
-  const double liveStart = start + live->sampleToTime(engine->recordingStart);
-  const auto* ring = dynamic_cast<const TBufferedSignal<short>*>(live);
-  const int kept = ring ? ring->getBufferSize() : live->getSampleCount();
-  fromRecording = live->timeToSample(liveStart) < live->getSampleCount() - kept;
+  const double liveStart = start + engine->signal->sampleToTime(engine->recordingStart);
+  fromRecording = !inLiveRings(liveStart);
   stripStart = fromRecording ? start : liveStart;
   return printStrip(length);
+}
+
+// Both signal rings still hold the span's first sample and the beat ring a beat before it
+// (the stored recording serves every other span).
+bool TSessionStripReport::inLiveRings(double liveStart) const {
+  const TSignal* rings[] = {engine->signal.get(), engine->streamFilter->output};
+  for (const TSignal* signal : rings) {
+    const auto* ring = dynamic_cast<const TBufferedSignal<short>*>(signal);
+    const int kept = ring ? ring->getBufferSize() : signal->getSampleCount();
+    if (signal->timeToSample(liveStart) < signal->getSampleCount() - kept) return false;
+  }
+  TBeat oldest;
+  return engine->beatList->getCount() == 0 ||
+         (engine->beatList->getBeat(0, oldest) && oldest.time <= liveStart);
 }
 
 bool TSessionStripReport::printClosedStage(bool automaticPrint) {

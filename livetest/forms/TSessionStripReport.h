@@ -48,6 +48,7 @@ class TSessionStripReport {
  private:
   void buildTemplate();
   void takeStageValues(const TErgoProtocolStage& stage);
+  bool inLiveRings(double liveStart) const;
   bool printStrip(double length);
   void getValue(const std::string& name, std::string& value) const;
   void enterRect(TfrView& view);

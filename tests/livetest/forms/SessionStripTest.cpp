@@ -173,7 +173,7 @@ TEST_F(SessionStripTest, ClampingCancelAndNotRunning) {
 
 // The manual print shows the chosen span of recording time: shifted by the recording's
 // start in the live rings (2 s here), read from the stored recording once the rings no
-// longer hold it. The first clock label of the strip tells its start.
+// longer hold it (82 s of raw ring). The first clock label of the strip tells its start.
 TEST_F(SessionStripTest, ManualPrintSpan) {
   runProtocol(20.0);
   TSessionStripReport strip(engine.get(), &study);
@@ -184,7 +184,7 @@ TEST_F(SessionStripTest, ManualPrintSpan) {
   EXPECT_NE(live.find("00:00:12"), std::string::npos) << live;
   EXPECT_EQ(live.find("00:00:10"), std::string::npos) << live;
 
-  feed(420.0);
+  feed(90.0);
   printTo(strip);
   ASSERT_TRUE(strip.printSpan(10.0, 15.0, "grabado"));
   EXPECT_NEAR(strip.stripStart, 10.0, 0.01);
