@@ -92,6 +92,20 @@ TEST_F(SessionConfigTest, ApplyClearsAndShows) {
   EXPECT_TRUE(monitor2->isHidden());
 }
 
+// The window's button shows the CM5 boxes by the setting "show/CM5".
+TEST_F(SessionConfigTest, ExecuteShowsCM5BySetting) {
+  for (bool showCM5 : {false, true}) {
+    db->setConfigBool("show/CM5", showCM5);
+    bool cm5Shown = !showCM5;
+    onNextModal<TSessionConfig>([&cm5Shown](TSessionConfig& dialog) {
+      cm5Shown = dialog.box(TSessionConfig::column1, 12)->isVisible();
+      dialog.reject();
+    });
+    TSessionConfig::execute(window.get(), monitor2, monitor1, engine.get());
+    EXPECT_EQ(cm5Shown, showCM5);
+  }
+}
+
 // A template chosen in the dialog sets its boxes; cancelling changes nothing.
 TEST_F(SessionConfigTest, TemplateThenCancel) {
   TSessionConfig dialog(window.get(), monitor2, monitor1, engine.get());
