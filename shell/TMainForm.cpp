@@ -35,6 +35,7 @@
 #include "TFormOpenStudy.h"
 #include "TFormProtocolEdit.h"
 #include "TFormSTCalcConfig.h"
+#include "TFormSession.h"
 #include "TFormSourceConfig.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
@@ -121,6 +122,13 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   panelClassificationProgress->hide();
 
   showMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+  showAttention = [this](const QString& text) { QMessageBox::information(this, qs(_("Atención")), text); };
+  askOkCancel = [this](const QString& text) {
+    return QMessageBox::question(this, qs(_("Atención")), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+  };
+  runSession = [](TFormSession& session) { session.exec(); };
+  demoRecording = QCoreApplication::applicationDirPath().toStdString() + "/demo.ecg";
   wireMenuEntries();
   wireActions();
   FormCreate();
@@ -174,6 +182,7 @@ void TMainForm::wireMenuEntries() {
 
 void TMainForm::wireActions() {
   const auto on = [this](QAction* act, auto handler) { connect(act, &QAction::triggered, this, handler); };
+  on(ui->FileNew, [this] { FileNewExecute(); });
   on(ui->FileOpen, [this] { FileOpenExecute(); });
   on(ui->FileClose, [this] { FileCloseExecute(); });
   on(ui->FileSaveReport, [this] { FileSaveReportExecute(); });

@@ -9,12 +9,14 @@
 
 #include "BusyCursor.h"
 #include "IBeatClassificatorObserver.h"
+#include "TSimRealTimeSourceDouble.h"
 
 class QAction;
 class QFrame;
 class QLabel;
 class QProgressBar;
 class TErgoStudy;
+class TFormSession;
 class TFormStudy;
 
 namespace Ui {
@@ -39,8 +41,20 @@ class TMainForm : public QMainWindow {
   // Whether a study window shows the study of that number.
   bool isStudyShown(int studyId) const;
 
-  // Shows a message box; tests replace it.
+  // Message boxes, replaced by tests: a plain one, one titled "Atención", and an OK/Cancel
+  // question titled "Atención" (true for OK).
   std::function<void(const QString& text)> showMessage;
+  std::function<void(const QString& text)> showAttention;
+  std::function<bool(const QString& text)> askOkCancel;
+  // The live test window's modal run; tests replace it.
+  std::function<void(TFormSession& session)> runSession;
+  // The demonstration recording: "demo.ecg" beside the program.
+  std::string demoRecording;
+  // Paces the demonstration source: real time unless a test speeds it up.
+  TSimRealTimeSourceDouble::Sleep demoSleep = TSimRealTimeSourceDouble::realTimeSleep;
+
+  // The new-study action: a whole stress test, from the patient's data to the study window.
+  void FileNewExecute();
 
   // After a test: classifies, stores and reopens the recorded study (which the database
   // then no longer holds open) and opens its window; a failure passes on with nothing left

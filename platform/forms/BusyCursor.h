@@ -1,5 +1,6 @@
 #pragma once
 // The hourglass for the lifetime of the guard, on every exit.
+#include <QCursor>
 #include <QGuiApplication>
 
 class BusyCursor {

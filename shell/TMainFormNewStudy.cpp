@@ -1,0 +1,141 @@
+// The new-study action: the patient and study data, the acquisition source and the exercise
+// machine, the study in the database, the live test window, then the after-test processing
+// that ends in the study window. Every failure frees what the action made and leaves no
+// study open in the database (a study already created stays on disk and is listed).
+#include <QDate>
+#include <memory>
+
+#include "BusyCursor.h"
+#include "ErgoError.h"
+#include "ModalResult.h"
+#include "QtText.h"
+#include "TErgoController.h"
+#include "TErgoDatabase.h"
+#include "TErgoStudy.h"
+#include "TFormProtocolEdit.h"
+#include "TFormSession.h"
+#include "TFormSourceConfig.h"
+#include "TFormStudyData.h"
+#include "TMainForm.h"
+#include "TUSBSource.h"
+#include "TextCompare.h"
+#include "TextFormat.h"
+#include "Translation.h"
+#include "WorkstationLocale.h"
+
+using i18n::_;
+
+namespace {
+
+struct ControllerRelease {
+  void operator()(TErgoController* controller) const { TErgoController::freeController(controller); }
+};
+using ControllerHandle = std::unique_ptr<TErgoController, ControllerRelease>;
+
+const char* protocolTypeText(int type) {
+  static const char* const texts[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
+  return type >= 0 && type < 4 ? texts[type] : " ";
+}
+
+// The gain of the recording: the setting when it reads as a number above 0, else the default.
+double effectiveGain(TErgoDatabase& database) {
+  const auto stored = text::parseDouble(database.getConfigString("adquisition/ECGGain"));
+  if (stored && *stored > 0) return *stored;
+  return text::parseDouble(database.getDefaultConfigValue("adquisition/ECGGain")).value_or(2.0);
+}
+
+}  // namespace
+
+void TMainForm::FileNewExecute() {
+  const std::string sourceKind = ergoDatabase->getConfigString("adquisition/source");
+  if (sourceKind.empty()) {
+    showAttention(qs(_("Debe definir el origen de la grabación para poder adquirir la señal.")));
+    showModal(*FormSourceConfig);
+    return;
+  }
+  const std::string controllerType = ergoDatabase->getConfigString("controller/type");
+  const std::string controllerPort = ergoDatabase->getConfigString("controller/port");
+  TFormStudyData& dialog = *FormStudyData;
+  dialog.newStudyMode = true;
+  dialog.setRiskFactors(ergoDatabase->riskFactors);
+  if (showModal(dialog) != mrOk) return;
+  dialog.getRiskFactors(ergoDatabase->riskFactors);
+
+  TErgoStudy* study = nullptr;
+  try {
+    const double gain = effectiveGain(*ergoDatabase);
+    std::unique_ptr<TSource> source;
+    if (text::equalsIgnoringCase(sourceKind, "usb")) {
+      if (!askOkCancel(
+              qs(_("Conecte el dispositivo de adquisición al puerto USB y presione <Aceptar> cuando esté "
+                   "listo."))))
+        return;
+      BusyCursor busy;
+      source = std::make_unique<TUSBSource>();
+    } else if (text::equalsIgnoringCase(sourceKind, "demo")) {
+      source = std::make_unique<TSimRealTimeSourceDouble>(demoRecording, 13, 250, gain, 2, 10, 0, demoSleep);
+    } else {
+      throw ErgoError(_("El origen de grabación definido no es válido"));
+    }
+    ControllerHandle controller;
+    if (!controllerType.empty()) {
+      if (!askOkCancel(qs(i18n::substitute(
+              _("Conecte el equipo de ergometría al puerto %s \ny presione <Aceptar> cuando esté listo."),
+              {controllerPort}))))
+        return;
+      BusyCursor busy;
+      controller.reset(TErgoController::createController(controllerType.c_str(), controllerPort.c_str()));
+    }
+    StudyRecord& record = dialog.studyRecord;
+    record.ECGSampleFormat = "";
+    record.ECGChannels = std::to_string(source->getChannelCount());
+    record.ECGSamplingRate = std::to_string(source->getSampleRate());
+    record.ECGResolution = std::to_string(source->getBitsPerSample());
+    record.ECGGainMin = text::formatFixed(-gain, 2);
+    record.ECGGainMax = text::formatFixed(gain, 2);
+    const int protocolType = FormProtocolEdit->protocol.getType();
+    record.protocolType = protocolTypeText(protocolType);
+
+    ergoDatabase->addPatient(dialog.patientRecord);
+    study = ergoDatabase->createStudy(record);
+    record.patientId = study->id;
+    study->patientId = study->id;
+    const TErgoProtocol protocol = FormProtocolEdit->protocol;
+    if (controller &&
+        ((protocolType == 0 && controller->kind != 0) || (protocolType == 1 && controller->kind != 1)))
+      showAttention(
+          qs(_("ATENCIÓN: El tipo de protocolo seleccionado no coincide\ncon el tipo de equipo de ergometría "
+               "conectado a la PC.\n\nEl estudio se iniciará normalmente, pero deberá accionar\nel equipo en "
+               "forma manual en caso de error.")));
+
+    int year = 0, month = 0, day = 0;
+    std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
+    const QDate date(year, month, day);
+    if (!date.isValid()) throw ErgoError(_("Fecha de estudio inválida: ") + study->studyDateTime);
+    const std::string name = study->properties["patient/name"];
+    const std::string surname = study->properties["patient/surname"];
+    {
+      auto session =
+          std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, controller.get());
+      session->setWindowTitle(qs("Ondrelix ECG - " + _("Estudio") + ": " + name + " " + surname + " - ") +
+                              date.toString(workstationShortDateFormat()));
+      session->setWindowState(Qt::WindowMaximized);
+      hide();
+      runSession(*session);
+      show();
+    }
+    controller.reset();
+    source.reset();
+    TErgoStudy* recorded = study;
+    study = nullptr;  // processing closes it, whatever happens
+    finishRecordedStudy(recorded);
+  } catch (const std::exception& error) {
+    show();
+    if (study) ergoDatabase->closeStudy(study);
+    showMessage(qs(_("Error al crear estudio: ")) + QString::fromUtf8(error.what()));
+  } catch (...) {
+    show();
+    if (study) ergoDatabase->closeStudy(study);
+    showMessage(qs(_("Error no especificado al crear estudio")));
+  }
+}

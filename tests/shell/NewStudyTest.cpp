@@ -1,0 +1,135 @@
+// The new-study action around the live test window (whose run is replaced here): the source
+// and machine choices, the study record it fills, the after-test processing that ends in the
+// study window, and every failure ending with nothing held and no study left open.
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include "ErgoError.h"
+#include "ModalSteps.h"
+#include "ProgramFixture.h"
+#include "TFormSession.h"
+#include "TFormSourceConfig.h"
+#include "TFormStudy.h"
+#include "TFormStudyData.h"
+
+namespace {
+
+class NewStudy : public ProgramFixture {
+ protected:
+  void start(const std::string& source, const std::string& controller = "") {
+    setSetting("language/application", "es");
+    if (!source.empty()) setSetting("adquisition/source", source);
+    setSetting("controller/type", controller);
+    setSetting("controller/port", "COM2");
+    createProgramForms();
+    MainForm->show();
+    MainForm->demoRecording = ONDRELIX_PROGRAM_DIR "/demo.ecg";
+    MainForm->showMessage = [this](const QString& text) { messages << text; };
+    MainForm->showAttention = [this](const QString& text) { messages << text; };
+    MainForm->askOkCancel = [this](const QString& text) {
+      messages << text;
+      return true;
+    };
+    MainForm->runSession = [this](TFormSession& session) {
+      ++sessions;
+      if (sessionFails) throw ErgoError("sin señal");
+      (void)session;
+    };
+  }
+
+  // Fills the patient's name and surname and ends the study-data dialog with OK.
+  static void answerStudyData() {
+    onNextModal<TFormStudyData>([](TFormStudyData& dialog) {
+      dialog.findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Rosa"));
+      dialog.findChild<QLineEdit*>(QStringLiteral("edSurname"))->setText(QStringLiteral("Díaz"));
+      dialog.findChild<QDateEdit*>(QStringLiteral("dtBirthDate"))->setDate(QDate(1961, 4, 2));
+      dialog.findChild<QLineEdit*>(QStringLiteral("edPatientTrainingZoneMax"))
+          ->setText(QStringLiteral("155"));
+      dialog.findChild<QLineEdit*>(QStringLiteral("edPatientTrainingZoneSubMax"))
+          ->setText(QStringLiteral("132"));
+      dialog.accept();
+    });
+  }
+
+  int studyCount() {
+    StudyRecord record;
+    int count = 0;
+    for (bool more = ergoDatabase->firstStudy(record); more; more = ergoDatabase->nextStudy(record)) ++count;
+    return count;
+  }
+
+  QStringList messages;
+  int sessions = 0;
+  bool sessionFails = false;
+};
+
+TEST_F(NewStudy, WithoutASourceAsksForOneAndStartsNothing) {
+  start("");
+  bool sourceDialog = false;
+  onNextModal<TFormSourceConfig>([&](TFormSourceConfig& dialog) {
+    sourceDialog = true;
+    dialog.reject();
+  });
+  MainForm->FileNewExecute();
+  EXPECT_TRUE(sourceDialog);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], "Debe definir el origen de la grabación para poder adquirir la señal.");
+  EXPECT_EQ(studyCount(), 0);
+  EXPECT_EQ(sessions, 0);
+}
+
+TEST_F(NewStudy, DemonstrationTestEndsInItsStudyWindowWithTheRecordFilled) {
+  setSetting("adquisition/ECGGain", "0");
+  start("Demo");
+  answerStudyData();
+  MainForm->FileNewExecute();
+  EXPECT_EQ(sessions, 1);
+  ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  TFormStudy* window = MainForm->activeStudyWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->study->status, TErgoStudy::processedStudy);
+  EXPECT_EQ(window->study->properties["patient/surname"], "Díaz");
+  StudyRecord record;
+  ASSERT_TRUE(ergoDatabase->firstStudy(record));
+  EXPECT_EQ(record.ECGChannels.str(), "13");
+  EXPECT_EQ(record.ECGSamplingRate.str(), "250");
+  EXPECT_EQ(record.ECGResolution.str(), "10");
+  // One gain for the source and the record: a stored 0 gives the default.
+  EXPECT_EQ(record.ECGGainMin.str(), "-2.00");
+  EXPECT_EQ(record.ECGGainMax.str(), "2.00");
+  EXPECT_EQ(record.protocolType.str(), "ECG");
+  EXPECT_EQ(record.patientId, record.id);
+}
+
+TEST_F(NewStudy, FailuresAreShownAndLeaveNoStudyOpen) {
+  const struct {
+    const char* source;
+    const char* controller;
+    bool sessionFails;
+    const char* message;
+    int studies;
+  } cases[] = {
+      {"serial", "", false, "Error al crear estudio: El origen de grabación definido no es válido", 0},
+      {"demo", "NoSuchMachine", false, "Error al crear estudio: TErgoController::createController", 0},
+      {"demo", "", true, "Error al crear estudio: sin señal", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source + std::string(" ") + c.controller);
+    start(c.source, c.controller);
+    sessionFails = c.sessionFails;
+    messages.clear();
+    answerStudyData();
+    MainForm->FileNewExecute();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.back().startsWith(QString::fromUtf8(c.message))) << messages.back().toStdString();
+    EXPECT_EQ(studyCount(), c.studies);
+    StudyRecord record;
+    for (bool more = ergoDatabase->firstStudy(record); more; more = ergoDatabase->nextStudy(record))
+      EXPECT_FALSE(ergoDatabase->isStudyOpen(record.id));
+    EXPECT_EQ(MainForm->activeStudyWindow(), nullptr);
+    destroyProgramForms();
+    std::filesystem::remove_all(dataFolder());
+  }
+}
+
+}  // namespace
