@@ -144,9 +144,8 @@ void TFormSession::buildForm() {
   panelMonitor = new QWidget(splitter);
   panelMonitor->setObjectName("panelMonitor");
   panelMonitor->installEventFilter(this);
-  QWidget* toolBar = buildToolBar();
+  toolBar = buildToolBar();
   toolBar->setParent(panelMonitor);
-  toolBar->setGeometry(0, 0, 2000, 38);
   ecgDisplay1 = new TSignalMonitorDisplay(panelMonitor);
   ecgDisplay1->setObjectName("ecgDisplay1");
   ecgDisplay2 = new TSignalMonitorDisplay(panelMonitor);
@@ -531,7 +530,7 @@ void TFormSession::setUpDisplays() {
   for (TSignalMonitorDisplay* monitor : {ecgDisplay1, ecgDisplay2}) monitor->setViewTime(5.0);
   ecgDisplay0->setSignal(study->signal);
   ecgDisplay0->setBeatList(study->beatList);
-  ecgDisplay0->setVisibleChannel(1, true);
+  for (int lead = 0; lead < leadCount; ++lead) ecgDisplay0->setVisibleChannel(lead, lead == 1);
   ecgDisplay0->setSelectMode(true);
   applyColorGroup();
   fillLeadLists();
@@ -751,6 +750,7 @@ void TFormSession::comboEcgDisplayChannelChange() {
 
 void TFormSession::panelMonitorResize() {
   const int width = panelMonitor->width();
+  toolBar->setGeometry(0, 0, width, 38);
   const int height = panelMonitor->height() - 42;
   if (!ecgDisplay2->isHidden()) {
     const int half = (width - 8) / 2;

@@ -143,6 +143,7 @@ class TFormSession : public QDialog {
   QToolButton* sbSndEnd;
   QToolButton* sbSpeed;
   QLabel* Label12;
+  QWidget* toolBar;
   QWidget* panelMonitor;
   TSignalMonitorDisplay* ecgDisplay1;
   TSignalMonitorDisplay* ecgDisplay2;

@@ -1,0 +1,94 @@
+// The live test window during a Bruce test on the demonstration recording, replayed 20
+// times faster than real time: after "Iniciar" the protocol starts at the first beat with a
+// heart rate, the rest stage is closed by "N" so that its averaged beats appear as the
+// green reference, and the window is grabbed in the exercise stage with ST measured by hand
+// (calipers shown); in Spanish and in English, and the "Cursores" tab on V5.
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+#include "Scene.h"
+#include "SceneDatabase.h"
+#include "SceneSupport.h"
+#include "TErgoManager.h"
+#include "TFormSession.h"
+#include "TSimRealTimeSourceDouble.h"
+#include "TextFormat.h"
+
+namespace {
+
+double gain(TVclErgoDatabase& database) {
+  const double stored = text::parseDouble(database.getConfigString("adquisition/ECGGain")).value_or(0.0);
+  return stored > 0 ? stored
+                    : text::parseDouble(database.getDefaultConfigValue("adquisition/ECGGain")).value_or(0.0);
+}
+
+TErgoStudy* createStudy(TVclErgoDatabase& database, double gain) {
+  PatientRecord patient;
+  patient.name = "Marta";
+  patient.surname = "Ibarra";
+  database.addPatient(patient);
+  StudyRecord record;
+  record.studyDateTime = "20261212213000";
+  record.patientWeight = "64";
+  record.ECGChannels = "13";
+  record.ECGSamplingRate = "250";
+  record.ECGResolution = "10";
+  record.ECGGainMin = text::formatFixed(-gain, 2);
+  record.ECGGainMax = text::formatFixed(gain, 2);
+  record.protocolType = "TREADMILL";
+  TErgoStudy* study = database.createStudy(record);
+  study->patientId = study->id;
+  return study;
+}
+
+void waitFor(const std::function<bool()>& condition) {
+  for (int i = 0; i < 6000 && !condition(); ++i) QTest::qWait(5);
+}
+
+QImage liveScene(const std::string& language, bool cursors) {
+  const SceneLanguage sceneLanguage(language);
+  useStartupLabels();
+  SceneDatabase scene;
+  TVclErgoDatabase& database = scene.database;
+  database.setConfigString("process/STCalc", "manual");
+  database.setConfigBool("show/CM5", true);
+  TErgoProtocol protocol;
+  database.getProtocol("Bruce", protocol);
+  const double fullScale = gain(database);
+  TErgoStudy* study = createStudy(database, fullScale);
+  QImage image;
+  {
+    TSimRealTimeSourceDouble source(
+        ONDRELIX_SOURCE_DIR "/livetest/demo.ecg", 13, 250, fullScale, 2, 10, 0,
+        [](std::chrono::duration<double> time) { std::this_thread::sleep_for(time / 20.0); });
+    TFormSession window(nullptr, &source, study, &protocol, nullptr);
+    window.setWindowTitle("Ondrelix ECG - Marta Ibarra");
+    window.resize(1600, 900);
+    window.show();
+    window.btStart->click();
+    waitFor([&] { return window.getEngine()->protocolRunning && study->signal->getDuration() > 30.0; });
+    window.btNextStageClick();
+    waitFor([&] { return study->signal->getDuration() > 52.0; });
+    if (cursors) {
+      window.PageControl1->setCurrentWidget(window.tabCursors);
+      window.comboAverageChannel->setCurrentIndex(10);
+    }
+    image = grab(window);
+    window.getEngine()->finishProtocol();
+  }
+  database.closeStudy(study);
+  return image;
+}
+
+const SceneRegistration scenes[] = {
+    {"live-test-es", [](const SceneContext&) { return liveScene("es", false); }},
+    {"live-test-en", [](const SceneContext&) { return liveScene("en", false); }},
+    {"live-cursors-es", [](const SceneContext&) { return liveScene("es", true); }},
+};
+
+}  // namespace
