@@ -29,7 +29,8 @@ class ReportChart {
   int lineHeight() const { return h_; }
   int plotLeft() const { return plotLeft_; }
   int plotRight() const { return rect_.left() + rect_.width(); }
-  int plotTop() const { return rect_.top(); }
+  // Half a text line below the top, so that the highest value label is not cut.
+  int plotTop() const { return rect_.top() + h_ / 2 + 1; }
   int plotBottom() const { return plotBottom_; }
   // The rectangle that the data may paint: the plot area with its right and bottom lines.
   QRect dataClip() const;
