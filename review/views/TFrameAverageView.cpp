@@ -15,6 +15,7 @@
 #include "AverageBeatTrace.h"
 #include "CatalogueTranslator.h"
 #include "EcgPaper.h"
+#include "FormIcons.h"
 #include "QtText.h"
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
@@ -54,11 +55,9 @@ class AverageCellDelegate : public QStyledItemDelegate {
   TFrameAverageView& view;
 };
 
-// The theme's icon in place of the button's symbol, where the platform has an icon theme.
+// The bundled image in place of the button's symbol.
 void setIcon(QToolButton* button, const char* icon) {
-  const QIcon themed = QIcon::fromTheme(icon);
-  if (themed.isNull()) return;
-  button->setIcon(themed);
+  button->setIcon(formIcon(icon));
   button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CatalogueTranslator.h"
+#include "FormIcons.h"
 #include "IniSettings.h"
 #include "QtText.h"
 #include "RtfReader.h"
@@ -31,18 +32,6 @@ namespace {
 constexpr const char* kConclusion = "conclusion";
 constexpr const char* kCount = "PredefinedTextCount";
 constexpr const char* kText = "PredefinedText";
-
-// Icons of the desktop's theme; where the platform names no theme (a bare X server, the
-// offscreen platform) they come from Adwaita.
-QIcon themeIcon(const char* name) {
-  static const bool themed = [] {
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-      QIcon::setThemeName(QStringLiteral("Adwaita"));
-    return true;
-  }();
-  (void)themed;
-  return QIcon::fromTheme(QLatin1String(name));
-}
 
 // The colour command's icon: a letter over a bar of the colour.
 QIcon colorIcon(const QColor& color) {
@@ -85,17 +74,17 @@ TFrameConclusionView::TFrameConclusionView(QWidget* owner, TErgoStudy* study)
   CatalogueTranslator::install();
   ui->setupUi(this);
 
-  ui->ActionBold->setIcon(themeIcon("format-text-bold"));
-  ui->ActionItalic->setIcon(themeIcon("format-text-italic"));
-  ui->ActionUnderline->setIcon(themeIcon("format-text-underline"));
-  ui->ToolButton5->setIcon(themeIcon("preferences-desktop-font"));
+  ui->ActionBold->setIcon(formIcon("format-text-bold"));
+  ui->ActionItalic->setIcon(formIcon("format-text-italic"));
+  ui->ActionUnderline->setIcon(formIcon("format-text-underline"));
+  ui->ToolButton5->setIcon(formIcon("preferences-desktop-font"));
   ui->ActionColor->setIcon(colorIcon(QColor(192, 0, 0)));
-  ui->ActionCopy->setIcon(themeIcon("edit-copy"));
-  ui->ActionCut->setIcon(themeIcon("edit-cut"));
-  ui->ActionPaste->setIcon(themeIcon("edit-paste"));
-  ui->ActionUndo->setIcon(themeIcon("edit-undo"));
-  ui->ActionSave->setIcon(themeIcon("document-save"));
-  ui->ActionAddToPredefined->setIcon(themeIcon("list-add"));
+  ui->ActionCopy->setIcon(formIcon("edit-copy"));
+  ui->ActionCut->setIcon(formIcon("edit-cut"));
+  ui->ActionPaste->setIcon(formIcon("edit-paste"));
+  ui->ActionUndo->setIcon(formIcon("edit-undo"));
+  ui->ActionSave->setIcon(formIcon("document-save"));
+  ui->ActionAddToPredefined->setIcon(formIcon("list-add"));
   ui->btBold->setDefaultAction(ui->ActionBold);
   ui->btItalic->setDefaultAction(ui->ActionItalic);
   ui->btUnderline->setDefaultAction(ui->ActionUnderline);
