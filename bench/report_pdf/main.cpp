@@ -1,6 +1,6 @@
 // report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]
 //            [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]
-//            [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf]
+//            [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] [--dpi N]
 //
 // Builds the report of study N of the data folder DIR (settings DIR/DB.ini): the resting-ECG
 // report for protocol type 2, else the stress-test report, and saves it as PDF through the
@@ -8,7 +8,7 @@
 // --text set report options and report texts of the study for this run (the report data
 // is not saved; the two settings are written to DIR/DB.ini). Prints
 // the pages, the file size and the times of preparation, of drawing every page at screen
-// resolution as the preview does, and of the export. --add-event and
+// resolution as the preview does (or at --dpi N, 300 for a printer), and of the export. --add-event and
 // --conclusion store events and the conclusion in the study first, through the study model.
 #include <QApplication>
 
@@ -51,7 +51,8 @@ double millisecondsSince(Clock::time_point start) {
 int usage() {
   std::cerr << "usage: report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]\n"
                "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n"
-               "                  [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf]\n";
+               "                  [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] "
+               "[--dpi N]\n";
   return 2;
 }
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> options, texts;
   std::vector<std::string> events;
   std::filesystem::path conclusion;
+  int dpi = 96;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
         language = value();
       else if (option == "--cm5")
         cm5 = true;
+      else if (option == "--dpi")
+        dpi = std::stoi(value());
       else if (option == "--card")
         card = true;
       else if (option == "--strip-start")
@@ -159,19 +163,19 @@ int main(int argc, char** argv) {
       warnings = stressTest->warnings;
     }
     const double prepared = millisecondsSince(start);
-    // The preview draws every page on screen: here at 96 dpi.
+    // The preview draws every page on screen (96 dpi), a printer at 300 dpi.
     const auto previewStart = Clock::now();
-    for (const auto& page : report->PreparedPages()) TfrPageRenderer::Render(*page, 96);
+    for (const auto& page : report->PreparedPages()) TfrPageRenderer::Render(*page, dpi);
     const double previewed = millisecondsSince(previewStart);
     const auto exportStart = Clock::now();
     TfrPDFExportFilter2::ExportToFile(*report, out.string());
     const double exported = millisecondsSince(exportStart);
     for (const auto& warning : warnings) std::cerr << warning << '\n';
     std::printf(
-        "%s: %zu pages, %.1f MB; prepared in %.0f ms, pages drawn at 96 dpi in %.0f ms, exported in %.0f "
+        "%s: %zu pages, %.1f MB; prepared in %.0f ms, pages drawn at %d dpi in %.0f ms, exported in %.0f "
         "ms\n",
         out.string().c_str(), report->PreparedPages().size(), std::filesystem::file_size(out) / 1e6, prepared,
-        previewed, exported);
+        dpi, previewed, exported);
     stressTest.reset();
     restingEcg.reset();
     db.closeStudy(study);
