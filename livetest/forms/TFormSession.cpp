@@ -9,14 +9,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,11 +27,17 @@
 #include "HeartRateBars.h"
 #include "PictureBox.h"
 #include "QtText.h"
+#include "SessionChoices.h"
+#include "SessionConclusion.h"
+#include "SessionTemplates.h"
 #include "SessionTimes.h"
 #include "TErgoDatabase.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
+#include "TFrameConclusionView.h"
+#include "TFrameSessionEntry.h"
 #include "TLinearEcgDisplay.h"
+#include "TSessionConfig.h"
 #include "TSignalMonitorDisplay.h"
 #include "TTrend.h"
 #include "TextFormat.h"
@@ -41,7 +48,6 @@ using i18n::_;
 namespace {
 
 constexpr const char* phaseNames[] = {i18n::N_("Reposo"), i18n::N_("Esfuerzo"), i18n::N_("Recuperación")};
-constexpr int ecgProtocol = 2;
 constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
 
@@ -98,6 +104,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
 
   engine = std::make_unique<TErgoManager>(source, study, protocolArg, controller);
   engine->observers.push_back(&listener);
+  entry->setEngine(engine.get());
   try {
     engine->setQRSProcessing(false);
     setUpDisplays();
@@ -105,18 +112,17 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
     Chart1->setMarks(maxHeartRateMark, subMaxHeartRateMark);
     setInitialCommandState();
     setCaliperControlsVisible();
-    if (protocol.getType() == ecgProtocol) {
-      sbStrip->setChecked(false);
-      sbTables->setChecked(false);
-    }
+    loadChoices();
     sbStripClick();
     sbTablesClick();
     pnErgo->hide();
+    conclusion = placeConclusionView(tabConclusion, study);
     baselineOffset = 0;
     const bool stageMode = protocol.getMode() != rampMode;
     lbStageDuration->setVisible(stageMode);
     lbStageSeparator->setVisible(stageMode);
     gaugeStage->setVisible(stageMode);
+    buildTemplateMenu(*ppTemplates, [this](int index) { templateChosen(index); });
     PageControl1->setCurrentWidget(tabAverages);
   } catch (...) {
     engine->observers.clear();
@@ -127,6 +133,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
 
 TFormSession::~TFormSession() {
   if (!engine) return;
+  storeChoices();
   engine->stop();
   engine->observers.clear();
   engine.reset();
@@ -218,44 +225,14 @@ QWidget* TFormSession::buildTopBand() {
 
   auto* data = new QGroupBox(band);
   data->setObjectName("gbStudyData");
-  auto* dataLayout = new QGridLayout(data);
-  edSysBP = new QLineEdit("120", data);
-  edSysBP->setObjectName("edSysBP");
-  edDiaBP = new QLineEdit("80", data);
-  edDiaBP->setObjectName("edDiaBP");
-  UpDown2 = new QSpinBox(data);
-  UpDown2->setObjectName("UpDown2");
-  UpDown3 = new QSpinBox(data);
-  UpDown3->setObjectName("UpDown3");
-  for (QLineEdit* edit : {edSysBP, edDiaBP}) {
-    edit->setMaxLength(3);
-    edit->setMaximumWidth(48);
-  }
-  for (QSpinBox* spin : {UpDown2, UpDown3}) {
-    spin->setRange(0, 300);
-    spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    spin->setMaximumWidth(18);
-  }
-  bbPressure = new QPushButton(data);
-  bbPressure->setObjectName("bbPressure");
-  bbPressure->setAutoDefault(false);
-  memoComment = new QPlainTextEdit(data);
-  memoComment->setObjectName("memoComment");
-  memoComment->setMaximumHeight(48);
-  btCommentUpdate = new QPushButton(data);
-  btCommentUpdate->setObjectName("btCommentUpdate");
-  btCommentUpdate->setAutoDefault(false);
-  auto* sysLabel = label(data, "lbSys");
-  auto* diaLabel = label(data, "lbDia");
-  dataLayout->addWidget(sysLabel, 0, 0);
-  dataLayout->addWidget(edSysBP, 0, 1);
-  dataLayout->addWidget(UpDown2, 0, 2);
-  dataLayout->addWidget(diaLabel, 0, 3);
-  dataLayout->addWidget(edDiaBP, 0, 4);
-  dataLayout->addWidget(UpDown3, 0, 5);
-  dataLayout->addWidget(bbPressure, 0, 6);
-  dataLayout->addWidget(memoComment, 1, 0, 1, 6);
-  dataLayout->addWidget(btCommentUpdate, 1, 6);
+  auto* dataLayout = new QVBoxLayout(data);
+  dataLayout->setContentsMargins(2, 2, 2, 2);
+  entry = new TFrameSessionEntry(data, nullptr);
+  dataLayout->addWidget(entry);
+  edSysBP = entry->findChild<QLineEdit*>("edSysBP");
+  edDiaBP = entry->findChild<QLineEdit*>("edDiaBP");
+  memoComment = entry->findChild<QPlainTextEdit*>("memoComment");
+  memoComment->setMaximumHeight(56);
   layout->addWidget(data, 1);
 
   auto* elapsed = new QGroupBox(band);
@@ -326,6 +303,7 @@ QWidget* TFormSession::buildTopBand() {
   rateLayout->addWidget(lbBPM);
   rateLayout->addWidget(Chart1, 1);
   layout->addWidget(rate, 1);
+  band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   return band;
 }
 
@@ -336,6 +314,10 @@ QWidget* TFormSession::buildToolBar() {
   layout->setContentsMargins(2, 2, 2, 2);
   tb3C = toolButton(bar, "tb3C", false);
   tb3C->setPopupMode(QToolButton::MenuButtonPopup);
+  ppTemplates = new QMenu(tb3C);
+  ppTemplates->setObjectName("ppTemplates");
+  tb3C->setMenu(ppTemplates);
+  connect(tb3C, &QToolButton::clicked, this, [this] { tb3CClick(); });
   checkFilter = toolButton(bar, "checkFilter", true);
   checkAutoStep = toolButton(bar, "checkAutoStep", true, true);
   btZoomIn = toolButton(bar, "btZoomIn", false);
@@ -475,13 +457,9 @@ void TFormSession::retranslateUi() {
   btRecovery->setText(qs(_("Recuperación")));
   btEnd->setText(qs(_("Finalizar")));
   findChild<QGroupBox*>("gbStudyData")->setTitle(qs(_("Datos del estudio")));
-  findChild<QLabel*>("lbSys")->setText(qs(_("PAS:")));
-  findChild<QLabel*>("lbDia")->setText(qs(_("PAD:")));
+  entry->retranslateUi();
   findChild<QGroupBox*>("gbElapsed")->setTitle(qs(_("Transcurrido")));
   findChild<QGroupBox*>("gbHeartRate")->setTitle(qs(_("FC")));
-  bbPressure->setText(qs(_("Actualizar presión")));
-  btCommentUpdate->setText(qs(_("Actualizar comentario")));
-  memoComment->setToolTip(qs(_("Ingrese o modifique el comentario de la etapa")));
   lbSpeedCaption->setText(qs(_("Velocidad")));
   lbInclineCaption->setText(qs(_("Inclinación")));
   lbWorkloadCaption->setText(qs(_("Carga de trabajo")));
@@ -589,12 +567,7 @@ void TFormSession::setInitialCommandState() {
   memoComment->setPlainText(qs(_("Presione <Iniciar> para dar comienzo al protocolo.")));
   memoComment->setReadOnly(true);
   memoComment->document()->setModified(false);
-  for (QLineEdit* edit : {edSysBP, edDiaBP}) {
-    edit->setModified(false);
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-  }
-  bbPressure->setEnabled(false);
+  entry->setEntryEnabled(false);
 }
 
 void TFormSession::setCaliperControlsVisible() {
@@ -617,15 +590,12 @@ void TFormSession::btStartClick() {
   engine.reset();
   engine = std::make_unique<TErgoManager>(source, study, &protocol, controller);
   engine->observers.push_back(&listener);
+  entry->setEngine(engine.get());
   engine->setQRSProcessing(true);
   attachMonitors();
   memoComment->setPlainText(qs(_("Iniciando monitoreo de frecuencia cardíaca. Por favor espere.")));
   memoComment->setReadOnly(true);
   memoComment->document()->setModified(false);
-  for (QLineEdit* edit : {edSysBP, edDiaBP}) {
-    edit->setModified(false);
-    edit->setReadOnly(true);
-  }
   btStart->setEnabled(false);
 }
 
@@ -697,8 +667,68 @@ void TFormSession::closeEvent(QCloseEvent* event) {
       return;
     }
     engine->finishProtocol();
+    if (conclusion && !conclusion->findChild<QTextEdit*>("richEditText")->toPlainText().isEmpty())
+      conclusion->save();
   }
   QDialog::closeEvent(event);
+}
+
+void TFormSession::loadChoices() {
+  std::array<bool, SessionChoices::leadCount> monitor1{}, monitor2{};
+  for (int lead = 0; lead < leadCount; ++lead) {
+    monitor1[lead] = ecgDisplay1->getVisibleChannel(lead);
+    monitor2[lead] = ecgDisplay2->getVisibleChannel(lead);
+  }
+  SessionChoices defaults = SessionChoices::defaults(monitor1, monitor2, showCM5);
+  defaults.autoStep = checkAutoStep->isChecked();
+  defaults.beepEndStage = sbSndEnd->isChecked();
+  defaults.showStrip = sbStrip->isChecked();
+  defaults.showTables = sbTables->isChecked();
+  const SessionChoices choices = SessionChoices::read(defaults, protocol.getType());
+  ecgDisplay2->setHidden(!choices.useMonitor2);
+  panelMonitorResize();
+  checkFilter->setChecked(choices.filter);
+  checkFilterClick();
+  checkAutoStep->setChecked(choices.autoStep);
+  sbSndEnd->setChecked(choices.beepEndStage);
+  sbStrip->setChecked(choices.showStrip);
+  sbTables->setChecked(choices.showTables);
+  comboEcgDisplayChannel->setCurrentIndex(choices.ecgDisplayChannel);
+  comboEcgDisplayChannelChange();
+  for (int lead = 0; lead < leadCount; ++lead) {
+    ecgDisplay1->setVisibleChannel(lead, choices.showLead1[lead]);
+    ecgDisplay2->setVisibleChannel(lead, choices.showLead2[lead]);
+    engine->setLeadCleared(lead, choices.clearLead[lead]);
+  }
+}
+
+void TFormSession::storeChoices() {
+  SessionChoices choices;
+  choices.useMonitor2 = !ecgDisplay2->isHidden();
+  choices.filter = checkFilter->isChecked();
+  choices.autoStep = checkAutoStep->isChecked();
+  choices.beepBeat = false;
+  choices.beepEndStage = sbSndEnd->isChecked();
+  choices.showStrip = sbStrip->isChecked();
+  choices.showTables = sbTables->isChecked();
+  choices.ecgDisplayChannel = comboEcgDisplayChannel->currentIndex();
+  const std::vector<std::uint8_t> cleared = engine->getClearedLeads();
+  for (int lead = 0; lead < leadCount; ++lead) {
+    choices.showLead1[lead] = ecgDisplay1->getVisibleChannel(lead);
+    choices.showLead2[lead] = ecgDisplay2->getVisibleChannel(lead);
+    choices.clearLead[lead] = lead < static_cast<int>(cleared.size()) ? cleared[lead] : 0;
+  }
+  choices.write(protocol.getType());
+}
+
+void TFormSession::tb3CClick() {
+  TSessionConfig::execute(this, ecgDisplay2, ecgDisplay1, engine.get());
+  panelMonitorResize();
+}
+
+void TFormSession::templateChosen(int index) {
+  applyAcqTemplate(index, *ppTemplates, *engine, *ecgDisplay1, *ecgDisplay2);
+  panelMonitorResize();
 }
 
 void TFormSession::checkFilterClick() {
@@ -829,11 +859,7 @@ void TFormSession::protocolStarted() {
     control->setEnabled(true);
   btRecovery->setEnabled(false);
   btNextStage->setEnabled(protocol.getStageCount() > 1);
-  for (QLineEdit* edit : {edSysBP, edDiaBP}) {
-    edit->setModified(false);
-    edit->setReadOnly(false);
-    edit->setEnabled(true);
-  }
+  entry->setEntryEnabled(true);
 }
 
 void TFormSession::stageChanged() {

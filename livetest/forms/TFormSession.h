@@ -5,8 +5,8 @@
 // beats, the heart-rate readout and bars, the hidden stage panel and the averaged-beat
 // panels with the ST calipers. It copies the protocol and borrows the source, the study
 // and the controller; closing while the protocol runs asks first and finishes it.
-// Event marks, pressures, comments, the conclusion tab, strip printing and the capture
-// screen are built over the public members below.
+// The window's choices (panels, monitor leads, cleared leads, strip lead, buttons) are read
+// when it is built and stored when it is destroyed.
 #include <QDialog>
 
 #include <array>
@@ -22,10 +22,10 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -33,6 +33,8 @@ class QWidget;
 class HeartRateBars;
 class PictureBox;
 class TErgoController;
+class TFrameConclusionView;
+class TFrameSessionEntry;
 class TErgoManager;
 class TErgoStudy;
 class TLinearEcgDisplay;
@@ -102,13 +104,10 @@ class TFormSession : public QDialog {
   QPushButton* btNextStage;
   QPushButton* btRecovery;
   QPushButton* btEnd;
+  TFrameSessionEntry* entry;  // pressures and the stage comment
   QLineEdit* edSysBP;
   QLineEdit* edDiaBP;
-  QSpinBox* UpDown2;
-  QSpinBox* UpDown3;
-  QPushButton* bbPressure;
   QPlainTextEdit* memoComment;
-  QPushButton* btCommentUpdate;
   QLabel* lbECGTimer;
   QWidget* pnErgo;
   QLabel* lbProtocol;
@@ -129,6 +128,7 @@ class TFormSession : public QDialog {
   QProgressBar* gaugeMaxBPM;
   QProgressBar* gaugeSubMaxBPM;
   QToolButton* tb3C;
+  QMenu* ppTemplates;
   QToolButton* checkFilter;
   QToolButton* checkAutoStep;
   QToolButton* btZoomIn;
@@ -154,6 +154,7 @@ class TFormSession : public QDialog {
   QWidget* tabAverages;
   QWidget* tabCursors;
   QWidget* tabConclusion;
+  TFrameConclusionView* conclusion = nullptr;
   QWidget* pnCursors;
   PictureBox* pbAverageBeatGrid;
   PictureBox* pbAverageBeat;
@@ -196,6 +197,10 @@ class TFormSession : public QDialog {
   void setInitialCommandState();
   void attachMonitors();
   void setCaliperControlsVisible();
+  void loadChoices();
+  void storeChoices();
+  void tb3CClick();
+  void templateChosen(int index);
 
   void dataUpdated();
   void beat(TBeat* beat);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "HeartRateBars.h"
@@ -149,7 +150,34 @@ TEST_F(TFormSessionTest, UnderEcgTheStageKeysDoNothingAndBothPanelsStartHidden) 
   for (const auto key : {Qt::Key_N, Qt::Key_R}) QTest::keyClick(form.get(), key);
   EXPECT_EQ(form->getEngine()->currentStage, 0);
   EXPECT_EQ(form->lbStage->text(), "1º Reposo");
+
+  // A conclusion written in its tab is saved when the finished test closes.
+  form->tabConclusion->findChild<QTextEdit*>("richEditText")->setPlainText("Prueba normal");
   endTest(*form);
+  EXPECT_NE(study->properties["conclusion"].find("Prueba normal"), std::string::npos);
+}
+
+TEST_F(TFormSessionTest, TheWindowsChoicesReachTheNextWindow) {
+  {
+    auto form = openWindow("Bruce");
+    form->ecgDisplay2->hide();
+    form->checkFilter->click();
+    form->sbTables->click();
+    form->getEngine()->setLeadCleared(3, 1);
+    form->ecgDisplay1->setVisibleChannel(7, false);
+    form->comboEcgDisplayChannel->setCurrentIndex(4);
+  }
+  database->closeStudy(study);
+  auto form = openWindow("Bruce");
+  EXPECT_TRUE(form->ecgDisplay2->isHidden());
+  EXPECT_TRUE(form->checkFilter->isChecked());
+  EXPECT_EQ(form->ecgDisplay1->getSignal(), form->getEngine()->streamFilter->output);
+  EXPECT_FALSE(form->sbTables->isChecked());
+  EXPECT_TRUE(form->PageControl1->isHidden());
+  EXPECT_EQ(form->getEngine()->getClearedLeads()[3], 1);
+  EXPECT_FALSE(form->ecgDisplay1->getVisibleChannel(7));
+  EXPECT_TRUE(form->ecgDisplay1->getVisibleChannel(6));
+  EXPECT_TRUE(form->ecgDisplay0->getVisibleChannel(4));
 }
 
 TEST_F(TFormSessionTest, ClosingBeforeTheProtocolAsksNothingAndEndsTheEngine) {
@@ -193,14 +221,22 @@ TEST_F(TFormSessionTest, ColourEntriesThatAreNotWholeNumbersOrHaveNoNameAreSkipp
   }
 }
 
-TEST_F(TFormSessionTest, LeadListsOfferCM5OnlyWhenShown) {
-  for (const bool cm5 : {false, true}) {
-    database->setConfigBool("show/CM5", cm5);
+TEST_F(TFormSessionTest, LeadListsOfferCM5OnlyWhenShownAndTheStripLeadIsStored) {
+  // Without stored choices the strip shows CM5 when it is offered; the window stores its
+  // lead, which the next window without CM5 cannot select: no lead is shown then.
+  struct Case {
+    bool cm5;
+    int entries, index;
+  };
+  for (const Case& c : {Case{true, 13, 12}, Case{false, 12, -1}}) {
+    database->setConfigBool("show/CM5", c.cm5);
     auto form = openWindow("Bruce");
-    EXPECT_EQ(form->comboEcgDisplayChannel->count(), cm5 ? 13 : 12);
-    EXPECT_EQ(form->comboAverageChannel->count(), cm5 ? 13 : 12);
+    EXPECT_EQ(form->comboEcgDisplayChannel->count(), c.entries);
+    EXPECT_EQ(form->comboAverageChannel->count(), c.entries);
     EXPECT_EQ(form->comboEcgDisplayChannel->itemText(1), "II");
-    EXPECT_TRUE(form->ecgDisplay0->getVisibleChannel(1));
+    EXPECT_EQ(form->comboEcgDisplayChannel->currentIndex(), c.index);
+    for (int lead = 0; lead < 13; ++lead)
+      EXPECT_EQ(form->ecgDisplay0->getVisibleChannel(lead), lead == c.index);
     form.reset();
     database->closeStudy(study);
     study = nullptr;
