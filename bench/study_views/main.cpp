@@ -20,6 +20,7 @@
 #include "AcquisitionRecord.h"
 #include "StartupLabels.h"
 #include "SyntheticEcg.h"
+#include "TFormStudy.h"
 #include "TFrameAverageView.h"
 #include "TFrameDataView.h"
 #include "TFrameECGView.h"
@@ -94,6 +95,11 @@ class BenchStudy {
   TErgoStudy* study;
 };
 
+int& storedId() {
+  static int id = 0;
+  return id;
+}
+
 BenchStudy& benchStudy() {
   static BenchStudy one;
   return one;
@@ -155,6 +161,53 @@ void BM_AverageGridPaint(benchmark::State& state) {
   state.counters["cells"] = grid.rowCount() * grid.columnCount();
 }
 BENCHMARK(BM_AverageGridPaint)->Unit(benchmark::kMillisecond);
+
+// The bench study, saved and given back to the database, for the window benchmarks (last).
+int storedStudy() {
+  BenchStudy& bench = benchStudy();
+  if (bench.study) {
+    const int id = bench.study->id;
+    bench.database.saveStudy(*bench.study);
+    bench.database.closeStudy(bench.study);
+    bench.study = nullptr;
+    storedId() = id;
+  }
+  return storedId();
+}
+
+// Opening the 30-minute study into its window: the database opens it, the window builds its
+// views and shows them.
+void BM_OpenStudyWindow(benchmark::State& state) {
+  const int id = storedStudy();
+  for (auto _ : state) {
+    auto window = std::make_unique<TFormStudy>(nullptr, benchStudy().database.openStudy(id));
+    window->resize(1920, 1080);
+    window->show();
+    QApplication::processEvents();
+    state.PauseTiming();
+    window->close();
+    window.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenStudyWindow)->Unit(benchmark::kMillisecond);
+
+// Switching between views once built: averaged beats, conclusion, back to the strip alone.
+void BM_SwitchViews(benchmark::State& state) {
+  auto window = std::make_unique<TFormStudy>(nullptr, benchStudy().database.openStudy(storedStudy()));
+  window->resize(1920, 1080);
+  window->show();
+  QApplication::processEvents();
+  const char* const names[] = {"averages", "conclusion", "averages"};
+  size_t next = 0;
+  for (auto _ : state) {
+    window->showView(names[next]);
+    QApplication::processEvents();
+    next = (next + 1) % std::size(names);
+  }
+  window->close();
+}
+BENCHMARK(BM_SwitchViews)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
