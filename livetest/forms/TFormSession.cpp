@@ -34,10 +34,13 @@
 #include "TErgoDatabase.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
+#include "TFormEventEditor.h"
 #include "TFrameConclusionView.h"
 #include "TFrameSessionEntry.h"
 #include "TLinearEcgDisplay.h"
 #include "TSessionConfig.h"
+#include "TSessionEventMarker.h"
+#include "TSessionStripReport.h"
 #include "TSignalMonitorDisplay.h"
 #include "TTrend.h"
 #include "TextFormat.h"
@@ -106,6 +109,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
   engine->observers.push_back(&listener);
   entry->setEngine(engine.get());
   try {
+    stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
     engine->setQRSProcessing(false);
     setUpDisplays();
     setEmptyStageLabels();
@@ -135,6 +139,7 @@ TFormSession::~TFormSession() {
   if (!engine) return;
   storeChoices();
   engine->stop();
+  stripReport.reset();
   engine->observers.clear();
   engine.reset();
 }
@@ -192,8 +197,11 @@ void TFormSession::buildForm() {
   for (QWidget* watched : {static_cast<QWidget*>(ecgDisplay0), static_cast<QWidget*>(cbScale),
                            static_cast<QWidget*>(cbTimeScale)})
     watched->installEventFilter(this);
-  for (TSignalMonitorDisplay* monitor : {ecgDisplay1, ecgDisplay2})
+  for (TSignalMonitorDisplay* monitor : {ecgDisplay1, ecgDisplay2}) {
     monitor->OnKeyPress = [this](TSignalMonitorDisplay*, QChar key) { formKeyPress(key); };
+    monitor->OnDblClick = [this](TSignalMonitorDisplay* sender) { markMonitor(sender); };
+  }
+  ecgDisplay0->OnDblClick = [this](TLinearEcgDisplay*) { markStrip(); };
 }
 
 QWidget* TFormSession::buildTopBand() {
@@ -355,6 +363,7 @@ QWidget* TFormSession::buildToolBar() {
   connect(sbStrip, &QToolButton::clicked, this, [this] { sbStripClick(); });
   connect(sbTables, &QToolButton::clicked, this, [this] { sbTablesClick(); });
   connect(sbSpeed, &QToolButton::clicked, this, [this] { sbSpeedClick(); });
+  connect(tbPrint, &QToolButton::clicked, this, [this] { tbPrintClick(); });
   return bar;
 }
 
@@ -587,10 +596,12 @@ void TFormSession::btStartClick() {
   ecgDisplay2->setSignal(nullptr);
   engine->stop();
   engine->observers.clear();
+  stripReport.reset();
   engine.reset();
   engine = std::make_unique<TErgoManager>(source, study, &protocol, controller);
   engine->observers.push_back(&listener);
   entry->setEngine(engine.get());
+  stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
   engine->setQRSProcessing(true);
   attachMonitors();
   memoComment->setPlainText(qs(_("Iniciando monitoreo de frecuencia cardíaca. Por favor espere.")));
@@ -622,6 +633,7 @@ void TFormSession::formKeyPress(QChar key) {
     return;
   }
   if (!engine) return;
+  if (key == ' ') markStrip();
   const QChar upper = key.toUpper();
   if (upper == 'N') engine->nextStage();
   if (upper == 'R') engine->goToRecovery();
@@ -646,7 +658,7 @@ bool TFormSession::eventFilter(QObject* watched, QEvent* event) {
     const QChar character = key->key() == Qt::Key_Escape ? QChar(0x1b)
                             : key->text().isEmpty()      ? QChar()
                                                          : key->text().at(0).toUpper();
-    if (character == QChar(0x1b) || character == 'N' || character == 'R') {
+    if (character == QChar(0x1b) || character == 'N' || character == 'R' || character == ' ') {
       formKeyPress(character);
       return true;
     }
@@ -729,6 +741,30 @@ void TFormSession::tb3CClick() {
 void TFormSession::templateChosen(int index) {
   applyAcqTemplate(index, *ppTemplates, *engine, *ecgDisplay1, *ecgDisplay2);
   panelMonitorResize();
+}
+
+void TFormSession::markStrip() {
+  if (!engine || !FormEventEditor) return;
+  stripReport->printer = printer;
+  TSessionEventMarker(engine.get(), study, stripReport.get())
+      .mark("", TSessionEventMarker::stripSpan(ecgDisplay0->getStartTime(), ecgDisplay0->getViewDuration()),
+            true, TSessionEventMarker::save);
+}
+
+void TFormSession::markMonitor(TSignalMonitorDisplay* monitor) {
+  if (!engine || !FormEventEditor) return;
+  stripReport->printer = printer;
+  TSessionEventMarker(engine.get(), study, stripReport.get())
+      .mark("", TSessionEventMarker::monitorSpan(study->signal->getDuration(), monitor->getViewDuration()),
+            true, TSessionEventMarker::save);
+}
+
+void TFormSession::tbPrintClick() {
+  if (!engine || !FormEventEditor) return;
+  stripReport->printer = printer;
+  TSessionEventMarker(engine.get(), study, stripReport.get())
+      .mark("", TSessionEventMarker::stripSpan(ecgDisplay0->getStartTime(), ecgDisplay0->getViewDuration()),
+            false, TSessionEventMarker::print);
 }
 
 void TFormSession::checkFilterClick() {
@@ -863,6 +899,10 @@ void TFormSession::protocolStarted() {
 }
 
 void TFormSession::stageChanged() {
+  if (stripReport) {
+    stripReport->printer = printer;
+    stripReport->printClosedStage(protocol.getAutoPrint());
+  }
   showStage();
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
   btNextStage->setEnabled(engine->currentStage < engine->protocol.getStageCount() - 1);

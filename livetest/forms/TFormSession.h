@@ -5,8 +5,9 @@
 // beats, the heart-rate readout and bars, the hidden stage panel and the averaged-beat
 // panels with the ST calipers. It copies the protocol and borrows the source, the study
 // and the controller; closing while the protocol runs asks first and finishes it.
-// The window's choices (panels, monitor leads, cleared leads, strip lead, buttons) are read
-// when it is built and stored when it is destroyed.
+// Events are marked on the monitors, the strip and the space bar through the program's
+// event dialog; strips print by hand and at the end of flagged stages. The window's choices (panels, monitor
+// leads, cleared leads, strip lead, buttons) are read when it is built and stored when it is destroyed.
 #include <QDialog>
 
 #include <array>
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -38,6 +40,7 @@ class TFrameSessionEntry;
 class TErgoManager;
 class TErgoStudy;
 class TLinearEcgDisplay;
+class TSessionStripReport;
 class TSignalMonitorDisplay;
 class TSource;
 
@@ -94,6 +97,14 @@ class TFormSession : public QDialog {
   void drawAverageGrid();
   void drawSelectedAverage();
 
+  // Event marks over the strip's visible span (double click, space bar), a monitor's span
+  // (double click) and the strip printed by hand ("Imprimir trazado actual").
+  void markStrip();
+  void markMonitor(TSignalMonitorDisplay* monitor);
+  void tbPrintClick();
+
+  // Strips print here; null prints on the default printer. Borrowed.
+  QPrinter* printer = nullptr;
   // Sounds the tone of a beat; must not block. By default the system's beep.
   std::function<void()> beep;
   // The recording stamp "yyyymmddhhnnss" given to the protocol start; the local time by default.
@@ -228,4 +239,5 @@ class TFormSession : public QDialog {
   int selectedAverageLead = 0;
   TErgoEventListener listener{this};
   std::unique_ptr<TErgoManager> engine;
+  std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
 };

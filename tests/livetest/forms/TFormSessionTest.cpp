@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -17,8 +19,11 @@
 #include "HeartRateBars.h"
 #include "ModalSteps.h"
 #include "PictureBox.h"
+#include "ReportViews.h"
 #include "SessionFixture.h"
+#include "TErgoEventList.h"
 #include "TErgoManager.h"
+#include "TFormEventEditor.h"
 #include "TFormSession.h"
 #include "TLinearEcgDisplay.h"
 #include "TSignalMonitorDisplay.h"
@@ -34,8 +39,10 @@ int blackPixels(const QImage& image) {
 
 class TFormSessionTest : public SessionFixture {
  protected:
-  std::unique_ptr<TFormSession> openWindow(const std::string& protocolName) {
+  std::unique_ptr<TFormSession> openWindow(const std::string& protocolName,
+                                           const std::function<void(TErgoProtocol&)>& change = nullptr) {
     protocol = protocolNamed(protocolName);
+    if (change) change(protocol);
     createStudy(protocol);
     source = demoSource();
     auto form = std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, nullptr);
@@ -325,6 +332,52 @@ TEST_F(TFormSessionTest, BeatsWithoutAHeartRateChangeNothing) {
   EXPECT_EQ(form->lbBPM->text(), "---");
   EXPECT_EQ(beeps, 0);
   EXPECT_EQ(form->Chart1->values()[0], 0);
+}
+
+TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
+  registerReportViews();
+  TFormEventEditor dialog;
+  FormEventEditor = &dialog;
+  struct Uninstall {
+    ~Uninstall() { FormEventEditor = nullptr; }
+  } uninstall;
+  auto form = openWindow("Bruce", [](TErgoProtocol& bruce) {
+    bruce.setAutoPrint(true);
+    bruce.getStage(0)->setPrintStage(true);
+  });
+  const auto pdf = [this](const char* name) {
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString((temp / name).string()));
+    return printer;
+  };
+  form->show();
+  startProtocol(*form);
+  ASSERT_TRUE(waitUntil([&] { return study->signal->getDuration() > 20.0; }));
+
+  // The space bar marks the strip's visible span.
+  onNextModal<TFormEventEditor>([](TFormEventEditor& shown) { shown.accept(); });
+  QTest::keyClick(form->ecgDisplay0, Qt::Key_Space);
+  ASSERT_EQ(study->eventList->getCount(), 1);
+
+  // The print button prints the strip without storing an event.
+  const std::unique_ptr<QPrinter> byHand(pdf("by-hand.pdf"));
+  form->printer = byHand.get();
+  onNextModal<TFormEventEditor>([](TFormEventEditor& shown) {
+    EXPECT_TRUE(shown.findChild<QRadioButton*>("rbPrint")->isChecked());
+    shown.accept();
+  });
+  form->tbPrint->click();
+  EXPECT_EQ(study->eventList->getCount(), 1);
+  EXPECT_GT(std::filesystem::file_size(temp / "by-hand.pdf"), 1000u);
+
+  // Closing the flagged rest stage prints its strip.
+  const std::unique_ptr<QPrinter> automatic(pdf("automatic.pdf"));
+  form->printer = automatic.get();
+  QTest::keyClick(form.get(), Qt::Key_N);
+  EXPECT_GT(std::filesystem::file_size(temp / "automatic.pdf"), 1000u);
+  form->printer = nullptr;
+  endTest(*form);
 }
 
 }  // namespace
