@@ -276,7 +276,9 @@ void TMainForm::FileCloseExecute() {
 void TMainForm::showProgress(const std::string& stage, double percent) {
   progressClassification->setValue(static_cast<int>(std::trunc(percent)));
   progressClassification->repaint();
-  if (stage == "merge")
+  if (stage == "sorting")
+    lbClassificationStage->setText(qs(_("Clasificando...")));
+  else if (stage == "merge")
     lbClassificationStage->setText(qs(_("Agrupando morfolog?as...")));
   else if (stage == "classes")
     lbClassificationStage->setText(qs(_("Creando clases...")));

@@ -81,9 +81,15 @@ void TBeatClassificator::notifyProgress(const std::string& stage, double percent
 
 void TBeatClassificator::classifyAll() {
   const int count = beatList->getCount();
+  int reported = -1;
   for (int i = 0; i < count; ++i) {
     TBeat beat;
     if (beatList->getBeat(i, beat) && beat.valid) classifyBeat(beat);
+    const int percent = static_cast<int>(i * 100LL / count);
+    if (percent != reported) {
+      reported = percent;
+      notifyProgress(sortingStage, percent);
+    }
   }
 }
 

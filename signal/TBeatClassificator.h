@@ -22,6 +22,8 @@ class TBeatClassificator : public IOnlineQRSDetectorObserver {
   static constexpr const char* classesStage = "classes";
   static constexpr const char* mergeStage = "merge";
   static constexpr const char* labelingStage = "labeling";
+  // classifyAll's own stage: every beat of the list sorted into the running classes.
+  static constexpr const char* sortingStage = "sorting";
 
   // What the rule table looks at in a class, against the reference class.
   struct ClassFeatures {

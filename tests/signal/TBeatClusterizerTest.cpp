@@ -279,7 +279,9 @@ TEST(TBeatClusterizer, RecordingWithoutRRLeavesEveryBeatUnclassified) {
   EXPECT_EQ(study.store.getClassCount(), 0);
   EXPECT_EQ(study.store.getUnclassifiedClass()->getMemberCount(), 4);
   EXPECT_EQ(study.store.getLabel(5), nullptr) << "no labelling, no subtypes";
-  EXPECT_TRUE(study.progress.reports.empty());
+  for (const char* stage : {"classes", "merge", "labeling"})
+    EXPECT_TRUE(study.progress.percents(stage).empty());
+  EXPECT_EQ(study.progress.percents("sorting"), (std::vector<double>{0, 25, 50, 75}));
 }
 
 TEST(TBeatClusterizer, OnlineModeGivesEachBeatItsClassAtOnce) {
