@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "HeartRateBars.h"
@@ -191,10 +192,14 @@ TEST_F(TFormSessionTest, ClosingBeforeTheProtocolAsksNothingAndEndsTheEngine) {
   auto form = openWindow("Bruce");
   form->show();
   ASSERT_TRUE(waitUntil([&] { return form->ecgDisplay1->getSignal()->getDuration() > 0.5; }));
+  // A question would block the close until this answers it; the timer ends with the test.
   bool asked = false;
-  onNextModal<QMessageBox>([&asked](QMessageBox& box) {
-    asked = true;
-    box.button(QMessageBox::No)->click();
+  QObject scope;
+  QTimer::singleShot(20, &scope, [&asked] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      asked = true;
+      box->button(QMessageBox::No)->click();
+    }
   });
   form->close();
   QTest::qWait(50);
