@@ -30,30 +30,37 @@ TSessionEventMarker::Span TSessionEventMarker::trendSpan(double clickedTime) {
 
 TSessionEventMarker::TSessionEventMarker(TErgoManager* engine, TErgoStudy* study, TSessionStripReport* strip,
                                          TFormEventEditor* dialog)
-    : engine(engine), study(study), strip(strip), dialog(dialog ? dialog : FormEventEditor) {}
+    : engine(engine), study(study), strip(strip), dialog(dialog) {}
+
+TSessionEventMarker::~TSessionEventMarker() = default;
 
 bool TSessionEventMarker::mark(const std::string& description, Span span, bool showInReport, Action action) {
   if (!engine->protocolRunning) return false;
+  TFormEventEditor* shown = dialog ? dialog : FormEventEditor;
+  if (!shown) {
+    if (!ownDialog) ownDialog = std::make_unique<TFormEventEditor>();
+    shown = ownDialog.get();
+  }
   span.start = std::max(span.start, 0.0);
   span.end = std::max(span.end, span.start);
-  dialog->description = description;
-  dialog->startTime = span.start / secondsPerDay;
-  dialog->endTime = span.end / secondsPerDay;
-  dialog->showInReport = showInReport;
-  dialog->action = action;
-  dialog->setActionVisible(true);
-  if (showModal(*dialog) != mrOk) return false;
+  shown->description = description;
+  shown->startTime = span.start / secondsPerDay;
+  shown->endTime = span.end / secondsPerDay;
+  shown->showInReport = showInReport;
+  shown->action = action;
+  shown->setActionVisible(true);
+  if (showModal(*shown) != mrOk) return false;
 
-  const double start = dialog->startTime * secondsPerDay;
-  const double end = dialog->endTime * secondsPerDay;
-  if (dialog->action != print) {
+  const double start = shown->startTime * secondsPerDay;
+  const double end = shown->endTime * secondsPerDay;
+  if (shown->action != print) {
     TErgoEvent* event = study->eventList->addEvent();
     event->position = start;
     event->duration = end - start;
-    event->setDescription(dialog->description);
-    event->showReport = dialog->showInReport;
+    event->setDescription(shown->description);
+    event->showReport = shown->showInReport;
     study->eventList->save();
   }
-  if (dialog->action != save) strip->printSpan(start, end, dialog->description);
+  if (shown->action != save) strip->printSpan(start, end, shown->description);
   return true;
 }

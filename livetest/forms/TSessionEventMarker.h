@@ -2,6 +2,7 @@
 // Event marks of the live test window: each trigger proposes a span of recording time in
 // the event dialog, which the user describes and sends to the study's events, to the
 // strip printer or to both. Marks act only while the protocol runs.
+#include <memory>
 #include <string>
 
 class TErgoManager;
@@ -23,9 +24,11 @@ class TSessionEventMarker {
   static Span monitorSpan(double recordingDuration, double monitorSpan);
   static Span trendSpan(double clickedTime);
 
-  // Borrows everything; the dialog is the program's one event dialog unless given.
+  // Borrows everything; the dialog is the program's one event dialog unless given (one of
+  // the marker's own while the program has none).
   TSessionEventMarker(TErgoManager* engine, TErgoStudy* study, TSessionStripReport* strip,
                       TFormEventEditor* dialog = nullptr);
+  ~TSessionEventMarker();
 
   // Shows the dialog with the span (a start before the recording's start counts as 0) and
   // stores, prints or both as chosen there. False when the protocol is not running or the
@@ -37,4 +40,5 @@ class TSessionEventMarker {
   TErgoStudy* study;
   TSessionStripReport* strip;
   TFormEventEditor* dialog;
+  std::unique_ptr<TFormEventEditor> ownDialog;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ReportTranslation.h"
+#include "ReportViews.h"
 #include "ShortDate.h"
 #include "TBeat.h"
 #include "TBufferedBeatList.h"
@@ -88,6 +89,7 @@ void line(TfrPage& page, TfrBand* band, const char* name, int x, int y, int w) {
 
 TSessionStripReport::TSessionStripReport(TErgoManager* engine, TErgoStudy* study)
     : engine(engine), study(study), report(std::make_unique<TfrReport>()) {
+  registerReportViews();
   buildTemplate();
 }
 

@@ -12,7 +12,6 @@
 #include "EngineFixture.h"
 #include "FormChild.h"
 #include "ModalSteps.h"
-#include "ReportViews.h"
 #include "ShortDate.h"
 #include "TErgoEventList.h"
 #include "TFormEventEditor.h"
@@ -48,7 +47,6 @@ class SessionStripTest : public EngineTest {
  protected:
   SessionStripTest() {
     testApplication();
-    registerReportViews();
     study.properties["patient/name"] = " Ana ";
     study.properties["patient/surname"] = "";
     study.studyDateTime = "20240102030405";
@@ -169,6 +167,13 @@ TEST_F(SessionStripTest, ClampingCancelAndNotRunning) {
   ASSERT_EQ(study.eventList->getCount(), 1);
   EXPECT_DOUBLE_EQ(study.eventList->getEvent(0)->position, 0.0);
   EXPECT_DOUBLE_EQ(study.eventList->getEvent(0)->duration, 3.0);
+
+  // Without the program's event dialog the marker shows one of its own.
+  ASSERT_EQ(FormEventEditor, nullptr);
+  TSessionEventMarker ownDialog(engine.get(), &study, &strip);
+  answerDialog("rbSave", "propio");
+  EXPECT_TRUE(ownDialog.mark("", TSessionEventMarker::trendSpan(2.0), true, TSessionEventMarker::save));
+  EXPECT_EQ(study.eventList->getEvent(1)->description, "propio");
 }
 
 // The manual print shows the chosen span of recording time: shifted by the recording's
