@@ -37,8 +37,6 @@ class TSessionStripReport {
   // ending 7 s before the change. False when nothing printed.
   bool printClosedStage(bool automaticPrint);
 
-  TfrReport& getReport() { return *report; }
-
   double stripLength = 0.0;  // seconds the strip view holds at 25 mm/s; 0 until created
   double stripStart = 0.0;   // start of the printed span on the printed signal's time line
   float printSpeed = 0, printIncline = 0, printWorkload = 0;
