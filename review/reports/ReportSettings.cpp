@@ -1,6 +1,7 @@
 #include "ReportSettings.h"
 
 #include "TErgoDatabase.h"
+#include "TfrPictureView.h"
 #include "Translation.h"
 
 namespace reportsettings {
@@ -18,6 +19,37 @@ std::string filterText() {
   const bool withoutBaseline = text("filter/baseline") == "no";
   const char* baseline = withoutBaseline ? DN_("ErgoReport", "sin") : DN_("ErgoReport", "con");
   return text("filter/noise") + "- " + i18n::_(baseline) + i18n::_(DN_("ErgoReport", " línea de base"));
+}
+
+namespace {
+
+void loadPicture(TfrView& view, const std::string& key, const char* warning,
+                 std::vector<std::string>& warnings) {
+  const std::string path = text(key);
+  if (path.empty()) return;
+  auto& picture = static_cast<TfrPictureView&>(view);
+  picture.Visible = picture.LoadFromFile(path);
+  if (!picture.Visible) warnings.push_back(i18n::_(warning) + path);
+}
+
+}  // namespace
+
+void loadLogo(TfrView& view, std::vector<std::string>& warnings) {
+  loadPicture(
+      view, "institution/logo",
+      i18n::DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con el logo de la institución: "),
+      warnings);
+}
+
+void loadSignature(TfrView& view, std::vector<std::string>& warnings) {
+  if (text("institution/printSign").rfind('1', 0) != 0) {
+    view.Visible = false;
+    return;
+  }
+  loadPicture(
+      view, "institution/sign",
+      i18n::DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con la imagen de la rúbrica: "),
+      warnings);
 }
 
 }  // namespace reportsettings

@@ -1,7 +1,11 @@
 #pragma once
 // Internal to review/reports: the settings the reports read through the database object
-// (empty text and false while there is none), and the filter line both reports print.
+// (empty text and false while there is none), the filter line both reports print, and the
+// institution's logo and signature pictures.
 #include <string>
+#include <vector>
+
+class TfrView;
 
 namespace reportsettings {
 
@@ -11,5 +15,12 @@ bool flag(const std::string& key);
 // "filter/noise" as stored, "- ", then "sin" or "con" and " línea de base" translated in
 // the current language and domain: "notch50hz- con línea de base".
 std::string filterText();
+
+// The logo of "institution/logo" into the picture view (left as it is when the setting is
+// empty); a file that does not load hides the view and adds its warning.
+void loadLogo(TfrView& view, std::vector<std::string>& warnings);
+// The signature of "institution/sign" when "institution/printSign" begins with 1, the same
+// way; otherwise the view is hidden.
+void loadSignature(TfrView& view, std::vector<std::string>& warnings);
 
 }  // namespace reportsettings

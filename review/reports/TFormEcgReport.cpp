@@ -204,18 +204,6 @@ void TFormEcgReport::reportGetValue(const std::string& name, std::string& value)
   }
 }
 
-void TFormEcgReport::loadPicture(TfrView& view, const std::string& key, const char* warning) {
-  const std::string path = reportsettings::text(key);
-  if (path.empty()) return;
-  auto& picture = static_cast<TfrPictureView&>(view);
-  if (picture.LoadFromFile(path)) {
-    picture.Visible = true;
-  } else {
-    warnings.push_back(i18n::_(warning) + path);
-    picture.Visible = false;
-  }
-}
-
 void TFormEcgReport::feedEcgView(TfrView& view) {
   auto& ecg = static_cast<TfrEcgView&>(view);
   const double shownStart = stripStart ? stripStart->getStripStartTime() : 0.0;
@@ -249,16 +237,9 @@ void TFormEcgReport::feedEcgView(TfrView& view) {
 void TFormEcgReport::reportEnterRect(std::vector<std::string>&, TfrView& view) {
   const std::string& name = view.Name;
   if (name == "PictureLogo" || name == "CardLogo") {
-    loadPicture(
-        view, "institution/logo",
-        DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con el logo de la institución: "));
+    reportsettings::loadLogo(view, warnings);
   } else if (name == "PictureSign") {
-    if (reportsettings::text("institution/printSign").rfind('1', 0) != 0) {
-      view.Visible = false;
-      return;
-    }
-    loadPicture(view, "institution/sign",
-                DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con la imagen de la rúbrica: "));
+    reportsettings::loadSignature(view, warnings);
   } else if (name == "RichTextConclusion" || name == "CardTextConclusion") {
     auto& rich = static_cast<TfrRichView&>(view);
     rich.ExpandVariables = false;

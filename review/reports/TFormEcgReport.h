@@ -71,6 +71,5 @@ class TFormEcgReport {
   int channelCount() const;
   void replaceMemoByView(int pageIndex, const std::string& memo, const std::string& className,
                          const std::string& viewName);
-  void loadPicture(TfrView& view, const std::string& key, const char* warning);
   void feedEcgView(TfrView& view);
 };

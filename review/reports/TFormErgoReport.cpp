@@ -554,18 +554,6 @@ void TFormErgoReport::setupBands() {
 
 // Graphic feed.
 
-void TFormErgoReport::loadPicture(TfrView& view, const std::string& key, const char* warning) {
-  const std::string path = reportsettings::text(key);
-  if (path.empty()) return;
-  auto& picture = static_cast<TfrPictureView&>(view);
-  if (picture.LoadFromFile(path)) {
-    picture.Visible = true;
-  } else {
-    warnings.push_back(i18n::_(warning) + path);
-    picture.Visible = false;
-  }
-}
-
 void TFormErgoReport::feedTrend(TfrView& view, const std::string& name) {
   struct Feed {
     const char* view;
@@ -616,16 +604,9 @@ void TFormErgoReport::feedTrend(TfrView& view, const std::string& name) {
 void TFormErgoReport::report1EnterRect(std::vector<std::string>&, TfrView& view) {
   const std::string& name = view.Name;
   if (name == "PictureLogo") {
-    loadPicture(
-        view, "institution/logo",
-        DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con el logo de la institución: "));
+    reportsettings::loadLogo(view, warnings);
   } else if (name == "PictureSign") {
-    if (reportsettings::text("institution/printSign").rfind('1', 0) != 0) {
-      view.Visible = false;
-      return;
-    }
-    loadPicture(view, "institution/sign",
-                DN_("ErgoReport", "Advertencia: no se pudo abrir el archivo con la imagen de la rúbrica: "));
+    reportsettings::loadSignature(view, warnings);
   } else if (name == "RichTextConclusion") {
     auto& rich = static_cast<TfrRichView&>(view);
     rich.ExpandVariables = false;

@@ -130,6 +130,5 @@ class TFormErgoReport {
   // The stage at stageIndex, or null.
   const TErgoProtocolStage* currentStage() const;
   int channelCount() const;
-  void loadPicture(TfrView& view, const std::string& key, const char* warning);
   void feedTrend(TfrView& view, const std::string& name);
 };
