@@ -1,5 +1,5 @@
-// The report view benchmarks run inside one QApplication on the offscreen platform unless
-// another platform is chosen.
+// The main of the benchmarks of windows and drawings: one QApplication on the offscreen
+// platform unless another platform is chosen, then every registered benchmark.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
