@@ -1,10 +1,7 @@
 // The XML text at the start of every sample file: the study, its patient and the
 // layout of the samples.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "ErgoError.h"
 #include "FileFailure.h"
@@ -74,22 +71,7 @@ void TVclErgoDatabase::writeEcgHeader(TRawFileSignal<short>& signal, const std::
 }
 
 std::string TVclErgoDatabase::readEcgHeaderText(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ErgoError(fileErrorText("open", file, errno));
-  std::string header(ecgHeaderSize, '\0');
-  size_t filled = 0;
-  while (filled < header.size()) {
-    const ssize_t read = ::read(fd, header.data() + filled, header.size() - filled);
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw ErgoError(fileErrorText("read", file, error));
-    }
-    if (read == 0) break;
-    filled += static_cast<size_t>(read);
-  }
-  ::close(fd);
-  header.resize(std::min(filled, header.find('\0')));
+  std::string header = readFileStart(file, ecgHeaderSize);
+  header.resize(std::min(header.size(), header.find('\0')));
   return header;
 }

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "ErgoError.h"
 
@@ -61,13 +63,13 @@ std::string fileErrorText(std::string_view action, const std::filesystem::path& 
   return text;
 }
 
-std::string readWholeFile(const std::filesystem::path& file) {
+std::string readFileStart(const std::filesystem::path& file, size_t limit) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw ErgoError(fileErrorText("open", file, errno));
   std::string bytes;
   char block[65536];
-  for (;;) {
-    const ssize_t read = ::read(fd, block, sizeof block);
+  while (bytes.size() < limit) {
+    const ssize_t read = ::read(fd, block, std::min(sizeof block, limit - bytes.size()));
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) {
       const int error = errno;
@@ -79,4 +81,8 @@ std::string readWholeFile(const std::filesystem::path& file) {
   }
   ::close(fd);
   return bytes;
+}
+
+std::string readWholeFile(const std::filesystem::path& file) {
+  return readFileStart(file, std::numeric_limits<size_t>::max());
 }

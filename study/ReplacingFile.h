@@ -39,5 +39,8 @@ class ReplacingFile : public pugi::xml_writer {
 // "Cannot <action> file \"<path>\". <reason>", the reason being the text of the errno value
 // (left out when 0).
 std::string fileErrorText(std::string_view action, const std::filesystem::path& file, int error);
-// The whole file; raises a message naming it and the reason when it cannot be read.
+// At most `limit` bytes from the start of the file (all of a shorter file); raises a message
+// naming it and the reason when it cannot be read.
+std::string readFileStart(const std::filesystem::path& file, size_t limit);
+// The whole file, the same way.
 std::string readWholeFile(const std::filesystem::path& file);
