@@ -43,16 +43,7 @@ TErgoStudy* recordStudy(TVclErgoDatabase& database) {
   const SyntheticEcg ecg(leads, SyntheticEcg::Options{.rrVariation = 0.05, .wander = 0.05});
   constexpr int rate = 250;
   constexpr long frames = 20L * 60 * rate;
-  std::vector<std::vector<short>> chunk(leads, std::vector<short>(rate));
-  std::vector<const short*> channels;
-  for (auto& lead : chunk) channels.push_back(lead.data());
-  for (long first = 0; first < frames; first += rate) {
-    for (int c = 0; c < leads; ++c)
-      for (int i = 0; i < rate; ++i)
-        chunk[c][i] =
-            static_cast<short>(ecg.millivolts(c, static_cast<double>(first + i) / rate) * perMillivolt);
-    study->signal->appendChannels(channels.data(), rate);
-  }
+  appendSyntheticEcg(*study->signal, ecg, frames, rate, perMillivolt);
   for (long k = 0; ecg.beatTime(k) + 0.5 < frames / static_cast<double>(rate); ++k) {
     TBeat beat(static_cast<int>(k), study->signal);
     beat.time = ecg.beatTime(k);

@@ -38,17 +38,8 @@ class StoredStudy {
     const long frames = static_cast<long>(minutes) * 60 * rate;
     {
       TRawFileSignal<short> writer(samplePath, leads, rate, header, 1);
-      SyntheticEcg ecg(leads, SyntheticEcg::Options{.rrVariation = 0.05});
-      std::vector<std::vector<short>> chunk(leads, std::vector<short>(rate));
-      std::vector<const short*> channels;
-      for (auto& lead : chunk) channels.push_back(lead.data());
-      for (long first = 0; first < frames; first += rate) {
-        for (int c = 0; c < leads; ++c)
-          for (int i = 0; i < rate; ++i)
-            chunk[c][i] =
-                static_cast<short>(ecg.millivolts(c, static_cast<double>(first + i) / rate) * 204.8);
-        writer.appendChannels(channels.data(), rate);
-      }
+      appendSyntheticEcg(writer, SyntheticEcg(leads, SyntheticEcg::Options{.rrVariation = 0.05}), frames,
+                         rate, 204.8);
     }
     signal = std::make_unique<TRawFileSignal<short>>(samplePath, leads, rate, header, 0);
     signal->setResolution(10);

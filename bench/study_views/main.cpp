@@ -50,17 +50,8 @@ class BenchStudy {
     const int leads = study->signal->getChannelCount();
     const double perMillivolt = 1 / study->signal->getLSB();
     SyntheticEcg ecg(leads, SyntheticEcg::Options{.rrVariation = 0.05});
-    std::vector<std::vector<short>> chunk(leads, std::vector<short>(rate));
-    std::vector<const short*> channels;
-    for (auto& lead : chunk) channels.push_back(lead.data());
     const long frames = static_cast<long>(stages * stageSeconds * rate);
-    for (long first = 0; first < frames; first += rate) {
-      for (int c = 0; c < leads; ++c)
-        for (int i = 0; i < rate; ++i)
-          chunk[c][i] =
-              static_cast<short>(ecg.millivolts(c, static_cast<double>(first + i) / rate) * perMillivolt);
-      study->signal->appendChannels(channels.data(), rate);
-    }
+    appendSyntheticEcg(*study->signal, ecg, frames, rate, perMillivolt);
     study->classification->createClass(1)->setLabel(0, "");
     for (long k = 0; ecg.beatTime(k) + 0.5 < frames / static_cast<double>(rate); ++k) {
       TBeat beat(static_cast<int>(k), study->signal);

@@ -20,13 +20,7 @@ TErgoStudy* recordStudy(TErgoDatabase& database) {
   record.status = TErgoStudy::acquiredStudy;
   TErgoStudy* study = database.createStudy(record);
   const SyntheticEcg ecg(13, SyntheticEcg::Options{});
-  constexpr int frames = 60 * 250;
-  std::vector<std::vector<short>> samples(13, std::vector<short>(frames));
-  for (int c = 0; c < 13; ++c)
-    for (int i = 0; i < frames; ++i) samples[c][i] = static_cast<short>(ecg.millivolts(c, i / 250.0) * 204.8);
-  std::vector<const short*> channels;
-  for (auto& channel : samples) channels.push_back(channel.data());
-  study->signal->appendChannels(channels.data(), frames);
+  appendSyntheticEcg(*study->signal, ecg, 60 * 250, 250, 204.8);
   for (int k = 0; ecg.beatTime(k) < 59.5; ++k) {
     TBeat beat(k, study->signal);
     beat.time = ecg.beatTime(k);

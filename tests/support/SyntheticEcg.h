@@ -4,17 +4,18 @@
 // slow RR modulation, baseline wander and mains hum, or at explicit times with their
 // own sizes. Each lead scales the waves by its own gain; leads 3 (aVR-like) and 6
 // (V1-like) of a 13-lead set are inverted.
+#include <algorithm>
 #include <vector>
 
 class SyntheticEcg {
  public:
   struct Options {
-    double rr = 0.8;            // s
-    double firstBeat = 0.5;     // s
-    double rrVariation = 0.0;   // s, amplitude of the beat-time modulation
-    double wander = 0.0;        // mV at 0.15 Hz
-    double hum = 0.0;           // mV at 50 Hz
-    double amplitude = 1.0;     // mV of the R wave in lead 0
+    double rr = 0.8;           // s
+    double firstBeat = 0.5;    // s
+    double rrVariation = 0.0;  // s, amplitude of the beat-time modulation
+    double wander = 0.0;       // mV at 0.15 Hz
+    double hum = 0.0;          // mV at 50 Hz
+    double amplitude = 1.0;    // mV of the R wave in lead 0
   };
   struct Beat {
     double time;   // s of the R peak
@@ -37,3 +38,21 @@ class SyntheticEcg {
   std::vector<Beat> beats;
   std::vector<double> gains;
 };
+
+// Appends `frames` samples of every lead of the ECG to a signal that takes channel arrays of
+// 16-bit samples (appendChannels), one second at a time, at `perMillivolt` units per mV.
+template <typename Signal>
+void appendSyntheticEcg(Signal& signal, const SyntheticEcg& ecg, long frames, int rate, double perMillivolt) {
+  const int leads = ecg.channelCount();
+  std::vector<std::vector<short>> chunk(leads, std::vector<short>(rate));
+  std::vector<const short*> channels;
+  for (auto& lead : chunk) channels.push_back(lead.data());
+  for (long first = 0; first < frames; first += rate) {
+    const int count = static_cast<int>(std::min<long>(rate, frames - first));
+    for (int c = 0; c < leads; ++c)
+      for (int i = 0; i < count; ++i)
+        chunk[c][i] =
+            static_cast<short>(ecg.millivolts(c, static_cast<double>(first + i) / rate) * perMillivolt);
+    signal.appendChannels(channels.data(), count);
+  }
+}
