@@ -38,11 +38,13 @@
 #include "TFrameConclusionView.h"
 #include "TFrameSessionEntry.h"
 #include "TLinearEcgDisplay.h"
+#include "TMinMaxTrendGraphic.h"
 #include "TSessionConfig.h"
 #include "TSessionEventMarker.h"
 #include "TSessionStripReport.h"
 #include "TSignalMonitorDisplay.h"
 #include "TTrend.h"
+#include "TTrendGraphic.h"
 #include "TextFormat.h"
 #include "Translation.h"
 
@@ -53,6 +55,8 @@ namespace {
 constexpr const char* phaseNames[] = {i18n::N_("Reposo"), i18n::N_("Esfuerzo"), i18n::N_("Recuperación")};
 constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
+constexpr double daySeconds = 86400.0;
+constexpr double fiveMinutes = 300.0 / daySeconds;
 
 std::string localStamp() {
   const std::time_t t = std::time(nullptr);
@@ -114,6 +118,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
     setUpDisplays();
     setEmptyStageLabels();
     Chart1->setMarks(maxHeartRateMark, subMaxHeartRateMark);
+    setUpTrendCharts();
     setInitialCommandState();
     setCaliperControlsVisible();
     loadChoices();
@@ -183,11 +188,19 @@ void TFormSession::buildForm() {
   tabCursors = buildCursorsTab();
   tabConclusion = new QWidget;
   tabConclusion->setObjectName("tabConclusion");
+  tabSheetTrends = buildTrendsTab();
+  tabSheetTrendTable = new QWidget;
+  tabSheetTrendTable->setObjectName("tabSheetTrendTable");
+  PageControl1->addTab(tabSheetTrends, QString());
+  PageControl1->addTab(tabSheetTrendTable, QString());
+  PageControl1->setTabVisible(0, false);
+  PageControl1->setTabVisible(1, false);
   PageControl1->addTab(tabAverages, QString());
   PageControl1->addTab(tabCursors, QString());
   PageControl1->addTab(tabConclusion, QString());
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
     if (PageControl1->currentWidget() == tabAverages) drawAverageGrid();
+    if (PageControl1->currentWidget() == tabSheetTrends) refreshTrends();
   });
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
@@ -459,6 +472,116 @@ QWidget* TFormSession::buildCursorsTab() {
   return tab;
 }
 
+QWidget* TFormSession::buildTrendsTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName("tabSheetTrends");
+  auto* layout = new QHBoxLayout(tab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  const auto chart = [tab, layout](const char* name) {
+    auto* graphic = new TTrendGraphic(tab);
+    graphic->setObjectName(name);
+    layout->addWidget(graphic, 1);
+    return graphic;
+  };
+  trendGraphicBPM = chart("trendGraphicBPM");
+  trendGraphicSTLevel = chart("trendGraphicSTLevel");
+  trendGraphicBP = new TMinMaxTrendGraphic(tab);
+  trendGraphicBP->setObjectName("trendGraphicBP");
+  layout->addWidget(trendGraphicBP, 1);
+  trendGraphicSTSlope = chart("trendGraphicSTSlope");
+  trendGraphicMETS = chart("trendGraphicMETS");
+  trendGraphicDP = chart("trendGraphicDP");
+  for (TrendPanel* chart :
+       std::initializer_list<TrendPanel*>{trendGraphicBPM, trendGraphicSTLevel, trendGraphicBP,
+                                          trendGraphicSTSlope, trendGraphicMETS, trendGraphicDP})
+    chart->OnDblClick = [this, chart](QWidget*) { markTrend(chart->selectedTime()); };
+  comboSTChannel = new QComboBox(trendGraphicSTLevel);
+  comboSTChannel->setObjectName("comboSTChannel");
+  comboSTChannel->move(4, 22);
+  return tab;
+}
+
+const TTrend* TFormSession::trend(const std::string& name) const {
+  return dynamic_cast<const TTrend*>(study->resultSet->getResult(name));
+}
+
+void TFormSession::setUpTrendCharts() {
+  trendValues.clear();
+  for (const char* name : {"BPM_TREND", "STLEVEL_TREND(0)", "STSLOPE_TREND(0)", "METS_TREND", "DP_TREND"})
+    trendValues.push_back(std::make_unique<TTrendGraphicValues>(trend(name), 0.0));
+  pressureValues =
+      std::make_unique<TMinMaxTrendGraphicValues>(trend("SYS_BP_TREND"), trend("DIA_BP_TREND"), 0.0);
+  struct Chart {
+    TTrendGraphic* graphic;
+    TTrendGraphicValues* values;
+    double minimum, maximum, grid;
+  };
+  for (const Chart& chart : {Chart{trendGraphicBPM, trendValues[0].get(), 0, 200, 10},
+                             Chart{trendGraphicSTLevel, trendValues[1].get(), -5, 5, 1},
+                             Chart{trendGraphicSTSlope, trendValues[2].get(), -100, 100, 10},
+                             Chart{trendGraphicMETS, trendValues[3].get(), 0, 25, 5},
+                             Chart{trendGraphicDP, trendValues[4].get(), 0, 30000, 500}}) {
+    chart.graphic->setValues(chart.values);
+    chart.graphic->setValueLimits(chart.minimum, chart.maximum);
+    chart.graphic->setScaleInterval(fiveMinutes, chart.grid);
+  }
+  trendGraphicMETS->setStyle(TTrendGraphic::gsBar);
+  trendGraphicDP->setNumberFormat("0");
+  trendGraphicBP->setValues(pressureValues.get());
+  trendGraphicBP->setValueLimits(0, 300);
+  trendGraphicBP->setScaleInterval(fiveMinutes, 50);
+}
+
+void TFormSession::comboSTChannelChange() {
+  const int lead = comboSTChannel->currentIndex();
+  if (lead < 0) return;
+  trendValues[1] =
+      std::make_unique<TTrendGraphicValues>(trend("STLEVEL_TREND(" + text::formatInt(lead) + ")"), 0.0);
+  trendValues[2] =
+      std::make_unique<TTrendGraphicValues>(trend("STSLOPE_TREND(" + text::formatInt(lead) + ")"), 0.0);
+  trendGraphicSTLevel->setValues(trendValues[1].get());
+  trendGraphicSTSlope->setValues(trendValues[2].get());
+}
+
+void TFormSession::refreshTrends() {
+  const double end = study->signal->getDuration() / daySeconds;
+  for (TrendPanel* chart :
+       std::initializer_list<TrendPanel*>{trendGraphicBPM, trendGraphicSTLevel, trendGraphicBP,
+                                          trendGraphicSTSlope, trendGraphicMETS, trendGraphicDP}) {
+    chart->setTimeLimits(0.0, end);
+    chart->updateGraphic();
+  }
+}
+
+int TFormSession::TTrendGraphicValues::getCount() {
+  return trend ? trend->getCount() : 0;
+}
+
+double TFormSession::TTrendGraphicValues::getTime(int i) {
+  return start + trend->getTime(i) / daySeconds;
+}
+
+double TFormSession::TTrendGraphicValues::getValue(int i) {
+  return trend->getValue(i);
+}
+
+int TFormSession::TMinMaxTrendGraphicValues::getCount() {
+  return systolic && diastolic ? std::min(systolic->getCount(), diastolic->getCount()) : 0;
+}
+
+double TFormSession::TMinMaxTrendGraphicValues::getTime(int i) {
+  return start + systolic->getTime(i) / daySeconds;
+}
+
+double TFormSession::TMinMaxTrendGraphicValues::getLowValue(int i) {
+  return systolic->getValue(i);
+}
+
+double TFormSession::TMinMaxTrendGraphicValues::getHighValue(int i) {
+  return diastolic->getValue(i);
+}
+
 void TFormSession::retranslateUi() {
   findChild<QGroupBox*>("gbCommands")->setTitle(qs(_("Comandos")));
   btStart->setText(qs(_("Iniciar")));
@@ -500,6 +623,14 @@ void TFormSession::retranslateUi() {
   Label12->setText(
       qs(_("Para marcar un evento haga doble click sobre cualquier gráfico de ECG o tendencias.")));
 
+  PageControl1->setTabText(PageControl1->indexOf(tabSheetTrends), qs(_("Gráfico de Tendencias")));
+  PageControl1->setTabText(PageControl1->indexOf(tabSheetTrendTable), qs(_("Tabla de Tendencias")));
+  trendGraphicBPM->setTitle(qs(_("FC")));
+  trendGraphicSTLevel->setTitle(qs(_("Nivel ST (mm)")));
+  trendGraphicBP->setTitle(qs(_("PAS/PAD (mmHg)")));
+  trendGraphicSTSlope->setTitle(qs(_("Pendiente ST (mm/seg)")));
+  trendGraphicMETS->setTitle(qs(_("METS")));
+  trendGraphicDP->setTitle(qs(_("Doble Producto")));
   PageControl1->setTabText(PageControl1->indexOf(tabAverages), qs(_("Latidos promediados")));
   PageControl1->setTabText(PageControl1->indexOf(tabCursors), qs(_("Cursores")));
   PageControl1->setTabText(PageControl1->indexOf(tabConclusion), qs(_("Conclusiones")));
@@ -548,11 +679,12 @@ void TFormSession::applyColorGroup() {
 
 void TFormSession::fillLeadLists() {
   const int count = showCM5 ? leadCount : leadCount - 1;
-  for (QComboBox* list : {comboEcgDisplayChannel, comboAverageChannel}) {
+  for (QComboBox* list : {comboEcgDisplayChannel, comboSTChannel, comboAverageChannel}) {
     list->clear();
     for (int lead = 0; lead < count; ++lead) list->addItem(leadNames[lead]);
   }
   comboEcgDisplayChannel->setCurrentIndex(2);
+  comboSTChannel->setCurrentIndex(0);
   comboAverageChannel->setCurrentIndex(0);
 }
 
@@ -759,6 +891,13 @@ void TFormSession::markMonitor(TSignalMonitorDisplay* monitor) {
             true, TSessionEventMarker::save);
 }
 
+void TFormSession::markTrend(double selectedTime) {
+  if (!engine || !FormEventEditor) return;
+  stripReport->printer = printer;
+  TSessionEventMarker(engine.get(), study, stripReport.get())
+      .mark("", TSessionEventMarker::trendSpan(selectedTime * daySeconds), true, TSessionEventMarker::save);
+}
+
 void TFormSession::tbPrintClick() {
   if (!engine || !FormEventEditor) return;
   stripReport->printer = printer;
@@ -882,6 +1021,7 @@ void TFormSession::beat(TBeat* beat) {
     } else {
       ecgDisplay0->updateGraphic();
     }
+    if (PageControl1->currentWidget() == tabSheetTrends) refreshTrends();
   } else if (!engine->protocolFinished && rate > 0) {
     engine->startProtocol(clock().c_str());
   }
@@ -904,6 +1044,7 @@ void TFormSession::stageChanged() {
     stripReport->printClosedStage(protocol.getAutoPrint());
   }
   showStage();
+  trendGraphicMETS->updateGraphic();
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
   btNextStage->setEnabled(engine->currentStage < engine->protocol.getStageCount() - 1);
   btRecovery->setEnabled(stage && stage->getPhase() == exercisePhase);

@@ -27,7 +27,9 @@
 #include "TFormEventEditor.h"
 #include "TFormSession.h"
 #include "TLinearEcgDisplay.h"
+#include "TMinMaxTrendGraphic.h"
 #include "TSignalMonitorDisplay.h"
+#include "TTrendGraphic.h"
 
 namespace {
 
@@ -383,6 +385,17 @@ TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
   EXPECT_GT(std::filesystem::file_size(temp / "automatic.pdf"), 1000u);
   form->printer = nullptr;
   endTest(*form);
+}
+
+TEST_F(TFormSessionTest, TrendPagesAreBuiltButNeverShown) {
+  auto form = openWindow("Bruce");
+  form->show();
+  EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tabSheetTrends)));
+  EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tabSheetTrendTable)));
+  EXPECT_EQ(form->PageControl1->currentWidget(), form->tabAverages);
+  EXPECT_EQ(form->comboSTChannel->count(), 12);
+  EXPECT_EQ(form->trendGraphicMETS->style(), TTrendGraphic::gsBar);
+  EXPECT_EQ(form->trendGraphicBP->title(), "PAS/PAD (mmHg)");
 }
 
 }  // namespace
