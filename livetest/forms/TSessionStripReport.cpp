@@ -23,9 +23,8 @@
 #include "TErgoReportData.h"
 #include "TErgoStudy.h"
 #include "TTrend.h"
-#include "TfrLineView.h"
+#include "TemplateBuilder.h"
 #include "TfrMemoView.h"
-#include "TfrObjectRegistry.h"
 #include "TfrReport.h"
 #include "TfrSignalView.h"
 #include "Translation.h"
@@ -58,33 +57,6 @@ bool equalsTrue(std::string text) {
   return text == "true";
 }
 
-TfrMemoView& memo(TfrPage& page, TfrBand* band, const char* name, int x, int y, int w, int h,
-                  const char* text, double size, bool bold, int align = haLeft) {
-  auto& added = page.Add(std::make_unique<TfrMemoView>());
-  added.Parent = band;
-  added.Name = name;
-  added.x = x;
-  added.y = y;
-  added.dx = w;
-  added.dy = h;
-  if (text) added.Memo = {text};
-  added.Font.Name = "Arial";
-  added.Font.Size = size;
-  added.Font.Bold = bold;
-  added.Alignment = align;
-  return added;
-}
-
-void line(TfrPage& page, TfrBand* band, const char* name, int x, int y, int w) {
-  auto& added = page.Add(std::make_unique<TfrLineView>());
-  added.Parent = band;
-  added.Name = name;
-  added.x = x;
-  added.y = y;
-  added.dx = w;
-  added.SetHorizontal(true);
-}
-
 }  // namespace
 
 TSessionStripReport::TSessionStripReport(TErgoManager* engine, TErgoStudy* study)
@@ -99,44 +71,30 @@ void TSessionStripReport::buildTemplate() {
   report->Title = "Informe <REPORT_NAME>";
   report->OnGetValue = [this](const std::string& name, std::string& value) { getValue(name, value); };
   report->OnEnterRect = [this](std::vector<std::string>&, TfrView& view) { enterRect(view); };
-  TfrPage& page = report->AddPage();
-  TfrBand* header = &page.AddBand("PageHeader1", btPageHeader, 28, 40);
-  TfrBand* footer = &page.AddBand("PageFooter1", btPageFooter, 944, 48);
-  memo(page, header, "Memo124", 76, 40, 140, 18, "[REPORT_NAME]", 9, true);
-  memo(page, header, "Memo125", 220, 40, 492, 18,
-       i18n::N_("Estudio: [demo/patient/name] [demo/patient/surname]  -  [studyDateTime]"), 9, true, haRight);
-  line(page, header, "Line66", 72, 60, 644);
-  memo(page, footer, "Memo16", 76, 948, 144, 18, i18n::N_("25 mm/seg - 10 mm/mV"), 9, false);
-  line(page, footer, "Line68", 72, 968, 644);
-  memo(page, footer, "Memo129", 76, 972, 180, 18, i18n::N_("Impreso: [DATE]"), 9, true);
-  memo(page, footer, "Memo128", 612, 972, 96, 18, i18n::N_("Hoja [PAGE#]"), 9, false, haRight).Visible =
+  TemplateBuilder build(report->AddPage());
+  TfrBand* header = &build.band("PageHeader1", btPageHeader, 28, 40);
+  TfrBand* footer = &build.band("PageFooter1", btPageFooter, 944, 48);
+  build.memo(header, 76, 40, 140, 18, {"[REPORT_NAME]"}, 9, true, haLeft, "Memo124");
+  build.memo(header, 220, 40, 492, 18,
+             {i18n::N_("Estudio: [demo/patient/name] [demo/patient/surname]  -  [studyDateTime]")}, 9, true,
+             haRight, "Memo125");
+  build.hline(header, 72, 60, 644);
+  build.memo(footer, 76, 948, 144, 18, {i18n::N_("25 mm/seg - 10 mm/mV")}, 9, false, haLeft, "Memo16");
+  build.hline(footer, 72, 968, 644);
+  build.memo(footer, 76, 972, 180, 18, {i18n::N_("Impreso: [DATE]")}, 9, true, haLeft, "Memo129");
+  build.memo(footer, 612, 972, 96, 18, {i18n::N_("Hoja [PAGE#]")}, 9, false, haRight, "Memo128").Visible =
       false;
-  memo(page, nullptr, "Memo234", 632, 72, 100, 14, "[eventPasPad]", 8, false, haRight);
-  memo(page, nullptr, "Memo130", 56, 76, 524, 18, "[currentDescription]", 10, true);
-  memo(page, nullptr, "Memo233", 632, 85, 100, 14, "[eventWorkLoad]", 8, false, haRight);
-  TfrMemoView& strip = memo(page, nullptr, "MemoCurrentStrip", 56, 100, 676, 824, nullptr, 9, false);
-  strip.FrameTyp = frAll;
-  strip.Stretched = false;
+  build.memo(nullptr, 632, 72, 100, 14, {"[eventPasPad]"}, 8, false, haRight, "Memo234");
+  build.memo(nullptr, 56, 76, 524, 18, {"[currentDescription]"}, 10, true, haLeft, "Memo130");
+  build.memo(nullptr, 632, 85, 100, 14, {"[eventWorkLoad]"}, 8, false, haRight, "Memo233");
+  build.placeholder(nullptr, 56, 100, 676, 824, "MemoCurrentStrip");
   translateReport(*report);
 }
 
 void TSessionStripReport::createStripView() {
   if (report->FindObject(stripViewName)) return;
-  TfrView* placeholder = report->FindObject("MemoCurrentStrip");
-  std::unique_ptr<TfrView> view = frCreateObject(gtAddIn, "TfrSignalView");
-  if (!placeholder || !view) throw std::runtime_error("TSessionStripReport::createStripView");
-  placeholder->Visible = false;
-  view->Name = stripViewName;
-  view->Parent = placeholder->Parent;
-  view->x = placeholder->x;
-  view->y = placeholder->y;
-  view->dx = placeholder->dx;
-  view->dy = placeholder->dy;
-  view->FrameTyp = placeholder->FrameTyp;
-  view->FrameWidth = placeholder->FrameWidth;
-  view->FrameColor = placeholder->FrameColor;
-  stripLength = view->dx * (1 / unitsPerMm) / paperSpeed;
-  report->Pages.front()->Add(std::move(view));
+  const TfrView& view = report->ReplaceByObject(0, "MemoCurrentStrip", "TfrSignalView", stripViewName);
+  stripLength = view.dx * (1 / unitsPerMm) / paperSpeed;
 }
 
 void TSessionStripReport::takeStageValues(const TErgoProtocolStage& stage) {
