@@ -136,6 +136,8 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
   } catch (...) {
     engine->observers.clear();
     engine->stop();
+    ecgDisplay1->setSignal(nullptr);
+    ecgDisplay2->setSignal(nullptr);
     throw;
   }
 }
@@ -144,6 +146,8 @@ TFormSession::~TFormSession() {
   if (!engine) return;
   storeChoices();
   engine->stop();
+  ecgDisplay1->setSignal(nullptr);
+  ecgDisplay2->setSignal(nullptr);
   stripReport.reset();
   engine->observers.clear();
   engine.reset();
