@@ -1,0 +1,219 @@
+// A whole stress test through the program: the Bruce protocol chosen in the protocol editor
+// with automatic printing, the new-study action with the demonstration recording replayed 20
+// times faster than real time, the real live test window (monitors before "Iniciar", the
+// protocol from the first beat with a heart rate, stage keys, a blood pressure, an event, a
+// comment, strips printed by hand and at a flagged stage, the finish), the after-test
+// processing and the study window; then the stored files read back after a restart. Also with
+// a simulated TrackMaster treadmill on a pseudo-terminal.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <thread>
+
+#include "MachineProtocols.h"
+#include "ModalSteps.h"
+#include "ProgramFixture.h"
+#include "SimulatedMachine.h"
+#include "TErgoEventList.h"
+#include "TErgoManager.h"
+#include "TErgoProtocolStage.h"
+#include "TFormEventEditor.h"
+#include "TFormProtocolEdit.h"
+#include "TFormSession.h"
+#include "TFormStudy.h"
+#include "TFormStudyData.h"
+#include "TFrameSessionEntry.h"
+#include "TLinearEcgDisplay.h"
+
+namespace {
+
+constexpr double speed = 20.0;
+
+bool waitUntil(const std::function<bool()>& condition, double seconds = 60.0) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > seconds * 1000) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+std::unique_ptr<QPrinter> pdfPrinter(const std::filesystem::path& file) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(file.string()));
+  return printer;
+}
+
+class WholeTest : public ProgramFixture {
+ protected:
+  void start(const std::string& machine, const std::string& port) {
+    setSetting("language/application", "es");
+    setSetting("adquisition/source", "demo");
+    setSetting("controller/type", machine);
+    setSetting("controller/port", port);
+    createProgramForms();
+    MainForm->show();
+    MainForm->demoRecording = ONDRELIX_PROGRAM_DIR "/demo.ecg";
+    MainForm->demoSleep = [](std::chrono::duration<double> time) {
+      std::this_thread::sleep_for(time / speed);
+    };
+    MainForm->showMessage = [this](const QString& text) { messages << text; };
+    MainForm->showAttention = [this](const QString& text) { messages << text; };
+    MainForm->askOkCancel = [](const QString&) { return true; };
+  }
+
+  // Bruce, its rest stage flagged for printing, automatic printing on, through the editor.
+  static void chooseBruce() {
+    runModal(*FormProtocolEdit, [] {
+      TFormProtocolEdit& editor = *FormProtocolEdit;
+      auto* types = editor.findChild<QComboBox*>("cbTypeList");
+      types->setCurrentIndex(0);
+      auto* list = editor.findChild<QComboBox*>("cbProtocolList");
+      list->setCurrentIndex(list->findData(QStringLiteral("Bruce")));
+      editor.protocol.getStage(0)->setPrintStage(true);
+      auto* autoPrint = editor.findChild<QCheckBox*>("cbAutoPrint");
+      if (!autoPrint->isChecked()) autoPrint->click();
+      editor.findChild<QPushButton*>("btOK")->click();
+    });
+  }
+
+  static void answerStudyData() {
+    onNextModal<TFormStudyData>([](TFormStudyData& dialog) {
+      dialog.findChild<QLineEdit*>("edName")->setText("Elena");
+      dialog.findChild<QLineEdit*>("edSurname")->setText("Ruiz");
+      dialog.findChild<QDateEdit*>("dtBirthDate")->setDate(QDate(1958, 6, 20));
+      dialog.findChild<QLineEdit*>("edPatientTrainingZoneMax")->setText("152");
+      dialog.findChild<QLineEdit*>("edPatientTrainingZoneSubMax")->setText("129");
+      dialog.accept();
+    });
+  }
+
+  // The live test as a technician runs it.
+  void runTest(TFormSession& session) {
+    session.resize(1280, 900);
+    session.show();
+    TErgoStudy& study = *session.getStudy();
+    TErgoManager* monitoring = session.getEngine();
+    ASSERT_TRUE(waitUntil([&] { return monitoring->signal->getSampleCount() > 500; })) << "monitors move";
+    EXPECT_EQ(study.signal->getSampleCount(), 0) << "nothing is recorded before Iniciar";
+
+    session.btStart->click();
+    ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 30; }));
+
+    session.edSysBP->setText("150");
+    session.edDiaBP->setText("85");
+    session.entry->findChild<QToolButton*>("bbPressure")->click();
+    session.memoComment->setPlainText(QStringLiteral("Sin síntomas"));
+    session.entry->findChild<QToolButton*>("btCommentUpdate")->click();
+
+    onNextModal<TFormEventEditor>([](TFormEventEditor& dialog) { dialog.accept(); });
+    QTest::keyClick(session.ecgDisplay0, Qt::Key_Space);
+    const auto byHand = pdfPrinter(home / "by-hand.pdf");
+    session.printer = byHand.get();
+    onNextModal<TFormEventEditor>([](TFormEventEditor& dialog) { dialog.accept(); });
+    session.tbPrint->click();
+
+    const auto automatic = pdfPrinter(home / "automatic.pdf");
+    session.printer = automatic.get();
+    QTest::keyClick(&session, Qt::Key_N);  // ends the flagged rest stage: its strip prints
+    session.printer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 240; }));
+    QTest::keyClick(&session, Qt::Key_R);
+    ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 300; }));
+    answerNextMessage(QMessageBox::Yes);
+    session.btEnd->click();
+  }
+
+  QStringList messages;
+};
+
+// What the stored study holds, read by a database of its own after the program ended.
+void expectStoredStudy(const std::filesystem::path& data, int id) {
+  TVclErgoDatabase database(data, TVclErgoDatabase::defaultSettingsFile());
+  TErgoStudy* study = database.openStudy(id);
+  ASSERT_NE(study, nullptr);
+  EXPECT_EQ(study->status, TErgoStudy::processedStudy);
+  EXPECT_GT(study->signal->getDuration(), 300);
+  EXPECT_GT(study->beatList->getCount(), 300);
+  EXPECT_GT(study->classification->getClassCount(), 0);
+  const int stages = study->protocol->getStageCount();
+  EXPECT_GE(stages, 3);  // rest, exercise, recovery at least
+  EXPECT_EQ(study->averages->getSampleCount(), stages * 200);
+  EXPECT_GE(study->eventList->getCount(), 1);
+  EXPECT_EQ(study->properties["patient/surname"], "Ruiz");
+  EXPECT_EQ(study->properties["protocolType"].empty(), false);
+  database.closeStudy(study);
+}
+
+TEST_F(WholeTest, DemonstrationTestFromTheEditorToTheStoredStudy) {
+  start("", "");
+  chooseBruce();
+  ASSERT_EQ(FormProtocolEdit->protocol.getName(), "Bruce");
+  ASSERT_TRUE(FormProtocolEdit->protocol.getAutoPrint());
+  answerStudyData();
+  MainForm->runSession = [this](TFormSession& session) { runTest(session); };
+  MainForm->FileNewExecute();
+  ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_GT(std::filesystem::file_size(home / "by-hand.pdf"), 1000u);
+  EXPECT_GT(std::filesystem::file_size(home / "automatic.pdf"), 1000u);
+  TFormStudy* window = MainForm->activeStudyWindow();
+  ASSERT_NE(window, nullptr);
+  const int id = window->study->id;
+  destroyProgramForms();  // the program ends: the window closes its study
+  expectStoredStudy(dataFolder(), id);
+}
+
+TEST_F(WholeTest, TrackMasterFollowsTheStagesAndStops) {
+  SimulatedMachine trackmaster(trackmasterProtocol('1'));
+  start("trackmasterTreadmill", trackmaster.slavePath());
+  chooseBruce();
+  answerStudyData();
+  MainForm->runSession = [this](TFormSession& session) { runTest(session); };
+  MainForm->FileNewExecute();
+  ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const std::vector<std::string> commands = trackmaster.commands();
+  // The first exercise stage of Bruce sets a speed and 10 % (in half-percent steps, tenths);
+  // the finish stops the belt.
+  const auto sent = [&](char command, const std::function<bool(const std::string&)>& value) {
+    return std::any_of(commands.begin(), commands.end(), [&](const std::string& bytes) {
+      return bytes.size() == 5 && bytes[0] == command && value(bytes.substr(1));
+    });
+  };
+  EXPECT_TRUE(sent('\xA3', [](const std::string& v) { return v != "0000"; })) << "a speed";
+  EXPECT_TRUE(sent('\xA4', [](const std::string& v) { return v == "0100"; })) << "10 %";
+  ASSERT_GE(commands.size(), 2u);
+  EXPECT_EQ(commands.back(), "\xA2") << "the belt stops at the finish";
+  ASSERT_NE(MainForm->activeStudyWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WholeTest, ASilentTreadmillIsReportedWithoutHanging) {
+  SimulatedMachine trackmaster(trackmasterProtocol('1'));
+  trackmaster.script(std::vector<Answer>(64, Answer::Silent));
+  start("trackmasterTreadmill", trackmaster.slavePath());
+  answerStudyData();
+  int sessions = 0;
+  MainForm->runSession = [&](TFormSession&) { ++sessions; };
+  QElapsedTimer timer;
+  timer.start();
+  MainForm->FileNewExecute();
+  EXPECT_LT(timer.elapsed(), 30000);
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.back().startsWith("Error al crear estudio: ")) << messages.back().toStdString();
+  EXPECT_EQ(sessions, 0);
+  EXPECT_EQ(MainForm->activeStudyWindow(), nullptr);
+}
+
+}  // namespace
