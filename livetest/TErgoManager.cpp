@@ -1,5 +1,6 @@
 #include "TErgoManager.h"
 
+#include "EcgGain.h"
 
 #include "StandardLeads.h"
 #include "TErgoDatabase.h"
@@ -16,18 +17,6 @@ constexpr int liveBeatCapacity = 200;
 constexpr double averagingWindow = 20.0;  // s
 constexpr int smootherLength = 3;
 
-// The number a setting's text starts with, 0 when it starts with none.
-double settingNumber(const std::string& text) {
-  return text::parseDouble(text).value_or(0.0);
-}
-
-// The gain of the live signal: the stored "adquisition/ECGGain" when it is a number
-// above 0, else its built-in default.
-double configuredGain() {
-  const double stored = settingNumber(ergoDatabase->getConfigString("adquisition/ECGGain"));
-  return stored > 0 ? stored : settingNumber(ergoDatabase->getDefaultConfigValue("adquisition/ECGGain"));
-}
-
 }  // namespace
 
 TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
@@ -37,7 +26,7 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
       controller(controller),
       stLevelSmoothers(maxLeads, TAverager(smootherLength)),
       stSlopeSmoothers(maxLeads, TAverager(smootherLength)) {
-  const double gain = configuredGain();
+  const double gain = effectiveEcgGain(*ergoDatabase);
   signal =
       std::make_unique<TBufferedSignal<short>>(blockSize, ringLength, leadCount, source->getSampleRate());
   signal->setResolution(source->getBitsPerSample());

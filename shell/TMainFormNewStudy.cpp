@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BusyCursor.h"
+#include "EcgGain.h"
 #include "ErgoError.h"
 #include "ModalResult.h"
 #include "QtText.h"
@@ -37,13 +38,6 @@ const char* protocolTypeText(int type) {
   return type >= 0 && type < 4 ? texts[type] : " ";
 }
 
-// The gain of the recording: the setting when it reads as a number above 0, else the default.
-double effectiveGain(TErgoDatabase& database) {
-  const auto stored = text::parseDouble(database.getConfigString("adquisition/ECGGain"));
-  if (stored && *stored > 0) return *stored;
-  return text::parseDouble(database.getDefaultConfigValue("adquisition/ECGGain")).value_or(2.0);
-}
-
 }  // namespace
 
 void TMainForm::FileNewExecute() {
@@ -63,7 +57,7 @@ void TMainForm::FileNewExecute() {
 
   TErgoStudy* study = nullptr;
   try {
-    const double gain = effectiveGain(*ergoDatabase);
+    const double gain = effectiveEcgGain(*ergoDatabase);
     std::unique_ptr<TSource> source;
     if (text::equalsIgnoringCase(sourceKind, "usb")) {
       if (!askOkCancel(

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "EcgGain.h"
 #include "IniSettings.h"
 #include "StartupLabels.h"
 #include "TErgoManager.h"
@@ -61,10 +62,7 @@ int main(int argc, char** argv) {
   database.setConfigBool("show/CM5", true);
   TErgoProtocol protocol;
   database.getProtocol("Bruce", protocol);
-  const double stored = text::parseDouble(database.getConfigString("adquisition/ECGGain")).value_or(0.0);
-  const double gain =
-      stored > 0 ? stored
-                 : text::parseDouble(database.getDefaultConfigValue("adquisition/ECGGain")).value_or(0.0);
+  const double gain = effectiveEcgGain(database);
   PatientRecord patient;
   patient.name = "Banco";
   database.addPatient(patient);

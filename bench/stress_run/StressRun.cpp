@@ -1,5 +1,7 @@
 #include "StressRun.h"
 
+#include "EcgGain.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -38,10 +40,6 @@ double threadSeconds() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-double settingNumber(const std::string& text) {
-  return text::parseDouble(text).value_or(0.0);
-}
-
 const char* protocolTypeText(int type) {
   static const char* const texts[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
   return type >= 0 && type < 4 ? texts[type] : " ";
@@ -60,7 +58,7 @@ TErgoStudy* createStudy(TVclErgoDatabase& db, const TSource& source, const TErgo
   record.ECGChannels = text::formatInt(source.getChannelCount());
   record.ECGSamplingRate = text::formatInt(source.getSampleRate());
   record.ECGResolution = text::formatInt(source.getBitsPerSample());
-  const double gain = settingNumber(db.getConfigString("adquisition/ECGGain"));
+  const double gain = effectiveEcgGain(db);
   record.ECGGainMin = text::formatFixed(-gain, 2);
   record.ECGGainMax = text::formatFixed(gain, 2);
   record.protocolType = protocolTypeText(protocol.getType());
@@ -174,9 +172,7 @@ StressRunReport runStressTest(const StressRunOptions& options) {
   TErgoProtocol protocol;
   if (!db.getProtocol(options.protocol, protocol))
     throw std::runtime_error("no hay un protocolo de nombre " + options.protocol);
-  const double storedGain = settingNumber(db.getConfigString("adquisition/ECGGain"));
-  const double gain =
-      storedGain > 0 ? storedGain : settingNumber(db.getDefaultConfigValue("adquisition/ECGGain"));
+  const double gain = effectiveEcgGain(db);
   const long frameLimit =
       options.finishAt ? static_cast<long>(*options.finishAt * ReplaySource::rate) : 1L << 40;
   ReplaySource source(options.recording, gain, frameLimit);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "EcgGain.h"
 #include "Scene.h"
 #include "SceneDatabase.h"
 #include "SceneSupport.h"
@@ -20,12 +21,6 @@
 #include "TextFormat.h"
 
 namespace {
-
-double gain(TVclErgoDatabase& database) {
-  const double stored = text::parseDouble(database.getConfigString("adquisition/ECGGain")).value_or(0.0);
-  return stored > 0 ? stored
-                    : text::parseDouble(database.getDefaultConfigValue("adquisition/ECGGain")).value_or(0.0);
-}
 
 TErgoStudy* createStudy(TVclErgoDatabase& database, double gain) {
   PatientRecord patient;
@@ -59,7 +54,7 @@ QImage liveScene(const std::string& language, bool cursors) {
   database.setConfigBool("show/CM5", true);
   TErgoProtocol protocol;
   database.getProtocol("Bruce", protocol);
-  const double fullScale = gain(database);
+  const double fullScale = effectiveEcgGain(database);
   TErgoStudy* study = createStudy(database, fullScale);
   QImage image;
   {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "EcgGain.h"
 #include "IniSettings.h"
 #include "StartupLabels.h"
 #include "TErgoStudy.h"
@@ -64,12 +65,7 @@ class SessionFixture : public ::testing::Test {
     return protocol;
   }
 
-  double gain() {
-    const auto stored = text::parseDouble(database->getConfigString("adquisition/ECGGain")).value_or(0.0);
-    return stored > 0
-               ? stored
-               : text::parseDouble(database->getDefaultConfigValue("adquisition/ECGGain")).value_or(0.0);
-  }
+  double gain() { return effectiveEcgGain(*database); }
 
   // The demonstration source paced `speed` times faster than real time.
   std::unique_ptr<TSimRealTimeSourceDouble> demoSource() {
