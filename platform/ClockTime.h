@@ -16,3 +16,6 @@ constexpr double secondsFromDays(double days, double startDays = 0.0) {
 // "hh:nn:ss" of the time of day: the day value rounded to milliseconds, the time of day
 // taken from its magnitude, seconds truncated.
 std::string formatClockTime(double days);
+
+// The local date and time now as "yyyymmddhhnnss", the stamp of studies and recordings.
+std::string localTimeStamp();

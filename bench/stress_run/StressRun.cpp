@@ -1,5 +1,6 @@
 #include "StressRun.h"
 
+#include "ClockTime.h"
 #include "EcgGain.h"
 
 #include <algorithm>
@@ -25,15 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-  return stamp;
-}
-
 double threadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -52,7 +44,7 @@ TErgoStudy* createStudy(TVclErgoDatabase& db, const TSource& source, const TErgo
   patient.name = "Prueba";
   patient.surname = "Sin ventana";
   StudyRecord record;
-  record.studyDateTime = now();
+  record.studyDateTime = localTimeStamp();
   record.patientWeight = "70";
   record.ECGSampleFormat = "";
   record.ECGChannels = text::formatInt(source.getChannelCount());
@@ -95,7 +87,7 @@ class Session : public IErgoManagerObserver {
   }
   void onBeat(TBeat* beat) override {
     if (!engine.protocolRunning && static_cast<int>(beat->getGlobalValue(TBeat::heartRate)) > 0)
-      engine.startProtocol(now().c_str());
+      engine.startProtocol(localTimeStamp().c_str());
   }
   void onProtocolStarted() override {}
   void onStageChanged() override {}

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "ClockTime.h"
 #include "HeartRateBars.h"
 #include "PictureBox.h"
 #include "QtText.h"
@@ -57,15 +58,6 @@ constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
 constexpr double daySeconds = 86400.0;
 constexpr double fiveMinutes = 300.0 / daySeconds;
-
-std::string localStamp() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-  return stamp;
-}
 
 QToolButton* toolButton(QWidget* parent, const char* name, bool checkable, bool checked = false) {
   auto* button = new QToolButton(parent);
@@ -101,7 +93,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
                            const TErgoProtocol* protocolArg, TErgoController* controller)
     : QDialog(owner), source(source), study(study), controller(controller), protocol(*protocolArg) {
   beep = [] { QApplication::beep(); };
-  clock = localStamp;
+  clock = localTimeStamp;
   buildForm();
   retranslateUi();
   speedUnits = ergoDatabase->getConfigString("workingUnits/treadmillSpeed");

@@ -50,7 +50,7 @@ class MemoryClassification {
   struct ClassSpec {
     int members;
     int type = 0;
-    std::string subtype;
+    std::string subtype = {};
   };
 
   // Fills the template of one lead of the class made for classes[index].

@@ -18,7 +18,7 @@ void TfrTrendView::chooseValueInterval(const views::ReportChart& chart) {
   valueInterval = roundUpToNiceStep(chart.lineHeight() * 1.5 / -chart.pixelsPerValue());
 }
 
-void TfrTrendView::drawData(QPainter& canvas, const views::ReportChart& chart) {
+void TfrTrendView::drawData(QPainter&, const views::ReportChart& chart) {
   chart.drawSeries(times, values, timeMinimum, timeMaximum, colorFromCode(color), barStyle != 0 ? 1 : 2,
                    barStyle != 0);
 }
