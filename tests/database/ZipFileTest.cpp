@@ -177,8 +177,9 @@ TEST_F(ZipFile, DamagedArchivesAreReportedNeverExtractedAsGood) {
     EXPECT_EQ(errorText([&] { extractor.LocateAndExtractFile("00000012.ecg", (temp / "out").string()); }),
               damage.error);
     EXPECT_EQ(fs::exists(temp / "out") && fs::file_size(temp / "out") == 50000, damage.whole);
-    if (fs::exists(temp / "out"))
+    if (fs::exists(temp / "out")) {
       EXPECT_LE(fs::file_size(temp / "out"), extractor.GetFileSizes("00000012.ecg")->uncompressed);
+    }
     fs::remove(temp / "out");
   }
 }

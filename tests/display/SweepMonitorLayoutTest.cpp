@@ -169,9 +169,10 @@ TEST(SweepMonitorLayout, RefreshReportsOnlyTheColumnsNewSamplesChanged) {
         for (size_t k = 0; k < before.size(); ++k)
           for (int x = 0; x < width; ++x) {
             ASSERT_EQ(layout.strips()[k].columns[x], fresh.strips()[k].columns[x]) << "column " << x;
-            if (!reported(x))
+            if (!reported(x)) {
               ASSERT_EQ(before[k].columns[x], fresh.strips()[k].columns[x])
                   << "column " << x << " changed unreported";
+            }
           }
         if (cubic || layout.sweepX() < sweep) continue;  // page change or a whole interpolated page
         int columns = 0;

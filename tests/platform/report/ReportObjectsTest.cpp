@@ -41,7 +41,9 @@ TEST_F(ReportTest, PicturesKnowTheirKindAndFailedLoadsLeaveThemEmpty) {
     EXPECT_EQ(picture.Kind, c.kind);
     EXPECT_EQ(picture.Picture.isNull(), !c.loads);
     EXPECT_EQ(picture.Data.empty(), !c.loads);
-    if (c.loads) EXPECT_EQ(picture.Picture.size(), QSize(8, 4));
+    if (c.loads) {
+      EXPECT_EQ(picture.Picture.size(), QSize(8, 4));
+    }
   }
 }
 
