@@ -5,7 +5,9 @@
 // against wall time x speed (the source's own pacing falls short of it at high speeds:
 // each short sleep oversleeps) and the backlog waiting in the source's queue, which grows
 // when the window does not keep up.
-// usage: live_window [--speed X] [--seconds S] [--size WxH]
+// With --data DIR the database is DIR (study 1 of an empty folder) and stays there: a crash
+// test kills the tool in the middle of the test and opens the study afterwards.
+// usage: live_window [--speed X] [--seconds S] [--size WxH] [--data DIR]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   double speed = 1.0, seconds = 60.0;
   int width = 1920, height = 1080;
+  std::filesystem::path data;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--speed"))
       speed = std::atof(argv[i + 1]);
@@ -53,11 +57,14 @@ int main(int argc, char** argv) {
       seconds = std::atof(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--size"))
       std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    else if (!std::strcmp(argv[i], "--data"))
+      data = argv[i + 1];
   }
   useStartupLabels();
   TempDir temp;
+  if (data.empty()) data = temp / "data";
   IniSettings::setRoot(temp / "settings");
-  TVclErgoDatabase database(temp / "data", temp / "DB.ini");
+  TVclErgoDatabase database(data, data / "DB.ini");
   ergoDatabase = &database;
   database.setConfigBool("show/CM5", true);
   TErgoProtocol protocol;
