@@ -5,6 +5,7 @@
 
 #include "BuiltInCatalogues.h"
 #include "MapCursor.h"
+#include "TErgoProtocol.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
 #include "Translation.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 4> typeWords = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
+constexpr auto typeWords = TErgoProtocol::typeTexts;
 constexpr std::array<const char*, 2> modeWords = {"STAGE", "RAMP"};
 constexpr std::array<const char*, 3> phaseWords = {"REST", "EXERCISE", "RECOVERY"};
 

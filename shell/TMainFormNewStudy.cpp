@@ -12,6 +12,7 @@
 #include "QtText.h"
 #include "TErgoController.h"
 #include "TErgoDatabase.h"
+#include "TErgoProtocol.h"
 #include "TErgoStudy.h"
 #include "TFormProtocolEdit.h"
 #include "TFormSession.h"
@@ -32,11 +33,6 @@ struct ControllerRelease {
   void operator()(TErgoController* controller) const { TErgoController::freeController(controller); }
 };
 using ControllerHandle = std::unique_ptr<TErgoController, ControllerRelease>;
-
-const char* protocolTypeText(int type) {
-  static const char* const texts[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
-  return type >= 0 && type < 4 ? texts[type] : " ";
-}
 
 }  // namespace
 
@@ -88,7 +84,7 @@ void TMainForm::FileNewExecute() {
     record.ECGGainMin = text::formatFixed(-gain, 2);
     record.ECGGainMax = text::formatFixed(gain, 2);
     const int protocolType = FormProtocolEdit->protocol.getType();
-    record.protocolType = protocolTypeText(protocolType);
+    record.protocolType = TErgoProtocol::typeText(protocolType);
 
     ergoDatabase->addPatient(dialog.patientRecord);
     study = ergoDatabase->createStudy(record);

@@ -1,6 +1,7 @@
 #pragma once
 // A test protocol: type, mode, auto-print flag, name and the stages in running order.
 // A study's protocol records the stages actually run, so time 0 is the protocol start.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,13 @@
 
 class TErgoProtocol {
  public:
+  // The types as study records and the protocol catalogue store them, by type code.
+  static constexpr std::array<const char*, 4> typeTexts = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
+  // The stored text of a type code; a single blank for a code without one.
+  static const char* typeText(int type) {
+    return type >= 0 && type < static_cast<int>(typeTexts.size()) ? typeTexts[type] : " ";
+  }
+
   TErgoProtocol() = default;
 
   int getType() const { return type; }

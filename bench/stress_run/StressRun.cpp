@@ -16,6 +16,7 @@
 #include "ReplaySource.h"
 #include "StartupLabels.h"
 #include "TErgoManager.h"
+#include "TErgoProtocol.h"
 #include "TErgoStudy.h"
 #include "TValue.h"
 #include "TValueArray.h"
@@ -30,11 +31,6 @@ double threadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-const char* protocolTypeText(int type) {
-  static const char* const texts[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
-  return type >= 0 && type < 4 ? texts[type] : " ";
 }
 
 // The study record and patient of the new-study action, with the data the study-data
@@ -53,7 +49,7 @@ TErgoStudy* createStudy(TVclErgoDatabase& db, const TSource& source, const TErgo
   const double gain = effectiveEcgGain(db);
   record.ECGGainMin = text::formatFixed(-gain, 2);
   record.ECGGainMax = text::formatFixed(gain, 2);
-  record.protocolType = protocolTypeText(protocol.getType());
+  record.protocolType = TErgoProtocol::typeText(protocol.getType());
   db.addPatient(patient);
   TErgoStudy* study = db.createStudy(record);
   study->patientId = study->id;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "LargeDataFolder.h"
+#include "TErgoProtocol.h"
 #include "TFormOpenStudy.h"
 #include "TFormStudyOrganizer.h"
 #include "TVclErgoDatabase.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int count = 10000;
 
 const char* const surnames[] = {"García", "Álvarez", "Pérez", "Ñúñez", "Zapata", "Ibarra", "Sosa", "Ruiz"};
-const char* const types[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
 
 class Fixture {
  public:
@@ -30,7 +30,7 @@ class Fixture {
       study.status = 1 + id % 2;
       study.studyDateTime = study.recordingDateTime =
           "2025" + std::to_string(10 + id % 3) + std::to_string(10 + id % 18) + "101500";
-      study.protocolType = types[id % 4];
+      study.protocolType = TErgoProtocol::typeText(id % 4);
       patient.name = "Ana María " + std::to_string(id);
       patient.surname = std::string(surnames[id % 8]) + " " + std::to_string(id);
       patient.birthDate = "02/04/1961";

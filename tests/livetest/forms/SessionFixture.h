@@ -75,7 +75,6 @@ class SessionFixture : public ::testing::Test {
   }
 
   TErgoStudy* createStudy(const TErgoProtocol& protocol) {
-    static const char* const types[] = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
     PatientRecord patient;
     patient.name = "Prueba";
     patient.surname = "Ventana";
@@ -87,7 +86,7 @@ class SessionFixture : public ::testing::Test {
     record.ECGResolution = "10";
     record.ECGGainMin = text::formatFixed(-gain(), 2);
     record.ECGGainMax = text::formatFixed(gain(), 2);
-    record.protocolType = types[protocol.getType()];
+    record.protocolType = TErgoProtocol::typeText(protocol.getType());
     database->addPatient(patient);
     study = database->createStudy(record);
     study->patientId = study->id;
