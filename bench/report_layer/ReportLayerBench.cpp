@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "TemplateBuilder.h"
 #include "TfrLineView.h"
 #include "TfrMemoView.h"
 #include "TfrPageRenderer.h"
@@ -30,22 +31,12 @@ struct Counter {
 
 TfrMemoView& memo(TfrPage& page, TfrBand* band, int x, int y, int w, int h, const std::string& text,
                   double size = 9, bool bold = false) {
-  auto object = std::make_unique<TfrMemoView>();
-  object->Parent = band;
-  object->x = x;
-  object->y = y;
-  object->dx = w;
-  object->dy = h;
-  if (!text.empty()) object->Memo = {text};
-  object->Font.Size = size;
-  object->Font.Bold = bold;
-  return page.Add(std::move(object));
+  return TemplateBuilder(page).memo(
+      band, x, y, w, h, text.empty() ? std::vector<std::string>{} : std::vector{text}, size, bold);
 }
 
 TfrMemoView& placeholder(TfrPage& page, TfrBand* band, int x, int y, int w, int h) {
-  auto& box = memo(page, band, x, y, w, h, "");
-  box.FrameTyp = frAll;
-  return box;
+  return TemplateBuilder(page).placeholder(band, x, y, w, h, {});
 }
 
 class SevenPages {

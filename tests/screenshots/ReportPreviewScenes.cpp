@@ -7,6 +7,7 @@
 
 #include "Scene.h"
 #include "SceneSupport.h"
+#include "TemplateBuilder.h"
 #include "TfrLineView.h"
 #include "TfrMemoView.h"
 #include "TfrPreview.h"
@@ -17,16 +18,7 @@ namespace {
 
 TfrMemoView& text(TfrPage& page, TfrBand* band, int x, int y, int w, int h, const std::string& line,
                   double size = 9, bool bold = false) {
-  auto memo = std::make_unique<TfrMemoView>();
-  memo->Parent = band;
-  memo->x = x;
-  memo->y = y;
-  memo->dx = w;
-  memo->dy = h;
-  memo->Memo = {line};
-  memo->Font.Size = size;
-  memo->Font.Bold = bold;
-  return page.Add(std::move(memo));
+  return TemplateBuilder(page).memo(band, x, y, w, h, {line}, size, bold);
 }
 
 QImage reportPreviewScene(const SceneContext&) {
