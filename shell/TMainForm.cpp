@@ -207,7 +207,7 @@ void TMainForm::wireActions() {
   for (const auto& [actionName, viewName] : viewActions) {
     QAction* act = action(actionName);
     const std::string view = viewName;
-    on(act, [this, act, view] { toggleView(act, view); });
+    on(act, [this, view] { toggleView(view); });
   }
   connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateActions(); });
 }
@@ -237,7 +237,7 @@ void TMainForm::updateActions() {
   }
 }
 
-void TMainForm::toggleView(QAction* act, const std::string& name) {
+void TMainForm::toggleView(const std::string& name) {
   TFormStudy* form = activeStudyWindow();
   if (!form) return updateActions();
   if (form->isViewVisible(name)) {
@@ -246,7 +246,6 @@ void TMainForm::toggleView(QAction* act, const std::string& name) {
     if (name == "report" && !form->study->analysed) analyzeStudy(*form->study);
     form->showView(name);
   }
-  (void)act;
   updateActions();
 }
 
@@ -287,12 +286,6 @@ void TMainForm::showProgress(const std::string& stage, double percent) {
   else
     lbClassificationStage->setText(qs(stage));
   lbClassificationStage->repaint();
-}
-
-void TMainForm::classifyStudy(TErgoStudy& study) {
-  ClassificationProgress progress(*this);
-  progress.showPanel();
-  ::classifyStudy(study, &progress);
 }
 
 TMainForm::ClassificationProgress::ClassificationProgress(TMainForm& form) : form(form) {}

@@ -31,8 +31,7 @@ class TMainForm : public QMainWindow {
   explicit TMainForm(QWidget* owner = nullptr);
   ~TMainForm() override;
 
-  // After-test processing and opening (the progress panel shows the classification).
-  void classifyStudy(TErgoStudy& study);
+  // The analyses of a study under the hourglass, and its window.
   void analyzeStudy(TErgoStudy& study);
   TFormStudy* openStudyWindow(TErgoStudy* study);
 
@@ -87,7 +86,7 @@ class TMainForm : public QMainWindow {
   void wireMenuEntries();
   void wireActions();
   void reportAction(const std::string& command);
-  void toggleView(QAction* action, const std::string& name);
+  void toggleView(const std::string& name);
   void updateActions();
   void showProgress(const std::string& stage, double percent);
 

@@ -54,8 +54,9 @@ TEST_F(ProgramFixture, MenusShowOnlyTheActionsThatAreNotHidden) {
   EXPECT_FALSE(MainForm->action("HelpIndex")->isEnabled());
   for (const char* key : {"F5", "F7", "F8"}) {
     for (QAction* action : MainForm->findChildren<QAction*>())
-      if (action->shortcut() == QKeySequence(QString::fromLatin1(key)))
+      if (action->shortcut() == QKeySequence(QString::fromLatin1(key))) {
         EXPECT_FALSE(action->isVisible()) << key;
+      }
   }
   EXPECT_EQ(MainForm->action("FileNew")->statusTip(), "Inicia un nuevo estudio de ergometría");
   EXPECT_EQ(MainForm->action("FileNew")->toolTip(), "Nuevo estudio");
@@ -83,7 +84,9 @@ TEST_F(ProgramFixture, EnglishSettingTranslatesEveryCaption) {
   const auto english = captions();
   ASSERT_EQ(english.size(), spanish.size());
   for (const auto& [name, text] : english)
-    if (name != "ShowECG") EXPECT_NE(text, spanish.at(name)) << name;
+    if (name != "ShowECG") {
+      EXPECT_NE(text, spanish.at(name)) << name;
+    }
 }
 
 TEST_F(ProgramFixture, ActionsFollowTheActiveStudyWindow) {
