@@ -11,10 +11,10 @@
 #include <memory>
 #include <tuple>
 
+#include "ModalSteps.h"
 #include "TBufferedSignal.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "ModalSteps.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ TEST_F(SummaryEditTest, ValidationTable) {
     QString typed;
     int protocolType;
     const char* message;  // empty: accepted
-    std::function<double(const TFormSummaryEdit&)> stored;
-    double expected;
+    std::function<double(const TFormSummaryEdit&)> stored = {};
+    double expected = 0;
   };
   auto duration = [](const TFormSummaryEdit& f) { return f.duration; };
   auto speed = [](const TFormSummaryEdit& f) { return f.speed; };

@@ -137,13 +137,17 @@ TEST(AverageBeatPaper, FinerGridsAppearAsTheSquaresGrow) {
     const int minorPixels = inked(onMinor) - inked(offMinor);
     EXPECT_EQ(picture.pixelColor(static_cast<int>(big + 0.5), 7) == QColor(192, 192, 192), c.majorLines)
         << c.width;
-    if (c.minorLines) EXPECT_GT(minorPixels, 40) << c.width;
+    if (c.minorLines) {
+      EXPECT_GT(minorPixels, 40) << c.width;
+    }
     if (c.minorDots) {
       EXPECT_GT(minorPixels, 0) << c.width;
       EXPECT_LE(minorPixels, 40) << c.width;
       EXPECT_EQ(picture.pixelColor(onMinor, onMinor), QColor(192, 192, 192)) << c.width;
     }
-    if (!c.minorLines && !c.minorDots) EXPECT_EQ(minorPixels, 0) << c.width;
+    if (!c.minorLines && !c.minorDots) {
+      EXPECT_EQ(minorPixels, 0) << c.width;
+    }
   }
 }
 

@@ -52,12 +52,12 @@ void whenModal(std::function<void(Dialog&)> answer) {
 // One fragment of text with what the editor shows of its format.
 struct TextRun {
   int paragraph = 0;
-  std::string text;
+  std::string text = {};
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  std::string color;  // "#rrggbb", empty for the automatic colour
-  std::string family;
+  std::string color = {};  // "#rrggbb", empty for the automatic colour
+  std::string family = {};
   double points = 0;
 
   bool operator==(const TextRun&) const = default;
