@@ -20,6 +20,7 @@
 #include "TFormStudyOrganizer.h"
 #include "TFormSummaryEdit.h"
 #include "TFormWorkingUnitsConfig.h"
+#include "TFrameRampConfig.h"
 #include "TMainForm.h"
 
 namespace {
@@ -40,6 +41,7 @@ void destroy(Form*& global) {
 void createProgramForms() {
   create(MainForm);
   create(FormStudyData);
+  TFrameRampConfig::patientAgeText = [] { return FormStudyData->patientAgeText(); };
   create(FormPatientData);
   create(FormPatientList);
   create(FormOpenStudy);
@@ -81,6 +83,7 @@ void destroyProgramForms() {
   destroy(FormOpenStudy);
   destroy(FormPatientList);
   destroy(FormPatientData);
+  TFrameRampConfig::patientAgeText = nullptr;
   destroy(FormStudyData);
   destroy(MainForm);
 }

@@ -97,9 +97,10 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   setWindowIcon(QIcon(QStringLiteral(":/icons/ondrelix-ecg.svg")));
   ergoDatabase = new TVclErgoDatabase();
 
-  for (const char* name :
-       {"ShowGraphics", "ShowEvents", "ShowTables", "ShowClassification", "ShowCompressedECG",
-        "ShowArrhythmia", "ConfigProtocols", "ConfigController", "ConfigWorkingUnits"})
+  // The protocols, the exercise machine and the working units stay reachable: without them
+  // no stress test could be set up.
+  for (const char* name : {"ShowGraphics", "ShowEvents", "ShowTables", "ShowClassification",
+                           "ShowCompressedECG", "ShowArrhythmia"})
     action(name)->setVisible(false);
   for (const char* name :
        {"StudyUpdateResults", "StudyReprocess", "ActionNextView", "ActionPreviousView", "ActionShowToolbar",

@@ -43,6 +43,11 @@ void TMainForm::FileNewExecute() {
     showModal(*FormSourceConfig);
     return;
   }
+  if (FormProtocolEdit->protocol.getStageCount() == 0) {
+    showAttention(qs(_("El protocolo seleccionado no tiene etapas.\nElija un protocolo en Configurar > "
+                       "Protocolos...")));
+    return;
+  }
   const std::string controllerType = ergoDatabase->getConfigString("controller/type");
   const std::string controllerPort = ergoDatabase->getConfigString("controller/port");
   TFormStudyData& dialog = *FormStudyData;

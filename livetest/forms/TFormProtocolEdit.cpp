@@ -346,6 +346,7 @@ void TFormProtocolEdit::ActionSaveProtocolExecute() {
     ui->edProtocolName->setFocus();
     return;
   }
+  if (!takeRampFrame()) return;
   if (protocol.getMode() == stagesMode) {
     if (protocol.getStageCount() == 0) {
       QMessageBox::information(this, windowTitle(), qs(i18n::_("Debe crear alguna etapa para el protocolo")));
@@ -496,8 +497,14 @@ bool TFormProtocolEdit::buildRampStages() {
   return true;
 }
 
+bool TFormProtocolEdit::takeRampFrame() {
+  if (protocol.getMode() != rampMode) return true;
+  if (!ui->FrameRampConfig1->isChanged() && protocol.getStageCount() > 0) return true;
+  return buildRampStages();
+}
+
 void TFormProtocolEdit::accept() {
-  if (protocol.getMode() == rampMode && !buildRampStages()) return;
+  if (!takeRampFrame()) return;
   if (modified && !savePrompt()) return;
   IniSettings settings(IniSettings::fileForKey(registryKey));
   settings.write(settingsSection, "SelectedProtocolType", text::formatInt(ui->cbTypeList->currentIndex()));

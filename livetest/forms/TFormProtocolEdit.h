@@ -44,6 +44,9 @@ class TFormProtocolEdit : public QDialog {
   // Turns the ramp frame's values into the working protocol's stages; false, with a message,
   // when they give no sound ramp (the stages stay as they were).
   bool buildRampStages();
+  // In ramp mode, the frame's values become the stages when the user changed them or the ramp
+  // has none yet: a stored ramp stays as stored. False when the frame's values were refused.
+  bool takeRampFrame();
 
   void retranslateUi();
 

@@ -69,6 +69,13 @@ TFrameRampConfig::TFrameRampConfig(QWidget* owner)
   connect(exerciseTypes, &QButtonGroup::idClicked, this, [this] { rgExerciseTypeClick(); });
   connect(ui->edMakeEvent, &QLineEdit::textChanged, this, [this] { edMakeEventChange(); });
   connect(ui->upMakeEvent, &QSpinBox::valueChanged, this, [this] { upMakeEventClick(); });
+  // Any change after the defaults is the user's: setDefaults clears the mark when it is done.
+  const auto markChanged = [this] { changed = true; };
+  for (const auto& [edit, upDown] : pairs) connect(edit, &QLineEdit::textChanged, this, markChanged);
+  for (QLineEdit* edit : {ui->edRVO2MaxExp, ui->edMakeEvent})
+    connect(edit, &QLineEdit::textChanged, this, markChanged);
+  connect(ui->dtpTestLapse, &QTimeEdit::timeChanged, this, markChanged);
+  connect(exerciseTypes, &QButtonGroup::idClicked, this, markChanged);
   retranslateUi();
 }
 
@@ -102,6 +109,7 @@ void TFrameRampConfig::setDefaults() {
   setPosition(ui->UpDown6,
               RampPlan::inclineTenthsFor(ExerciseType::walking, vo2, ui->udSpeedEnd->value() * 0.1f));
   writeEditsFromUpDowns();
+  changed = false;
 }
 
 void TFrameRampConfig::writeEditsFromUpDowns() {

@@ -36,6 +36,8 @@ class TFrameRampConfig : public QWidget {
   void setDefaults();
   // The values on screen.
   RampPlan plan() const;
+  // Whether the user changed a value since the last defaults.
+  bool isChanged() const { return changed; }
   ExerciseType exerciseType() const;
 
   void retranslateUi();
@@ -52,4 +54,5 @@ class TFrameRampConfig : public QWidget {
 
   std::unique_ptr<Ui::TFrameRampConfig> ui;
   QButtonGroup* exerciseTypes = nullptr;
+  bool changed = false;
 };

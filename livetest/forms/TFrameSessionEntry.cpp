@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include <optional>
 
@@ -47,7 +48,8 @@ TFrameSessionEntry::TFrameSessionEntry(QWidget* owner, TErgoManager* engine)
   connect(ui->ActionCommentUpdate, &QAction::triggered, this, [this] { ActionCommentUpdateExecute(); });
   connect(ui->memoComment->document(), &QTextDocument::modificationChanged, this,
           [this] { actionsUpdate(); });
-  ui->memoComment->installEventFilter(this);
+  for (QObject* child : std::initializer_list<QObject*>{ui->memoComment, ui->bbPressure, ui->btCommentUpdate})
+    child->installEventFilter(this);
   setEntryEnabled(false);
   actionsUpdate();
   retranslateUi();
@@ -110,14 +112,19 @@ void TFrameSessionEntry::actionsUpdate() {
   ui->ActionCommentUpdate->setEnabled(ui->memoComment->document()->isModified());
 }
 
-// The memo takes no line breaks: Enter moves to its button when that is enabled.
+// The memo takes no line breaks: Enter moves to its button when that is enabled. The two
+// buttons run on Enter as on Space, so pressure and comment go in by keyboard alone.
 bool TFrameSessionEntry::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->memoComment && event->type() == QEvent::KeyPress) {
-    const auto key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (ui->btCommentUpdate->isEnabled()) ui->btCommentUpdate->setFocus();
-      return true;
-    }
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(watched, event);
+  if (watched == ui->memoComment) {
+    if (ui->btCommentUpdate->isEnabled()) ui->btCommentUpdate->setFocus();
+    return true;
+  }
+  if (watched == ui->bbPressure || watched == ui->btCommentUpdate) {
+    static_cast<QToolButton*>(watched)->click();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

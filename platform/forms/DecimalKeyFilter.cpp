@@ -25,7 +25,8 @@ bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   const QString typed = key->text();
   // Navigation keys (arrows, Tab, Enter for the default button, Escape) carry no text or are
-  // left to the dialog; other control characters (Ctrl+V pasting among them) are discarded.
+  // left to the dialog, and so are the two erasing keys (X11 sends Delete with the text
+  // "\x7f"); other control characters (Ctrl+V pasting among them) are discarded.
   switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -33,6 +34,7 @@ bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Escape:
     case Qt::Key_Backspace:
+    case Qt::Key_Delete:
       return false;
   }
   if (!edit || typed.size() != 1 || typed.front().isNull()) return false;

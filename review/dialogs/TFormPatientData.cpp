@@ -3,6 +3,7 @@
 #include <QShowEvent>
 
 #include "CatalogueTranslator.h"
+#include "DateKeyFilter.h"
 #include "RecordText.h"
 #include "ShortDate.h"
 #include "ui_TFormPatientData.h"
@@ -13,6 +14,7 @@ TFormPatientData::TFormPatientData(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFormPatientData>()) {
   CatalogueTranslator::install();
   ui->setupUi(this);
+  DateKeyFilter::install(ui->dtpBirthDate);
   connect(ui->btOK, &QPushButton::clicked, this, &TFormPatientData::accept);
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "CatalogueTranslator.h"
+#include "DateKeyFilter.h"
 #include "DecimalKeyFilter.h"
 #include "ModalResult.h"
 #include "QtText.h"
@@ -55,6 +56,7 @@ int floorDiv(int numerator, int denominator) {
 TFormStudyData::TFormStudyData(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TFormStudyData>()) {
   CatalogueTranslator::install();
   ui->setupUi(this);
+  for (QDateEdit* edit : {ui->dtBirthDate, ui->DTPRecordDate}) DateKeyFilter::install(edit);
   ui->gbTrainingZone->hide();
   ui->DTPRecordDate->hide();
   ui->DTPRecordTime->hide();
@@ -414,6 +416,10 @@ void TFormStudyData::keyPressEvent(QKeyEvent* event) {
 
 void TFormStudyData::edPatientWeightExit() {
   ui->edIMC->setText(bodyMassIndexText(ui->edPatientWeight->text(), ui->edPatientHeight->text()));
+}
+
+QString TFormStudyData::patientAgeText() const {
+  return ui->edPatientAge->text();
 }
 
 void TFormStudyData::edPatientAgeChange() {

@@ -52,6 +52,9 @@ class TFormStudyData : public QDialog {
   // text does not convert (the fields copied so far keep their new values).
   bool copyStudyPatient(int studyId);
 
+  // The age field's text (the ramp protocol frame proposes its defaults from it).
+  QString patientAgeText() const;
+
   void retranslateUi();
 
   // Whole years from birth to `on`, by the calendar.

@@ -3,10 +3,13 @@
 #include <QtTest/QTest>
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include "ModalSteps.h"
 #include "ProgramFixture.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
+#include "TFormProtocolEdit.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
 
@@ -47,9 +50,11 @@ TEST_F(ProgramFixture, MenusShowOnlyTheActionsThatAreNotHidden) {
   EXPECT_EQ(entries(2),
             QStringList({"ECG", "Datos del latido", "-", "Latidos promediados", "Conclusiones del estudio",
                          "-", "-", "Informe", "-", "Distribución Horizontal"}));
-  EXPECT_EQ(entries(3), QStringList({"Datos institucionales...", "Dispositivo de adquisición...",
-                                     "Filtros de ECG...", "Cálculo de parámetros ST...",
-                                     "Colores de latidos...", "Lenguaje...", "Tablas de Referencias", "-"}));
+  EXPECT_EQ(entries(3),
+            QStringList({"Protocolos...", "Unidades de trabajo...", "Datos institucionales...",
+                         "Dispositivo de adquisición...", "Equipo de ergometría...", "Filtros de ECG...",
+                         "Cálculo de parámetros ST...", "Colores de latidos...", "Lenguaje...",
+                         "Tablas de Referencias", "-"}));
   EXPECT_EQ(entries(4), QStringList({"&Contenido", "&Indice", "&Acerca de..."}));
   EXPECT_FALSE(MainForm->action("HelpIndex")->isEnabled());
   for (const char* key : {"F5", "F7", "F8"}) {
@@ -174,4 +179,16 @@ TEST_F(ProgramFixture, StudyDataOfAStudyWhosePatientIsMissingShowsAndKeepsItsOwn
   ASSERT_TRUE(ergoDatabase->findPatient(id, stored));
   EXPECT_EQ(stored.surname.str(), "Paz");
   EXPECT_EQ(stored.name.str(), "Ana");
+}
+
+// The ramp frame proposes its defaults from the age in the study-data dialog: at 70 the
+// predicted VO2 max and the final incline that reaches it at 6 km/h.
+TEST_F(ProgramFixture, RampDefaultsTakeTheAgeOfTheStudyDataDialog) {
+  setSetting("language/application", "es");
+  createProgramForms();
+  FormStudyData->findChild<QLineEdit*>("edPatientAge")->setText("70");
+  FormProtocolEdit->findChild<QPushButton*>("btNewProtocol")->click();
+  FormProtocolEdit->findChild<QRadioButton*>("rbRamp")->click();
+  EXPECT_EQ(FormProtocolEdit->findChild<QLineEdit*>("edRVO2MaxExp")->text(), "23.86");
+  EXPECT_EQ(FormProtocolEdit->findChild<QLineEdit*>("edRInclineEnd")->text(), "5.7");
 }

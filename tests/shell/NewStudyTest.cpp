@@ -7,6 +7,7 @@
 #include "ErgoError.h"
 #include "ModalSteps.h"
 #include "ProgramFixture.h"
+#include "TFormProtocolEdit.h"
 #include "TFormSession.h"
 #include "TFormSourceConfig.h"
 #include "TFormStudy.h"
@@ -99,6 +100,22 @@ TEST_F(NewStudy, DemonstrationTestEndsInItsStudyWindowWithTheRecordFilled) {
   EXPECT_EQ(record.ECGGainMax.str(), "2.00");
   EXPECT_EQ(record.protocolType.str(), "ECG");
   EXPECT_EQ(record.patientId, record.id);
+}
+
+// A working protocol without stages (a new one never saved) would run a test that never
+// starts: it is refused before the study-data dialog, and nothing is created.
+TEST_F(NewStudy, AProtocolWithoutStagesIsRefusedBeforeAnythingIsCreated) {
+  start("demo");
+  FormProtocolEdit->protocol.clearStages();
+  FormStudyData->newStudyMode = false;  // set again only when the dialog is reached
+  QTimer::singleShot(0, FormStudyData, [] { FormStudyData->reject(); });
+  MainForm->FileNewExecute();
+  EXPECT_FALSE(FormStudyData->newStudyMode);
+  EXPECT_EQ(messages,
+            QStringList({"El protocolo seleccionado no tiene etapas.\nElija un protocolo en Configurar > "
+                         "Protocolos..."}));
+  EXPECT_EQ(studyCount(), 0);
+  EXPECT_EQ(sessions, 0);
 }
 
 TEST_F(NewStudy, FailuresAreShownAndLeaveNoStudyOpen) {

@@ -1,5 +1,6 @@
 // Blood-pressure and stage-comment entry of the live test window over a running engine.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -83,6 +84,27 @@ TEST_F(SessionEntryTest, PressureValidation) {
   const auto* trend = static_cast<const TTrend*>(study.resultSet->getResult("DIA_BP_TREND"));
   ASSERT_EQ(trend->getCount(), 2);
   EXPECT_DOUBLE_EQ(trend->getValue(0), 90);
+}
+
+// Systolic, Enter, diastolic, Enter, Enter: the pressure is in, by keyboard alone.
+TEST_F(SessionEntryTest, PressureByKeyboardAlone) {
+  startProtocol();
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  const auto type = [](const char* keys) {
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  };
+  systolic->setFocus();
+  systolic->selectAll();
+  type("150");
+  ASSERT_TRUE(diastolic->hasFocus());
+  diastolic->selectAll();
+  type("85");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(pressures(), 1);
+  EXPECT_FALSE(pressure->isEnabled());
 }
 
 // The spinners step from the edit's number and write their position into it.

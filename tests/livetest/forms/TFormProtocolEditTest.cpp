@@ -285,6 +285,36 @@ TEST_F(ProtocolEditTest, NewProtocolAfterARamp) {
   EXPECT_TRUE(database->getProtocol("Protocolo nuevo", stored));
 }
 
+// "Guardar" builds a new ramp's stages from the frame; a stored ramp reaches the test as
+// stored, and the frame's values replace its stages only once the user changed them.
+TEST_F(ProtocolEditTest, StoredRampsKeepTheirStagesUntilTheFrameChanges) {
+  TFormProtocolEdit editor;
+  types(editor)->setCurrentIndex(0);
+  click(editor, "btNewProtocol");
+  child<QRadioButton>(editor, "rbRamp")->click();
+  child<QRadioButton>(editor, "rbJogging")->click();
+  typeName(editor, "Trote");
+  click(editor, "btSaveProtocol");
+  TErgoProtocol stored;
+  ASSERT_TRUE(database->getProtocol("Trote", stored));
+  ASSERT_EQ(stored.getStageCount(), 82);
+  EXPECT_NEAR(stored.getStage(1)->getParameter("speed", "km/h"), 8.0, 1e-4);
+
+  choose(editor, "Bruce");
+  choose(editor, "Trote");  // the frame is back at its walking defaults
+  EXPECT_EQ(runModal(editor, [&] { click(editor, "btOK"); }), mrOk);
+  EXPECT_EQ(describe(editor.protocol), describe(stored));
+
+  EXPECT_EQ(runModal(editor,
+                     [&] {
+                       child<QLineEdit>(editor, "edRSpeedEnd")->setText("9");
+                       click(editor, "btOK");
+                     }),
+            mrOk);
+  ASSERT_EQ(editor.protocol.getStageCount(), 122);  // 3 to 9 km/h: 60 stages of 10 s, twice
+  EXPECT_NEAR(editor.protocol.getStage(1)->getParameter("speed", "km/h"), 3.0, 1e-4);
+}
+
 // With the English catalogue the list shows English names and loads the stored protocols
 // behind them; saving under the name shown keeps the stored entry.
 TEST_F(ProtocolEditTest, EnglishListLoadsTheStoredProtocols) {

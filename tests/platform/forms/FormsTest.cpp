@@ -48,6 +48,13 @@ TEST(DecimalKeyFilter, TypedIntoAnEdit) {
   EXPECT_EQ(edit.text(), "1.5");
   QTest::keyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.text(), "1.");
+  // Delete as X11 sends it, with the text "\x7f".
+  edit.setCursorPosition(0);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+  QCoreApplication::sendEvent(&edit, &del);
+  EXPECT_EQ(edit.text(), ".");
+  edit.setText("1.");
+  edit.end(false);
   QGuiApplication::clipboard()->setText("999");
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);  // control characters are discarded
   EXPECT_EQ(edit.text(), "1.");

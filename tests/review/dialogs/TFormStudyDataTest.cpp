@@ -224,6 +224,18 @@ TEST_F(StudyDataDialog, NewStudyWizardWalksBothPagesAndReturnsTheRecords) {
             QDate::currentDate().toString("yyyyMMdd").toStdString());
 }
 
+// Birth dates are shown and typed with the year in four digits.
+TEST_F(StudyDataDialog, BirthDateTypedWithAFourDigitYear) {
+  show();
+  auto* birth = field<QDateEdit>("dtBirthDate");
+  EXPECT_EQ(birth->text(), QDate::currentDate().toString("d/M/yyyy"));
+  birth->setFocus(Qt::TabFocusReason);  // tabbed into: the day is selected
+  QTest::keyClicks(birth, "15/03/1962");
+  EXPECT_EQ(birth->date(), QDate(1962, 3, 15));
+  EXPECT_EQ(field("edPatientAge")->text(),
+            QString::number(TFormStudyData::calendarAge(QDate(1962, 3, 15), QDate::currentDate())));
+}
+
 TEST_F(StudyDataDialog, BirthDateLeftAtTodayAsksAndNoReturnsToTheData) {
   dialog->setRiskFactors(risks);
   dialog->newStudyMode = true;
