@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
+#include "DateKeyFilter.h"
 #include "DecimalKeyFilter.h"
 #include "WorkstationLocale.h"
 
@@ -58,6 +60,41 @@ TEST(DecimalKeyFilter, TypedIntoAnEdit) {
   QGuiApplication::clipboard()->setText("999");
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);  // control characters are discarded
   EXPECT_EQ(edit.text(), "1.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// Dates are typed whole, tabbed into or clicked at the day, with the year in four digits.
+TEST(DateKeyFilter, TypedDatesReadAsTyped) {
+  application();
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  const struct {
+    const char* typed;
+    QDate date;
+  } cases[] = {{"15/03/1962", {1962, 3, 15}},
+               {"1/3/1962", {1962, 3, 1}},
+               {"01/12/1950", {1950, 12, 1}},
+               {"5/11/1949", {1949, 11, 5}}};
+  for (const bool click : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (click ? " after a click" : " after Tab"));
+      QDateEdit edit;
+      DateKeyFilter::install(&edit);
+      edit.setDate(QDate(2026, 12, 13));
+      EXPECT_EQ(edit.text(), "13/12/2026");
+      edit.show();
+      edit.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+      if (click) {
+        auto* line = edit.findChild<QLineEdit*>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->fontMetrics().horizontalAdvance("1") + 3, 5));
+        QCoreApplication::processEvents();
+      } else {
+        edit.setFocus(Qt::TabFocusReason);
+      }
+      QTest::keyClicks(&edit, c.typed);
+      EXPECT_EQ(edit.date(), c.date);
+    }
+  }
   QLocale::setDefault(QLocale::c());
 }
 
