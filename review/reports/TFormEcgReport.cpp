@@ -76,10 +76,11 @@ void TFormEcgReport::replaceMemoByView(int pageIndex, const std::string& memo, c
 void TFormEcgReport::createViews() {
   replaceMemoByView(ecgPage, "memoEcgStrip", "TfrEcgView", "EcgStripGraphic");
   replaceMemoByView(ecgPage, "memoEcgReference", "TfrEcgView", "EcgReferenceGraphic");
-  // The filter and paper-speed legends lie on the strip's bottom edge: they print after it.
+  // The filter and paper-speed legends lie on the strips' bottom edges: they print after them.
   auto& objects = report.Pages.at(ecgPage)->Objects;
   std::stable_partition(objects.begin(), objects.end(), [](const std::unique_ptr<TfrView>& object) {
-    return object->Name != "Memo235" && object->Name != "memoSignalReference";
+    return object->Name != "Memo235" && object->Name != "memoSignalReference" &&
+           object->Name != "memoRhythmReference";
   });
   if (report.Pages.size() > cardPage)
     replaceMemoByView(cardPage, "memoEcgCard", "TfrEcgView", "EcgCardGraphic");
@@ -218,7 +219,8 @@ void TFormEcgReport::feedEcgView(TfrView& view) {
   } else if (view.Name == "EcgReferenceGraphic") {
     const double rhythmLength = length / 12.5;
     ecg.setStripLength(rhythmLength);
-    ecg.setStripStart(shownStart - (rhythmLength - mainStripLength) * 0.5);
+    const double centred = shownStart - (rhythmLength - mainStripLength) * 0.5;
+    ecg.setStripStart(std::max(0.0, std::min(centred, study->signal->getDuration() - rhythmLength)));
     leads[rhythmIndex] = true;
     ecg.oneColumn = 1;
     ecg.showTimeScale = ecg.showGrid = ecg.showCalibration = 0;
