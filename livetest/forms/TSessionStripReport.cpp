@@ -109,6 +109,11 @@ void TSessionStripReport::takeStageValues(const TErgoProtocolStage& stage) {
 }
 
 bool TSessionStripReport::printFrom(double start, const std::string& description) {
+  prepareFrom(start, description);
+  return printPrepared();
+}
+
+TfrReport& TSessionStripReport::prepareFrom(double start, const std::string& description) {
   createStripView();
   currentDescription = description;
   start = std::max(0.0, std::min(start, study->signal->getDuration() - stripLength));
@@ -117,14 +122,15 @@ bool TSessionStripReport::printFrom(double start, const std::string& description
       takeStageValues(*stage);
     fromRecording = true;
     stripStart = start;
-    return printStrip();
+  } else {
+    if (const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
+      takeStageValues(*stage);
+    const double liveStart = start + engine->signal->sampleToTime(engine->recordingStart);
+    fromRecording = !inLiveRings(liveStart);
+    stripStart = fromRecording ? start : liveStart;
   }
-  if (const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
-    takeStageValues(*stage);
-  const double liveStart = start + engine->signal->sampleToTime(engine->recordingStart);
-  fromRecording = !inLiveRings(liveStart);
-  stripStart = fromRecording ? start : liveStart;
-  return printStrip();
+  prepare();
+  return *report;
 }
 
 // Both signal rings still hold the span's first sample and the beat ring a beat before it
@@ -150,12 +156,16 @@ bool TSessionStripReport::printClosedStage(bool automaticPrint) {
   takeStageValues(closed);
   fromRecording = false;
   stripStart = engine->signal->getDuration() - stripLength - automaticLead;
-  return printStrip();
+  prepare();
+  return printPrepared();
 }
 
-bool TSessionStripReport::printStrip() {
+void TSessionStripReport::prepare() {
   report->PrepareReport();
   recordingFilter.reset();
+}
+
+bool TSessionStripReport::printPrepared() {
   if (printer) return report->PrintPreparedReport(*printer);
   return report->Print();
 }

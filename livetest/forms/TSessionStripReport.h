@@ -34,6 +34,8 @@ class TSessionStripReport {
   // the values of the engine's current stage: from the live rings while they still hold
   // the strip, else from the stored recording. False when nothing printed.
   bool printFrom(double start, const std::string& description);
+  // The page printFrom prints, prepared and not printed (for saving it otherwise).
+  TfrReport& prepareFrom(double start, const std::string& description);
   // The stage-change print: when automatic printing is on and the stage just appended to
   // the study's protocol has its print flag, prints with that stage's values the strip
   // ending 7 s before the change. False when nothing printed.
@@ -49,7 +51,8 @@ class TSessionStripReport {
   void buildTemplate();
   void takeStageValues(const TErgoProtocolStage& stage);
   bool inLiveRings(double liveStart) const;
-  bool printStrip();
+  void prepare();
+  bool printPrepared();
   void getValue(const std::string& name, std::string& value) const;
   void enterRect(TfrView& view);
   std::string eventWorkLoad() const;
