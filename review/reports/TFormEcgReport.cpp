@@ -1,6 +1,7 @@
 #include "TFormEcgReport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "EcgReportTemplate.h"
@@ -37,6 +38,16 @@ constexpr int cm5Lead = 12;
 std::string property(const TErgoStudy& study, const std::string& key) {
   const auto found = study.properties.find(key);
   return found == study.properties.end() ? std::string() : found->second;
+}
+
+// The filter and paper-speed legends lie on the ECG views' edges: they print after them, since
+// a view is drawn opaque in the PDF.
+void printLegendsLast(TfrPage& page) {
+  static const std::array<const char*, 4> legends = {"Memo235", "memoSignalReference", "memoRhythmReference",
+                                                     "Memo22"};
+  std::stable_partition(page.Objects.begin(), page.Objects.end(), [](const std::unique_ptr<TfrView>& object) {
+    return std::find(legends.begin(), legends.end(), object->Name) == legends.end();
+  });
 }
 
 }  // namespace
@@ -76,14 +87,11 @@ void TFormEcgReport::replaceMemoByView(int pageIndex, const std::string& memo, c
 void TFormEcgReport::createViews() {
   replaceMemoByView(ecgPage, "memoEcgStrip", "TfrEcgView", "EcgStripGraphic");
   replaceMemoByView(ecgPage, "memoEcgReference", "TfrEcgView", "EcgReferenceGraphic");
-  // The filter and paper-speed legends lie on the strips' bottom edges: they print after them.
-  auto& objects = report.Pages.at(ecgPage)->Objects;
-  std::stable_partition(objects.begin(), objects.end(), [](const std::unique_ptr<TfrView>& object) {
-    return object->Name != "Memo235" && object->Name != "memoSignalReference" &&
-           object->Name != "memoRhythmReference";
-  });
-  if (report.Pages.size() > cardPage)
+  printLegendsLast(*report.Pages.at(ecgPage));
+  if (report.Pages.size() > cardPage) {
     replaceMemoByView(cardPage, "memoEcgCard", "TfrEcgView", "EcgCardGraphic");
+    printLegendsLast(*report.Pages.at(cardPage));
+  }
 }
 
 void TFormEcgReport::readOptions() {

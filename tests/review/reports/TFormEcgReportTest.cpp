@@ -148,6 +148,12 @@ class EcgReportPrepareTest : public ReportFixture {
     return nullptr;
   }
 
+  static size_t indexOf(const TfrPreparedPage& page, const std::string& name) {
+    for (size_t i = 0; i < page.Objects.size(); ++i)
+      if (page.Objects[i]->Name == name) return i;
+    return page.Objects.size();
+  }
+
   static const StripViewBase* view(const TfrPreparedPage& page, const std::string& name) {
     for (const auto& object : page.Objects)
       if (object->Name == name) return dynamic_cast<const StripViewBase*>(object.get());
@@ -230,7 +236,8 @@ PaperScale measure(TfrEcgView view) {
 }
 
 // Each ECG view of the resting report prints at the paper speed and gain of the legend
-// beside it, and the rhythm strip, centred on the 12-lead strip, stays within the recording.
+// beside it, which prints after it (the PDF draws a view opaque); the rhythm strip, centred
+// on the 12-lead strip, stays within the recording.
 TEST_F(EcgReportPrepareTest, LegendsStateTheScaleOfTheirTraces) {
   FixedStart start;
   const double duration = study->signal->getDuration();
@@ -259,6 +266,7 @@ TEST_F(EcgReportPrepareTest, LegendsStateTheScaleOfTheirTraces) {
       const auto* ecg = dynamic_cast<const TfrEcgView*>(view(*pages[pair.page], pair.view));
       const TfrMemoView* legend = memo(*pages[pair.page], pair.legend);
       ASSERT_TRUE(ecg && legend && !legend->Lines.empty());
+      EXPECT_GT(indexOf(*pages[pair.page], pair.legend), indexOf(*pages[pair.page], pair.view));
       std::smatch stated;
       const std::string text = legend->Lines.front().Text;
       ASSERT_TRUE(std::regex_match(text, stated, std::regex(R"(([0-9,]+) mm/seg - ([0-9,]+) mm/mV)")))
