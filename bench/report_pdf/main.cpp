@@ -1,6 +1,7 @@
 // report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]
 //            [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]
 //            [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] [--dpi N]
+// report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf
 //
 // Builds the report of study N of the data folder DIR (settings DIR/DB.ini): the resting-ECG
 // report for protocol type 2, else the stress-test report, and saves it as PDF through the
@@ -10,6 +11,8 @@
 // the pages, the file size and the times of preparation, of drawing every page at screen
 // resolution as the preview does (or at --dpi N, 300 for a printer), and of the export. --add-event and
 // --conclusion store events and the conclusion in the study first, through the study model.
+// --hand-strip builds instead the strip page that the live window's "Imprimir" prints for a span of
+// SPAN seconds from START (the same report and view, over the stored recording) and saves it.
 #include <QApplication>
 
 #include <chrono>
@@ -30,6 +33,8 @@
 #include "TErgoStudy.h"
 #include "TFormEcgReport.h"
 #include "TFormErgoReport.h"
+#include "TSessionEventMarker.h"
+#include "TSessionStripReport.h"
 #include "TVclErgoDatabase.h"
 #include "TfrPDFExportFilter2.h"
 #include "TfrPageRenderer.h"
@@ -52,7 +57,8 @@ int usage() {
   std::cerr << "usage: report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]\n"
                "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n"
                "                  [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] "
-               "[--dpi N]\n";
+               "[--dpi N]\n"
+               "       report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf\n";
   return 2;
 }
 
@@ -76,6 +82,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> events;
   std::filesystem::path conclusion;
   int dpi = 96;
+  std::string handStrip;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
@@ -107,6 +114,8 @@ int main(int argc, char** argv) {
         events.push_back(value());
       else if (option == "--conclusion")
         conclusion = value();
+      else if (option == "--hand-strip")
+        handStrip = value();
       else
         return usage();
     }
@@ -147,8 +156,17 @@ int main(int argc, char** argv) {
     TfrReport* report = nullptr;
     std::unique_ptr<TFormErgoReport> stressTest;
     std::unique_ptr<TFormEcgReport> restingEcg;
+    std::unique_ptr<TSessionStripReport> hand;
     std::vector<std::string> warnings;
-    if (study->protocol->getType() == 2) {
+    if (!handStrip.empty()) {
+      const auto colon = handStrip.find(':');
+      if (colon == std::string::npos) throw std::runtime_error("START:SPAN expected: " + handStrip);
+      const auto span = TSessionEventMarker::stripSpan(std::stod(handStrip.substr(0, colon)),
+                                                       std::stod(handStrip.substr(colon + 1)));
+      hand = std::make_unique<TSessionStripReport>(nullptr, study);
+      report = &hand->prepareFrom(std::max(span.start, 0.0), "");
+      std::printf("strip of %.2f s from %.2f s\n", hand->stripLength, hand->stripStart);
+    } else if (study->protocol->getType() == 2) {
       restingEcg = std::make_unique<TFormEcgReport>();
       restingEcg->stripStart = &stripStart;
       restingEcg->setStudy(study);
@@ -178,6 +196,7 @@ int main(int argc, char** argv) {
         dpi, previewed, exported);
     stressTest.reset();
     restingEcg.reset();
+    hand.reset();
     db.closeStudy(study);
     ergoDatabase = nullptr;
     return 0;

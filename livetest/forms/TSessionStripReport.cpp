@@ -108,17 +108,29 @@ void TSessionStripReport::takeStageValues(const TErgoProtocolStage& stage) {
   }
 }
 
-bool TSessionStripReport::printSpan(double start, double end, const std::string& description) {
+bool TSessionStripReport::printFrom(double start, const std::string& description) {
+  prepareFrom(start, description);
+  return printPrepared();
+}
+
+TfrReport& TSessionStripReport::prepareFrom(double start, const std::string& description) {
   createStripView();
   currentDescription = description;
-  if (const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
-    takeStageValues(*stage);
-  start = std::max(start, 0.0);
-  const double length = end - start >= 0.1 ? end - start : stripLength;
-  const double liveStart = start + engine->signal->sampleToTime(engine->recordingStart);
-  fromRecording = !inLiveRings(liveStart);
-  stripStart = fromRecording ? start : liveStart;
-  return printStrip(length);
+  start = std::max(0.0, std::min(start, study->signal->getDuration() - stripLength));
+  if (!engine) {
+    if (const TErgoProtocolStage* stage = study->protocol->getStage(study->protocol->getStageIndexAt(start)))
+      takeStageValues(*stage);
+    fromRecording = true;
+    stripStart = start;
+  } else {
+    if (const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
+      takeStageValues(*stage);
+    const double liveStart = start + engine->signal->sampleToTime(engine->recordingStart);
+    fromRecording = !inLiveRings(liveStart);
+    stripStart = fromRecording ? start : liveStart;
+  }
+  prepare();
+  return *report;
 }
 
 // Both signal rings still hold the span's first sample and the beat ring a beat before it
@@ -137,20 +149,23 @@ bool TSessionStripReport::inLiveRings(double liveStart) const {
 
 bool TSessionStripReport::printClosedStage(bool automaticPrint) {
   const TErgoProtocol& run = *study->protocol;
-  if (!automaticPrint || run.getStageCount() == 0) return false;
+  if (!engine || !automaticPrint || run.getStageCount() == 0) return false;
   const TErgoProtocolStage& closed = *run.getStage(run.getStageCount() - 1);
   if (!closed.getPrintStage()) return false;
   createStripView();
   takeStageValues(closed);
   fromRecording = false;
   stripStart = engine->signal->getDuration() - stripLength - automaticLead;
-  return printStrip(stripLength);
+  prepare();
+  return printPrepared();
 }
 
-bool TSessionStripReport::printStrip(double length) {
-  printedLength = length;
+void TSessionStripReport::prepare() {
   report->PrepareReport();
   recordingFilter.reset();
+}
+
+bool TSessionStripReport::printPrepared() {
   if (printer) return report->PrintPreparedReport(*printer);
   return report->Print();
 }
@@ -204,7 +219,7 @@ std::string TSessionStripReport::eventPasPad() const {
 void TSessionStripReport::enterRect(TfrView& view) {
   if (view.Name != stripViewName) return;
   auto& strip = static_cast<TfrSignalView&>(view);
-  strip.setStripLength(printedLength);
+  strip.setStripLength(stripLength);
   strip.setStripStart(stripStart);
   strip.setDateTime(0);
   std::vector<bool> leads(TErgoManager::leadCount);

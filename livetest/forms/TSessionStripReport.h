@@ -1,9 +1,10 @@
 #pragma once
 // The live test window's strip page: a one-page report with the study heading, the stage
 // values, the last blood pressure and an ECG strip of the printed leads, printed without
-// preview on the default printer (or on the printer given). Manual prints take a span of
-// recording time; the automatic print at a stage change takes the strip that ends 7 s
-// before the change.
+// preview on the default printer (or on the printer given). Every print is one strip length
+// at 25 mm/s: a manual print from a chosen start of recording time, moved back when the strip
+// would run past the recording's end; the automatic print at a stage change the strip that
+// ends 7 s before the change.
 #include <memory>
 #include <string>
 
@@ -20,7 +21,8 @@ class TSessionStripReport {
   static constexpr const char* stripViewName = "CurrentStripGraphic";
   static constexpr double automaticLead = 7.0;  // seconds between the strip's end and the change
 
-  // Borrows the engine and the study.
+  // Borrows the engine and the study. Without an engine every print comes from the study's
+  // stored recording, with the values of its protocol's stage at the strip start.
   TSessionStripReport(TErgoManager* engine, TErgoStudy* study);
   ~TSessionStripReport();
   TSessionStripReport(const TSessionStripReport&) = delete;
@@ -28,10 +30,12 @@ class TSessionStripReport {
 
   // Puts the strip view in the placeholder's place once; sets the strip length.
   void createStripView();
-  // Prints [start, end) seconds of recording time with the values of the engine's current
-  // stage: from the live rings while they still hold the span, else from the stored
-  // recording. False when nothing printed.
-  bool printSpan(double start, double end, const std::string& description);
+  // Prints the strip from `start` seconds of recording time (kept within the recording) with
+  // the values of the engine's current stage: from the live rings while they still hold
+  // the strip, else from the stored recording. False when nothing printed.
+  bool printFrom(double start, const std::string& description);
+  // The page printFrom prints, prepared and not printed (for saving it otherwise).
+  TfrReport& prepareFrom(double start, const std::string& description);
   // The stage-change print: when automatic printing is on and the stage just appended to
   // the study's protocol has its print flag, prints with that stage's values the strip
   // ending 7 s before the change. False when nothing printed.
@@ -47,7 +51,8 @@ class TSessionStripReport {
   void buildTemplate();
   void takeStageValues(const TErgoProtocolStage& stage);
   bool inLiveRings(double liveStart) const;
-  bool printStrip(double length);
+  void prepare();
+  bool printPrepared();
   void getValue(const std::string& name, std::string& value) const;
   void enterRect(TfrView& view);
   std::string eventWorkLoad() const;
@@ -57,6 +62,5 @@ class TSessionStripReport {
   TErgoStudy* study;
   std::unique_ptr<TfrReport> report;
   bool fromRecording = false;  // the strip comes from the stored recording
-  double printedLength = 0.0;  // the length of the strip being printed
   std::unique_ptr<TECGFilter> recordingFilter;
 };

@@ -69,6 +69,8 @@ void landscapePage(TfrReport& report) {
   text(t, "memoSignalReference", 928, 606, 112, 10, {DN_(R, "25 mm/seg - 10 mm/mV")}, 7, false, haLeft,
        vaTop);
   t.box(nullptr, 20, 617, 1022, 36, "MemoECGReference");
+  text(t, "memoRhythmReference", 928, 642, 112, 10, {DN_(R, "12,5 mm/seg - 5 mm/mV")}, 7, false, haLeft,
+       vaTop);
   auto& shape = t.page().Add(std::make_unique<TfrShapeView>());
   shape.Name = "Shape1";
   shape.x = 400;
@@ -117,7 +119,7 @@ void cardPage(TfrReport& report) {
       text(t, "Memo39", 29, 201, 327, 73, {DN_(R, "Conclusión")}, 8, true, haLeft, vaTop);
   conclusion.FrameTyp = frTop;
   t.rich(nullptr, 33, 215, 319, 56, "CardTextConclusion");
-  text(t, "Memo22", 601, 265, 112, 10, {DN_(R, "25 mm/seg - 10 mm/mV")}, 7, false, haLeft, vaTop);
+  text(t, "Memo22", 601, 265, 112, 10, {DN_(R, "15 mm/seg - 6 mm/mV")}, 7, false, haLeft, vaTop);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TFormEcgReport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "EcgReportTemplate.h"
@@ -37,6 +38,16 @@ constexpr int cm5Lead = 12;
 std::string property(const TErgoStudy& study, const std::string& key) {
   const auto found = study.properties.find(key);
   return found == study.properties.end() ? std::string() : found->second;
+}
+
+// The filter and paper-speed legends lie on the ECG views' edges: they print after them, since
+// a view is drawn opaque in the PDF.
+void printLegendsLast(TfrPage& page) {
+  static const std::array<const char*, 4> legends = {"Memo235", "memoSignalReference", "memoRhythmReference",
+                                                     "Memo22"};
+  std::stable_partition(page.Objects.begin(), page.Objects.end(), [](const std::unique_ptr<TfrView>& object) {
+    return std::find(legends.begin(), legends.end(), object->Name) == legends.end();
+  });
 }
 
 }  // namespace
@@ -76,13 +87,11 @@ void TFormEcgReport::replaceMemoByView(int pageIndex, const std::string& memo, c
 void TFormEcgReport::createViews() {
   replaceMemoByView(ecgPage, "memoEcgStrip", "TfrEcgView", "EcgStripGraphic");
   replaceMemoByView(ecgPage, "memoEcgReference", "TfrEcgView", "EcgReferenceGraphic");
-  // The filter and paper-speed legends lie on the strip's bottom edge: they print after it.
-  auto& objects = report.Pages.at(ecgPage)->Objects;
-  std::stable_partition(objects.begin(), objects.end(), [](const std::unique_ptr<TfrView>& object) {
-    return object->Name != "Memo235" && object->Name != "memoSignalReference";
-  });
-  if (report.Pages.size() > cardPage)
+  printLegendsLast(*report.Pages.at(ecgPage));
+  if (report.Pages.size() > cardPage) {
     replaceMemoByView(cardPage, "memoEcgCard", "TfrEcgView", "EcgCardGraphic");
+    printLegendsLast(*report.Pages.at(cardPage));
+  }
 }
 
 void TFormEcgReport::readOptions() {
@@ -218,7 +227,8 @@ void TFormEcgReport::feedEcgView(TfrView& view) {
   } else if (view.Name == "EcgReferenceGraphic") {
     const double rhythmLength = length / 12.5;
     ecg.setStripLength(rhythmLength);
-    ecg.setStripStart(shownStart - (rhythmLength - mainStripLength) * 0.5);
+    const double centred = shownStart - (rhythmLength - mainStripLength) * 0.5;
+    ecg.setStripStart(std::max(0.0, std::min(centred, study->signal->getDuration() - rhythmLength)));
     leads[rhythmIndex] = true;
     ecg.oneColumn = 1;
     ecg.showTimeScale = ecg.showGrid = ecg.showCalibration = 0;

@@ -233,7 +233,7 @@ void TFormErgoReport::dataEventStripsFirst() {
 void TFormErgoReport::dataEventStripsNext() {
   if (printCompleteEvent) {
     if (const TErgoEvent* event = study->eventList->getEvent(eventIndex)) {
-      eventOffset += stripDuration;
+      eventOffset += TfrSignalView::tracedSeconds(*study->signal, stripDuration, printTwoColumns);
       if (eventOffset < event->duration) return;
     }
   }

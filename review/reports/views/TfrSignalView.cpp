@@ -3,9 +3,11 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 #include "NumberSteps.h"
+#include "TSignal.h"
 #include "ViewPainting.h"
 
 namespace {
@@ -36,20 +38,31 @@ void TfrSignalView::CustomDraw(QPainter& canvas) {
   drawMarks(canvas, rect);
 }
 
+// The trace stops one calibration window (0.2 s) and 5 samples before its column's end.
+int TfrSignalView::tracedSamples(int m, double stripLength, bool twoColumns) {
+  const double limit = (twoColumns ? std::trunc(m / 2.0 + 0.5) : m) - 0.2 * m / stripLength - 5;
+  return std::clamp(static_cast<int>(std::ceil(limit)) + 1, 1, m);
+}
+
+double TfrSignalView::tracedSeconds(const TSignal& signal, double stripLength, bool twoColumns) {
+  const int m = signal.timeToSample(stripLength);
+  if (m < 1) return stripLength;
+  return static_cast<double>(tracedSamples(m, stripLength, twoColumns)) / signal.getSampleRate();
+}
+
 void TfrSignalView::drawTraces(QPainter& canvas, QRect rect, double bigSquare) const {
   const int n = leadCount(), m = samplesPerLead();
   if (n == 0 || m == 0) return;
   const int x0 = rect.left(), y0 = rect.top(), w = rect.width(), h = rect.height();
   const TraceScale scale = traceScale(bigSquare);
   const double q = static_cast<double>(w) / m;
-  const double pulseSamples = bigSquare / q;
   const int halfHeight = static_cast<int>(
       views::shiftDown(static_cast<std::int64_t>(scale.rangeFactor * bigSquare), resolution));
   const double shift = scale.pixelsPerMillivolt * 0.1 * baselineOffset;
   const bool two = twoColumns != 0;
   const int rowHeight = two ? twoColumnRowHeight(h, n) : h / n;
   const int rows = twoColumnRows(n);
-  const double limit = (two ? std::trunc(m / 2.0 + 0.5) : m) - pulseSamples - 5;
+  const int traced = tracedSamples(m, stripLength, two);
   QPen pen(Qt::black);
   pen.setWidth(lineWidthFor(0.2));
   canvas.save();
@@ -63,7 +76,7 @@ void TfrSignalView::drawTraces(QPainter& canvas, QRect rect, double bigSquare) c
     double x = two ? (m * 0.5) * q * column : 0.0;
     QPolygon trace;
     trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[0], mean));
-    for (int k = 1; k - 1 < limit && k < m; ++k) {
+    for (int k = 1; k < traced; ++k) {
       x += q;
       trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[k], mean));
     }

@@ -10,10 +10,17 @@ class TfrSignalView : public StripViewBase {
 
   unsigned char twoColumns = 0;
 
+  // Seconds of recording that each column's trace shows before its calibration pulse, for
+  // a strip of `stripLength` seconds of `signal`: strips that start this far apart show
+  // every sample once.
+  static double tracedSeconds(const TSignal& signal, double stripLength, bool twoColumns);
+
  protected:
   void CustomDraw(QPainter& canvas) override;
 
  private:
+  // Samples a column's trace draws of the m each lead holds over the strip length.
+  static int tracedSamples(int m, double stripLength, bool twoColumns);
   void drawTraces(QPainter& canvas, QRect rect, double bigSquare) const;
   void drawTimeLabels(QPainter& canvas, QRect rect) const;
   void drawLeadLabels(QPainter& canvas, QRect rect, double bigSquare) const;

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "FormChild.h"
@@ -41,6 +44,18 @@ int pdfPages(const std::filesystem::path& file) {
 
 std::string pdfText(const std::filesystem::path& file) {
   return run("pdftotext -layout '" + file.string() + "' - 2>/dev/null");
+}
+
+// The strip's clock labels on the first page: their seconds and the left edge of each, in
+// millimetres.
+std::vector<std::pair<int, double>> clockLabels(const std::filesystem::path& file) {
+  const std::string boxes = run("pdftotext -bbox -f 1 -l 1 '" + file.string() + "' - 2>/dev/null");
+  const std::regex word(R"re(<word xMin="([0-9.]+)"[^>]*>(\d\d):(\d\d):(\d\d)</word>)re");
+  std::vector<std::pair<int, double>> labels;
+  for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it)
+    labels.emplace_back(std::stoi((*it)[2]) * 3600 + std::stoi((*it)[3]) * 60 + std::stoi((*it)[4]),
+                        std::stod((*it)[1]) * 25.4 / 72);
+  return labels;
 }
 
 class SessionStripTest : public EngineTest {
@@ -183,7 +198,7 @@ TEST_F(SessionStripTest, ManualPrintSpan) {
   runProtocol(20.0);
   TSessionStripReport strip(engine.get(), &study);
   printTo(strip);
-  ASSERT_TRUE(strip.printSpan(10.0, 15.0, "vivo"));
+  ASSERT_TRUE(strip.printFrom(10.0, "vivo"));
   EXPECT_NEAR(strip.stripStart, 12.0, 0.01);
   const std::string live = pdfText(pdf);
   EXPECT_NE(live.find("00:00:12"), std::string::npos) << live;
@@ -191,10 +206,45 @@ TEST_F(SessionStripTest, ManualPrintSpan) {
 
   feed(90.0);
   printTo(strip);
-  ASSERT_TRUE(strip.printSpan(10.0, 15.0, "grabado"));
+  ASSERT_TRUE(strip.printFrom(10.0, "grabado"));
   EXPECT_NEAR(strip.stripStart, 10.0, 0.01);
   const std::string text = pdfText(pdf);
   EXPECT_NE(text.find("00:00:10"), std::string::npos) << text;
+}
+
+// "Imprimir" prints one strip length at 25 mm/s from the span's start, whatever the span,
+// and a strip that would run past the recording's end starts earlier: the clock labels on
+// the page are 25 mm apart per second and the last one lies within the recording.
+TEST_F(SessionStripTest, HandPrintAtPaperSpeedWithinRecording) {
+  runProtocol(30.0);
+  TSessionStripReport strip(engine.get(), &study);
+  TSessionEventMarker marker(engine.get(), &study, &strip, dialog.get());
+  const double duration = study.signal->getDuration();
+  const double liveOffset = engine->signal->getDuration() - duration;
+  struct Case {
+    const char* name;
+    TSessionEventMarker::Span span;
+    double start;  // of the printed strip, in recording time; < 0: at the recording's end
+  } cases[] = {
+      {"strip span 10 s", TSessionEventMarker::stripSpan(10.0, 10.0), 10.0},
+      {"strip span 20 s", TSessionEventMarker::stripSpan(4.0, 20.0), 4.0},
+      {"monitor span 5 s", TSessionEventMarker::monitorSpan(duration, 5.0), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    printTo(strip);
+    answerDialog("rbPrint", "x");
+    ASSERT_TRUE(marker.mark("", c.span, false, TSessionEventMarker::print));
+    const double start = c.start < 0 ? duration - strip.stripLength : c.start;
+    EXPECT_NEAR(strip.stripStart - liveOffset, start, 0.01);
+    const auto labels = clockLabels(pdf);
+    ASSERT_GE(labels.size(), 2u);
+    const auto& [first, firstX] = labels.front();
+    const auto& [last, lastX] = labels.back();
+    EXPECT_NEAR((lastX - firstX) / (last - first), 25.0, 0.25);
+    EXPECT_LE(last, strip.stripStart + strip.stripLength);
+    EXPECT_LE(strip.stripStart + strip.stripLength, engine->signal->getDuration() + 0.01);
+  }
 }
 
 // The stage-change print follows the automatic-print switch and the print flag of the stage
@@ -230,11 +280,11 @@ TEST_F(SessionStripTest, PressureOnPage) {
   engine->addBloodPressure(140, 90);
   TSessionStripReport strip(engine.get(), &study);
   printTo(strip);
-  strip.printSpan(0, 3, "");
+  strip.printFrom(0, "");
   EXPECT_NE(pdfText(pdf).find("140/90 mmHg"), std::string::npos);
   feed(31.0);
   printTo(strip);
-  strip.printSpan(0, 3, "");
+  strip.printFrom(0, "");
   EXPECT_EQ(pdfText(pdf).find("mmHg"), std::string::npos);
 }
 

@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 #include "EcgStripStart.h"
 #include "ReportFixture.h"
 #include "StripViewBase.h"
 #include "TestApplication.h"
+#include "TfrEcgView.h"
 #include "TfrMemoView.h"
 #include "Translation.h"
+#include "views/ViewFixtures.h"
 
 namespace {
 
@@ -125,7 +130,8 @@ class EcgReportPrepareTest : public ReportFixture {
   ~EcgReportPrepareTest() override { i18n::setLocaleFolder({}); }
 
   struct FixedStart : EcgStripStart {
-    double getStripStartTime() const override { return 12.0; }
+    double seconds = 12.0;
+    double getStripStartTime() const override { return seconds; }
   };
 
   static std::vector<std::string> texts(const TfrPreparedPage& page) {
@@ -134,6 +140,18 @@ class EcgReportPrepareTest : public ReportFixture {
       if (object->Typ == gtMemo)
         for (const auto& line : static_cast<const TfrMemoView&>(*object).Lines) found.push_back(line.Text);
     return found;
+  }
+
+  static const TfrMemoView* memo(const TfrPreparedPage& page, const std::string& name) {
+    for (const auto& object : page.Objects)
+      if (object->Name == name) return dynamic_cast<const TfrMemoView*>(object.get());
+    return nullptr;
+  }
+
+  static size_t indexOf(const TfrPreparedPage& page, const std::string& name) {
+    for (size_t i = 0; i < page.Objects.size(); ++i)
+      if (page.Objects[i]->Name == name) return i;
+    return page.Objects.size();
   }
 
   static const StripViewBase* view(const TfrPreparedPage& page, const std::string& name) {
@@ -175,6 +193,93 @@ TEST_F(EcgReportPrepareTest, PagesViewsAndLanguage) {
   withoutCard.report.DeletePage(TFormEcgReport::cardPage);
   withoutCard.prepare();
   EXPECT_EQ(withoutCard.report.PreparedPages().size(), 1u);
+}
+
+// The paper speed and gain of a drawn ECG view: its first lead carries a square wave of
+// +-0.5 mV and 1 s period, every other lead is flat; drawn at 10 pixels per millimetre, the
+// wave's edges lie 0.5 s apart and 1 mV high.
+struct PaperScale {
+  double mmPerSecond = 0.0, mmPerMillivolt = 0.0;
+};
+
+PaperScale measure(TfrEcgView view) {
+  constexpr int rate = 250;
+  constexpr double pixelsPerMm = 10.0;
+  view.samplingRate = rate;
+  view.resolution = 10;
+  view.rangeMinimum = -2.56;  // 200 raw units per millivolt
+  view.rangeMaximum = 2.56;
+  for (auto& lead : view.samples) std::fill(lead.begin(), lead.end(), 0);
+  std::vector<short>& wave = view.samples.front();
+  for (size_t i = 0; i < wave.size(); ++i) wave[i] = (i / (rate / 2)) % 2 ? -100 : 100;
+  const double scale = pixelsPerMm / 3.6;
+  view.x = view.y = 0;
+  view.FrameTyp = 0;  // the box around it is no trace
+  const int width = static_cast<int>(view.dx * scale) + 1, height = static_cast<int>(view.dy * scale) + 1;
+  const QImage image = drawOnPage(view, width, height, scale);
+  // Edges: groups of columns of the first lead's column holding a vertical black run of
+  // more than 60 % of the longest (shorter runs are letters).
+  const int columnWidth = view.oneColumn ? width : width / 2;
+  std::vector<int> runs(columnWidth * 3 / 4);
+  for (int x = 0; x < static_cast<int>(runs.size()); ++x)
+    for (int y = 0, run = 0; y < height; ++y) {
+      run = image.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
+      runs[x] = std::max(runs[x], run);
+    }
+  const int longest = *std::max_element(runs.begin(), runs.end());
+  std::vector<int> edges;
+  for (int x = 0; x < static_cast<int>(runs.size()); ++x)
+    if (runs[x] > 0.6 * longest && (edges.empty() || x - edges.back() > 3)) edges.push_back(x);
+  if (edges.size() < 3) return {};
+  const double spacing = static_cast<double>(edges.back() - edges.front()) / (edges.size() - 1);
+  return {spacing / 0.5 / pixelsPerMm, (longest - pixelsPerMm * 0.2) / pixelsPerMm};
+}
+
+// Each ECG view of the resting report prints at the paper speed and gain of the legend
+// beside it, which prints after it (the PDF draws a view opaque); the rhythm strip, centred
+// on the 12-lead strip, stays within the recording.
+TEST_F(EcgReportPrepareTest, LegendsStateTheScaleOfTheirTraces) {
+  FixedStart start;
+  const double duration = study->signal->getDuration();
+  for (const double shown : {0.0, 12.0, duration - 1.0}) {
+    SCOPED_TRACE(shown);
+    start.seconds = shown;
+    TFormEcgReport form;
+    form.stripStart = &start;
+    form.setStudy(study);
+    form.prepare();
+    const auto& pages = form.report.PreparedPages();
+    ASSERT_EQ(pages.size(), 2u);
+    const StripViewBase* rhythm = view(*pages[0], "EcgReferenceGraphic");
+    ASSERT_TRUE(rhythm);
+    EXPECT_GE(rhythm->stripStart, 0.0);
+    EXPECT_LE(rhythm->stripStart + rhythm->stripLength, duration + 1e-9);
+    if (shown != 12.0) continue;
+    const struct {
+      int page;
+      const char *view, *legend;
+    } pairs[] = {{0, "EcgStripGraphic", "memoSignalReference"},
+                 {0, "EcgReferenceGraphic", "memoRhythmReference"},
+                 {1, "EcgCardGraphic", "Memo22"}};
+    for (const auto& pair : pairs) {
+      SCOPED_TRACE(pair.view);
+      const auto* ecg = dynamic_cast<const TfrEcgView*>(view(*pages[pair.page], pair.view));
+      const TfrMemoView* legend = memo(*pages[pair.page], pair.legend);
+      ASSERT_TRUE(ecg && legend && !legend->Lines.empty());
+      EXPECT_GT(indexOf(*pages[pair.page], pair.legend), indexOf(*pages[pair.page], pair.view));
+      std::smatch stated;
+      const std::string text = legend->Lines.front().Text;
+      ASSERT_TRUE(std::regex_match(text, stated, std::regex(R"(([0-9,]+) mm/seg - ([0-9,]+) mm/mV)")))
+          << text;
+      const auto number = [](std::string digits) {
+        std::replace(digits.begin(), digits.end(), ',', '.');
+        return std::stod(digits);
+      };
+      const PaperScale printed = measure(*ecg);
+      EXPECT_NEAR(printed.mmPerSecond, number(stated[1]), 0.02 * number(stated[1])) << text;
+      EXPECT_NEAR(printed.mmPerMillivolt, number(stated[2]), 0.05 * number(stated[2])) << text;
+    }
+  }
 }
 
 }  // namespace

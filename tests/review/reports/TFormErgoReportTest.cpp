@@ -206,7 +206,9 @@ TEST_F(ErgoReportTest, RiskFactorColumns) {
 }
 
 // Events: only those marked for the report, complete events in 7.51 s strips whose later
-// strips are continuations; stage data at the event's position.
+// strips are continuations, each starting where the trace of the one before ends (7.30 s on,
+// 3.54 s in two columns, which both show the strip's first half); stage data at the event's
+// position.
 TEST_F(ErgoReportTest, EventStrips) {
   setStages({{0, 60}, {1, 60}});
   setValues("SYS_BP_PER_STAGE", {120, 150.7});
@@ -221,9 +223,15 @@ TEST_F(ErgoReportTest, EventStrips) {
   });
   EXPECT_NEAR(report().stripDuration, 7.5111, 1e-4);
   EXPECT_EQ(strips, (std::vector<std::string>{"ESV|0.000|3.0 km/h - 4.0%|150/90 mmHg",
-                                              "ESV (continuado)|7.511|3.0 km/h - 4.0%|150/90 mmHg",
-                                              "ESV (continuado)|15.02|3.0 km/h - 4.0%|150/90 mmHg",
+                                              "ESV (continuado)|7.296|3.0 km/h - 4.0%|150/90 mmHg",
+                                              "ESV (continuado)|14.59|3.0 km/h - 4.0%|150/90 mmHg",
                                               "Fuera de etapa|0.000|1.5 km/h - 2.0%|"}));
+
+  study->reportData->setOption("printTwoColumns", "true");
+  form.reset();
+  EXPECT_EQ(
+      records(report().dataEventStrips, [&] { return std::to_string(report().eventOffset).substr(0, 5); }),
+      (std::vector<std::string>{"0.000", "3.540", "7.080", "10.62", "14.16", "17.70", "0.000"}));
 
   study->reportData->setOption("printCompleteEvent", "false");
   form.reset();

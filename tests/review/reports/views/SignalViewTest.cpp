@@ -102,6 +102,28 @@ TEST(SignalView, TwoColumnsSplitTheLeadsAndShowTheFirstHalfTwice) {
   EXPECT_LT(longestRun(image, QRect(60, 0, 300, rowHeight)), 20);
 }
 
+// A column's trace shows tracedSeconds of its strip: a spike at its last sample is drawn,
+// one at the next sample is not (strips that far apart leave no sample out).
+TEST(SignalView, TheTraceShowsTracedSeconds) {
+  const auto spikeAt = [](long k) {
+    return [k](double t, int) { return std::lround(t * 250) == k ? 2.4 : 0.0; };
+  };
+  for (const unsigned char two : {0, 1}) {
+    TfrSignalView view;
+    place(view, 0, 0, 900, 360);
+    view.twoColumns = two;
+    view.setStripLength(7.5);
+    const long traced = std::lround(TfrSignalView::tracedSeconds(*flatSignal(8, 1), 7.5, two) * 250);
+    for (const auto& [k, drawn] : {std::pair{traced - 1, true}, {traced, false}}) {
+      auto signal = makeSignal(8, 1, spikeAt(k));
+      view.setSignal(signal.get(), nullptr, {true});
+      const QImage image = drawOnPage(view, 900, 360, 1.0);
+      // The 2.4 mV spike is 115 px high at 48 px/mV, the calibration pulse 96 px.
+      EXPECT_EQ(longestRun(image, QRect(0, 0, two ? 440 : 900, 360)) > 105, drawn) << int(two) << " " << k;
+    }
+  }
+}
+
 TEST(EcgView, OneLeadInTwoColumnsGetsARowAndNoLeadNone) {
   auto signal = makeSignal(10, 1, squareOn({0}));
   TfrEcgView view;
