@@ -7,8 +7,13 @@
 #include "ProgramFixture.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
+#include "StripViewBase.h"
+#include "TErgoEvent.h"
+#include "TErgoEventList.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
+#include "TFrameReportView.h"
+#include "TfrReport.h"
 
 using i18n::_;
 
@@ -174,4 +179,38 @@ TEST_F(ProgramFixture, StudyDataOfAStudyWhosePatientIsMissingShowsAndKeepsItsOwn
   ASSERT_TRUE(ergoDatabase->findPatient(id, stored));
   EXPECT_EQ(stored.surname.str(), "Paz");
   EXPECT_EQ(stored.name.str(), "Ana");
+}
+
+// Beats edited while the report view is shown (beside the ECG view): saving the report runs
+// the analyses and rebuilds the report first, so the saved strip no longer marks the beat.
+TEST_F(ProgramFixture, SavingTheShownReportAfterBeatEditsRebuildsIt) {
+  const int id = storeStudy();
+  createProgramForms();
+  MainForm->show();
+  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  TErgoEvent& event = *window->study->eventList->addEvent();
+  event.duration = 7;
+  event.showReport = true;
+  MainForm->action("ShowReport")->trigger();
+  MainForm->action("ShowECG")->trigger();
+  ASSERT_TRUE(window->isViewVisible("report"));
+  auto& view = dynamic_cast<TFrameReportView&>(*window->view("report"));
+  const auto marks = [&] {
+    for (const auto& page : view.currentReport()->PreparedPages())
+      for (const auto& object : page->Objects)
+        if (object->Name == "EventStripGraphic") return static_cast<StripViewBase&>(*object).marks.size();
+    return std::size_t{0};
+  };
+  const std::size_t before = marks();
+  ASSERT_GT(before, 0u);
+
+  window->study->deleteBeat(3);
+  ASSERT_FALSE(window->study->analysed);
+  view.askPdfFileName = [&](const QString&) {
+    return QString::fromStdString((home / "informe.pdf").string());
+  };
+  MainForm->action("FileSaveReport")->trigger();
+  EXPECT_TRUE(window->study->analysed);
+  EXPECT_EQ(marks(), before - 1);
+  EXPECT_TRUE(std::filesystem::exists(home / "informe.pdf"));
 }
