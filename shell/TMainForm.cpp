@@ -41,6 +41,7 @@
 #include "TFormStudyData.h"
 #include "TFormStudyOrganizer.h"
 #include "TFormWorkingUnitsConfig.h"
+#include "TFrameStudyView.h"
 #include "TVclErgoDatabase.h"
 #include "Translation.h"
 #include "WorkstationLocale.h"
@@ -253,10 +254,13 @@ void TMainForm::toggleView(const std::string& name) {
 void TMainForm::reportAction(const std::string& command) {
   TFormStudy* form = activeStudyWindow();
   if (!form) return;
+  const bool stale = !form->study->analysed;
+  if (stale) analyzeStudy(*form->study);
   if (!form->isViewVisible("report")) {
-    if (!form->study->analysed) analyzeStudy(*form->study);
     form->showView("report");
     updateActions();
+  } else if (stale) {
+    form->view("report")->refreshView();
   }
   form->reportCommand(command);
 }

@@ -65,7 +65,9 @@ class PagePass {
   Instance build(TfrBand& band);
   void addObject(Instance& instance, const TfrView& object, const TfrBand* band, int shift);
   void finish(Instance& instance);
+  std::vector<std::string> fill(Instance& instance, int height);
   void put(Instance& instance, int top);
+  int bodyBottom() const;
   void newPage();
   void endPage();
   std::string expand(const std::string& text);
@@ -293,6 +295,22 @@ void PagePass::put(Instance& instance, int top) {
   instance.numbered.clear();
 }
 
+// Stretches the instance down to the height: objects anchored at the bottom grow with it,
+// and rich texts keep the lines that fit. The rest of each rich text, in object order.
+std::vector<std::string> PagePass::fill(Instance& instance, int height) {
+  std::vector<std::string> rest;
+  for (auto& object : instance.objects) {
+    if (object->AnchorBottom) object->dy += height - instance.height;
+    if (auto* rich = dynamic_cast<TfrRichView*>(object.get())) rest.push_back(rich->SplitAt(object->dy));
+  }
+  instance.height = height;
+  return rest;
+}
+
+int PagePass::bodyBottom() const {
+  return page_.Height() - page_.BottomMargin - (pageFooter_ ? pageFooter_->dy : 0);
+}
+
 void PagePass::print(TfrBand* band) {
   if (!band) return;
   if (breakPending_) {
@@ -301,11 +319,26 @@ void PagePass::print(TfrBand* band) {
     newPage();
   }
   Instance instance = build(*band);
-  const int bottom = page_.Height() - page_.BottomMargin - (pageFooter_ ? pageFooter_->dy : 0);
-  if (cursor_ + instance.height > bottom && cursor_ > bodyTop_) {
+  if (cursor_ + instance.height > bodyBottom() && cursor_ > bodyTop_) {
     endPage();
     newPage();
     finish(instance);
+  }
+  if (band->FillsPage) {
+    // Each page takes what fits of the rich texts; the band prints again with the rest.
+    const auto room = [&] { return std::max(instance.height, bodyBottom() - cursor_); };
+    for (auto rest = fill(instance, room());
+         std::any_of(rest.begin(), rest.end(), [](const std::string& text) { return !text.empty(); });
+         rest = fill(instance, room())) {
+      put(instance, cursor_);
+      endPage();
+      newPage();
+      instance = build(*band);
+      auto text = rest.begin();
+      for (auto& object : instance.objects)
+        if (auto* rich = dynamic_cast<TfrRichView*>(object.get()); rich && text != rest.end())
+          rich->RichText = *text++;
+    }
   }
   put(instance, cursor_);
   cursor_ += instance.height;

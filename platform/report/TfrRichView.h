@@ -13,6 +13,9 @@ class TfrRichView : public TfrView {
 
   // Appends a paragraph of plain text to the source.
   void AddLine(const std::string& text);
+  // Keeps the lines that fit in the height (report units) at the box's width, the first
+  // line at least, and returns the rest as RTF; empty when the whole text fits.
+  std::string SplitAt(int height);
 
   std::string RichText;
   bool ExpandVariables = true;

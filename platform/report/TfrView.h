@@ -43,6 +43,8 @@ class TfrView {
   std::vector<std::string> Memo;
   // In a stretched band the object grows to hold its text.
   bool Stretched = true;
+  // In a band that fills the page, the object's bottom keeps its distance to the band's.
+  bool AnchorBottom = false;
 
   int x = 0, y = 0, dx = 0, dy = 0;
 

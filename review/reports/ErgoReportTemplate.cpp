@@ -5,6 +5,7 @@
 
 #include "TemplateBuilder.h"
 #include "TfrReport.h"
+#include "TfrRichView.h"
 #include "Translation.h"
 
 using i18n::DN_;
@@ -177,20 +178,25 @@ void summaryPage(TfrReport& report, bool thirteenLeads) {
   }
   top += results.dy;
 
-  // Conclusions: the frame and the rich text grow by what the risk factors and the
-  // signature leave free (TFormErgoReport::setupBands); in the 13-lead template a second
-  // frame carries the box down to just above the page footer.
+  // Conclusions: the box reaches down to the page footer and the text grows with it; a
+  // conclusion longer than the box continues on further pages. In the 13-lead template a
+  // second frame closes the box at the bottom.
   const int frameHeight = thirteenLeads ? 300 : 328;
-  TfrBand& conclusions = t.band("DatosMaestros4", btMasterData, top, frameHeight + 4);
+  constexpr int footerGap = 21;
+  TfrBand& conclusions = t.band("DatosMaestros4", btMasterData, top, frameHeight + 2 + footerGap);
   conclusions.Stretched = thirteenLeads;
+  conclusions.FillsPage = true;
   if (!thirteenLeads) conclusions.DataSet = "frUserDataset1";
   t.box(&conclusions, left, top + 2, width, frameHeight, "Memo88",
-        thirteenLeads ? frLeft | frTop | frRight : frAll);
+        thirteenLeads ? frLeft | frTop | frRight : frAll)
+      .AnchorBottom = true;
   t.memo(&conclusions, left + 4, top + 4, 300, 16, {DN_(R, "Conclusiones")}, 10, true);
   t.hline(&conclusions, left + 4, top + 21, width - 8);
-  t.rich(&conclusions, left + 6, top + 24, width - 12, thirteenLeads ? 262 : 289, "RichTextConclusion");
+  t.rich(&conclusions, left + 6, top + 24, width - 12, thirteenLeads ? 262 : 289, "RichTextConclusion")
+      .AnchorBottom = true;
   if (thirteenLeads)
-    t.box(&conclusions, left, top + 2 + frameHeight, width, 0, "Memo230", frLeft | frRight | frBottom);
+    t.box(&conclusions, left, top + 2 + frameHeight, width, 0, "Memo230", frLeft | frRight | frBottom)
+        .AnchorBottom = true;
 
   t.picture(nullptr, right - 254, 926, 250, 80, "PictureSign", "");
   pageFooter(t);

@@ -43,8 +43,8 @@ constexpr double reportUnitsPerMillimetre = 3.6;
 constexpr double paperSpeed = 25.0;  // mm/s
 // Each stage's averaged beat: this many seconds of the averaged-beat signal per stage.
 constexpr double averagedBeatSeconds = 0.8;
-// Where the conclusion frame ends, just above the page footer (report units from the top).
-constexpr int bottomOfConclusion = 1014;
+// The room the signature takes at the bottom of the conclusion box (report units).
+constexpr int signatureHeight = 100;
 
 double singleValue(const TErgoStudy& study, const std::string& name) {
   const auto* value = dynamic_cast<const TValue*>(study.resultSet->getResult(name));
@@ -512,16 +512,10 @@ void TFormErgoReport::setupBands() {
   if (printAveragedBeats)
     replaceMemoByView(averagesPage, "memoBeatAverage", "TfrSingleBeatView", "BeatAverageGraphic");
 
-  // The conclusion box takes what the risk factors and the signature leave free.
-  int listed = 0;
-  for (const RiskFactorData& factor : study->riskFactors)
-    if (factor.state >= 0) ++listed;
-  const bool printSign = reportsettings::text("institution/printSign").rfind('1', 0) == 0;
-  const int grow = (printSign ? 0 : 100) - 10 * listed + 10;
-  for (const char* name : {"Memo88", "RichTextConclusion"})
-    if (TfrView* object = report.FindObject(name)) object->dy += grow;
-  if (TfrView* frame = report.FindObject("Memo230")) frame->y += grow;
-  band("DatosMaestros4").dy += grow;
+  // The conclusion box reaches the page footer whatever the bands above it hold; a printed
+  // signature takes the bottom of the box.
+  if (reportsettings::text("institution/printSign").rfind('1', 0) == 0)
+    if (TfrView* conclusion = report.FindObject("RichTextConclusion")) conclusion->dy -= signatureHeight;
 
   // Event strips: a share of the page by the leads printed (at least a third); with no
   // lead chosen a whole page, whose strip has no trace.
@@ -653,7 +647,5 @@ void TFormErgoReport::report1EnterRect(std::vector<std::string>&, TfrView& view)
     page.setRowLength(fullDisclosureSecondsPerRow);
     page.setGain(fullDisclosureHeightFactor);
     page.setSignal(study->signal, fullDisclosureLead);
-  } else if (name == "Memo230") {
-    view.dy = bottomOfConclusion - view.y;
   }
 }

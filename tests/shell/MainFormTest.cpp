@@ -10,8 +10,13 @@
 #include "ProgramLanguage.h"
 #include "QtText.h"
 #include "TFormProtocolEdit.h"
+#include "StripViewBase.h"
+#include "TErgoEvent.h"
+#include "TErgoEventList.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
+#include "TFrameReportView.h"
+#include "TfrReport.h"
 
 using i18n::_;
 
@@ -191,4 +196,38 @@ TEST_F(ProgramFixture, RampDefaultsTakeTheAgeOfTheStudyDataDialog) {
   FormProtocolEdit->findChild<QRadioButton*>("rbRamp")->click();
   EXPECT_EQ(FormProtocolEdit->findChild<QLineEdit*>("edRVO2MaxExp")->text(), "23.86");
   EXPECT_EQ(FormProtocolEdit->findChild<QLineEdit*>("edRInclineEnd")->text(), "5.7");
+}
+
+// Beats edited while the report view is shown (beside the ECG view): saving the report runs
+// the analyses and rebuilds the report first, so the saved strip no longer marks the beat.
+TEST_F(ProgramFixture, SavingTheShownReportAfterBeatEditsRebuildsIt) {
+  const int id = storeStudy();
+  createProgramForms();
+  MainForm->show();
+  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  TErgoEvent& event = *window->study->eventList->addEvent();
+  event.duration = 7;
+  event.showReport = true;
+  MainForm->action("ShowReport")->trigger();
+  MainForm->action("ShowECG")->trigger();
+  ASSERT_TRUE(window->isViewVisible("report"));
+  auto& view = dynamic_cast<TFrameReportView&>(*window->view("report"));
+  const auto marks = [&] {
+    for (const auto& page : view.currentReport()->PreparedPages())
+      for (const auto& object : page->Objects)
+        if (object->Name == "EventStripGraphic") return static_cast<StripViewBase&>(*object).marks.size();
+    return std::size_t{0};
+  };
+  const std::size_t before = marks();
+  ASSERT_GT(before, 0u);
+
+  window->study->deleteBeat(3);
+  ASSERT_FALSE(window->study->analysed);
+  view.askPdfFileName = [&](const QString&) {
+    return QString::fromStdString((home / "informe.pdf").string());
+  };
+  MainForm->action("FileSaveReport")->trigger();
+  EXPECT_TRUE(window->study->analysed);
+  EXPECT_EQ(marks(), before - 1);
+  EXPECT_TRUE(std::filesystem::exists(home / "informe.pdf"));
 }

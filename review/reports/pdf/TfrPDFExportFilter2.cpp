@@ -147,8 +147,7 @@ void TfrPDFExportFilter2::OnText(int x, int y, const std::string& text, TfrView&
 }
 
 void TfrPDFExportFilter2::DrawView(double x, double y, double w, double h, TfrPictureView& view) {
-  // Only bitmap and JPEG pictures are exported; others show their fill and frame alone.
-  if (view.Picture.isNull() || (view.Kind != pkBitmap && view.Kind != pkJpeg)) return;
+  if (view.Picture.isNull()) return;
   const double iw = points(view.Picture.width()), ih = points(view.Picture.height());
   QRectF target(x, y, iw, ih);
   if (view.Stretch && view.KeepRatio) {
@@ -159,8 +158,8 @@ void TfrPDFExportFilter2::DrawView(double x, double y, double w, double h, TfrPi
     target = QRectF(x, y, w, h);
   }
   painter_.save();
-  // Bitmaps stay exact; JPEG pictures are stored as JPEG.
-  painter_.setRenderHint(QPainter::LosslessImageRendering, view.Kind == pkBitmap);
+  // JPEG pictures are stored as JPEG; every other format stays exact.
+  painter_.setRenderHint(QPainter::LosslessImageRendering, view.Kind != pkJpeg);
   painter_.drawImage(target, view.Picture);
   painter_.restore();
 }

@@ -9,8 +9,8 @@
 //
 // What QPdfWriter decides for itself: fonts are embedded as subsets of the installed faces
 // (Liberation Sans for Arial) instead of being named as the reader's standard fonts, image
-// objects get the writer's own names, bitmaps are stored Flate-compressed RGB and JPEG
-// pictures are encoded again as JPEG.
+// objects get the writer's own names, pictures of every format Qt reads but JPEG are stored
+// Flate-compressed RGB and JPEG pictures are encoded again as JPEG.
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>

@@ -1,11 +1,16 @@
 // Preparation of small templates: bands over datasets, headers and details, stretch,
-// overflow, built-in names, callbacks, cross tables and page deletion.
+// overflow, bands that fill the page, built-in names, callbacks, cross tables and page
+// deletion.
 #include <gmock/gmock.h>
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <stdexcept>
 
 #include "ReportFixture.h"
+#include "RtfReader.h"
+#include "TfrRichView.h"
 
 using ::testing::ElementsAre;
 
@@ -151,6 +156,69 @@ TEST_F(ReportTest, BandsTallerThanAPageEachTakeAPageOfTheirOwn) {
   report.PrepareReport();
   ASSERT_EQ(report.PreparedPages().size(), 3u);
   for (const auto& prepared : report.PreparedPages()) EXPECT_THAT(pageTexts(*prepared), ElementsAre("tall"));
+}
+
+// A band that fills the page: its anchored frame ends where the footer begins less the
+// template's gap, and its rich text runs on over further pages, each part fitting its box,
+// every word once and in order, a paragraph cut between lines included.
+TEST_F(ReportTest, BandThatFillsThePageCarriesItsRichTextOverFurtherPages) {
+  auto& page = report.AddPage();
+  auto& title = page.AddBand("title", btMasterData, 20, 300);
+  auto& box = page.AddBand("box", btMasterData, 320, 80);
+  auto& footer = page.AddBand("footer", btPageFooter, 1020, 30);
+  box.FillsPage = true;
+  addMemo(page, &title, 20, 20, 300, 14, {"Title"});
+  addMemo(page, &box, 20, 322, 300, 14, {"Box"});
+  addMemo(page, &box, 20, 322, 600, 70, {}, "frame").AnchorBottom = true;
+  addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
+  auto rich = std::make_unique<TfrRichView>();
+  rich->Parent = &box;
+  rich->x = 24;
+  rich->y = 340;
+  rich->dx = 590;
+  rich->dy = 40;
+  rich->AnchorBottom = true;
+  std::vector<std::string> words;
+  for (int i = 0; i < 120; ++i) {
+    words.push_back("linea" + std::to_string(i));
+    rich->AddLine(words.back());
+  }
+  std::string paragraph;
+  for (int i = 0; i < 600; ++i) {
+    words.push_back("palabra" + std::to_string(i));
+    paragraph += words.back() + " ";
+  }
+  rich->AddLine(paragraph);
+  page.Add(std::move(rich));
+  report.PrepareReport();
+
+  const auto& pages = report.PreparedPages();
+  ASSERT_GE(pages.size(), 4u);
+  std::vector<std::string> printed;
+  bool paragraphCut = false;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    const int footerTop = findPrepared(*pages[p], "Footer")->y;
+    EXPECT_EQ(findPrepared(*pages[p], "Box")->y, page.TopMargin + (p == 0 ? title.dy : 0) + 2);
+    for (const auto& object : pages[p]->Objects) {
+      if (object->Name == "frame") {
+        EXPECT_EQ(object->y + object->dy, footerTop - 8);
+      }
+      auto* part = dynamic_cast<TfrRichView*>(object.get());
+      if (!part) continue;
+      EXPECT_EQ(part->y + part->dy, footerTop - 20);
+      TfrRichView rest(*part);
+      EXPECT_EQ(rest.SplitAt(part->dy), "");
+      QTextDocument document;
+      RtfReader::read(part->RichText, document);
+      const QString text = document.toPlainText();
+      paragraphCut = paragraphCut || (text.startsWith("palabra") && !text.startsWith("palabra0 "));
+      for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        printed.push_back(word.toStdString());
+    }
+  }
+  EXPECT_TRUE(paragraphCut);
+  EXPECT_EQ(printed, words);
 }
 
 TEST_F(ReportTest, CallbacksRunOncePerObjectAndInstanceInOrder) {

@@ -164,8 +164,8 @@ TEST_F(ErgoReportPrepareTest, EventStripShare) {
 
 namespace {
 
-// What the rectangle callback puts into the objects: the conclusion, the signature, the
-// frame that closes the conclusion box, trend and beat views of chosen and unchosen leads.
+// What the rectangle callback puts into the objects: the conclusion, the signature, trend
+// and beat views of chosen and unchosen leads.
 TEST_F(ErgoReportPrepareTest, GraphicFeed) {
   study->properties["conclusion"] = "";
   dynamic_cast<TTrend&>(*study->resultSet->getResult("STLEVEL_TREND(0)")).add(5, -0.5);
@@ -196,12 +196,6 @@ TEST_F(ErgoReportPrepareTest, GraphicFeed) {
   EXPECT_FALSE(sign.Visible);
   ASSERT_EQ(form.warnings.size(), 1u);
   EXPECT_NE(form.warnings[0].find("missing.png"), std::string::npos);
-
-  TfrMemoView frame;
-  frame.Name = "Memo230";
-  frame.y = 800;
-  form.report1EnterRect(memo, frame);
-  EXPECT_EQ(frame.y + frame.dy, 1014);
 
   EXPECT_EQ(static_cast<TfrTrendView&>(*feed("TfrTrendView", "STTrendGraphic0")).values,
             std::vector<double>{-0.5});

@@ -256,7 +256,7 @@ QImage solidPicture(int width, int height, QColor color) {
   return image;
 }
 
-TEST(TfrPDFExportFilter2, PicturesArePlacedByStretchAndKeepRatioAndOnlyBitmapsAndJpegsExported) {
+TEST(TfrPDFExportFilter2, PicturesOfEveryFormatArePlacedByStretchAndKeepRatio) {
   Export pdf;
   pdf.page();
   const auto picture = [](int y, int kind, bool stretch, bool keepRatio) {
@@ -278,13 +278,14 @@ TEST(TfrPDFExportFilter2, PicturesArePlacedByStretchAndKeepRatioAndOnlyBitmapsAn
   pdf.finish();
 
   const auto images = pdfprobe::images(pdf.path);
-  ASSERT_EQ(images.size(), 3u);
+  ASSERT_EQ(images.size(), 4u);
   EXPECT_EQ(images[0].width, 100);
   EXPECT_EQ(images[0].height, 50);
-  // Bitmaps stay exact, JPEG pictures stay JPEG.
+  // JPEG pictures stay JPEG, every other format (PNG here) exact.
   EXPECT_EQ(images[0].encoding, "image");
   EXPECT_EQ(images[1].encoding, "jpeg");
   EXPECT_EQ(images[2].encoding, "image");
+  EXPECT_EQ(images[3].encoding, "image");
 
   const QImage page = pdf.render(72);
   const auto redIn = [&](int y) {
@@ -306,9 +307,12 @@ TEST(TfrPDFExportFilter2, PicturesArePlacedByStretchAndKeepRatioAndOnlyBitmapsAn
   const QRect natural = redIn(400);
   EXPECT_NEAR(natural.width(), 100 * pointsPerUnit, 2);
   EXPECT_NEAR(natural.height(), 50 * pointsPerUnit, 2);
-  // Other kinds: the frame alone.
-  EXPECT_TRUE(redIn(550).isEmpty());
-  EXPECT_FALSE(inked(page.copy(0, qRound(550 * pointsPerUnit), page.width(), 60)).isEmpty());
+  // Another format: placed as a bitmap is.
+  EXPECT_NEAR(redIn(550).width(), 57, 1);
+  EXPECT_NEAR(redIn(550).height(), 28, 1);
+  // No picture: the frame alone.
+  EXPECT_TRUE(redIn(700).isEmpty());
+  EXPECT_FALSE(inked(page.copy(0, qRound(700 * pointsPerUnit), page.width(), 60)).isEmpty());
 }
 
 // A graphic view that paints its pixel rectangle green with a black border, so that the

@@ -1,0 +1,164 @@
+// The stress-test report as the reader gets it, read back from PDF files: the preview's
+// drawing, the printout and the PDF export hold the whole conclusion above the page footer,
+// whatever the bands above it hold, and every picture format reaches the PDF.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+
+#include "PdfProbe.h"
+#include "ReportFixture.h"
+#include "ReportUnits.h"
+#include "TFormErgoReport.h"
+#include "TestApplication.h"
+#include "TfrPDFExportFilter2.h"
+#include "TfrPageRenderer.h"
+#include "Translation.h"
+
+namespace {
+
+class ErgoReportOutputTest : public ReportFixture {
+ protected:
+  ErgoReportOutputTest() {
+    testApplication();
+    i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+    for (const char* option : {"printSTLevelGraphic", "printSTSlopeGraphic", "printAveragedBeats"})
+      study->reportData->setOption(option, "false");
+  }
+  ~ErgoReportOutputTest() override { i18n::setLocaleFolder({}); }
+
+  std::unique_ptr<TFormErgoReport> prepare() {
+    auto form = std::make_unique<TFormErgoReport>();
+    form->prepare(study);
+    return form;
+  }
+
+  std::filesystem::path file(const char* name) const { return temp / name; }
+
+  // The report's pages drawn as the preview draws them, into a PDF.
+  static void drawAsPreview(const TfrReport& report, const std::filesystem::path& path) {
+    QPdfWriter writer(QString::fromStdString(path.string()));
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    bool first = true;
+    for (const auto& page : report.PreparedPages()) {
+      if (!std::exchange(first, false)) writer.newPage();
+      TfrPageRenderer::Draw(*page, painter, report_units::pixelsPerUnit(72));
+    }
+  }
+
+  static void print(const TfrReport& report, const std::filesystem::path& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path.string()));
+    ASSERT_TRUE(report.PrintPreparedReport(printer));
+  }
+};
+
+// Words of a PDF whose text matches, with the top of the page footer ("Impreso:") of
+// their page.
+struct Found {
+  QString text;
+  int page;
+  double bottom, footerTop;
+};
+
+std::vector<Found> wordsAboveFooter(const std::filesystem::path& pdf, const QRegularExpression& pattern) {
+  const auto words = pdfprobe::words(pdf);
+  std::map<int, double> footerTop;
+  for (const auto& word : words)
+    if (word.text == "Impreso:") footerTop[word.page] = word.yMin;
+  std::vector<Found> found;
+  for (const auto& word : words)
+    if (pattern.match(word.text).hasMatch())
+      found.push_back(
+          {word.text, word.page, word.yMax, footerTop.count(word.page) ? footerTop[word.page] : 0});
+  return found;
+}
+
+// 45 lines of conclusion: each line once, on the summary page and the pages after it,
+// above the footer, in the preview, on paper and in the PDF.
+TEST_F(ErgoReportOutputTest, LongConclusionContinuesOnFurtherPagesEverywhere) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+  for (int i = 1; i <= 45; ++i)
+    rtf += "Renglon" + std::to_string(100 + i) + " de la conclusion del estudio\\par ";
+  study->properties["conclusion"] = rtf + "}";
+  const auto form = prepare();
+  const TfrReport& report = *form->activeReport;
+
+  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> outputs = {
+      {"preview", [&](const std::filesystem::path& path) { drawAsPreview(report, path); }},
+      {"print", [&](const std::filesystem::path& path) { print(report, path); }},
+      {"pdf",
+       [&](const std::filesystem::path& path) {
+         TfrPDFExportFilter2::ExportToFile(*form->activeReport, path.string());
+       }},
+  };
+  for (const auto& [name, output] : outputs) {
+    SCOPED_TRACE(name);
+    const auto path = file((std::string(name) + ".pdf").c_str());
+    output(path);
+    const auto lines = wordsAboveFooter(path, QRegularExpression("^Renglon1\\d\\d$"));
+    std::map<QString, int> count;
+    for (const Found& line : lines) {
+      ++count[line.text];
+      EXPECT_LT(line.bottom, line.footerTop) << line.text.toStdString() << " on page " << line.page;
+    }
+    EXPECT_EQ(count.size(), 45u);
+    for (const auto& [text, times] : count) EXPECT_EQ(times, 1) << text.toStdString();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().page, 1);
+    EXPECT_GT(lines.back().page, 1);
+  }
+}
+
+// Listed risk factors stretch the band above the conclusion: every object of the summary
+// page still ends above its footer, in both templates.
+TEST_F(ErgoReportOutputTest, FramesStayAboveTheFooterWhateverTheRiskFactors) {
+  for (const bool cm5 : {false, true}) {
+    for (const int factors : {4, 6}) {
+      SCOPED_TRACE(std::to_string(factors) + (cm5 ? " factors, 13 leads" : " factors, 12 leads"));
+      db->setConfigBool("show/CM5", cm5);
+      study->riskFactors.assign(factors, {"Tabaquismo", 0, "desde 1990"});
+      const auto form = prepare();
+      const auto& page = *form->activeReport->PreparedPages().front();
+      int footerTop = page.Height;
+      for (const auto& object : page.Objects)
+        if (!object->Memo.empty() && object->Memo.front().find("Impreso:") != std::string::npos)
+          footerTop = object->y;
+      ASSERT_LT(footerTop, page.Height);
+      bool conclusion = false;
+      for (const auto& object : page.Objects) {
+        if (object->y >= footerTop) continue;
+        conclusion = conclusion || object->Name == "RichTextConclusion";
+        EXPECT_LE(object->y + object->dy, footerTop) << object->Name;
+      }
+      EXPECT_TRUE(conclusion);
+    }
+  }
+}
+
+// A PNG signature reaches the PDF as an image of its own size.
+TEST_F(ErgoReportOutputTest, PngSignatureReachesThePdf) {
+  QImage signature(120, 40, QImage::Format_RGB32);
+  signature.fill(Qt::darkBlue);
+  ASSERT_TRUE(signature.save(QString::fromStdString(file("firma.png").string()), "PNG"));
+  db->setConfigString("institution/printSign", "1");
+  db->setConfigString("institution/sign", file("firma.png").string());
+  const auto form = prepare();
+  EXPECT_TRUE(form->warnings.empty());
+  TfrPDFExportFilter2::ExportToFile(*form->activeReport, file("informe.pdf").string());
+  const auto images = pdfprobe::images(file("informe.pdf"));
+  EXPECT_TRUE(std::any_of(images.begin(), images.end(), [](const pdfprobe::Image& image) {
+    return image.page == 1 && image.width == 120 && image.height == 40;
+  }));
+}
+
+}  // namespace
