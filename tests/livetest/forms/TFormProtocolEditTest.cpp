@@ -300,7 +300,7 @@ TEST_F(ProtocolEditTest, EnglishListLoadsTheStoredProtocols) {
   names(editor)->setCurrentIndex(listed(editor).indexOf("Modified Bruce"));
   EXPECT_EQ(describe(editor.protocol), describe(modifiedBruce));
   EXPECT_EQ(child<QLineEdit>(editor, "edProtocolName")->text(), "Modified Bruce");
-  EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Exercise", "03:00", "2.7 km/h", "0.0 %", "", "Yes"}));
+  EXPECT_EQ(row(editor, 1), (QStringList{"2", "Exercise 1", "03:00", "2.7 km/h", "0.0 %", "", "Yes"}));
 
   stages(editor)->selectRow(10);
   click(editor, "btDeleteStage");
@@ -312,7 +312,7 @@ TEST_F(ProtocolEditTest, EnglishListLoadsTheStoredProtocols) {
 
   types(editor)->setCurrentIndex(3);
   choose(editor, "Dipiridamol");
-  EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Exercise", "05:00", "Dose 1", "Yes"}));
+  EXPECT_EQ(row(editor, 1), (QStringList{"2", "Exercise 1", "05:00", "Dose 1", "Yes"}));
   EXPECT_EQ(names(editor)->currentText(), "Dipyridamole");
 }
 
