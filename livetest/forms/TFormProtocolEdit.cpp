@@ -17,6 +17,7 @@
 #include "IniSettings.h"
 #include "ModalResult.h"
 #include "QtText.h"
+#include "StageLabel.h"
 #include "TErgoDatabase.h"
 #include "TFormProtocolStageEdit.h"
 #include "TFrameRampConfig.h"
@@ -295,7 +296,7 @@ void TFormProtocolEdit::fillStageList() {
     cells << QString::number(row + 1);
     const int phase = stage.getPhase();
     if (phase >= rest && phase <= recovery)
-      cells << QString::asprintf("%iº ", ++inPhase[phase]) + qs(i18n::_(phaseNames[phase]));
+      cells << qs(stageLabel(++inPhase[phase], i18n::_(phaseNames[phase])));
     else
       cells << QString();
     const long long seconds = static_cast<long long>(std::trunc(stage.getDuration()));

@@ -32,6 +32,7 @@
 #include "SessionConclusion.h"
 #include "SessionTemplates.h"
 #include "SessionTimes.h"
+#include "StageLabel.h"
 #include "TErgoDatabase.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
@@ -1060,7 +1061,7 @@ void TFormSession::showStage() {
   if (protocol.getMode() == rampMode) {
     lbStage->setText(qs(name));
   } else {
-    lbStage->setText(QString::number(count) + QString::fromUtf8("º ") + qs(name));
+    lbStage->setText(qs(stageLabel(count, name)));
   }
   if (protocol.getType() == 0) {
     lbSpeed->setText(unitValue(stage->getParameter("speed", speedUnits), speedUnits));

@@ -144,15 +144,42 @@ std::string dgettext(const std::string& domain, std::string_view msgid) {
   return Translations::instance().translate(&domain, msgid);
 }
 
+namespace {
+
+bool isValueDirective(char c) {
+  return c == 's' || c == 'i' || c == 'd';
+}
+
+// The value number of "%<number>$s" at `at` (just after the '%') and the position after it;
+// 0 when the text is no such directive or the number is beyond `count`.
+std::pair<std::size_t, std::size_t> positionalDirective(std::string_view pattern, std::size_t at,
+                                                        std::size_t count) {
+  std::size_t number = 0;
+  std::size_t i = at;
+  for (; i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9' && number <= count; ++i)
+    number = number * 10 + static_cast<std::size_t>(pattern[i] - '0');
+  if (i == at || number == 0 || number > count || i + 1 >= pattern.size() || pattern[i] != '$' ||
+      !isValueDirective(pattern[i + 1]))
+    return {0, at};
+  return {number, i + 2};
+}
+
+}  // namespace
+
 std::string substitute(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string text;
   auto next = values.begin();
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char directive = i + 1 < pattern.size() && pattern[i] == '%' ? pattern[i + 1] : '\0';
+    const auto [number, end] = directive ? positionalDirective(pattern, i + 1, values.size())
+                                         : std::pair<std::size_t, std::size_t>{0, i};
     if (directive == '%') {
       text += '%';
       ++i;
-    } else if ((directive == 's' || directive == 'i' || directive == 'd') && next != values.end()) {
+    } else if (number > 0) {
+      text += values.begin()[number - 1];
+      i = end - 1;
+    } else if (isValueDirective(directive) && next != values.end()) {
       text += *next++;
       ++i;
     } else {

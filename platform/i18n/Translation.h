@@ -49,8 +49,9 @@ constexpr const char* DN_(const char* /*domain*/, const char* msgid) {
 }
 
 // A translated pattern with its directives "%s", "%i" and "%d" replaced in order by the
-// values, and "%%" by "%". Nothing is read beyond the values: a directive without a value
-// and any other directive stay as written, so a catalogue cannot make it misbehave.
+// values, "%2$s" (a translation's reordering) by the second value, and "%%" by "%". Nothing
+// is read beyond the values: a directive without a value and any other directive stay as
+// written, so a catalogue cannot make it misbehave.
 std::string substitute(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 // The languages that have "<code>/LC_MESSAGES/<domain>.mo" in the locale folder, sorted.

@@ -316,7 +316,8 @@ void TFormStudyData::fillRiskRows() {
   for (int row = 0; row < list->rowCount(); ++row) {
     const RiskFactorData& factor = riskFactors[static_cast<size_t>(row)];
     const int item = factor.state + 1;
-    list->setItem(row, 0, new QTableWidgetItem(qs(i18n::_(factor.name))));
+    // The built-in names are translated beside the report's texts; a name of the user's stays.
+    list->setItem(row, 0, new QTableWidgetItem(qs(i18n::dgettext("ErgoReport", factor.name))));
     list->setItem(
         row, 1,
         new QTableWidgetItem(item >= 0 && item < cbRisks->count() ? cbRisks->itemText(item) : QString()));

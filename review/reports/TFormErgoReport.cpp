@@ -11,6 +11,7 @@
 #include "ReportTranslation.h"
 #include "ReportUnits.h"
 #include "ReportViews.h"
+#include "StageLabel.h"
 #include "TECGFilter.h"
 #include "TErgoEvent.h"
 #include "TErgoEventList.h"
@@ -274,7 +275,7 @@ std::string TFormErgoReport::stageName() const {
   if (phase < 0 || phase > 2) return {};
   const std::string name = i18n::_(names[phase]);
   if (study->protocol->getMode() != 0) return name;
-  return std::to_string(counters[phase]) + "º " + name;
+  return stageLabel(counters[phase], name);
 }
 
 std::string TFormErgoReport::eventWorkLoad() const {

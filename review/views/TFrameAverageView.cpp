@@ -17,6 +17,7 @@
 #include "EcgPaper.h"
 #include "FormIcons.h"
 #include "QtText.h"
+#include "StageLabel.h"
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
 #include "TextFormat.h"
@@ -141,7 +142,7 @@ void TFrameAverageView::buildTitles() {
       default:
         break;
     }
-    if (!ramp) title = std::to_string(counter) + "º " + title;
+    if (!ramp) title = stageLabel(counter, title);
     stageTitles.push_back(title);
     // The engine stores a block for every stage run, visible or not.
     stageBlocks.push_back(i);

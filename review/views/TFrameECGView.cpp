@@ -15,6 +15,7 @@
 #include "Gauge.h"
 #include "ModalResult.h"
 #include "QtText.h"
+#include "StageLabel.h"
 #include "TBeatClassification.h"
 #include "TECGFilter.h"
 #include "TErgoDatabase.h"
@@ -295,7 +296,7 @@ void TFrameECGView::showStageInfo() {
     default:
       break;
   }
-  ui->lbStage->setText(QStringLiteral("%1º %2").arg(number).arg(qs(stageText)));
+  ui->lbStage->setText(qs(stageLabel(number, stageText)));
 
   ui->lbSpeed->setText(noValue);
   ui->lbIncline->setText(noValue);

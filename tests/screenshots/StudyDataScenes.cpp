@@ -1,6 +1,6 @@
 // The study-data dialog (data page and risk-factor page, edit mode over a stored patient),
 // the patient list and the patient dialog, filled with realistic data, in Spanish and in
-// English.
+// English; the study data also in Italian and Portuguese.
 #include <QDateEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -106,6 +106,12 @@ const SceneRegistration scenes[] = {
      [](const SceneContext&) { return studyDataScene("es", TFormStudyData::Page::Risks); }},
     {"study-data-risks-en",
      [](const SceneContext&) { return studyDataScene("en", TFormStudyData::Page::Risks); }},
+    {"study-data-it", [](const SceneContext&) { return studyDataScene("it", TFormStudyData::Page::Data); }},
+    {"study-data-pt", [](const SceneContext&) { return studyDataScene("pt", TFormStudyData::Page::Data); }},
+    {"study-data-risks-it",
+     [](const SceneContext&) { return studyDataScene("it", TFormStudyData::Page::Risks); }},
+    {"study-data-risks-pt",
+     [](const SceneContext&) { return studyDataScene("pt", TFormStudyData::Page::Risks); }},
     {"patient-list-es", [](const SceneContext&) { return patientListScene("es"); }},
     {"patient-list-en", [](const SceneContext&) { return patientListScene("en"); }},
     {"patient-data-es", [](const SceneContext&) { return patientDataScene("es"); }},

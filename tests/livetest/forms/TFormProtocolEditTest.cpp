@@ -93,7 +93,7 @@ TEST_F(ProtocolEditTest, StartsWithTheECGProtocol) {
   EXPECT_EQ(types(editor)->currentIndex(), 2);
   EXPECT_EQ(names(editor)->currentText(), "ECG");
   EXPECT_EQ(child<QLineEdit>(editor, "edProtocolName")->text(), "ECG");
-  EXPECT_EQ(row(editor, 0), (QStringList{"1", "1º Reposo", "05:00", "ECG - paciente en reposo", "Si"}));
+  EXPECT_EQ(row(editor, 0), (QStringList{"1", "1º Reposo", "05:00", "ECG - paciente en reposo", "Sí"}));
 }
 
 // Orders of phases saved through "Guardar": refused ones with the box that explains the
@@ -191,7 +191,7 @@ TEST_F(ProtocolEditTest, NewProtocolsReloadAfterRestart) {
     addStage(editor, "rbExercise", "2:00", {{"edWorkload", "150"}}, true);
     addStage(editor, "rbExercise", "2:00", {{"edWorkload", "345,0"}}, true);
     addStage(editor, "rbRecovery", "5:00", {{"edWorkload", "0"}});
-    EXPECT_EQ(row(editor, 2), (QStringList{"3", "2º Esfuerzo", "02:00", "345.0 kgm/min", "", "Si"}));
+    EXPECT_EQ(row(editor, 2), (QStringList{"3", "2º Esfuerzo", "02:00", "345.0 kgm/min", "", "Sí"}));
     click(editor, "btSaveProtocol");
     ergometer = describe(editor.protocol);
   }
@@ -225,7 +225,7 @@ TEST_F(ProtocolEditTest, SavesUnderAnotherNameAndDeletes) {
     EXPECT_EQ(listed(editor), (QStringList{"Balke-Ware", "Bruce", "Bruce modificado", "Naughton", "Ramp"}));
     choose(editor, "Bruce");
     EXPECT_EQ(stages(editor)->columnCount(), 7);
-    EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Esfuerzo", "03:00", "2.7 km/h", "10.0 %", "", "Si"}));
+    EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Esfuerzo", "03:00", "2.7 km/h", "10.0 %", "", "Sí"}));
     EXPECT_EQ(child<QPushButton>(editor, "btAddStage")->text(), "Agregar etapa #12");
     EXPECT_FALSE(child<QPushButton>(editor, "btEditStage")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(editor, "btSaveProtocol")->isEnabled());
@@ -330,7 +330,7 @@ TEST_F(ProtocolEditTest, EnglishListLoadsTheStoredProtocols) {
   names(editor)->setCurrentIndex(listed(editor).indexOf("Modified Bruce"));
   EXPECT_EQ(describe(editor.protocol), describe(modifiedBruce));
   EXPECT_EQ(child<QLineEdit>(editor, "edProtocolName")->text(), "Modified Bruce");
-  EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Exercise", "03:00", "2.7 km/h", "0.0 %", "", "Yes"}));
+  EXPECT_EQ(row(editor, 1), (QStringList{"2", "Exercise 1", "03:00", "2.7 km/h", "0.0 %", "", "Yes"}));
 
   stages(editor)->selectRow(10);
   click(editor, "btDeleteStage");
@@ -342,7 +342,7 @@ TEST_F(ProtocolEditTest, EnglishListLoadsTheStoredProtocols) {
 
   types(editor)->setCurrentIndex(3);
   choose(editor, "Dipiridamol");
-  EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Exercise", "05:00", "Dose 1", "Yes"}));
+  EXPECT_EQ(row(editor, 1), (QStringList{"2", "Exercise 1", "05:00", "Dose 1", "Yes"}));
   EXPECT_EQ(names(editor)->currentText(), "Dipyridamole");
 }
 

@@ -113,7 +113,7 @@ TEST_F(TranslationTest, ListsInstalledLanguagesPerDomain) {
   EXPECT_EQ(i18n::installedLanguages("default"), Languages{});
 }
 
-TEST(Substitute, FillsDirectivesInOrderAndNothingBeyond) {
+TEST(Substitute, FillsDirectivesInOrderOrByNumberAndNothingBeyond) {
   const struct {
     const char* pattern;
     std::initializer_list<std::string_view> values;
@@ -124,6 +124,8 @@ TEST(Substitute, FillsDirectivesInOrderAndNothingBeyond) {
       {"%d%% de %s", {"50", "100"}, "50% de 100"},
       {"%s y %s", {"uno"}, "uno y %s"},
       {"%n %x %.2f %", {"uno"}, "%n %x %.2f %"},
+      {"%2$s %1$i", {"2", "Exercise"}, "Exercise 2"},
+      {"%3$s %0$s %1$x %1$ %12$s %1", {"a", "b"}, "%3$s %0$s %1$x %1$ %12$s %1"},
       {"", {"uno"}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(i18n::substitute(c.pattern, c.values), c.text) << c.pattern;

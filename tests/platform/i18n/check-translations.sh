@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fails when a marked text of the sources, or an entry of a domain's Spanish catalogue, is
-# missing, empty or fuzzy in the English, Italian or Portuguese catalogue.
+# missing, empty or fuzzy in the English, Italian or Portuguese catalogue, or when a term of
+# po/glossary is translated otherwise than the glossary says (check-glossary.sh).
 #   _, N_, tr, translate:2 and the texts of Qt Designer forms (through uic), and translate in
 #   controllers/ -> po/default/<language>.po
 #   dgettext:2 and DN_:2 -> every po/<domain>/<language>.po holding the text (at least one)
@@ -11,6 +12,7 @@ source_dir=$1
 work=$2
 uic=${3:-}
 po=$source_dir/po
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
 cd "$source_dir" || exit 1
 
@@ -70,5 +72,6 @@ for language in en it pt; do
     compare "$po/$domain/$language.po" "$catalogue"
   done
 done
+sh "$here/check-glossary.sh" "$po" || failed=1
 [ $failed -eq 0 ] && echo "All marked texts are translated in en, it and pt."
 exit $failed

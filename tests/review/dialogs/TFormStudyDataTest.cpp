@@ -19,6 +19,7 @@
 #include "TFormAuxConfig.h"
 #include "TFormOpenStudy.h"
 #include "TFormStudyData.h"
+#include "Translation.h"
 
 namespace {
 
@@ -234,6 +235,33 @@ TEST_F(StudyDataDialog, BirthDateTypedWithAFourDigitYear) {
   EXPECT_EQ(birth->date(), QDate(1962, 3, 15));
   EXPECT_EQ(field("edPatientAge")->text(),
             QString::number(TFormStudyData::calendarAge(QDate(1962, 3, 15), QDate::currentDate())));
+}
+
+// The built-in risk factors read in the workstation's language; a name of the user's stays.
+TEST_F(StudyDataDialog, RiskFactorNamesInTheWorkstationsLanguage) {
+  const struct {
+    const char* language;
+    const char* hypertension;
+    const char* infarction;
+  } cases[] = {
+      {"en", "Hypertension", "Acute myocardial infarction"},
+      {"it", "Ipertensione", "Infarto miocardico acuto"},
+      {"pt", "Hipertensão", "Infarto agudo do miocárdio"},
+  };
+  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const i18n::LanguageSwitch language(c.language, "default");
+    dialog->setRiskFactors({{"Hipertensión", 0, ""}, {"Infarto Agudo de Miocardio", -1, ""}, {"Apnea", 1, ""}});
+    const auto* list = field<QTableWidget>("lvRisks");
+    EXPECT_EQ(list->item(0, 0)->text(), QString::fromUtf8(c.hypertension));
+    EXPECT_EQ(list->item(1, 0)->text(), QString::fromUtf8(c.infarction));
+    EXPECT_EQ(list->item(2, 0)->text(), "Apnea");
+  }
+  i18n::setLocaleFolder({});
+  std::vector<RiskFactorData> table;
+  dialog->getRiskFactors(table);
+  EXPECT_EQ(table[0].name, "Hipertensión");  // stored as written
 }
 
 TEST_F(StudyDataDialog, BirthDateLeftAtTodayAsksAndNoReturnsToTheData) {

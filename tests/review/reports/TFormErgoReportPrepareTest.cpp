@@ -131,7 +131,7 @@ TEST_F(ErgoReportPrepareTest, EnglishReportRestoresTheLanguage) {
   EXPECT_TRUE(pages[0].has("Results"));
   EXPECT_TRUE(pages[0].has("Smoking"));
   EXPECT_TRUE(pages[0].has("Yes"));
-  EXPECT_TRUE(pages[1].has("1º Rest"));
+  EXPECT_TRUE(pages[1].has("Rest 1"));
   EXPECT_FALSE(pages[0].has("Resultados"));
   EXPECT_EQ(i18n::language(), "it");
   EXPECT_EQ(i18n::textDomain(), "default");

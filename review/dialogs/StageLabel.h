@@ -1,0 +1,7 @@
+#pragma once
+// The label of a stage counted within its phase: the number and the phase's name, already
+// translated, through the catalogue's pattern ("2º Esfuerzo", "Exercise 2").
+#include <string>
+#include <string_view>
+
+std::string stageLabel(int number, std::string_view phaseName);
