@@ -27,6 +27,12 @@ std::string beatTypeLabel(unsigned code) {
   }
 }
 
+std::string beatTypeColorName(int type) {
+  static const std::array<const char*, TBeatClassification::basicTypeCount> names = {
+      "Normal", "Ventricular", "", "Supra ventricular", "Indeterminado"};
+  return type >= 0 && type < TBeatClassification::basicTypeCount ? names[type] : "";
+}
+
 BasicTypeLabels usableBasicTypeLabels(const BasicTypeLabels& translated) {
   bool usable = true;
   for (size_t i = 0; i < translated.size(); ++i) {

@@ -12,6 +12,11 @@ using BasicTypeLabels = std::array<std::string, TBeatClassification::basicTypeCo
 // The translation of the code's message id in the current language; empty above 4.
 std::string beatTypeLabel(unsigned code);
 
+// The name of a basic type's entry in the colour tables, whatever the language: "Normal",
+// "Ventricular", "Supra ventricular" and "Indeterminado" (other); empty for fusion and
+// codes outside 0..4.
+std::string beatTypeColorName(int type);
+
 // The labels as given when the vocabulary can hold them all (non-empty, within the label
 // length, no two equal without regard to case); otherwise the five message ids.
 BasicTypeLabels usableBasicTypeLabels(const BasicTypeLabels& translated);

@@ -35,6 +35,11 @@ std::optional<QColor> ColorCodeTable::color(const std::string& name) const {
   return color;
 }
 
+QColor ColorCodeTable::visibleColor(const std::string& name, const QColor& background) const {
+  const QColor entry = color(name).value_or(background);
+  return entry == background ? colorFromCode(0x808080) : entry;
+}
+
 std::vector<std::string> ColorCodeTable::lines() const {
   std::vector<std::string> result;
   for (const auto& [name, value] : entries) result.push_back(name + "=" + value);

@@ -22,6 +22,10 @@ class ColorCodeTable {
   std::optional<std::string> text(const std::string& name) const;
   // The entry's colour; nullopt when the entry is missing or not a whole number.
   std::optional<QColor> color(const std::string& name) const;
+  // The colour of a label or a faint line drawn over `background`: the entry's colour, or
+  // the default grey 0x808080 when the entry is missing, not a number or the background's
+  // own colour (a colour group may give the background's colour, which would hide it).
+  QColor visibleColor(const std::string& name, const QColor& background) const;
   // The lines "name=value" in table order.
   std::vector<std::string> lines() const;
 

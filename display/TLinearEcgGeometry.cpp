@@ -64,14 +64,28 @@ int TLinearEcgGeometry::stripCentre(int k) const {
   return static_cast<int>(pxPerMv() * 0.1 * verticalOffset + strip / 2) + k * strip;
 }
 
+namespace {
+
+// Resolution steps to pixels: a shift by the signal's resolution, kept within what a 64-bit
+// value can be shifted by (a stored resolution may hold anything).
+int64_t dropResolution(int64_t value, const TSignal& signal) {
+  return value >> std::clamp(signal.getResolution(), 0, 62);
+}
+
+}  // namespace
+
 int TLinearEcgGeometry::sampleRow(int centre, int deviation) const {
   const int64_t scaled = (static_cast<int64_t>(deviation) * gain()) >> 8;
-  return centre - static_cast<int>((pxPerMv() * scaled) >> signal->getResolution());
+  return centre - static_cast<int>(dropResolution(pxPerMv() * scaled, *signal));
 }
 
 int TLinearEcgGeometry::valueRow(int centre, double value, double reference) const {
   const auto scaled = static_cast<int64_t>(pxPerMv() * (value - reference) * gain() / 256);
-  return centre - static_cast<int>(scaled >> signal->getResolution());
+  return centre - static_cast<int>(dropResolution(scaled, *signal));
+}
+
+int TLinearEcgGeometry::gapMarkHalf() const {
+  return static_cast<int>(dropResolution(static_cast<int64_t>(pxPerMv()) * 128, *signal));
 }
 
 int TLinearEcgGeometry::nameRow(int k) const {
@@ -136,7 +150,7 @@ double TLinearEcgGeometry::caliperMilliseconds(int dx) const {
 }
 
 double TLinearEcgGeometry::caliperMillivolts(int dy) const {
-  return std::abs(dy) / (0.4 * pps() * widthUnit / heightUnit);
+  return std::abs(dy) / millivoltRows();
 }
 
 long TLinearEcgGeometry::prematurityColor(double rr, double meanRr) {

@@ -62,8 +62,13 @@ class TLinearEcgGeometry {
   int width() const { return W; }
   int height() const { return H; }
 
-  bool getVisibleChannel(int channel) const { return visible[channel]; }
-  void setVisibleChannel(int channel, bool shown) { visible[channel] = shown; }
+  // Channels outside 0..15 are never shown and cannot be set.
+  bool getVisibleChannel(int channel) const {
+    return channel >= 0 && channel < maxChannels && visible[channel];
+  }
+  void setVisibleChannel(int channel, bool shown) {
+    if (channel >= 0 && channel < maxChannels) visible[channel] = shown;
+  }
   // Shown leads below the signal's channel count; 0 without a signal.
   int visibleChannelCount() const;
   // Channel indices of the strips, top to bottom.
@@ -77,6 +82,9 @@ class TLinearEcgGeometry {
   EcgPaper paper() const { return EcgPaper(W, H, viewTime, widthUnit, heightUnit); }
   // 10 mm in pixels: the height of 1 mV at 10 mm/mV.
   int pxPerMv() const;
+  // Rows of 1 mV on the trace at the chosen gain: the calibration pulse's height and the
+  // caliper's unit.
+  double millivoltRows() const { return pxPerMv() / heightUnit; }
   // Amplitude factor: the physical range x 256 / heightUnit.
   int gain() const;
 
@@ -93,6 +101,8 @@ class TLinearEcgGeometry {
   int sampleRow(int centre, int deviation) const;
   // Row of an interpolated value and reference.
   int valueRow(int centre, double value, double reference) const;
+  // Half the height of a gap mark: 128 resolution steps.
+  int gapMarkHalf() const;
   // Top of the name of strip k: 10 px below the strip's top, moved with the traces.
   int nameRow(int k) const;
 

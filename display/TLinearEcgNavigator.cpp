@@ -75,6 +75,21 @@ void TLinearEcgNavigator::backward() {
     setStartTime(0.0);
 }
 
+// A span in five redrawn steps of a fifth, while the view can move that way; at the
+// recording's ends it cannot, and the picture is redrawn once for the new selection.
+void TLinearEcgNavigator::page(int direction) {
+  const double d = geometry.getSignal()->getDuration();
+  const auto canMove = [&] {
+    return direction > 0 ? geometry.startTime + geometry.getViewDuration() <= d : geometry.startTime > 0;
+  };
+  if (!canMove()) {
+    changed();
+    return;
+  }
+  for (int i = 0; i < 5 && canMove(); ++i)
+    setStartTime(geometry.startTime + direction * 0.2 * geometry.getViewDuration());
+}
+
 // The keys keep fixed the time half the nominal view time from the left edge, the wheel
 // the centre of the picture.
 void TLinearEcgNavigator::zoom(double factor, bool pictureCentre) {
@@ -121,13 +136,11 @@ bool TLinearEcgNavigator::key(Key key) {
       break;
     case Key::pageDown:
       if (selecting() && beatList->findLastBeatBefore(geometry.startTime + 2 * span, beat)) select(beat.id);
-      for (int i = 0; i < 5 && geometry.startTime + geometry.getViewDuration() <= d; ++i)
-        setStartTime(geometry.startTime + 0.2 * geometry.getViewDuration());
+      page(+1);
       break;
     case Key::pageUp:
       if (selecting() && beatList->findFirstBeatAfter(geometry.startTime - span, beat)) select(beat.id);
-      for (int i = 0; i < 5 && geometry.startTime > 0; ++i)
-        setStartTime(geometry.startTime - 0.2 * geometry.getViewDuration());
+      page(-1);
       break;
     case Key::home:
       setStartTime(0.0);

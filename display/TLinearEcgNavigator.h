@@ -53,6 +53,7 @@ class TLinearEcgNavigator {
   double step() const;
   void forward();
   void backward();
+  void page(int direction);
   void zoom(double factor, bool pictureCentre);
   void select(int id);
   bool selecting() const { return selectMode && beatList; }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "BeatTypeLabels.h"
 #include "ClockTime.h"
 #include "ColorCode.h"
 #include "TBeatClassification.h"
@@ -103,6 +104,11 @@ QColor TLinearEcgPainter::color(const char* name, const QColor& fallback) const 
   return scene.colors->color(name).value_or(fallback);
 }
 
+QColor TLinearEcgPainter::labelColor(const char* name) const {
+  static const ColorCodeTable none;
+  return (scene.colors ? *scene.colors : none).visibleColor(name, scene.backgroundColor);
+}
+
 void TLinearEcgPainter::paint(QPainter& painter, const Options& options) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -160,6 +166,18 @@ void TLinearEcgPainter::drawSelection(QPainter& painter, bool focused) {
   }
 }
 
+// The entry under the class's translated type label, else the one under the type's fixed
+// name, so that every language colours the same classes.
+std::optional<QColor> TLinearEcgPainter::classColor(const TBeatClass& beatClass) const {
+  const std::string& label = beatClass.getLabel();
+  for (const std::string& name : {label.substr(0, label.find('/')), beatTypeColorName(beatClass.getType())}) {
+    const auto text = scene.colors->text(name);
+    QColor parsed;
+    if (!name.empty() && text && !text->empty() && parseColorCode(*text, parsed)) return parsed;
+  }
+  return std::nullopt;
+}
+
 std::vector<QColor> TLinearEcgPainter::beatColors() const {
   std::vector<QColor> colors(std::max(g.width(), 0));
   if (!scene.beatList || !g.getSignal()) return colors;
@@ -172,12 +190,7 @@ std::vector<QColor> TLinearEcgPainter::beatColors() const {
       QColor beatColor = scene.signalColor;
       TBeatClass* beatClass =
           scene.classification && beat.classId != 0 ? scene.classification->getClass(beat.classId) : nullptr;
-      if (beatClass && scene.colors) {
-        const std::string& label = beatClass->getLabel();
-        const auto classColor = scene.colors->text(label.substr(0, label.find('/')));
-        QColor parsed;
-        if (classColor && !classColor->empty() && parseColorCode(*classColor, parsed)) beatColor = parsed;
-      }
+      if (beatClass && scene.colors) beatColor = classColor(*beatClass).value_or(beatColor);
       const auto [left, right] = g.beatColumns(beat.time, beat.duration);
       for (int x = std::max(left, 0); x < std::min(right, g.width()); ++x) colors[x] = beatColor;
     }
@@ -221,15 +234,18 @@ void TLinearEcgPainter::drawCompressed(QPainter& painter, const std::vector<QCol
 void TLinearEcgPainter::drawCalibration(QPainter& painter, int centre, int firstColumn) {
   const int W = g.width();
   const double cw = 0.2 * g.pps();
-  const int K = static_cast<int>(g.gain() * g.majorStep()) >> g.getSignal()->getResolution();
+  // 1 mV at the trace's own scale, whatever the amplifier's range.
+  const int rows = static_cast<int>(std::lround(g.millivoltRows()));
+  const int low = centre + rows / 2;
+  const int high = low - rows;
   const int rise = W - static_cast<int>(0.75 * cw);
   const int fall = W - static_cast<int>(0.25 * cw);
   painter.setPen(QPen(scene.signalColor, 0));
-  int level = centre + K;
+  int level = low;
   std::vector<QPoint> points;
   for (int x = firstColumn; x < W; ++x) {
     if (x == rise || x == fall) {
-      const int to = x == rise ? centre - K : centre + K;
+      const int to = x == rise ? high : low;
       painter.drawLine(x, level, x, to);
       level = to;
     }
@@ -239,7 +255,7 @@ void TLinearEcgPainter::drawCalibration(QPainter& painter, int centre, int first
 }
 
 void TLinearEcgPainter::drawGapMark(QPainter& painter, int x, Qt::PenStyle style) {
-  const int half = (g.pxPerMv() * 128) >> g.getSignal()->getResolution();
+  const int half = g.gapMarkHalf();
   painter.setPen(QPen(colorFromCode(128), 0, style));
   for (int k = 0; k < static_cast<int>(traces.leads().size()); ++k) {
     const int yc = g.stripCentre(k);
@@ -298,7 +314,7 @@ void TLinearEcgPainter::drawTimeLabels(QPainter& painter) {
   QFont font = painter.font();
   font.setBold(true);
   painter.setFont(font);
-  painter.setPen(color("TimeLabel", QColor(0x80, 0x80, 0x80)));
+  painter.setPen(labelColor("TimeLabel"));
   const QFontMetrics metrics = painter.fontMetrics();
   const int tw = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
   const int th = metrics.height();
@@ -316,7 +332,7 @@ void TLinearEcgPainter::drawNameLabels(QPainter& painter) {
   QFont font = painter.font();
   font.setBold(true);
   painter.setFont(font);
-  painter.setPen(color("NameLabel", QColor(0x80, 0x80, 0x80)));
+  painter.setPen(labelColor("NameLabel"));
   int k = 0;
   for (int channel : g.visibleChannels()) {
     const std::string& name = g.getSignal()->getChannel(channel)->getName();

@@ -6,12 +6,14 @@
 // belongs to the screen (band, selection box, focus frame).
 #include <QColor>
 
+#include <optional>
 #include <vector>
 
 #include "ColorCodeTable.h"
 #include "TLinearEcgGeometry.h"
 
 class QPainter;
+class TBeatClass;
 class TBeatClassification;
 class TBeatList;
 class TLinearEcgTraces;
@@ -63,6 +65,9 @@ class TLinearEcgPainter {
 
  private:
   QColor color(const char* name, const QColor& fallback) const;
+  std::optional<QColor> classColor(const TBeatClass& beatClass) const;
+  // A text's colour: grey where the entry is missing or equals the background.
+  QColor labelColor(const char* name) const;
   void drawHighlight(QPainter& painter);
   void drawSelection(QPainter& painter, bool focused);
   void drawTraces(QPainter& painter);

@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "ClockTime.h"
-#include "NumberSteps.h"
 #include "TrendSeries.h"
 
 TMinMaxTrendGraphic::TMinMaxTrendGraphic(QWidget* parent) : TrendPanel(parent) {
@@ -77,9 +76,8 @@ void TMinMaxTrendGraphic::render(QPainter& painter, const QRect& area) {
       }
       if (window_.start <= selectedTime_ && selectedTime_ <= window_.end)
         drawMarker(painter, scale,
-                   QString::fromStdString(formatClockTime(selectedTime_) + " -> " +
-                                          formatFloat(numberFormat(), selectedLow_) + " / " +
-                                          formatFloat(numberFormat(), selectedHigh_)));
+                   QString::fromStdString(formatClockTime(selectedTime_) + " -> ") + valueText(selectedLow_) +
+                       QStringLiteral(" / ") + valueText(selectedHigh_));
     }
   }
   painter.restore();

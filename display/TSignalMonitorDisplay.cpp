@@ -34,10 +34,10 @@ TSignalMonitorDisplay::TSignalMonitorDisplay(QWidget* parent)
 }
 
 TSignalMonitorDisplay::Colors TSignalMonitorDisplay::colors() const {
-  // A removed "WeakSignal" or "NameLabel" entry draws in its initial grey.
-  const QColor grey = colorFromCode(0x808080);
-  return {colorFromCode(backgroundColor), colorFromCode(gridColor), colorFromCode(signalColor),
-          colorCodes.color("WeakSignal").value_or(grey), colorCodes.color("NameLabel").value_or(grey)};
+  // Lead names are written on a white box, the sweep line on the background.
+  const QColor background = colorFromCode(backgroundColor);
+  return {background, colorFromCode(gridColor), colorFromCode(signalColor),
+          colorCodes.visibleColor("WeakSignal", background), colorCodes.visibleColor("NameLabel", Qt::white)};
 }
 
 void TSignalMonitorDisplay::setSignal(TSignal* s) {

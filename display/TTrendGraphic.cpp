@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "ClockTime.h"
-#include "NumberSteps.h"
 #include "TrendSeries.h"
 
 TTrendGraphic::TTrendGraphic(QWidget* parent) : TrendPanel(parent) {
@@ -83,8 +82,7 @@ void TTrendGraphic::render(QPainter& painter, const QRect& area) {
   if (window_.length() > 0 && window_.start <= selectedTime_ && selectedTime_ <= window_.end) {
     painter.setFont(axisFont());
     drawMarker(painter, scale,
-               QString::fromStdString(formatClockTime(selectedTime_) + " -> " +
-                                      formatFloat(numberFormat(), selectedValue_)));
+               QString::fromStdString(formatClockTime(selectedTime_) + " -> ") + valueText(selectedValue_));
   }
   painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "TrendPanel.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -94,6 +95,18 @@ void TrendPanel::shadeBands(QPainter& painter, const TrendScale& scale) const {
   }
 }
 
+QString TrendPanel::valueText(double value) const {
+  const QLocale locale;
+  QString text = QString::fromStdString(formatFloat(numberFormat_, value));
+  for (QChar& c : text) {
+    if (c == u'.')
+      c = locale.decimalPoint().front();
+    else if (c == u',')
+      c = locale.groupSeparator().front();
+  }
+  return text;
+}
+
 void TrendPanel::drawValueGrid(QPainter& painter, const TrendScale& scale,
                                const TrendScale::Grid& grid) const {
   const QFontMetrics metrics(painter.font(), painter.device());
@@ -103,7 +116,7 @@ void TrendPanel::drawValueGrid(QPainter& painter, const TrendScale& scale,
     painter.drawLine(scale.plot().left - 10, line.pixel, scale.plot().right, line.pixel);
     painter.setPen(Qt::black);
     painter.drawText(scale.valueBand().left, line.pixel - lineHeight / 2 + metrics.ascent(),
-                     QString::fromStdString(formatFloat(numberFormat_, line.at)));
+                     valueText(line.at));
   }
 }
 

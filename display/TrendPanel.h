@@ -35,6 +35,8 @@ class TrendPanel : public QWidget {
   double timeScaleInterval() const { return timeScaleInterval_; }
   double valueScaleInterval() const { return valueScaleInterval_; }
   const std::string& numberFormat() const { return numberFormat_; }
+  // A value in the number format with the workstation's decimal and group separators.
+  QString valueText(double value) const;
   QColor color() const { return color_; }
   QString title() const { return title_; }
   double selectedTime() const { return selectedTime_; }

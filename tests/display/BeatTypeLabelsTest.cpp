@@ -54,19 +54,6 @@ class BeatTypeLabelsTest : public ::testing::Test {
   std::string savedLanguage;
 };
 
-// Restores the texts that the other tests of the process build classes with.
-struct RestoreStartupTexts {
-  ~RestoreStartupTexts() {
-    for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
-      if (*TBeatClassification::getBasicTypeLabel(type) != basicTexts[type])
-        TBeatClassification::setBasicTypeLabel(type, basicTexts[type]);
-    TBeatClassification::rrUndeterminedLabel = "RR indeterminado";
-    TBeatClassification::rrPrematureLabel = "RR prematuro";
-    TBeatClassification::rrCompensatoryLabel = "RR compensatorio";
-    TBeatClassification::rrNormalLabel = "RR normal";
-  }
-};
-
 TEST_F(BeatTypeLabelsTest, LabelsComeFromTheTypeLabelsDomain) {
   typeLabels("en", {{"%N", "N"}, {"%V", "V"}, {"%F", "F"}, {"%S", "S"}, {"%U", "Q"}});
   writeCatalogue(locale / "en" / "LC_MESSAGES" / "default.mo", {{"%F", "wrong domain"}});

@@ -36,15 +36,16 @@ class MemoryBeatList : public TBeatList {
   std::vector<TBeat> beats;
 };
 
-// `seconds` of `channels` leads at 250 Hz, 10-bit samples over -2.5..2.5 mV (one step is
-// 1/204.8 mV); every lead carries `wave` (mV) of the time.
+// `seconds` of `channels` leads at 250 Hz, 10-bit samples over -range..range mV (one step
+// is 1/204.8 mV at the default 2.5); every lead carries `wave` (mV) of the time.
 template <typename Wave>
-std::unique_ptr<TBufferedSignal<short>> makeSignal(double seconds, int channels, Wave wave) {
+std::unique_ptr<TBufferedSignal<short>> makeSignal(double seconds, int channels, Wave wave,
+                                                   double range = 2.5) {
   const int n = static_cast<int>(seconds * 250);
   const int block = 4096;
   auto signal =
       std::make_unique<TBufferedSignal<short>>(block, ((n + block - 1) / block + 1) * block, channels, 250);
-  signal->setRange(-2.5, 2.5);
+  signal->setRange(-range, range);
   signal->setResolution(10);
   static const char* const names[] = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1", "V2",
                                       "V3", "V4", "V5",  "V6",  "CM5", "X1",  "X2", "X3"};
@@ -52,7 +53,8 @@ std::unique_ptr<TBufferedSignal<short>> makeSignal(double seconds, int channels,
   std::vector<std::vector<short>> data(channels, std::vector<short>(n));
   std::vector<const short*> pointers;
   for (int c = 0; c < channels; ++c) {
-    for (int i = 0; i < n; ++i) data[c][i] = static_cast<short>(std::lround(wave(i / 250.0, c) * 204.8));
+    for (int i = 0; i < n; ++i)
+      data[c][i] = static_cast<short>(std::lround(wave(i / 250.0, c) * 512 / range));
     pointers.push_back(data[c].data());
   }
   signal->appendChannels(pointers.data(), n);

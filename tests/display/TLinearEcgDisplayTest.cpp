@@ -143,6 +143,31 @@ TEST_F(TLinearEcgDisplayTest, ArrowsAndPagingSelectInSelectionMode) {
   EXPECT_DOUBLE_EQ(display->getStartTime(), 10);
 }
 
+// At the recording's ends the view cannot move: paging used to select a beat without a
+// redraw, so the box stood on the beat selected before, which a beat edit then missed.
+TEST_F(TLinearEcgDisplayTest, PagingAtTheEndsRedrawsTheBoxOnTheNewSelection) {
+  attach();
+  display->setSelectMode(true);
+  struct Case {
+    double start;
+    int click;  // a column of the beat selected first
+    Qt::Key key;
+    int selected;
+  };
+  for (const Case& c : {Case{51, 75, Qt::Key_PageDown, 74}, Case{0, 455, Qt::Key_PageUp, 0}}) {
+    SCOPED_TRACE(c.key == Qt::Key_PageDown ? "Page Down at the end" : "Page Up at the start");
+    display->setStartTime(c.start);
+    QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(c.click, 100));
+    ASSERT_NE(display->getSelectedBeatId(), c.selected);
+    QTest::keyClick(display, c.key);
+    EXPECT_EQ(display->getSelectedBeatId(), c.selected);
+    EXPECT_DOUBLE_EQ(display->getStartTime(), c.start);
+    const QImage shown = display->picture();
+    display->updateGraphic();
+    EXPECT_EQ(shown, display->picture());
+  }
+}
+
 // The caliper used to read 1000.50 ms. and 1.50 mV. for 100 px and 40 px at 100 px/s.
 TEST_F(TLinearEcgDisplayTest, CaliperDragShowsUnbiasedReadings) {
   attach();

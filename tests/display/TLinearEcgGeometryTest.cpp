@@ -168,6 +168,28 @@ TEST(TLinearEcgGeometryTest, CaliperReadsWithoutBias) {
   EXPECT_DOUBLE_EQ(g.caliperMillivolts(40), 0.5);
 }
 
+// The caliper divided by 0.4 px/s x 1 s untruncated, the trace by the truncated pixels per
+// millivolt: a 1 mV deflection read 0.98 mV at 1020 px.
+TEST(TLinearEcgGeometryTest, CaliperReadsTheTracesOwnMillivolt) {
+  auto signal = flatSignal(60, 1);  // 204.8 steps a millivolt
+  for (int width = 1000; width < 1100; ++width) {
+    const auto g = geometryFor(signal.get(), width, 600, 10);
+    const int deflection = g.sampleRow(300, 0) - g.sampleRow(300, 205);
+    EXPECT_NEAR(g.caliperMillivolts(deflection), 1.0, 0.005) << width << " px";
+  }
+}
+
+TEST(TLinearEcgGeometryTest, ChannelsOutsideTheSixteenAreIgnored) {
+  auto signal = flatSignal(60, 3);
+  auto g = geometryFor(signal.get(), 1000, 600, 10);
+  for (int channel : {-1, 16, 17}) {
+    g.setVisibleChannel(channel, true);
+    EXPECT_FALSE(g.getVisibleChannel(channel)) << channel;
+  }
+  EXPECT_EQ(g.height(), 600);
+  EXPECT_EQ(g.visibleChannelCount(), 3);
+}
+
 TEST(TLinearEcgGeometryTest, PrematurityRunsFromDarkGreenToRed) {
   struct Case {
     double rr, meanRr;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "BeatTypeLabels.h"
 #include "ColorCode.h"
 #include "StartupLabels.h"
 #include "StripFixtures.h"
@@ -14,6 +15,7 @@
 #include "TRawFileBeatClassification.h"
 #include "TempDir.h"
 #include "TestApplication.h"
+#include "Translation.h"
 
 namespace {
 
@@ -99,6 +101,111 @@ TEST_F(TLinearEcgPictureTest, BeatsTakeTheColourOfTheirClass) {
   EXPECT_EQ(count(image, red, 0, 50, 0, 300), 0);
   beats.deleteBeat(1);  // a deleted beat keeps the signal colour
   EXPECT_EQ(count(paint(1000, 300), red, 130, 140, 0, 300), 0);
+}
+
+// Supraventricular and "other" classes were never coloured, whose entries are named
+// "Supra ventricular" and "Indeterminado" unlike their labels, nor in Italian the
+// ventricular ones: the entry under the translated label wins, the fixed name serves else.
+TEST_F(TLinearEcgPictureTest, BeatsTakeTheColourOfTheirTypeInEveryLanguage) {
+  const RestoreStartupTexts restore;
+  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  scene.showAnnotations = false;
+  scene.gridColor = scene.backgroundColor;
+  const QColor teal(0, 128, 128), red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0), black(0, 0, 0);
+  const QColor byType[] = {teal, red, black, blue, green};  // fusion: no entry, the signal's colour
+  for (const char* language : {"es", "en", "it", "pt"}) {
+    SCOPED_TRACE(language);
+    const i18n::LanguageSwitch use(language, "default");
+    setStartupLabels();
+    TempDir dir;
+    TRawFileBeatClassification classes(signal.get(), &beats, (dir / "1.class").string(), 1);
+    for (int type = 0; type < 5; ++type)
+      classes.createClass(type + 1)->setLabel(type, type == 4 ? "RR prematuro" : "");
+    for (int i = 0; i < beats.getCount(); ++i) beats.beats[i].classId = i % 5 + 1;
+    scene.classification = &classes;
+    ColorCodeTable table({{"Normal", 0x808000},
+                          {"Ventricular", 255},
+                          {"Supra ventricular", 0xFF0000},
+                          {"Indeterminado", 0x00FF00}});
+    scene.colors = &table;
+    QImage image = paint(1000, 300);  // beat i covers columns 50 + 80 i .. + 10
+    for (int i = 0; i < 10; ++i)
+      EXPECT_GT(count(image, byType[i % 5], 50 + 80 * i, 60 + 80 * i, 0, 300), 0) << "beat " << i;
+    table.set(beatTypeLabel(3), 0x00FFFF);  // an entry under the translated label wins
+    image = paint(1000, 300);
+    EXPECT_GT(count(image, QColor(255, 255, 0), 50 + 80 * 3, 60 + 80 * 3, 0, 300), 0);
+    EXPECT_EQ(count(image, blue, 0, 1000, 0, 300), 0);
+  }
+  i18n::setLocaleFolder({});
+}
+
+// The colour group of a new data folder gives names and clock labels the background's
+// white; they are drawn in grey then, like a missing entry.
+TEST_F(TLinearEcgPictureTest, NamesAndClockLabelsInTheBackgroundsColourAreDrawnGrey) {
+  scene.beatList = nullptr;
+  scene.gridColor = scene.backgroundColor;
+  const QColor grey(128, 128, 128);
+  struct Case {
+    QColor background;
+    long label;
+  };
+  for (const Case& c : {Case{QColor(255, 255, 255), 16777215}, Case{QColor(0, 0, 0), 0}}) {
+    scene.backgroundColor = c.background;
+    colors.set("NameLabel", c.label);
+    colors.set("TimeLabel", c.label);
+    const QImage image = paint(1000, 300);  // strips of 100 rows; clock labels at the bottom
+    for (int k = 0; k < 3; ++k)
+      EXPECT_GT(count(image, grey, 0, 40, 100 * k + 10, 100 * k + 30), 5) << "name " << k;
+    EXPECT_GT(count(image, grey, 0, 1000, 270, 300), 50) << "clock labels";
+  }
+}
+
+// The pulse used to follow the amplifier's range: 1.25 mV high at +-2.5 mV.
+TEST_F(TLinearEcgPictureTest, CalibrationPulseIsOneMillivoltOfTheTraceAtEveryRange) {
+  scene.beatList = nullptr;
+  scene.gridColor = scene.backgroundColor;
+  struct Case {
+    double range, heightUnit;
+    int width;
+  };
+  std::vector<std::unique_ptr<TBufferedSignal<short>>> leads;
+  for (const Case& c : {Case{2.0, 1.0, 1000}, Case{2.5, 1.0, 1000}, Case{2.5, 1.0, 1020},
+                        Case{2.5, 0.5, 1130}, Case{5.0, 2.0, 1000}}) {
+    SCOPED_TRACE(testing::Message() << "+-" << c.range << " mV, height unit " << c.heightUnit << ", "
+                                    << c.width << " px");
+    leads.push_back(makeSignal(60, 1, spikes, c.range));  // kept: a new signal at a freed one's address
+    geometry.setSignal(leads.back().get());               // would pass for it in the samples' cache
+    geometry.heightUnit = c.heightUnit;
+    const QImage image = paint(c.width, 300);
+    const int pulseStart = c.width - static_cast<int>(0.2 * geometry.pps());
+    const auto height = [&](int x0, int x1) {
+      int top = 300, bottom = -1;
+      for (int y = 0; y < 300; ++y)
+        if (count(image, QColor(0, 0, 0), x0, x1, y, y + 1) > 0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      return bottom - top;
+    };
+    const int spike = height(0, pulseStart - 1);  // a 1 mV deflection
+    EXPECT_NEAR(height(pulseStart + 1, c.width), spike, 1);
+    EXPECT_GT(spike, 15);
+  }
+}
+
+// A stored resolution of 70 used to be a shift beyond the integer's width.
+TEST_F(TLinearEcgPictureTest, AnOutsizedResolutionDrawsAFlatTraceOnTheStripsCentre) {
+  scene.beatList = nullptr;
+  scene.gridColor = scene.backgroundColor;
+  auto lead = makeSignal(60, 1, spikes);
+  lead->setResolution(70);
+  geometry.setSignal(lead.get());
+  const QImage image = paint(1000, 300);  // one strip centred on row 150; the pulse from 980
+  int traced = 0;
+  for (int x = 0; x < 975; ++x) traced += count(image, QColor(0, 0, 0), x, x + 1, 148, 153) > 0;
+  EXPECT_EQ(traced, 975);
+  EXPECT_EQ(countOther(image, scene.backgroundColor, 30, 975, 0, 140), 0);  // the name at 5 .. 15
+  EXPECT_EQ(countOther(image, scene.backgroundColor, 0, 975, 160, 260), 0);
 }
 
 // The first beat has no RR: it used to get a red (premature) mark, an RR line drawn

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "MonitorSignal.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
 #include "TestApplication.h"
 
 namespace {
@@ -147,6 +149,32 @@ TEST_F(SignalMonitorDisplay, ColourCodes) {
   // Without the entry the sweep line keeps its grey.
   monitor.setColorCode("WeakSignal", -1);
   EXPECT_EQ(monitor.picture().pixelColor(99 * 1400 / 1250, 120), QColor(0x80, 0x80, 0x80));
+}
+
+// The colour group of a new data folder gives the names and the sweep line the white of its
+// background: the monitors showed empty white boxes and no sweep line.
+TEST_F(SignalMonitorDisplay, AFreshDataFoldersColourGroupShowsNamesAndSweepInGrey) {
+  TempDir folder;
+  TVclErgoDatabase database(folder / "data", folder / "DB.ini");
+  const EcgColorData* group = database.findColorGroup("default");
+  ASSERT_TRUE(group);
+  for (const std::string& line : group->colorBase) {
+    const auto equals = line.find('=');
+    monitor.setColorCode(line.substr(0, equals), std::stol(line.substr(equals + 1)));
+  }
+  ASSERT_EQ(monitor.getColorCodes().text("NameLabel"), "16777215");
+  signal.add(100, [](int) { return 0; });
+  monitor.setSignal(&signal);
+  monitor.resize(1400, 360);  // expanded: 1250 samples a page on 1400 columns
+  const QImage picture = monitor.picture();
+  const QColor grey(0x80, 0x80, 0x80);
+  EXPECT_EQ(picture.pixelColor(99 * 1400 / 1250, 30), grey);
+  for (int k = 0; k < 3; ++k) {
+    int ink = 0;
+    for (int y = 120 * k; y < 120 * k + 40; ++y)
+      for (int x = 0; x < 40; ++x) ink += picture.pixelColor(x, y) == grey;
+    EXPECT_GT(ink, 5) << "name of strip " << k;
+  }
 }
 
 TEST_F(SignalMonitorDisplay, UpAndDownMoveTheTracesByOneMillimetre) {

@@ -1,3 +1,4 @@
+#include <QLocale>
 #include <QPainter>
 #include <QTest>
 
@@ -76,6 +77,31 @@ TEST_F(TrendChartTest, SelectionTakesThePointAtOrBeforeAndFiresOnEveryNewTime) {
   chart.setSelectedTime(-1);
   EXPECT_DOUBLE_EQ(chart.selectedValue(), 80);
   EXPECT_EQ(selections, 4);
+}
+
+// Labels and readout used to keep "." whatever the workstation's separator.
+TEST_F(TrendChartTest, NumbersTakeTheWorkstationsSeparators) {
+  const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+  struct Case {
+    QLocale locale;
+    const char* format;
+    double value;
+    const char* text;
+  };
+  for (const Case& c : {Case{QLocale::c(), "0.0", 1.25, "1.3"}, Case{spanish, "0.0", 1.25, "1,3"},
+                        Case{spanish, "0", 80, "80"}, Case{spanish, "#,##0.00", 1234.5, "1.234,50"}}) {
+    QLocale::setDefault(c.locale);
+    chart.setNumberFormat(c.format);
+    EXPECT_EQ(chart.valueText(c.value), c.text);
+  }
+  chart.setNumberFormat("0.0");
+  QLocale::setDefault(QLocale::c());
+  showTenMinutes();
+  const QImage point = chart.bitmap();
+  QLocale::setDefault(spanish);
+  chart.updateGraphic();
+  EXPECT_NE(chart.bitmap(), point);
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(TrendChartTest, ClickInThePlotSelectsAndClicksOnTheAxesDoNot) {

@@ -92,6 +92,11 @@ const SceneRegistration ecgEn("study-ecg-view-en", [](const SceneContext& contex
   return ecgScene(context.demo, "en", 3, 6, true);
 });
 
+// Every lead named, over the colour group a new data folder gets.
+const SceneRegistration ecgAll("study-ecg-view-12-leads", [](const SceneContext& context) {
+  return ecgScene(context.demo, "es", 3, 6, false);
+});
+
 // The beat data of a ventricular beat of the bigeminy.
 const SceneRegistration dataEs("beat-data-view", [](const SceneContext& context) {
   const SceneLanguage sceneLanguage("es");

@@ -18,3 +18,17 @@ inline void useStartupLabels() {
   }();
   (void)done;
 }
+
+// Restores the texts that the other tests of the process build classes with, after a test
+// that set the labels of a language.
+struct RestoreStartupTexts {
+  ~RestoreStartupTexts() {
+    for (int type = 0; type < TBeatClassification::basicTypeCount; ++type)
+      if (*TBeatClassification::getBasicTypeLabel(type) != basicTexts[type])
+        TBeatClassification::setBasicTypeLabel(type, basicTexts[type]);
+    TBeatClassification::rrUndeterminedLabel = "RR indeterminado";
+    TBeatClassification::rrPrematureLabel = "RR prematuro";
+    TBeatClassification::rrCompensatoryLabel = "RR compensatorio";
+    TBeatClassification::rrNormalLabel = "RR normal";
+  }
+};
