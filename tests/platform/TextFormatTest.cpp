@@ -14,10 +14,10 @@ struct FormatCase {
 };
 
 TEST(TextFormat, FormatsLikePrintfWithADecimalPointInAnyLocale) {
-  // A locale with a decimal comma, when the machine has one, must not change the text.
+  // A locale with a decimal comma must not change the text.
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous ? previous : "C";
-  std::setlocale(LC_NUMERIC, "es_ES.UTF-8");
+  if (!std::setlocale(LC_NUMERIC, "es_ES.UTF-8")) GTEST_SKIP() << "the es_ES.UTF-8 locale is not installed";
 
   const FormatCase cases[] = {
       {0.0, "0", "0.0", "0.00"},
