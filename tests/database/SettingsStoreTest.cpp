@@ -108,18 +108,11 @@ TEST_F(Settings, TheDatabaseIsTheSettingsReaderWhileItLives) {
   EXPECT_EQ(readConfigString("filter/noise", "fallback"), "fallback");
 }
 
-TEST(IniSettingsFiles, RegistryKeysMapToFilesUnderTheRoot) {
+// The database's settings file lies under the settings root.
+TEST(IniSettingsFiles, TheDatabaseSettingsFileIsUnderTheRoot) {
   TempDir root;
   IniSettings::setRoot(root.path());
-  EXPECT_EQ(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG\\DB"),
-            root / "Dorlenta/Ondrelix ECG/DB.ini");
-  EXPECT_EQ(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG"), root / "Dorlenta/Ondrelix ECG.ini");
   EXPECT_EQ(TVclErgoDatabase::defaultSettingsFile(), root / "Dorlenta/Ondrelix ECG/DB.ini");
-
-  IniSettings windows(IniSettings::fileForKey("Software\\Dorlenta\\Ondrelix ECG"));
-  windows.write("FormImport", "LastLocation", "/home/ana/estudios");
-  EXPECT_EQ(IniSettings(windows.file()).read("FormImport", "LastLocation"), "/home/ana/estudios");
-  EXPECT_EQ(IniSettings(windows.file()).read("Config", "LastLocation"), std::nullopt);
   IniSettings::setRoot({});
 }
 

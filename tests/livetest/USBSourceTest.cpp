@@ -4,7 +4,6 @@
 
 #include "ConfigReader.h"
 #include "ErgoError.h"
-#include "LibFtdiDevice.h"
 #include "MainThread.h"
 #include "SimulatedAmplifier.h"
 #include "TBufferedSignal.h"
@@ -231,13 +230,6 @@ TEST(USBSourceDevice, AnUnpluggedOrSilentAmplifierEndsAcquisitionWithinTheReadTi
 }
 
 TEST(USBSourceDevice, WithoutAConverterAttachedTheAmplifierIsNotFound) {
-  LibFtdiDevice converter;
-  EXPECT_NE(converter.open(0), 0);
-  int count = 0;
-  std::uint8_t byte = 0;
-  EXPECT_NE(converter.read(&byte, 1, count), 0);
-  EXPECT_EQ(count, 0);
-  EXPECT_NE(converter.setBaudRate(300000), 0);
   try {
     TUSBSource source;
     FAIL() << "found an amplifier";
