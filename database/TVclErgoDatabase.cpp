@@ -118,7 +118,7 @@ void TVclErgoDatabase::note(const char* pattern, std::initializer_list<std::stri
 
 std::string TVclErgoDatabase::noteText(const Note& note) {
   const auto& [a, b, c, d] = note.values;
-  return i18n::substitute(i18n::_(note.pattern), {a, b, c, d});
+  return i18n::substitute(i18n::dgettext("default", note.pattern), {a, b, c, d});
 }
 
 std::vector<std::string> TVclErgoDatabase::getNotes() const {
