@@ -10,6 +10,8 @@
 #include <string>
 
 #include "ErgoError.h"
+#include "TextFormat.h"
+#include "Translation.h"
 
 // 0 when the file opens for reading and writing, else the system's reason. A file that
 // opens but that its file object refuses has a damaged content.
@@ -40,4 +42,11 @@ auto named(const std::filesystem::path& file, bool writing, Action action) -> de
   } catch (const ErgoError& error) {
     namedRethrow(error, file, writing ? errno : openError(file));
   }
+}
+
+// Refuses a file that is not the study's own, saying what disagrees.
+[[noreturn]] inline void refuseStudyFile(const std::filesystem::path& file, int study,
+                                         const std::string& what) {
+  throw ErgoError(i18n::substitute(i18n::_("El archivo \"%s\" no es del estudio %s: %s"),
+                                   {file.string(), text::formatInt(study), what}));
 }

@@ -15,6 +15,7 @@
 #include "TXmlFileErgoEventList.h"
 #include "TXmlFileErgoReportData.h"
 #include "TextFormat.h"
+#include "Translation.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ void TVclErgoDatabase::checkAcquisition(const StudyRecord& record) {
   const long long channels = text::parseInt(record.ECGChannels.str()).value_or(0);
   if (channels < 1 || channels > TSignal::maxChannels)
     throw ErgoError(study + " indica \"" + record.ECGChannels.str() + "\" canales; deben ser entre 1 y 16");
+  const long long resolution = text::parseInt(record.ECGResolution.str()).value_or(0);
+  if (resolution < 1 || resolution > 16)
+    throw ErgoError(
+        i18n::substitute(i18n::_("El estudio %s indica una resolución de \"%s\" bits; debe ser entre 1 "
+                                 "y 16."),
+                         {text::formatInt(record.id), record.ECGResolution.str()}));
   const long long rate = text::parseInt(record.ECGSamplingRate.str()).value_or(0);
   if (rate < 1 || rate > INT_MAX)
     throw ErgoError(study + " indica la frecuencia de muestreo \"" + record.ECGSamplingRate.str() +

@@ -94,7 +94,7 @@ void TVclErgoDatabase::writeProtocol(pugi::xml_node element, const TErgoProtocol
 
 void TVclErgoDatabase::loadProtocols() {
   const std::filesystem::path path = file("PROTOCOLS");
-  if (!std::filesystem::exists(path)) writeDefaultProtocols();
+  if (!catalogueExists("PROTOCOLS")) writeDefaultProtocols();
   protocols.clear();
   pugi::xml_document document;
   xmlstore::load(path, document);

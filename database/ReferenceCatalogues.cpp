@@ -6,6 +6,7 @@
 #include "MapCursor.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
+#include "Translation.h"
 #include "XmlStore.h"
 #include "XmlUtil.h"
 
@@ -77,13 +78,13 @@ void TVclErgoDatabase::writeRiskFactorTable(pugi::xml_node element,
 
 void TVclErgoDatabase::loadRiskFactors() {
   const std::filesystem::path path = file("RISKFACTORS");
-  if (!std::filesystem::exists(path)) writeDefaultRiskFactors();
+  if (!catalogueExists("RISKFACTORS")) writeDefaultRiskFactors();
   riskFactors.clear();
   pugi::xml_document document;
   xmlstore::load(path, document);
   if (const int skipped = readRiskFactorTable(document.document_element(), riskFactors))
-    note("Se pasaron por alto " + std::to_string(skipped) +
-         " factores de riesgo de \"RISKFACTORS\" cuyo estado no es un número.");
+    note(i18n::N_("Se pasaron por alto %s factores de riesgo de \"%s\" cuyo estado no es un número."),
+         {std::to_string(skipped), "RISKFACTORS"});
 }
 
 void TVclErgoDatabase::writeDefaultRiskFactors() {
@@ -94,7 +95,7 @@ void TVclErgoDatabase::loadHeadings() {
   headings.clear();
   const std::filesystem::path path = file("HEADINGS");
   try {
-    if (!std::filesystem::exists(path)) createHeadingsFile();
+    if (!catalogueExists("HEADINGS")) createHeadingsFile();
     pugi::xml_document document;
     xmlstore::load(path, document);
     readHeadingTable(document.document_element(), headings);
@@ -137,7 +138,7 @@ void TVclErgoDatabase::saveHeadings() {
 
 void TVclErgoDatabase::loadAcqTemplates() {
   const std::filesystem::path path = file("ACQTEMPLATES");
-  if (!std::filesystem::exists(path)) writeDefaultAcqTemplates();
+  if (!catalogueExists("ACQTEMPLATES")) writeDefaultAcqTemplates();
   acqTemplates.clear();
   pugi::xml_document document;
   xmlstore::load(path, document);
@@ -190,7 +191,7 @@ std::optional<std::string> TVclErgoDatabase::nextAcqTemplateName() {
 
 void TVclErgoDatabase::loadAuxTables() {
   const std::filesystem::path path = file("AUXTABLES");
-  if (!std::filesystem::exists(path)) return;
+  if (!catalogueExists("AUXTABLES")) return;
   pugi::xml_document document;
   xmlstore::load(path, document);
   for (const AuxTable& table : auxTables) {
@@ -215,7 +216,7 @@ void TVclErgoDatabase::saveAuxTables() {
 
 void TVclErgoDatabase::loadColors() {
   const std::filesystem::path path = file("COLORS");
-  if (!std::filesystem::exists(path)) writeDefaultColors();
+  if (!catalogueExists("COLORS")) writeDefaultColors();
   colorGroups.clear();
   pugi::xml_document document;
   xmlstore::load(path, document);

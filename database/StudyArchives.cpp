@@ -15,6 +15,7 @@
 #include <map>
 
 #include "ErgoError.h"
+#include "FileFailure.h"
 #include "FilesMade.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
@@ -304,12 +305,42 @@ int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
   return registerStagedStudy(staging.path(), id) ? id : 0;
 }
 
+void TVclErgoDatabase::renumberStagedStudy(const std::filesystem::path& staging, int id) {
+  const std::filesystem::path document = staging / studyFile(id, ".study").filename();
+  pugi::xml_document study;
+  xmlstore::load(document, study);
+  pugi::xml_node root = study.document_element();
+  (root.attribute("id") ? root.attribute("id") : root.append_attribute("id")) = text::formatInt(id).c_str();
+  xmlstore::save(study, document);
+
+  const std::filesystem::path ecg = staging / studyFile(id, ".ecg").filename();
+  if (!std::filesystem::exists(ecg)) return;
+  pugi::xml_document header;
+  try {
+    xmlstore::parse(readEcgHeaderText(ecg), header);
+  } catch (const XmlParseError&) {
+    return;
+  }
+  for (const char* name : {"studyID", "patientID"}) {
+    pugi::xml_node element = firstElement(header.document_element(), name);
+    if (!element) element = header.document_element().append_child(name);
+    element.text().set(text::formatInt(id).c_str());
+  }
+  const std::string text = xmlstore::text(header);
+  if (text.size() >= ecgHeaderSize) return;
+  const auto signal = named(ecg, false, [&] {
+    return std::make_unique<TRawFileSignal<short>>(ecg.string(), 1, 1, ecgHeaderSize, 0);
+  });
+  writeEcgHeader(*signal, text);
+}
+
 bool TVclErgoDatabase::registerStagedStudy(const std::filesystem::path& staging, int id) {
   StudyRecord record;
   if (!readStudyFile(staging / studyFile(id, ".study").filename(), record)) return false;
   record.id = id;
   record.patientId = id;
   checkAcquisition(record);
+  renumberStagedStudy(staging, id);
   PatientRecord patient;
   const std::filesystem::path ecg = staging / studyFile(id, ".ecg").filename();
   const bool hasPatient = std::filesystem::exists(ecg) && readPatientFromEcgHeader(ecg, patient);

@@ -6,6 +6,7 @@
 
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
+#include "Translation.h"
 #include "XmlStore.h"
 #include "XmlUtil.h"
 
@@ -70,15 +71,14 @@ std::vector<std::filesystem::path> filesWithExtension(const std::filesystem::pat
   return found;
 }
 
-std::string skipNote(const std::string& where, const std::string& what) {
-  return "Se pasó por alto una entrada de \"" + where + "\": " + what + " no es un número.";
-}
+constexpr const char* skippedEntryNote =
+    i18n::N_("Se pasó por alto una entrada de \"%s\": su número \"%s\" no es un número.");
 
 // Reads the entries of an index catalogue in file order; an entry whose number does
-// not read is passed over with a note.
+// not read is passed over, its number given to `skipped`.
 template <class Record, class Note>
 void readIndex(const std::filesystem::path& path, const char* entryName,
-               bool (*read)(pugi::xml_node, Record&), std::vector<Record>& index, Note note) {
+               bool (*read)(pugi::xml_node, Record&), std::vector<Record>& index, Note skipped) {
   pugi::xml_document document;
   xmlstore::load(path, document);
   for (pugi::xml_node element : document.document_element().children(entryName)) {
@@ -86,8 +86,7 @@ void readIndex(const std::filesystem::path& path, const char* entryName,
     if (read(element, record))
       index.push_back(std::move(record));
     else
-      note(skipNote(path.filename().string(),
-                    "el número \"" + std::string(element.attribute("id").value()) + "\""));
+      skipped(element.attribute("id").value());
   }
 }
 
@@ -136,13 +135,14 @@ void TVclErgoDatabase::writePatientRecord(pugi::xml_node element, const PatientR
 
 void TVclErgoDatabase::loadStudyIndex() {
   const std::filesystem::path path = file("STUDIES");
-  if (!std::filesystem::exists(path)) {
+  if (!catalogueExists("STUDIES")) {
     rebuildStudyIndex();
     return;
   }
   studyIndex.clear();
-  readIndex(path, "study", &TVclErgoDatabase::readStudyRecord, studyIndex,
-            [this](const std::string& text) { note(text); });
+  readIndex(path, "study", &TVclErgoDatabase::readStudyRecord, studyIndex, [this](const std::string& id) {
+    note(skippedEntryNote, {"STUDIES", id});
+  });
 }
 
 void TVclErgoDatabase::saveStudyIndex() {
@@ -174,7 +174,8 @@ bool TVclErgoDatabase::readStudyFile(const std::filesystem::path& path, StudyRec
     return false;
   }
   if (!readStudyRecord(document.document_element(), record)) {
-    note(skipNote(path.filename().string(), "el número de estudio"));
+    note(i18n::N_("Se pasó por alto \"%s\": su número de estudio no es un número."),
+         {path.filename().string()});
     return false;
   }
   record.patientId = record.id;
@@ -215,13 +216,15 @@ int TVclErgoDatabase::newId() {
 
 void TVclErgoDatabase::loadPatientIndex() {
   const std::filesystem::path path = file("PATIENTS");
-  if (!std::filesystem::exists(path)) {
+  if (!catalogueExists("PATIENTS")) {
     rebuildPatientIndex();
     return;
   }
   patientIndex.clear();
   readIndex(path, "patient", &TVclErgoDatabase::readPatientRecord, patientIndex,
-            [this](const std::string& text) { note(text); });
+            [this](const std::string& id) {
+              note(skippedEntryNote, {"PATIENTS", id});
+            });
 }
 
 void TVclErgoDatabase::savePatientIndex() {
@@ -254,7 +257,7 @@ bool TVclErgoDatabase::readPatientFromEcgHeader(const std::filesystem::path& pat
   if (!patient || !readPatientRecord(patient, record)) return false;
   const std::optional<int> id = parseDecimal(getElementText(root, "patientID"));
   if (!id) {
-    note(skipNote(path.filename().string(), "\"patientID\""));
+    note(i18n::N_("Se pasó por alto \"%s\": su \"patientID\" no es un número."), {path.filename().string()});
     return false;
   }
   record.id = *id;

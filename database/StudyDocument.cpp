@@ -1,4 +1,5 @@
 // The study document "%08d.study": the study's record, protocol, risk factors and results.
+#include "FileFailure.h"
 #include "TErgoResultSet.h"
 #include "TErgoStudy.h"
 #include "TEventList.h"
@@ -7,6 +8,7 @@
 #include "TValueArray.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
+#include "Translation.h"
 #include "XmlStore.h"
 #include "XmlUtil.h"
 
@@ -148,7 +150,8 @@ void TVclErgoDatabase::writeStudyDocument(const std::filesystem::path& path, con
   xmlstore::save(document, path);
 }
 
-bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, const StudyDocumentParts& parts) {
+bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, const StudyDocumentParts& parts,
+                                         std::optional<int> id) {
   pugi::xml_document document;
   try {
     xmlstore::load(path, document);
@@ -156,11 +159,15 @@ bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, cons
     return false;
   }
   const pugi::xml_node root = document.document_element();
+  if (id && parseDecimal(root.attribute("id").value()) != id)
+    refuseStudyFile(
+        path, *id,
+        i18n::substitute(i18n::_("su raíz indica el estudio \"%s\"."), {root.attribute("id").value()}));
   if (const pugi::xml_node protocol = firstElement(root, "protocol")) readProtocol(protocol, parts.protocol);
   if (const pugi::xml_node table = firstElement(root, "riskFactorTable")) {
     if (const int skipped = readRiskFactorTable(table, parts.riskFactors))
-      note("Se pasaron por alto " + std::to_string(skipped) + " factores de riesgo de \"" +
-           path.filename().string() + "\" cuyo estado no es un número.");
+      note(i18n::N_("Se pasaron por alto %s factores de riesgo de \"%s\" cuyo estado no es un número."),
+           {std::to_string(skipped), path.filename().string()});
   }
   if (const pugi::xml_node resultSet = firstElement(root, "resultSet")) {
     for (pugi::xml_node element : resultSet.children()) {
@@ -182,5 +189,6 @@ void TVclErgoDatabase::writeStudyDocument(const std::filesystem::path& path, con
 }
 
 bool TVclErgoDatabase::readStudyDocument(const std::filesystem::path& path, TErgoStudy& study) {
-  return readStudyDocument(path, StudyDocumentParts{*study.protocol, study.riskFactors, *study.resultSet});
+  return readStudyDocument(path, StudyDocumentParts{*study.protocol, study.riskFactors, *study.resultSet},
+                           study.id);
 }

@@ -14,6 +14,7 @@
 #include "TXmlFileErgoEventList.h"
 #include "TXmlFileErgoReportData.h"
 #include "TextFormat.h"
+#include "Translation.h"
 #include "XmlStore.h"
 
 namespace {
@@ -128,16 +129,21 @@ std::unique_ptr<TXmlFileErgoReportData> TVclErgoDatabase::openReportFile(const s
 
 void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& record, bool createAll,
                                         std::vector<std::filesystem::path>& created) {
+  const std::string number = text::formatInt(study.id);
   // Whether the file is opened as it is; a file to be made is noted first, so that a
-  // failure in the middle of making it still removes it.
-  const auto opens = [&](const std::filesystem::path& file) {
+  // failure in the middle of making it still removes it. A file the study needs (it holds
+  // what was recorded) is never made.
+  const auto opens = [&](const std::filesystem::path& file, bool needed = false) {
     if (!createAll && std::filesystem::exists(file)) return true;
+    if (needed)
+      throw ErgoError(
+          i18n::substitute(i18n::_("Falta el archivo \"%s\" del estudio %s."), {file.string(), number}));
     created.push_back(file);
     return false;
   };
   // The file object, opened or made; a failure names the file and the system's reason.
-  const auto attach = [&](const std::filesystem::path& file, auto open, auto create) {
-    const bool existing = opens(file);
+  const auto attach = [&](const std::filesystem::path& file, auto open, auto create, bool needed = false) {
+    const bool existing = opens(file, needed);
     return existing ? named(file, false, open) : named(file, true, create);
   };
   // For the files the study can do without: one whose content its object refuses is set
@@ -146,27 +152,40 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     if (!opens(file)) return named(file, true, create);
     try {
       return open();
+    } catch (const FileMismatch&) {
+      refuseStudyFile(file, study.id, i18n::_("sus clases tienen latidos que no son del estudio."));
     } catch (const ErgoError& error) {
       if (const int reason = openError(file)) namedRethrow(error, file, reason);
       const std::filesystem::path aside = xmlstore::setAside(file);
-      note("El archivo \"" + file.filename().string() + "\" del estudio " + text::formatInt(study.id) +
-           " no se pudo leer (" + error.what() + "); se guardó aparte como \"" + aside.filename().string() +
-           "\" y se empezó uno vacío.");
+      note(
+          i18n::N_("El archivo \"%s\" del estudio %s no se pudo leer (%s); se guardó aparte como \"%s\" y se "
+                   "empezó uno vacío."),
+          {file.filename().string(), number, error.what(), aside.filename().string()});
       created.push_back(file);
       return named(file, true, create);
     }
   };
 
+  const bool recorded = study.status >= TErgoStudy::acquiredStudy && !createAll;
+  const bool processed = study.status == TErgoStudy::processedStudy && !createAll;
   const std::filesystem::path ecg = studyFile(study.id, ".ecg");
-  study.signal =
-      attach(
-          ecg, [&] { return openEcgSignal(ecg, record); }, [&] { return createEcgSignal(ecg, record); })
-          .release();
+  study.signal = attach(
+                     ecg, [&] { return openEcgSignal(ecg, record); },
+                     [&] { return createEcgSignal(ecg, record); }, recorded)
+                     .release();
+  // A recording without its header was emptied; one without samples was stopped at once.
+  std::error_code unknown;
+  if (recorded && std::filesystem::file_size(ecg, unknown) < static_cast<uintmax_t>(ecgHeaderSize) &&
+      !unknown)
+    throw ErgoError(
+        i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está vacío."), {ecg.string(), number}));
+  if (recorded) checkSampleHeader(study);
   const std::filesystem::path beats = studyFile(study.id, ".beats");
   study.beatList = attach(
                        beats, [&] { return openBeatFile(study.signal, beats); },
-                       [&] { return createBeatFile(study.signal, beats); })
+                       [&] { return createBeatFile(study.signal, beats); }, processed)
                        .release();
+  if (processed) checkBeats(study);
   const std::filesystem::path classes = studyFile(study.id, ".class");
   study.classification = attachReplaceable(
                              classes, [&] { return openClassFile(study.signal, study.beatList, classes); },

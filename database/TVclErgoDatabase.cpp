@@ -1,12 +1,24 @@
 #include "TVclErgoDatabase.h"
 
+#include <unistd.h>
+
 #include <QStandardPaths>
 #include <iostream>
 
 #include "DataFolderLock.h"
 #include "IniSettings.h"
 #include "TXmlFileErgoReportData.h"
+#include "Translation.h"
 #include "XmlStore.h"
+
+namespace {
+
+constexpr const char* setAsideNote =
+    i18n::N_("El archivo \"%s\" no se pudo leer (%s); se guardó aparte como \"%s\".");
+constexpr const char* readAroundNote =
+    i18n::N_("El archivo \"%s\" no se pudo leer (%s); se tomó como vacío.");
+
+}  // namespace
 
 std::filesystem::path TVclErgoDatabase::defaultDataFolder() {
   const std::filesystem::path base =
@@ -23,7 +35,14 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
     : dataFolder(dataFolder), settings(std::make_unique<IniSettings>(settingsFile)) {
   std::filesystem::create_directories(dataFolder);
   folderLock = std::make_unique<DataFolderLock>(dataFolder);
-  loadCatalogue("STUDIES", [this] { loadStudyIndex(); });
+  writable = ::access(dataFolder.c_str(), W_OK) == 0;
+  if (!writable)
+    note(
+        i18n::N_("No se puede escribir en la carpeta de datos \"%s\": los estudios se pueden ver, pero no se "
+                 "guardará ningún cambio."),
+        {dataFolder.string()});
+  loadCatalogue(
+      "STUDIES", [this] { loadStudyIndex(); }, true);
   loadCatalogue("PATIENTS", [this] { loadPatientIndex(); });
   loadCatalogue("PROTOCOLS", [this] { loadProtocols(); });
   loadCatalogue("RISKFACTORS", [this] { loadRiskFactors(); });
@@ -37,9 +56,11 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
     try {
       defaultReportOptions = std::make_unique<TXmlFileErgoReportData>(options.string(), false);
     } catch (const ErgoError& error) {
-      const std::filesystem::path aside = xmlstore::setAside(options);
-      note("\"DefaultReportOptions\" no se pudo leer (" + std::string(error.what()) +
-           "); se guardó aparte como \"" + aside.filename().string() + "\".");
+      if (writable)
+        note(setAsideNote,
+             {"DefaultReportOptions", error.what(), xmlstore::setAside(options).filename().string()});
+      else
+        note(readAroundNote, {"DefaultReportOptions", error.what()});
     }
   }
   if (!defaultReportOptions)
@@ -57,19 +78,63 @@ TVclErgoDatabase::~TVclErgoDatabase() {
 }
 
 template <class Loader>
-void TVclErgoDatabase::loadCatalogue(const std::string& name, Loader loader) {
+void TVclErgoDatabase::loadCatalogue(const std::string& name, Loader loader, bool reloadDamaged) {
+  // Defaults or a rebuilt index that cannot be saved in a folder that cannot be written
+  // stay in memory.
+  const auto load = [&] {
+    try {
+      loader();
+    } catch (const XmlParseError&) {
+      throw;
+    } catch (const std::exception&) {
+      if (writable) throw;
+    }
+  };
   try {
-    loader();
+    load();
+    return;
   } catch (const XmlParseError& error) {
-    const std::filesystem::path aside = xmlstore::setAside(file(name));
-    note("El catálogo \"" + name + "\" no se pudo leer (" + error.what() + "); se guardó aparte como \"" +
-         aside.filename().string() + "\".");
+    if (writable) {
+      note(setAsideNote, {name, error.what(), xmlstore::setAside(file(name)).filename().string()});
+    } else {
+      unreadableCatalogues.insert(name);
+      note(readAroundNote, {name, error.what()});
+    }
   }
+  if (reloadDamaged) load();
 }
 
-void TVclErgoDatabase::note(const std::string& text) {
-  notes.push_back(text);
-  std::clog << "Ondrelix ECG: " << text << '\n';
+bool TVclErgoDatabase::catalogueExists(const std::string& name) const {
+  return !unreadableCatalogues.contains(name) && std::filesystem::exists(file(name));
+}
+
+void TVclErgoDatabase::note(const char* pattern, std::initializer_list<std::string> values) {
+  Note kept{pattern, {}};
+  std::copy_n(values.begin(), std::min(values.size(), kept.values.size()), kept.values.begin());
+  notes.push_back(std::move(kept));
+  std::clog << "Ondrelix ECG: " << noteText(notes.back()) << '\n';
+  if (noteListener) noteListener();
+}
+
+std::string TVclErgoDatabase::noteText(const Note& note) {
+  const auto& [a, b, c, d] = note.values;
+  return i18n::substitute(i18n::dgettext("default", note.pattern), {a, b, c, d});
+}
+
+std::vector<std::string> TVclErgoDatabase::getNotes() const {
+  std::vector<std::string> texts;
+  for (const Note& kept : notes) texts.push_back(noteText(kept));
+  return texts;
+}
+
+std::vector<std::string> TVclErgoDatabase::takeNewNotes() {
+  std::vector<std::string> texts;
+  for (; notesTaken < notes.size(); ++notesTaken) texts.push_back(noteText(notes[notesTaken]));
+  return texts;
+}
+
+void TVclErgoDatabase::setNoteListener(std::function<void()> listener) {
+  noteListener = std::move(listener);
 }
 
 void TVclErgoDatabase::setDefaultReportOption(const std::string& key, const std::string& value) {

@@ -4,9 +4,11 @@
 // once at construction; every change rewrites its whole catalogue file at once.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,16 +49,25 @@ class TVclErgoDatabase : public TErgoDatabase {
   ~TVclErgoDatabase() override;
 
   const std::filesystem::path& getDataFolder() const { return dataFolder; }
-  // What went wrong while the catalogues were read: damaged files set aside, entries
-  // passed over. One line each.
-  const std::vector<std::string>& getNotes() const { return notes; }
+  // What went wrong while the catalogues and studies were read: damaged files set aside
+  // or read around, entries passed over, a data folder that cannot be written. One line
+  // each, in the current language.
+  std::vector<std::string> getNotes() const;
+  // The notes kept since the last call, in the current language.
+  std::vector<std::string> takeNewNotes();
+  // Called each time a note is kept.
+  void setNoteListener(std::function<void()> listener);
 
   // Studies. createStudy takes the number of the patient added just before it when no
   // study holds it yet, else a new number; a failed create or open leaves nothing open
   // and removes the files it made. Opening opens every study file that exists and
-  // creates only the missing ones; a study already open is refused. An events, report-data
-  // or class file whose content does not read is set aside as "<name>.damaged" with a
-  // note, and an empty one takes its place. Failures name the file and the reason.
+  // creates only the missing ones, except the recording of an acquired or processed study
+  // and the beats of a processed one: these missing, or the recording shorter than its
+  // header, the study is refused; a study already open is refused. The study document and the sample file's
+  // header must carry the study's number, the beats lie within the samples and the classes hold each beat at
+  // most once. An events, report-data or class file whose content does not read is set aside as
+  // "<name>.damaged" with a note, and an empty one takes its place. Failures name the file and the reason.
+  // Files that cannot be written are opened for reading.
   TErgoStudy* createStudy(StudyRecord& record) override;
   TErgoStudy* openStudy(int id) override;
   void saveStudy(TErgoStudy& study) override;
@@ -163,8 +174,10 @@ class TVclErgoDatabase : public TErgoDatabase {
                           const StudyDocumentParts* parts);
   void writeStudyDocument(const std::filesystem::path& file, const StudyRecord& record, TErgoStudy& study);
   // Reads protocol, risk factors (appended) and result values into the parts; false
-  // when the document is not well formed.
-  bool readStudyDocument(const std::filesystem::path& file, const StudyDocumentParts& parts);
+  // when the document is not well formed. Given a number, a document whose root "id" is
+  // not that number is refused, naming the file; the study's own reading gives its number.
+  bool readStudyDocument(const std::filesystem::path& file, const StudyDocumentParts& parts,
+                         std::optional<int> id = std::nullopt);
   bool readStudyDocument(const std::filesystem::path& file, TErgoStudy& study);
 
   // Element readers and writers shared by the catalogues and the study documents.
@@ -227,9 +240,15 @@ class TVclErgoDatabase : public TErgoDatabase {
     void operator()(TErgoStudy* study) const { destroyStudy(study); }
   };
   using OwnedStudy = std::unique_ptr<TErgoStudy, StudyDestroyer>;
-  // Refuses a record whose channel count is outside 1..16 or whose sampling rate is not
-  // above 0.
+  // Refuses a record whose channel count or resolution (bits) is outside 1..16 or whose
+  // sampling rate is not above 0.
   static void checkAcquisition(const StudyRecord& record);
+  // Refuse a sample file whose header does not carry the study's number, and beats
+  // beyond the samples.
+  void checkSampleHeader(const TErgoStudy& study);
+  void checkBeats(const TErgoStudy& study);
+  // Writes the number into the staged study document's root and sample-file header.
+  void renumberStagedStudy(const std::filesystem::path& staging, int id);
   // Whether the number is in the study index or names a study file.
   bool studyNumberUsed(int id) const;
   // Moves the study files staged under the number (a study document among them) into
@@ -237,10 +256,21 @@ class TVclErgoDatabase : public TErgoDatabase {
   // number. False, with nothing left behind, when the staged study document does not read.
   bool registerStagedStudy(const std::filesystem::path& staging, int id);
 
-  void note(const std::string& text);
-  // Runs one catalogue loader; a file that is not well formed is set aside and noted.
+  // A note is its pattern (a message id) with up to four values, translated when read.
+  struct Note {
+    const char* pattern;
+    std::array<std::string, 4> values;
+  };
+  void note(const char* pattern, std::initializer_list<std::string> values);
+  static std::string noteText(const Note& note);
+  // Runs one catalogue loader; a file that is not well formed is set aside (left in place
+  // and passed over when the folder cannot be written) and noted, and when asked the
+  // catalogue is loaded again as missing (the study index is rebuilt). In a folder that
+  // cannot be written, what cannot be saved stays in memory.
   template <class Loader>
-  void loadCatalogue(const std::string& name, Loader loader);
+  void loadCatalogue(const std::string& name, Loader loader, bool reloadDamaged = false);
+  // Whether the catalogue's file is there to be read.
+  bool catalogueExists(const std::string& name) const;
 
   void loadStudyIndex();
   void loadPatientIndex();
@@ -278,5 +308,9 @@ class TVclErgoDatabase : public TErgoDatabase {
   std::vector<TErgoStudy*> openStudies;
   std::optional<int> lastAddedPatient;  // the number addPatient gave last, for createStudy
   std::unique_ptr<TXmlFileErgoReportData> defaultReportOptions;
-  std::vector<std::string> notes;
+  std::vector<Note> notes;
+  size_t notesTaken = 0;  // notes handed out by takeNewNotes
+  std::function<void()> noteListener;
+  bool writable = true;                        // whether files can be made in the data folder
+  std::set<std::string> unreadableCatalogues;  // damaged ones left in a folder that cannot be written
 };

@@ -143,7 +143,8 @@ int TErgoManager::getSTMeasureOffsetMs() const {
   return static_cast<int>(study->signal->sampleToTime(stPointOffset - stJOffset) * 1000.0);
 }
 
-// A study text attribute read as a number; an absent one reads (and is added) empty.
+// A study text attribute read as a number (a decimal comma or point); an absent one reads
+// (and is added) empty.
 double TErgoManager::studyNumber(const std::string& attribute) {
-  return text::parseDouble(study->properties[attribute]).value_or(0.0);
+  return text::parseDouble(text::withDecimalPoint(study->properties[attribute])).value_or(0.0);
 }

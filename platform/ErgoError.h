@@ -8,3 +8,9 @@ class ErgoError : public std::runtime_error {
  public:
   explicit ErgoError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// A file that reads whole but does not belong with the files it is read with.
+class FileMismatch : public ErgoError {
+ public:
+  using ErgoError::ErgoError;
+};

@@ -1,5 +1,6 @@
 #include "TextFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -52,6 +53,12 @@ std::optional<long long> parseInt(std::string_view s) {
   auto result = std::from_chars(s.data(), s.data() + s.size(), value);
   if (result.ec != std::errc()) return std::nullopt;
   return value;
+}
+
+std::string withDecimalPoint(std::string_view text) {
+  std::string point(text);
+  std::replace(point.begin(), point.end(), ',', '.');
+  return point;
 }
 
 }  // namespace text

@@ -16,4 +16,8 @@ std::string formatInt(long long value);             // printf "%i"
 std::optional<double> parseDouble(std::string_view text);
 std::optional<long long> parseInt(std::string_view text);
 
+// A decimal as typed on any desktop, with each "," read as the decimal point, for the
+// readers above: texts are stored as typed.
+std::string withDecimalPoint(std::string_view text);
+
 }  // namespace text

@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <filesystem>
@@ -96,7 +98,17 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
   setWindowTitle(QStringLiteral("Ondrelix ECG"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/ondrelix-ecg.svg")));
-  ergoDatabase = new TVclErgoDatabase();
+  auto* database = new TVclErgoDatabase();
+  ergoDatabase = database;
+  // The database's notes (files set aside or read around, a folder that cannot be written)
+  // are told once, in one box, when the event loop next runs: by then the language is chosen.
+  const auto tellNotes = [this, database] {
+    QStringList texts;
+    for (const std::string& text : database->takeNewNotes()) texts << qs(text);
+    if (!texts.isEmpty()) showAttention(texts.join(QStringLiteral("\n\n")));
+  };
+  database->setNoteListener([this, tellNotes] { QTimer::singleShot(0, this, tellNotes); });
+  QTimer::singleShot(0, this, tellNotes);
 
   // The protocols, the exercise machine and the working units stay reachable: without them
   // no stress test could be set up.

@@ -25,6 +25,14 @@ inline CFile openFile(const std::string& path, const char* mode) {
   return file;
 }
 
+// Opens an existing file for reading and writing, or for reading alone when writing is
+// not allowed (a read-only file or file system): its writes then fail and say so.
+inline CFile openExisting(const std::string& path) {
+  CFile file = openFile(path, "rb+");
+  if (!file && (errno == EACCES || errno == EPERM || errno == EROFS)) file = openFile(path, "rb");
+  return file;
+}
+
 // True when the file's name was removed while it was open: what is written to it then
 // is lost when it is closed. Sets errno to ENOENT when so.
 inline bool isRemoved(std::FILE* file) {

@@ -15,6 +15,7 @@
 
 #include "CFile.h"
 #include "ErgoError.h"
+#include "TBeatList.h"
 #include "TSignal.h"
 
 namespace {
@@ -112,7 +113,7 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
       unclassified(TBeatClass::unclassifiedId, signal, beatList),
       deleted(TBeatClass::deletedId, signal, beatList) {
   if (mode == 0) {
-    const CFile file(std::fopen(path.c_str(), "rb+"));
+    const CFile file(std::fopen(path.c_str(), "rb"));
     if (!file) throw fileError("error opening file", path, errno);
     readAllClasses(file.get());
   } else if (mode == 1) {
@@ -189,6 +190,18 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
       target->setPolaritySum(lead, polarity);
     }
   }
+  std::vector<bool> member(static_cast<size_t>(beatList->getCount()));
+  const auto check = [&](const TBeatClass& beatClass) {
+    for (const int beat : beatClass.getMembers()) {
+      if (beat < 0 || beat >= beatList->getCount() || member[static_cast<size_t>(beat)])
+        throw FileMismatch("TRawFileBeatClassification : " + path + ": el latido " + std::to_string(beat) +
+                           " no está en la lista de latidos o está en dos clases");
+      member[static_cast<size_t>(beat)] = true;
+    }
+  };
+  check(deleted);
+  check(unclassified);
+  for (const auto& [id, beatClass] : classes) check(*beatClass);
 }
 
 void TRawFileBeatClassification::save() {

@@ -16,7 +16,9 @@ class TRawFileBeatClassification : public TBeatClassification {
   static constexpr int labelFieldSize = 64;
 
   // A damaged file (a record cut short, a count or length beyond the file, a label
-  // without its terminating zero, a class id given twice) raises a message naming it.
+  // without its terminating zero, a class id given twice) raises a message naming it; a
+  // file whose members are not beats of the beat list, or a beat given twice, raises
+  // FileMismatch.
   TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const std::string& path, int mode);
   // Saves; a failure to save is not reported here.
   ~TRawFileBeatClassification() override;

@@ -16,7 +16,7 @@ TRawFileBeatList::TRawFileBeatList(TSignal* signal, const std::string& path, int
       record(recordSize),
       codec(signal->getChannelCount(), absentSlope) {
   if (mode == 0) {
-    file = openFile(path, "rb+");
+    file = openExisting(path);
     if (!file) throw fileError("error opening file", path, errno);
     std::fseek(file.get(), 0, SEEK_END);
     count = static_cast<int>(std::ftell(file.get()) / recordSize);

@@ -1,9 +1,9 @@
 #pragma once
 // File kind of TBeatList: the study's beat file, one packed record per beat, the record
 // number being the beat's id. Deleting a beat is a class change; records are never removed.
-// Open mode 0 opens an existing file, 1 creates or truncates. Failures raise a message
-// naming the file and the system's reason; a beat whose record could not be added whole
-// leaves no part of it in the file.
+// Open mode 0 opens an existing file (for reading alone when it cannot be written), 1
+// creates or truncates. Failures raise a message naming the file and the system's reason;
+// a beat whose record could not be added whole leaves no part of it in the file.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -31,7 +31,7 @@ TRawFileSignal<T>::TRawFileSignal(const std::string& path, int channels, int sam
     : TSignal(channels, sampleRate, fileBlockSize), path(path), mode(mode), headerSize(headerSize) {
   static_assert(std::is_same_v<T, short>, "sample files hold 16-bit samples");
   if (mode == 0) {
-    file = openFile(path, "rb+");
+    file = openExisting(path);
     if (!file) throw fileError("error opening file", path, errno);
     std::fseek(file.get(), 0, SEEK_END);
     const long size = std::ftell(file.get());

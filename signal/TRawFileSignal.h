@@ -4,7 +4,8 @@
 // growing tail of a created file is read through a window of up to 16384 frames.
 // Under the block cache, the last few frame blocks read are kept as read, with all their
 // leads, so that loading the other leads' blocks of the same frames reads the file once.
-// Open mode 0 opens an existing file (appends are then ignored), 1 creates or truncates.
+// Open mode 0 opens an existing file (appends are then ignored; a file that cannot be
+// written is opened for reading), 1 creates or truncates.
 // Failures raise a message naming the file and the system's reason. An append that fails
 // (no space, an I/O error, the file removed) leaves the file ending with its last whole
 // frame.

@@ -4,7 +4,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "ErgoError.h"
+#include "TextFormat.h"
 
 namespace {
 
@@ -58,6 +61,18 @@ std::optional<std::string> IniSettings::read(std::string_view section, std::stri
   // A hand-edited value with unquoted commas comes back as a list.
   if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(", ").toStdString();
   return value.toString().toStdString();
+}
+
+IniSettings::List IniSettings::readList(std::string_view section, std::string_view countKey,
+                                        std::string_view itemKey, int limit) const {
+  const long long stored = text::parseInt(read(section, countKey).value_or("0")).value_or(0);
+  List list;
+  list.cut = stored > limit;
+  for (long long i = 0; i < std::min<long long>(stored, limit); ++i) {
+    const std::string text = read(section, std::string(itemKey) + std::to_string(i)).value_or("");
+    if (!text.empty()) list.texts.push_back(text);
+  }
+  return list;
 }
 
 void IniSettings::write(std::string_view section, std::string_view key, std::string_view value) {

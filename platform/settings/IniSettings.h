@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QSettings;
 
@@ -30,6 +31,15 @@ class IniSettings {
 
   // The stored text, or nullopt when the section holds no such key.
   std::optional<std::string> read(std::string_view section, std::string_view key) const;
+  // A list stored as its length under `countKey` and its texts under "<itemKey>0",
+  // "<itemKey>1" and so on: at most `limit` texts are read, absent and empty ones left out;
+  // `cut` tells that the stored length was above the limit.
+  struct List {
+    std::vector<std::string> texts;
+    bool cut = false;
+  };
+  List readList(std::string_view section, std::string_view countKey, std::string_view itemKey,
+                int limit) const;
   // Stores the text; throws ErgoError when the file cannot be written.
   void write(std::string_view section, std::string_view key, std::string_view value);
 

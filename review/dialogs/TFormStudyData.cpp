@@ -23,6 +23,7 @@
 #include "TErgoDatabase.h"
 #include "TFormAuxConfig.h"
 #include "TFormOpenStudy.h"
+#include "TextFormat.h"
 #include "Translation.h"
 #include "WorkstationLocale.h"
 #include "ui_TFormStudyData.h"
@@ -36,9 +37,9 @@ constexpr int valueColumnWidth = 55;
 constexpr int commentColumnWidth = 285;
 constexpr int riskRowHeight = 22;
 
-// A number typed with the workstation's separator.
+// A number typed with the workstation's separator, a point or a comma.
 bool readDecimal(const QString& text, double& value) {
-  QString plain = text.trimmed();
+  QString plain = QString::fromStdString(text::withDecimalPoint(text.trimmed().toStdString()));
   plain.replace(workstationDecimalSeparator(), QChar('.'));
   bool ok = false;
   value = plain.toDouble(&ok);

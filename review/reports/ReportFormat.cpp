@@ -89,7 +89,7 @@ std::string trimmed(const std::string& text) {
 }
 
 std::optional<double> workstationNumber(const std::string& text) {
-  QString plain = qs(trimmed(text));
+  QString plain = qs(text::withDecimalPoint(trimmed(text)));
   const QChar separator = workstationDecimalSeparator();
   if (separator != '.') plain.replace(separator, '.');
   bool ok = false;

@@ -24,8 +24,8 @@ std::string hoursMinutes(double seconds);
 // The text without leading and trailing white space.
 std::string trimmed(const std::string& text);
 
-// A whole number written with the workstation's decimal separator (or a point); nullopt
-// when the text is not one number.
+// A whole number written with the workstation's decimal separator, a point or a comma;
+// nullopt when the text is not one number.
 std::optional<double> workstationNumber(const std::string& text);
 
 // weight ÷ height² as "%5.2f"; "---" when either is not a number, the weight is 0 or the

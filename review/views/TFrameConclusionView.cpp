@@ -11,8 +11,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include <climits>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "CatalogueTranslator.h"
@@ -32,6 +32,8 @@ namespace {
 constexpr const char* kConclusion = "conclusion";
 constexpr const char* kCount = "PredefinedTextCount";
 constexpr const char* kText = "PredefinedText";
+// More would be no list to choose from; a hand-edited count beyond it is ignored.
+constexpr int maxPredefinedTexts = 1000;
 
 // The colour command's icon: a letter over a bar of the colour.
 QIcon colorIcon(const QColor& color) {
@@ -237,11 +239,14 @@ void TFrameConclusionView::predefinedActionsUpdate() {
 void TFrameConclusionView::loadPredefinedTexts() {
   ui->listPredefinedText->clear();
   const IniSettings settings(IniSettings::fileForKey(registryKey));
-  const long long count = text::parseInt(settings.read(settingsSection, kCount).value_or("0")).value_or(0);
-  for (long long i = 0; i < count && i < INT_MAX; ++i) {
-    const std::string entry = settings.read(settingsSection, kText + std::to_string(i)).value_or("");
-    if (!entry.empty()) ui->listPredefinedText->addItem(QString::fromStdString(entry));
-  }
+  const IniSettings::List list = settings.readList(settingsSection, kCount, kText, maxPredefinedTexts);
+  for (const std::string& entry : list.texts) ui->listPredefinedText->addItem(QString::fromStdString(entry));
+  if (list.cut)
+    std::clog << "Ondrelix ECG: "
+              << i18n::substitute(
+                     i18n::_("\"%s\" indica más de %s textos predefinidos; los demás se pasaron por alto."),
+                     {settings.file().string(), text::formatInt(maxPredefinedTexts)})
+              << '\n';
 }
 
 void TFrameConclusionView::savePredefinedTexts() {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "AcquisitionRecord.h"
 #include "DatabaseFixture.h"
 #include "ErgoError.h"
+#include "StartupLabels.h"
 
 namespace {
 
@@ -50,6 +52,39 @@ TEST_F(DamagedCatalogue, ATruncatedCatalogueIsSetAsideAndTheOthersLoad) {
     EXPECT_EQ(read(std::string(name) + ".damaged"), broken);
     EXPECT_TRUE(open().getNotes().empty());
   }
+}
+
+TEST_F(DamagedCatalogue, ADamagedStudyIndexIsRebuiltAtOnce) {
+  useStartupLabels();
+  StudyRecord record = acquisitionRecord();
+  open().closeStudy(db->createStudy(record));
+  db.reset();
+  write("STUDIES", "<studyTable version='1'><study id='1'>");
+  StudyRecord listed;
+  ASSERT_TRUE(open().firstStudy(listed));
+  EXPECT_EQ(listed.id, 1);
+  EXPECT_EQ(db->getNotes().size(), 1u);
+  ASSERT_TRUE(open().firstStudy(listed));  // and saved: the next start has nothing to tell
+  EXPECT_TRUE(db->getNotes().empty());
+}
+
+TEST_F(DamagedCatalogue, EachNoteIsHandedOutOnceAndItsListenerToldWhenItIsKept) {
+  damage("COLORS", "<a>");
+  TVclErgoDatabase& database = open();
+  int told = 0;
+  database.setNoteListener([&] { ++told; });
+  const std::vector<std::string> atStart = database.takeNewNotes();
+  ASSERT_EQ(atStart.size(), 1u);
+  EXPECT_TRUE(atStart[0].starts_with("El archivo \"COLORS\" no se pudo leer (")) << atStart[0];
+  EXPECT_TRUE(database.takeNewNotes().empty());
+
+  write("00000009.study", "<ergoStudy id='nueve'/>");
+  database.rebuildStudyIndex();
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(
+      database.takeNewNotes(),
+      std::vector<std::string>{"Se pasó por alto \"00000009.study\": su número de estudio no es un número."});
+  EXPECT_EQ(database.getNotes().size(), 2u);
 }
 
 TEST_F(DamagedCatalogue, EachDamagedFileKeepsItsOwnCopy) {

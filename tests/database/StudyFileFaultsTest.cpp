@@ -1,5 +1,6 @@
-// Study files that a crash, a full disk or a refused access left behind: damaged files
-// are set aside and the study still opens; opening never makes anew a file that exists;
+// Study files that a crash, a full disk, a refused access or a careless copy left behind:
+// damaged files are set aside and the study still opens; opening never makes anew a file
+// that exists, nor a recording that is missing; files of another study are refused;
 // failures name the file and the system's reason.
 #include <gtest/gtest.h>
 
@@ -7,19 +8,21 @@
 #include "StudyFixture.h"
 #include "TErgoEventList.h"
 #include "TErgoReportData.h"
+#include "Translation.h"
 
 namespace {
 
 class StudyFileFaults : public StudyFixture {
  protected:
-  // Study 1 with samples, beats, a class, two events and a user text, closed.
-  void recordStudy(int status) {
+  // The next study (1 first) with samples, beats, a class holding its middle beat, two
+  // events and a user text, closed.
+  void recordStudy(int status, int frames = 2500, int beats = 5) {
     TVclErgoDatabase& database = open();
     TErgoStudy* study = newStudy(database);
-    appendSamples(*study, 2500);
-    addBeats(*study, 5);
+    appendSamples(*study, frames);
+    addBeats(*study, beats);
     study->averages->appendChannels(std::vector<const short*>(13, averageSamples).data(), 3);
-    study->classification->createNewClass()->addBeat(2);
+    study->classification->createNewClass()->addBeat(beats / 2);
     study->eventList->addEvent()->setDescription("Fin de etapa");
     study->eventList->addEvent()->setDescription("Dolor torácico");
     study->eventList->save();
@@ -88,6 +91,67 @@ TEST_F(StudyFileFaults, OpeningNeverMakesAnewAFileThatExistsWhateverTheStatus) {
     EXPECT_EQ(study->eventList->getCount(), 2);
     EXPECT_EQ(study->reportData->getUserData("MAX_BPM"), "151");
     db->closeStudy(study);
+  }
+}
+
+TEST_F(StudyFileFaults, AnotherStudysFileIsRefusedNamingItAndWhatDisagrees) {
+  recordStudy(TErgoStudy::processedStudy);
+  recordStudy(TErgoStudy::processedStudy, 5000, 20);  // 20 s and beats up to 15.7 s
+  const struct {
+    const char* extension;
+    const char* disagreement;
+  } cases[] = {
+      {".study", "su raíz indica el estudio \"2\"."},
+      {".ecg", "su cabecera indica el estudio 2."},
+      {".beats", "tiene latidos hasta 15.700 s y la señal dura 10.000 s."},
+      {".class", "sus clases tienen latidos que no son del estudio."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string own = "00000001" + std::string(c.extension);
+    const std::string kept = read(own);
+    write(own, read("00000002" + std::string(c.extension)));
+    const auto before = folderContents();
+    const std::string message = errorText([&] { open().openStudy(1); });
+    EXPECT_EQ(message, "El archivo \"" + path(own).string() + "\" no es del estudio 1: " + c.disagreement);
+    EXPECT_FALSE(db->isStudyOpen(1));
+    const auto after = folderContents();
+    for (const auto& [name, bytes] : before)
+      EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name;
+    EXPECT_EQ(after.size(), before.size());
+    write(own, kept);
+  }
+  TErgoStudy* study = open().openStudy(1);
+  ASSERT_NE(study, nullptr);
+  db->closeStudy(study);
+}
+
+TEST_F(StudyFileFaults, AMissingOrEmptyRecordingIsRefusedAndNotMadeAnew) {
+  const struct {
+    int status;
+    const char* extension;
+    bool removed;  // else emptied
+    const char* message;
+  } cases[] = {
+      {TErgoStudy::acquiredStudy, ".ecg", true, "Falta el archivo \"%s\" del estudio 1."},
+      {TErgoStudy::acquiredStudy, ".ecg", false, "El archivo \"%s\" del estudio 1 está vacío."},
+      {TErgoStudy::processedStudy, ".ecg", true, "Falta el archivo \"%s\" del estudio 1."},
+      {TErgoStudy::processedStudy, ".beats", true, "Falta el archivo \"%s\" del estudio 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + c.extension);
+    std::filesystem::remove_all(dataFolder());
+    recordStudy(c.status);
+    const std::string name = "00000001" + std::string(c.extension);
+    if (c.removed)
+      std::filesystem::remove(path(name));
+    else
+      write(name, "");
+    const auto before = folderContents();
+    const std::string message = errorText([&] { open().openStudy(1); });
+    EXPECT_EQ(message, i18n::substitute(c.message, {path(name).string()}));
+    EXPECT_FALSE(db->isStudyOpen(1));
+    EXPECT_TRUE(folderContents() == before);
   }
 }
 

@@ -102,6 +102,7 @@ TEST_F(StudyLifecycle, AFailedCreateLeavesNothingBehind) {
       {"channels", "", "TVclErgoDatabase : el estudio 1 indica \"\" canales; deben ser entre 1 y 16"},
       {"rate", "0",
        "TVclErgoDatabase : el estudio 1 indica la frecuencia de muestreo \"0\"; debe ser mayor que 0"},
+      {"resolution", "40", "El estudio 1 indica una resolución de \"40\" bits; debe ser entre 1 y 16."},
       // Escaped markup makes the header text longer than its 4096 bytes.
       {"texts", "", "TVclErgoDatabase::buildEcgHeader : la cabecera del estudio 1 ocupa"},
   };
@@ -110,6 +111,7 @@ TEST_F(StudyLifecycle, AFailedCreateLeavesNothingBehind) {
     StudyRecord record = acquisition();
     if (std::string(c.field) == "channels") record.ECGChannels = c.value;
     if (std::string(c.field) == "rate") record.ECGSamplingRate = c.value;
+    if (std::string(c.field) == "resolution") record.ECGResolution = c.value;
     if (std::string(c.field) == "texts") {
       for (FixedText<50>* text : {&record.institutionName, &record.doctorName, &record.referringDoctorName})
         *text = std::string(49, '&');

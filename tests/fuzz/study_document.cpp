@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     StudyRecord record;
     database.readStudyFile(file, record);
+    study.id = record.id;
     study.riskFactors.clear();
     database.readStudyDocument(file, study);
   } catch (const std::exception&) {

@@ -134,6 +134,28 @@ TEST_F(ProgramFixture, ActionsFollowTheActiveStudyWindow) {
   EXPECT_FALSE(MainForm->action("FileClose")->isEnabled());
 }
 
+TEST_F(ProgramFixture, DatabaseNotesAreShownOnceEachInTheUsersLanguage) {
+  const int id = storeStudy();
+  setSetting("language/application", "en");
+  std::ofstream(dataFolder() / "COLORS") << "<colorTable";
+  std::ofstream(dataFolder() / "00000001.events") << "<events";
+  ASSERT_EQ(id, 1);
+  createProgramForms();
+  QStringList shown;
+  MainForm->showAttention = [&](const QString& text) { shown << text; };
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("The file \"COLORS\" could not be read (")) << shown[0].toStdString();
+
+  MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_TRUE(shown[1].startsWith("The file \"00000001.events\" of study 1 could not be read ("))
+      << shown[1].toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.size(), 2);
+}
+
 TEST_F(ProgramFixture, ClosingTheProgramClosesEveryStudyThroughItsWindow) {
   const int id = storeStudy();
   const auto file = [&](const char* extension) {

@@ -116,6 +116,8 @@ TEST_F(StudyDataDialog, BodyMassIndexWithEitherDecimalSeparator) {
   } cases[] = {
       {QLocale(QLocale::Spanish, QLocale::Spain), "70", "1,75", "22,86"},
       {QLocale(QLocale::English, QLocale::UnitedStates), "70", "1.75", "22.86"},
+      // Stored as typed on a desktop of the other separator.
+      {QLocale(QLocale::English, QLocale::UnitedStates), "72,5", "1,75", "23.67"},
       {QLocale(QLocale::Spanish, QLocale::Spain), "81,5", "1,8", "25,15"},
       {QLocale(QLocale::Spanish, QLocale::Spain), "70", "0", ""},
       {QLocale(QLocale::Spanish, QLocale::Spain), "70", "", ""},

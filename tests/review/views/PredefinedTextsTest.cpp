@@ -80,6 +80,12 @@ TEST_F(PredefinedTextsTest, ListReadsTheCountedNonEmptyTexts) {
        {"Prueba negativa.", "Isquemia inducible con depresión del ST."}},
       {{{"PredefinedTextCount", "1"}, {"PredefinedText0", "Uno"}, {"PredefinedText1", "Sobrante"}}, {"Uno"}},
       {{{"PredefinedText0", "Sin cuenta"}}, {}},
+      // A hand-edited count is read up to 1000 texts.
+      {{{"PredefinedTextCount", "2147483647"},
+        {"PredefinedText0", "Uno"},
+        {"PredefinedText999", "Último"},
+        {"PredefinedText1000", "Sobrante"}},
+       {"Uno", "Último"}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(temp.path());
