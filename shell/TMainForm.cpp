@@ -318,8 +318,7 @@ void TMainForm::analyzeStudy(TErgoStudy& study) {
 TFormStudy* TMainForm::openStudyWindow(TErgoStudy* study) {
   int year = 0, month = 0, day = 0;
   std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
-  const QDate date(year, month, day);
-  if (!date.isValid()) throw ErgoError(_("Fecha de estudio inválida: ") + study->studyDateTime);
+  const QDate date(year, month, day);  // an invalid date shows as none
   const std::string name = attribute(*study, "patient/name");
   const std::string surname = attribute(*study, "patient/surname");
   BusyCursor busy;

@@ -175,3 +175,23 @@ TEST_F(ProgramFixture, StudyDataOfAStudyWhosePatientIsMissingShowsAndKeepsItsOwn
   EXPECT_EQ(stored.surname.str(), "Paz");
   EXPECT_EQ(stored.name.str(), "Ana");
 }
+
+// The title of a study window whose date does not read shows no date.
+TEST_F(ProgramFixture, StudyWithAnInvalidDateOpensWithAnEmptyDate) {
+  const int id = storeStudy();
+  {
+    TVclErgoDatabase database(dataFolder(), TVclErgoDatabase::defaultSettingsFile());
+    TErgoStudy* study = database.openStudy(id);
+    study->studyDateTime = "20241345";
+    database.saveStudy(*study);
+    database.closeStudy(study);
+  }
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  QStringList messages;
+  MainForm->showMessage = [&](const QString& text) { messages << text; };
+  MainForm->openStoredStudy(id);
+  ASSERT_NE(MainForm->activeStudyWindow(), nullptr) << messages.join("\n").toStdString();
+  EXPECT_EQ(MainForm->activeStudyWindow()->windowTitle(), "Estudio: Ana Paz - ");
+}
