@@ -34,7 +34,7 @@ enum Phase { rest = 0, exercise = 1, recovery = 2 };
 enum Mode { stagesMode = 0, rampMode = 1 };
 
 QString unitText(const char* key) {
-  return qs(ergoDatabase->getConfigString(key)).left(unitTextLength);
+  return qs(ergoDatabase->getConfigUnits(key)).left(unitTextLength);
 }
 
 // A catalogue name as the list shows it.
