@@ -129,6 +129,7 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   };
   runSession = [](TFormSession& session) { session.exec(); };
   demoRecording = QCoreApplication::applicationDirPath().toStdString() + "/demo.ecg";
+  helpFile = QCoreApplication::applicationDirPath().toStdString() + "/OndrelixECG.pdf";
   wireMenuEntries();
   wireActions();
   FormCreate();
@@ -202,7 +203,7 @@ void TMainForm::wireActions() {
   on(ui->ConfigController, [] { showModal(*FormControllerConfig); });
   on(ui->ConfigWorkingUnits, [] { showModal(*FormWorkingUnitsConfig); });
   on(ui->HelpAbout, [] { showModal(*AboutBox); });
-  on(ui->WindowTileHorizontal1, [this] { ui->mdiArea->tileSubWindows(); });
+  on(ui->WindowTileHorizontal1, [this] { tileHorizontally(); });
   on(ui->HelpContents, [this] { HelpContentsExecute(); });
   for (const auto& [actionName, viewName] : viewActions) {
     QAction* act = action(actionName);
@@ -481,9 +482,24 @@ void TMainForm::Convenios1Click(int tag) {
 }
 
 void TMainForm::HelpContentsExecute() {
-  const auto help =
-      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "OndrelixECG.pdf";
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
+  if (!std::filesystem::is_regular_file(helpFile)) {
+    showMessage(qs(i18n::substitute(_("No se encontró el archivo de ayuda %s"), {helpFile})));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile)));
+}
+
+void TMainForm::tileHorizontally() {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
+    if (window->isVisible() && !window->isMinimized()) windows << window;
+  const QRect area = ui->mdiArea->viewport()->rect();
+  const int count = static_cast<int>(windows.size());
+  for (int i = 0; i < count; ++i) {
+    const int top = area.height() * i / count;
+    windows[i]->showNormal();
+    windows[i]->setGeometry(0, top, area.width(), area.height() * (i + 1) / count - top);
+  }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -195,3 +195,33 @@ TEST_F(ProgramFixture, StudyWithAnInvalidDateOpensWithAnEmptyDate) {
   ASSERT_NE(MainForm->activeStudyWindow(), nullptr) << messages.join("\n").toStdString();
   EXPECT_EQ(MainForm->activeStudyWindow()->windowTitle(), "Estudio: Ana Paz - ");
 }
+
+TEST_F(ProgramFixture, HorizontalTilingStacksTheStudyWindowsFullWidth) {
+  const int first = storeStudy();
+  const int second = storeStudy();
+  createProgramForms();
+  MainForm->resize(1000, 800);
+  MainForm->show();
+  MainForm->openStudyWindow(ergoDatabase->openStudy(first));
+  MainForm->openStudyWindow(ergoDatabase->openStudy(second));
+  MainForm->action("WindowTileHorizontal1")->trigger();
+  auto* area = MainForm->findChild<QMdiArea*>();
+  const QRect viewport = area->viewport()->rect();
+  const QList<QMdiSubWindow*> windows = area->subWindowList();
+  ASSERT_EQ(windows.size(), 2);
+  int top = 0;
+  for (QMdiSubWindow* window : windows) {
+    EXPECT_EQ(window->geometry(), QRect(0, top, viewport.width(), viewport.height() / 2));
+    top += viewport.height() / 2;
+  }
+}
+
+TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {
+  setSetting("language/application", "es");
+  createProgramForms();
+  QStringList messages;
+  MainForm->showMessage = [&](const QString& text) { messages << text; };
+  MainForm->helpFile = (home / "OndrelixECG.pdf").string();
+  MainForm->action("HelpContents")->trigger();
+  EXPECT_EQ(messages, QStringList({qs("No se encontró el archivo de ayuda " + MainForm->helpFile)}));
+}
