@@ -225,3 +225,10 @@ TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {
   MainForm->action("HelpContents")->trigger();
   EXPECT_EQ(messages, QStringList({qs("No se encontró el archivo de ayuda " + MainForm->helpFile)}));
 }
+
+// An unknown working unit does not stop the start; the windows that convert values refuse
+// it by name when they need it.
+TEST_F(ProgramFixture, AnUnknownUnitSettingLetsTheProgramStart) {
+  setSetting("workingUnits/treadmillSpeed", "nudos");
+  EXPECT_NO_THROW(createProgramForms());
+}
