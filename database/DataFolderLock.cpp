@@ -50,8 +50,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     if (error == EINTR) continue;
     ::close(fd);
     if (error == EWOULDBLOCK)
-      throw ErgoError(
-          i18n::substitute(i18n::_("La base de datos está en uso por otro programa (\"%s\")"), {folder.string()}));
+      throw ErgoError(i18n::substitute(i18n::_("La base de datos está en uso por otro programa (\"%s\")"),
+                                       {folder.string()}));
     throw ErgoError(fileErrorText("lock", folder, error));
   }
   registry[folderId] = {::getpid(), fd, 1};

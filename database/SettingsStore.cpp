@@ -70,8 +70,9 @@ std::string TVclErgoDatabase::getConfigUnits(const std::string& key) {
   const std::string units = getConfigString(key);
   for (const auto& [setting, parameter] : unitSettings)
     if (key == setting && !TErgoProtocolStage::hasUnits(parameter, units))
-      throw ErgoError(i18n::substitute(i18n::_("El ajuste \"%s\" de %s tiene una unidad no reconocida: \"%s\""),
-                                       {key, settings->file().string(), units}));
+      throw ErgoError(
+          i18n::substitute(i18n::_("El ajuste \"%s\" de %s tiene una unidad no reconocida: \"%s\""),
+                           {key, settings->file().string(), units}));
   return units;
 }
 

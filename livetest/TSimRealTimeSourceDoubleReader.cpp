@@ -40,8 +40,8 @@ void TSimRealTimeSourceDoubleReader::openRecording(std::ifstream& file, const st
   file.seekg(0, std::ios::end);
   std::streamoff size = file.tellg();
   if (size - format.headerOffset < static_cast<std::streamoff>(valueBytes) * format.channelCount)
-    throw ErgoError(
-        i18n::substitute(i18n::_("el archivo de demostración no contiene ninguna trama completa: %s"), {fileName}));
+    throw ErgoError(i18n::substitute(
+        i18n::_("el archivo de demostración no contiene ninguna trama completa: %s"), {fileName}));
 }
 
 void TSimRealTimeSourceDoubleReader::execute(std::stop_token stop) {

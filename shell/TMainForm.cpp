@@ -20,6 +20,7 @@
 #include "ErgoError.h"
 #include "FormIcons.h"
 #include "IBeatClassificatorObserver.h"
+#include "IniSettings.h"
 #include "ModalResult.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
@@ -95,6 +96,10 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
   setWindowTitle(QStringLiteral("Ondrelix ECG"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/ondrelix-ecg.svg")));
+  // The language before the database, so that a refusal of the data folder is in it.
+  const IniSettings settings(TVclErgoDatabase::defaultSettingsFile());
+  i18n::setLanguage(
+      applicationLanguage(settings.read("Config", "language/application").value_or(""), QLocale::system()));
   ergoDatabase = new TVclErgoDatabase();
 
   for (const char* name :

@@ -6,8 +6,8 @@
 
 #include "Translation.h"
 
-QString CatalogueTranslator::translate(const char* context, const char* sourceText, const char* disambiguation,
-                                       int n) const {
+QString CatalogueTranslator::translate(const char* context, const char* sourceText,
+                                       const char* disambiguation, int n) const {
   if (!sourceText || !*sourceText) return QString();
   {
     const std::lock_guard lock(mutex);

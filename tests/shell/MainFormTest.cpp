@@ -1,5 +1,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QtTest/QTest>
 
 #include <QLineEdit>
@@ -231,4 +232,23 @@ TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {
 TEST_F(ProgramFixture, AnUnknownUnitSettingLetsTheProgramStart) {
   setSetting("workingUnits/treadmillSpeed", "nudos");
   EXPECT_NO_THROW(createProgramForms());
+}
+
+// Another program holds the data folder: the refusal is in the user's language.
+TEST_F(ProgramFixture, ADataFolderInUseIsRefusedInTheUsersLanguage) {
+  setSetting("language/application", "en");
+  std::filesystem::create_directories(dataFolder());
+  QProcess holder;
+  // One process (no fork), so that killing it lets the folder go.
+  const QString folder = QString::fromStdString(dataFolder().string());
+  holder.start("flock", {"-F", folder, "sh", "-c", "echo held; exec sleep 60"});
+  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  try {
+    createProgramForms();
+    ADD_FAILURE() << "the program started";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(error.what(), "The database is in use by another program (\"" + dataFolder().string() + "\")");
+  }
+  holder.kill();
+  holder.waitForFinished();
 }
