@@ -11,6 +11,7 @@
 
 #include "ErgoError.h"
 #include "ReplacingFile.h"
+#include "Translation.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     if (error == EINTR) continue;
     ::close(fd);
     if (error == EWOULDBLOCK)
-      throw ErgoError("La base de datos está en uso por otro programa (\"" + folder.string() + "\")");
+      throw ErgoError(i18n::substitute(i18n::_("La base de datos está en uso por otro programa (\"%s\")"),
+                                       {folder.string()}));
     throw ErgoError(fileErrorText("lock", folder, error));
   }
   registry[folderId] = {::getpid(), fd, 1};

@@ -2,9 +2,12 @@
 // table of built-in defaults.
 #include <array>
 
+#include "ErgoError.h"
 #include "IniSettings.h"
+#include "TErgoProtocolStage.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
+#include "Translation.h"
 #include "XmlUtil.h"
 
 namespace {
@@ -43,6 +46,13 @@ const std::array<ConfigDefault, 21>& configDefaults() {
   return table;
 }
 
+// The stage parameter whose units each working-unit setting holds.
+const std::array<std::pair<const char*, const char*>, 3> unitSettings = {{
+    {"workingUnits/treadmillSpeed", "speed"},
+    {"workingUnits/treadmillIncline", "incline"},
+    {"workingUnits/ergometerWorkload", "workload"},
+}};
+
 }  // namespace
 
 std::string TVclErgoDatabase::getDefaultConfigValue(const std::string& key) {
@@ -54,6 +64,16 @@ std::string TVclErgoDatabase::getDefaultConfigValue(const std::string& key) {
 std::string TVclErgoDatabase::getConfigString(const std::string& key) {
   std::string value = settings->read(section, key).value_or("");
   return value.empty() ? getDefaultConfigValue(key) : value;
+}
+
+std::string TVclErgoDatabase::getConfigUnits(const std::string& key) {
+  const std::string units = getConfigString(key);
+  for (const auto& [setting, parameter] : unitSettings)
+    if (key == setting && !TErgoProtocolStage::hasUnits(parameter, units))
+      throw ErgoError(
+          i18n::substitute(i18n::_("El ajuste \"%s\" de %s tiene una unidad no reconocida: \"%s\""),
+                           {key, settings->file().string(), units}));
+  return units;
 }
 
 void TVclErgoDatabase::setConfigString(const std::string& key, const std::string& value) {

@@ -100,6 +100,10 @@ class TErgoDatabase : public ConfigReader {
   std::string getConfigString(const std::string& key) override = 0;
   virtual void setConfigString(const std::string& key, const std::string& value) = 0;
   virtual bool getConfigBool(const std::string& key) = 0;
+  // A working-unit setting ("workingUnits/treadmillSpeed", "workingUnits/treadmillIncline",
+  // "workingUnits/ergometerWorkload") as getConfigString reads it; a unit its parameter
+  // does not know fails with a message naming the setting and the settings file.
+  virtual std::string getConfigUnits(const std::string& key) = 0;
   virtual void setConfigBool(const std::string& key, bool value) = 0;
 
   // Default report options of new studies.

@@ -163,6 +163,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   std::string getConfigString(const std::string& key) override;
   void setConfigString(const std::string& key, const std::string& value) override;
   bool getConfigBool(const std::string& key) override;
+  std::string getConfigUnits(const std::string& key) override;
   void setConfigBool(const std::string& key, bool value) override;
 
   // Default report options.

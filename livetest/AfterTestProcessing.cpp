@@ -31,6 +31,16 @@ void clearClasses(TBeatClassification& classes) {
   }
 }
 
+// Runs the study's analyses; a failure closes the study and passes on.
+void analyzeOrClose(TErgoDatabase& database, TErgoStudy& study) {
+  try {
+    study.analyze(nullptr);
+  } catch (...) {
+    database.closeStudy(&study);
+    throw;
+  }
+}
+
 }  // namespace
 
 void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress) {
@@ -56,7 +66,7 @@ TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
   const int id = study->id;
   database.closeStudy(study);
   TErgoStudy* reopened = database.openStudy(id);
-  if (reopened) reopened->analyze(nullptr);
+  if (reopened) analyzeOrClose(database, *reopened);
   return reopened;
 }
 
@@ -67,12 +77,7 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
   if (!study) return nullptr;
   const bool interrupted = study->status != TErgoStudy::processedStudy && study->signal->getSampleCount() > 0;
   if (!interrupted && !withoutClasses(*study)) {
-    try {
-      study->analyze(nullptr);
-    } catch (...) {
-      database.closeStudy(study);
-      throw;
-    }
+    analyzeOrClose(database, *study);
     return study;
   }
   const std::string number = text::formatInt(id);

@@ -13,6 +13,11 @@ void TSimRealTimeSourceDouble::realTimeSleep(std::chrono::duration<double> time)
   std::this_thread::sleep_for(time);
 }
 
+void TSimRealTimeSourceDouble::checkRecording() const {
+  std::ifstream file;
+  TSimRealTimeSourceDoubleReader::openRecording(file, fileName, format);
+}
+
 std::unique_ptr<TSourceReader> TSimRealTimeSourceDouble::createReader(TSourceBuffer& queue) {
   return std::make_unique<TSimRealTimeSourceDoubleReader>(queue, fileName, format, sleep);
 }

@@ -24,6 +24,9 @@ class TSimRealTimeSourceDouble : public TQueuedSource {
 
   static void realTimeSleep(std::chrono::duration<double> time);
 
+  // Opens the recording as a start would and closes it; throws the same failures.
+  void checkRecording() const;
+
  protected:
   std::unique_ptr<TSourceReader> createReader(TSourceBuffer& queue) override;
 

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <system_error>
 
 #include "ErgoError.h"
+#include "Translation.h"
 
 namespace {
 
@@ -26,16 +26,22 @@ TSimRealTimeSourceDoubleReader::TSimRealTimeSourceDoubleReader(TSourceBuffer& qu
                                                                const std::string& fileName,
                                                                const Format& format, Sleep sleep)
     : queue(queue), fileName(fileName), format(format), sleep(std::move(sleep)) {
+  openRecording(file, fileName, format);
+}
+
+void TSimRealTimeSourceDoubleReader::openRecording(std::ifstream& file, const std::string& fileName,
+                                                   const Format& format) {
   errno = 0;
   file.open(fileName, std::ios::binary);
   if (!file)
-    throw ErgoError("no se pudo abrir el archivo " + fileName + ": " +
-                    std::generic_category().message(errno ? errno : EIO));
+    throw ErgoError(i18n::substitute(i18n::_("no se pudo abrir el archivo %s: %s"),
+                                     {fileName, std::generic_category().message(errno ? errno : EIO)}));
   // A recording without a whole frame would be replayed without ever sleeping.
   file.seekg(0, std::ios::end);
   std::streamoff size = file.tellg();
   if (size - format.headerOffset < static_cast<std::streamoff>(valueBytes) * format.channelCount)
-    throw std::runtime_error("el archivo de demostración no contiene ninguna trama completa: " + fileName);
+    throw ErgoError(i18n::substitute(
+        i18n::_("el archivo de demostración no contiene ninguna trama completa: %s"), {fileName}));
 }
 
 void TSimRealTimeSourceDoubleReader::execute(std::stop_token stop) {

@@ -30,6 +30,9 @@ class TSimRealTimeSourceDoubleReader : public TSourceReader {
   TSimRealTimeSourceDoubleReader(TSourceBuffer& queue, const std::string& fileName, const Format& format,
                                  Sleep sleep);
 
+  // Opens the recording into `file` with the checks above.
+  static void openRecording(std::ifstream& file, const std::string& fileName, const Format& format);
+
  protected:
   void execute(std::stop_token stop) override;
 

@@ -22,6 +22,7 @@
 #include "ErgoError.h"
 #include "FormIcons.h"
 #include "IBeatClassificatorObserver.h"
+#include "IniSettings.h"
 #include "ModalResult.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
@@ -98,6 +99,10 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
   setWindowTitle(QStringLiteral("Ondrelix ECG"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/ondrelix-ecg.svg")));
+  // The language before the database, so that a refusal of the data folder is in it.
+  const IniSettings settings(TVclErgoDatabase::defaultSettingsFile());
+  i18n::setLanguage(
+      applicationLanguage(settings.read("Config", "language/application").value_or(""), QLocale::system()));
   auto* database = new TVclErgoDatabase();
   ergoDatabase = database;
   // The database's notes (files set aside or read around, a folder that cannot be written)
@@ -143,6 +148,7 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   };
   runSession = [](TFormSession& session) { session.exec(); };
   demoRecording = QCoreApplication::applicationDirPath().toStdString() + "/demo.ecg";
+  helpFile = QCoreApplication::applicationDirPath().toStdString() + "/OndrelixECG.pdf";
   wireMenuEntries();
   wireActions();
   FormCreate();
@@ -216,7 +222,7 @@ void TMainForm::wireActions() {
   on(ui->ConfigController, [] { showModal(*FormControllerConfig); });
   on(ui->ConfigWorkingUnits, [] { showModal(*FormWorkingUnitsConfig); });
   on(ui->HelpAbout, [] { showModal(*AboutBox); });
-  on(ui->WindowTileHorizontal1, [this] { ui->mdiArea->tileSubWindows(); });
+  on(ui->WindowTileHorizontal1, [this] { tileHorizontally(); });
   on(ui->HelpContents, [this] { HelpContentsExecute(); });
   for (const auto& [actionName, viewName] : viewActions) {
     QAction* act = action(actionName);
@@ -335,8 +341,7 @@ void TMainForm::analyzeStudy(TErgoStudy& study) {
 TFormStudy* TMainForm::openStudyWindow(TErgoStudy* study) {
   int year = 0, month = 0, day = 0;
   std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
-  const QDate date(year, month, day);
-  if (!date.isValid()) throw ErgoError(_("Fecha de estudio inválida: ") + study->studyDateTime);
+  const QDate date(year, month, day);  // an invalid date shows as none
   const std::string name = attribute(*study, "patient/name");
   const std::string surname = attribute(*study, "patient/surname");
   BusyCursor busy;
@@ -499,9 +504,24 @@ void TMainForm::Convenios1Click(int tag) {
 }
 
 void TMainForm::HelpContentsExecute() {
-  const auto help =
-      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "OndrelixECG.pdf";
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
+  if (!std::filesystem::is_regular_file(helpFile)) {
+    showMessage(qs(i18n::substitute(_("No se encontró el archivo de ayuda %s"), {helpFile})));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile)));
+}
+
+void TMainForm::tileHorizontally() {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
+    if (window->isVisible() && !window->isMinimized()) windows << window;
+  const QRect area = ui->mdiArea->viewport()->rect();
+  const int count = static_cast<int>(windows.size());
+  for (int i = 0; i < count; ++i) {
+    const int top = area.height() * i / count;
+    windows[i]->showNormal();
+    windows[i]->setGeometry(0, top, area.width(), area.height() * (i + 1) / count - top);
+  }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -49,6 +49,8 @@ class TMainForm : public QMainWindow {
   std::function<void(TFormSession& session)> runSession;
   // The demonstration recording: "demo.ecg" beside the program.
   std::string demoRecording;
+  // The help file: "OndrelixECG.pdf" beside the program.
+  std::string helpFile;
   // Paces the demonstration source: real time unless a test speeds it up.
   TSimRealTimeSourceDouble::Sleep demoSleep = TSimRealTimeSourceDouble::realTimeSleep;
 
@@ -88,6 +90,8 @@ class TMainForm : public QMainWindow {
   void reportAction(const std::string& command);
   void toggleView(const std::string& name);
   void updateActions();
+  // "Distribución Horizontal": the study windows one above another, each the full width.
+  void tileHorizontally();
   void showProgress(const std::string& stage, double percent);
 
   // The progress panel and the hourglass while a classification may run: the panel shows

@@ -68,7 +68,9 @@ void TMainForm::FileNewExecute() {
       BusyCursor busy;
       source = std::make_unique<TUSBSource>();
     } else if (text::equalsIgnoringCase(sourceKind, "demo")) {
-      source = std::make_unique<TSimRealTimeSourceDouble>(demoRecording, 13, 250, gain, 2, 10, 0, demoSleep);
+      auto demo = std::make_unique<TSimRealTimeSourceDouble>(demoRecording, 13, 250, gain, 2, 10, 0, demoSleep);
+      demo->checkRecording();  // before a study exists
+      source = std::move(demo);
     } else {
       throw ErgoError(_("El origen de grabación definido no es válido"));
     }

@@ -63,6 +63,14 @@ std::string TErgoProtocolStage::getDefaultUnits(const std::string& name) {
   return parameterOf(name, "getDefaultUnits").units.front().name;
 }
 
+bool TErgoProtocolStage::hasUnits(const std::string& name, const std::string& units) {
+  for (const Parameter& parameter : knownParameters)
+    if (same(name, parameter.name))
+      for (const Unit& unit : parameter.units)
+        if (same(units, unit.name)) return true;
+  return false;
+}
+
 double TErgoProtocolStage::convertFromDefaultUnits(const std::string& name, double value,
                                                    const std::string& units) {
   const Unit& unit = unitOf(name, units, "convertFromDefaultUnits");

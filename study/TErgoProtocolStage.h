@@ -27,6 +27,8 @@ class TErgoProtocolStage {
   void setParameter(const std::string& name, double value, const std::string& units);
 
   static std::string getDefaultUnits(const std::string& name);
+  // Whether the parameter is known and the units are among its units.
+  static bool hasUnits(const std::string& name, const std::string& units);
   static double convertFromDefaultUnits(const std::string& name, double value, const std::string& units);
   static double convertToDefaultUnits(const std::string& name, double value, const std::string& units);
 

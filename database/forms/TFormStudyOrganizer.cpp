@@ -253,7 +253,10 @@ void TFormStudyOrganizer::ActionArchiveLoadExecute() {
     const IndexIds before(*ergoDatabase);
     try {
       const int id = ergoDatabase->importArchive(chosen.toStdString());
-      outcome = qs(i18n::_("Estudio recuperado con el número ")) + QString::number(id);
+      // No number: the archive held no study document that reads.
+      outcome = id > 0 ? qs(i18n::_("Estudio recuperado con el número ")) + QString::number(id)
+                       : qs(i18n::_("Error al cargar estudio de archivo: ")) + quoted(chosen) + ": " +
+                             qs(i18n::_("el archivo no contiene ningún estudio legible"));
     } catch (const std::exception& error) {
       takeBack(*ergoDatabase, before);
       outcome = qs(i18n::_("Error al cargar estudio de archivo: ")) + quoted(chosen) + ": " +

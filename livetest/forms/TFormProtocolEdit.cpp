@@ -34,6 +34,8 @@ enum Type { treadmill = 0, ergometer = 1, ecg = 2, generic = 3 };
 enum Phase { rest = 0, exercise = 1, recovery = 2 };
 enum Mode { stagesMode = 0, rampMode = 1 };
 
+// Read as stored, so that a unit setting its parameter does not know cannot stop the
+// program's start; the windows that convert values refuse it by name.
 QString unitText(const char* key) {
   return qs(ergoDatabase->getConfigString(key)).left(unitTextLength);
 }

@@ -97,9 +97,9 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
   clock = localTimeStamp;
   buildForm();
   retranslateUi();
-  speedUnits = ergoDatabase->getConfigString("workingUnits/treadmillSpeed");
-  inclineUnits = ergoDatabase->getConfigString("workingUnits/treadmillIncline");
-  workloadUnits = ergoDatabase->getConfigString("workingUnits/ergometerWorkload");
+  speedUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillSpeed");
+  inclineUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillIncline");
+  workloadUnits = ergoDatabase->getConfigUnits("workingUnits/ergometerWorkload");
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
 
   engine = std::make_unique<TErgoManager>(source, study, protocolArg, controller);

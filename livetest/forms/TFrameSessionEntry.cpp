@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "CatalogueTranslator.h"
+#include "QtText.h"
 #include "TErgoManager.h"
+#include "Translation.h"
 #include "ui_TFrameSessionEntry.h"
 
 namespace {
@@ -90,7 +92,7 @@ void TFrameSessionEntry::ActionPressureUpdateExecute() {
   const int systolic = integerOf(ui->edSysBP->text()).value_or(0);
   const int diastolic = integerOf(ui->edDiaBP->text()).value_or(0);
   if (systolic <= 0 || diastolic <= 0 || systolic < diastolic) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("Valores de presión inválidos"));
+    QMessageBox::warning(this, windowTitle(), qs(i18n::_("Valores de presión inválidos")));
   } else {
     engine->addBloodPressure(systolic, diastolic);
     if (OnPressureAdded) OnPressureAdded();

@@ -37,7 +37,7 @@ constexpr double paperSpeed = 25.0;   // mm/s
 constexpr double pressureAge = 30.0;  // seconds a pressure stays on the page
 
 std::string unitText(const char* key) {
-  return ergoDatabase ? ergoDatabase->getConfigString(key).substr(0, unitTextLength) : std::string();
+  return ergoDatabase ? ergoDatabase->getConfigUnits(key).substr(0, unitTextLength) : std::string();
 }
 
 std::string fixed1(double value) {

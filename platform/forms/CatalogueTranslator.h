@@ -1,7 +1,13 @@
 #pragma once
 // Sends the texts of the forms (retranslateUi, QCoreApplication::translate) through the
 // translation catalogues: the Spanish text is the message id, the form's context is ignored.
+// Qt's own texts (message box buttons, file, print, colour and font dialogs) come from Qt's
+// catalogue of the current language.
 #include <QTranslator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 class CatalogueTranslator : public QTranslator {
  public:
@@ -12,4 +18,13 @@ class CatalogueTranslator : public QTranslator {
 
   // Installs one translator for the application (once; later calls do nothing).
   static void install();
+
+ private:
+  // Qt's catalogue of the current language, loaded on its first use; an empty one for a
+  // language Qt has none of. Kept for the translator's life: a QTranslator destroyed while
+  // a text is translated would wait for the translation to end.
+  const QTranslator& qtCatalogue() const;
+
+  mutable std::mutex mutex;
+  mutable std::map<std::string, std::unique_ptr<QTranslator>> qtCatalogues;
 };

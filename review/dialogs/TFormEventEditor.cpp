@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QShowEvent>
 
 #include <optional>
 
@@ -58,7 +59,7 @@ void TFormEventEditor::setActionVisible(bool visible) {
 
 void TFormEventEditor::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormShow();
+  if (!event->spontaneous()) FormShow();  // a restore from minimised keeps what was typed
 }
 
 void TFormEventEditor::FormShow() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -79,6 +80,7 @@ void TFormInstitutionDataConfig::sizeColumns() {
 
 void TFormInstitutionDataConfig::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (event->spontaneous()) return;  // a restore from minimised keeps what was typed
   ui->lvHeadings->clear();
   for (const HeadingData& heading : ergoDatabase->headings) {
     auto* row = new QTreeWidgetItem(ui->lvHeadings);

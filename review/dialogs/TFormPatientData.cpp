@@ -51,7 +51,8 @@ void TFormPatientData::accept() {
   PatientRecord edited = newPatientMode ? PatientRecord() : patientRecord;
   toRecord(edited.name, ui->edName->text());
   toRecord(edited.surname, ui->edSurname->text());
-  toRecord(edited.gender, ui->cbGender->currentText());
+  // A stored gender outside the list ("Femenino") shows none chosen and stays unless one is.
+  if (ui->cbGender->currentIndex() >= 0) toRecord(edited.gender, ui->cbGender->currentText());
   toRecord(edited.personID, ui->edPersonID->text());
   toRecord(edited.hospitalID, ui->edHospitalID->text());
   toRecord(edited.socialSecurity, ui->edSocialSecurity->text());

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 
 #include <cmath>
 #include <locale>
@@ -105,7 +106,7 @@ int TFormSummaryEdit::leadCount() const {
 
 void TFormSummaryEdit::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormShow();
+  if (!event->spontaneous()) FormShow();  // a restore from minimised keeps what was typed
 }
 
 void TFormSummaryEdit::FormShow() {

@@ -10,6 +10,10 @@ std::string text(const std::string& key) {
   return ergoDatabase ? ergoDatabase->getConfigString(key) : std::string();
 }
 
+std::string units(const std::string& key) {
+  return ergoDatabase ? ergoDatabase->getConfigUnits(key) : std::string();
+}
+
 bool flag(const std::string& key) {
   return ergoDatabase && ergoDatabase->getConfigBool(key);
 }

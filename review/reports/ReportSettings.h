@@ -10,6 +10,8 @@ class TfrView;
 namespace reportsettings {
 
 std::string text(const std::string& key);
+// A working-unit setting, checked (TErgoDatabase::getConfigUnits).
+std::string units(const std::string& key);
 bool flag(const std::string& key);
 
 // "filter/noise" as stored, "- ", then "sin" or "con" and " línea de base" translated in

@@ -107,9 +107,9 @@ TFormErgoReport::TFormErgoReport() {
 
 void TFormErgoReport::setStudy(TErgoStudy* reported) {
   study = reported;
-  speedUnits = reportsettings::text("workingUnits/treadmillSpeed").substr(0, unitTextLength);
-  inclineUnits = reportsettings::text("workingUnits/treadmillIncline").substr(0, unitTextLength);
-  workloadUnits = reportsettings::text("workingUnits/ergometerWorkload").substr(0, unitTextLength);
+  speedUnits = reportsettings::units("workingUnits/treadmillSpeed").substr(0, unitTextLength);
+  inclineUnits = reportsettings::units("workingUnits/treadmillIncline").substr(0, unitTextLength);
+  workloadUnits = reportsettings::units("workingUnits/ergometerWorkload").substr(0, unitTextLength);
   readOptions();
 }
 

@@ -193,8 +193,14 @@ void TFormStudy::closeEvent(QCloseEvent* event) {
       return;
     }
     if (box.clickedButton() == yes) {
-      conclusion->save();
-      if (conclusion->isModified()) {  // the save failed and said so
+      // A save that fails keeps the window open with the text, to be saved again.
+      try {
+        conclusion->save();
+      } catch (const std::exception& error) {
+        QMessageBox::warning(this, windowTitle(),
+                             qs(_("Error al guardar las conclusiones: ")) + QString::fromUtf8(error.what()));
+      }
+      if (conclusion->isModified()) {
         event->ignore();
         return;
       }

@@ -107,9 +107,9 @@ TFrameECGView::TFrameECGView(QWidget* owner, TErgoStudy* study)
   ui->ecgDisplay->OnSelectBeat = [this](TLinearEcgDisplay*) { ecgDisplaySelectBeat(); };
   ui->ecgDisplay->OnDblClick = [this](TLinearEcgDisplay*) { ecgDisplayDblClick(); };
 
-  speedUnits = ergoDatabase->getConfigString("workingUnits/treadmillSpeed");
-  inclineUnits = ergoDatabase->getConfigString("workingUnits/treadmillIncline");
-  workloadUnits = ergoDatabase->getConfigString("workingUnits/ergometerWorkload");
+  speedUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillSpeed");
+  inclineUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillIncline");
+  workloadUnits = ergoDatabase->getConfigUnits("workingUnits/ergometerWorkload");
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
   leadChecks[cm5]->setVisible(showCM5);
   applyColors();
@@ -241,8 +241,7 @@ void TFrameECGView::checkFilteredECGClick(bool down) {
 void TFrameECGView::btJumpToTimeClick() {
   const auto seconds = parseTimeOfDay(ui->edJumpToTime->text());
   if (!seconds) {
-    // Shown as it stands, without the catalogue.
-    QMessageBox::warning(this, QString(), QStringLiteral("La hora ingresada no es válida"));
+    QMessageBox::warning(this, QString(), qs(i18n::_("La hora ingresada no es válida")));
     ui->edJumpToTime->setFocus();
     return;
   }

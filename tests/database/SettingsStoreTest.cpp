@@ -2,6 +2,7 @@
 
 #include "ConfigReader.h"
 #include "DatabaseFixture.h"
+#include "ErgoError.h"
 #include "IniSettings.h"
 
 namespace {
@@ -97,6 +98,37 @@ TEST_F(Settings, ExactKeysSurviveARestart) {
   EXPECT_TRUE(database.getConfigBool("show/CM5"));
   EXPECT_EQ(database.getConfigString("colorCode/Ventricular"), "255");
   EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+}
+
+// Working units are read as stored when their parameter knows them (without regard to
+// case); any other unit is refused naming the setting and the settings file.
+TEST_F(Settings, UnitSettingsKnownToTheirParameterOrRefusedByName) {
+  TVclErgoDatabase& database = open();
+  const struct {
+    const char* key;
+    const char* value;
+    bool known;
+  } cases[] = {
+      {"workingUnits/treadmillSpeed", "mph", true},        {"workingUnits/treadmillSpeed", "KM/H", true},
+      {"workingUnits/treadmillSpeed", "nudos", false},     {"workingUnits/treadmillIncline", "%", true},
+      {"workingUnits/treadmillIncline", "grados", false},  {"workingUnits/ergometerWorkload", "watts", true},
+      {"workingUnits/ergometerWorkload", "km/h", false},   {"workingUnits/ergometerWorkload", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    database.setConfigString(c.key, c.value);
+    if (c.known) {
+      EXPECT_EQ(database.getConfigUnits(c.key), database.getConfigString(c.key));
+      continue;
+    }
+    try {
+      database.getConfigUnits(c.key);
+      ADD_FAILURE() << "accepted";
+    } catch (const ErgoError& error) {
+      EXPECT_EQ(error.what(), "El ajuste \"" + std::string(c.key) + "\" de " + settingsFile().string() +
+                                  " tiene una unidad no reconocida: \"" + c.value + "\"");
+    }
+  }
 }
 
 TEST_F(Settings, TheDatabaseIsTheSettingsReaderWhileItLives) {

@@ -1,10 +1,14 @@
 // The after-test processing and the opening of an interrupted study: the study ends in its
-// window, classified and processed, and the progress panel and the hourglass are gone.
+// window, classified and processed, and the progress panel and the hourglass are gone; a
+// failure leaves no study open.
 #include <QApplication>
 #include <QFrame>
 
+#include "AfterTestProcessing.h"
+#include "ErgoError.h"
 #include "ProgramFixture.h"
 #include "SyntheticEcg.h"
+#include "TErgoAnalysis.h"
 #include "TFormStudy.h"
 #include "TRawFileBeatClassification.h"
 
@@ -34,7 +38,44 @@ TErgoStudy* recordStudy(TErgoDatabase& database) {
   return study;
 }
 
+// Every study it opens carries an analysis that fails.
+class FailingAnalysisDatabase : public TVclErgoDatabase {
+ public:
+  using TVclErgoDatabase::TVclErgoDatabase;
+  TErgoStudy* openStudy(int id) override {
+    TErgoStudy* study = TVclErgoDatabase::openStudy(id);
+    if (study) study->registerAnalysis("FAILING", &failing);
+    return study;
+  }
+
+ private:
+  struct Failing : TErgoAnalysis {
+    void reset() override {}
+    void processBeat(const TBeat&) override {}
+    void finish() override { throw ErgoError("análisis fallido"); }
+  } failing;
+};
+
 }  // namespace
+
+// After the after-test processing has reopened the study, a failure of its analyses closes
+// it, both after a test and when an interrupted study is opened.
+TEST_F(ProgramFixture, AnalysisFailingAfterTheReopeningLeavesNoStudyOpen) {
+  FailingAnalysisDatabase database(home / "failing", home / "failing.ini");
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted);
+    TErgoStudy* recorded = recordStudy(database);
+    const int id = recorded->id;
+    if (interrupted) {
+      database.closeStudy(recorded);
+      std::string note;
+      EXPECT_THROW(openStudyForReview(database, id, nullptr, note), ErgoError);
+    } else {
+      EXPECT_THROW(processRecordedStudy(database, recorded, nullptr), ErgoError);
+    }
+    EXPECT_FALSE(database.isStudyOpen(id));
+  }
+}
 
 TEST_F(ProgramFixture, RecordedStudyEndsClassifiedInItsWindow) {
   setSetting("language/application", "es");

@@ -1,5 +1,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QtTest/QTest>
 
 #include <QLineEdit>
@@ -252,4 +253,80 @@ TEST_F(ProgramFixture, SavingTheShownReportAfterBeatEditsRebuildsIt) {
   EXPECT_TRUE(window->study->analysed);
   EXPECT_EQ(marks(), before - 1);
   EXPECT_TRUE(std::filesystem::exists(home / "informe.pdf"));
+}
+
+// The title of a study window whose date does not read shows no date.
+TEST_F(ProgramFixture, StudyWithAnInvalidDateOpensWithAnEmptyDate) {
+  const int id = storeStudy();
+  {
+    TVclErgoDatabase database(dataFolder(), TVclErgoDatabase::defaultSettingsFile());
+    TErgoStudy* study = database.openStudy(id);
+    study->studyDateTime = "20241345";
+    database.saveStudy(*study);
+    database.closeStudy(study);
+  }
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  QStringList messages;
+  MainForm->showMessage = [&](const QString& text) { messages << text; };
+  MainForm->openStoredStudy(id);
+  ASSERT_NE(MainForm->activeStudyWindow(), nullptr) << messages.join("\n").toStdString();
+  EXPECT_EQ(MainForm->activeStudyWindow()->windowTitle(), "Estudio: Ana Paz - ");
+}
+
+TEST_F(ProgramFixture, HorizontalTilingStacksTheStudyWindowsFullWidth) {
+  const int first = storeStudy();
+  const int second = storeStudy();
+  createProgramForms();
+  MainForm->resize(1000, 800);
+  MainForm->show();
+  MainForm->openStudyWindow(ergoDatabase->openStudy(first));
+  MainForm->openStudyWindow(ergoDatabase->openStudy(second));
+  MainForm->action("WindowTileHorizontal1")->trigger();
+  auto* area = MainForm->findChild<QMdiArea*>();
+  const QRect viewport = area->viewport()->rect();
+  const QList<QMdiSubWindow*> windows = area->subWindowList();
+  ASSERT_EQ(windows.size(), 2);
+  int top = 0;
+  for (QMdiSubWindow* window : windows) {
+    EXPECT_EQ(window->geometry(), QRect(0, top, viewport.width(), viewport.height() / 2));
+    top += viewport.height() / 2;
+  }
+}
+
+TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {
+  setSetting("language/application", "es");
+  createProgramForms();
+  QStringList messages;
+  MainForm->showMessage = [&](const QString& text) { messages << text; };
+  MainForm->helpFile = (home / "OndrelixECG.pdf").string();
+  MainForm->action("HelpContents")->trigger();
+  EXPECT_EQ(messages, QStringList({qs("No se encontró el archivo de ayuda " + MainForm->helpFile)}));
+}
+
+// An unknown working unit does not stop the start; the windows that convert values refuse
+// it by name when they need it.
+TEST_F(ProgramFixture, AnUnknownUnitSettingLetsTheProgramStart) {
+  setSetting("workingUnits/treadmillSpeed", "nudos");
+  EXPECT_NO_THROW(createProgramForms());
+}
+
+// Another program holds the data folder: the refusal is in the user's language.
+TEST_F(ProgramFixture, ADataFolderInUseIsRefusedInTheUsersLanguage) {
+  setSetting("language/application", "en");
+  std::filesystem::create_directories(dataFolder());
+  QProcess holder;
+  // One process (no fork), so that killing it lets the folder go.
+  const QString folder = QString::fromStdString(dataFolder().string());
+  holder.start("flock", {"-F", folder, "sh", "-c", "echo held; exec sleep 60"});
+  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  try {
+    createProgramForms();
+    ADD_FAILURE() << "the program started";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(error.what(), "The database is in use by another program (\"" + dataFolder().string() + "\")");
+  }
+  holder.kill();
+  holder.waitForFinished();
 }

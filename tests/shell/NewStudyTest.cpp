@@ -119,26 +119,31 @@ TEST_F(NewStudy, AProtocolWithoutStagesIsRefusedBeforeAnythingIsCreated) {
 }
 
 TEST_F(NewStudy, FailuresAreShownAndLeaveNoStudyOpen) {
+  const std::string missingDemo = (home / "demo.ecg").string();
   const struct {
     const char* source;
     const char* controller;
     bool sessionFails;
-    const char* message;
+    std::string demoRecording;  // empty: the program's
+    std::string message;
     int studies;
   } cases[] = {
-      {"serial", "", false, "Error al crear estudio: El origen de grabación definido no es válido", 0},
-      {"demo", "NoSuchMachine", false, "Error al crear estudio: TErgoController::createController", 0},
-      {"demo", "", true, "Error al crear estudio: sin señal", 1},
+      {"serial", "", false, "", "Error al crear estudio: El origen de grabación definido no es válido", 0},
+      {"demo", "NoSuchMachine", false, "", "Error al crear estudio: TErgoController::createController", 0},
+      {"demo", "", true, "", "Error al crear estudio: sin señal", 1},
+      {"demo", "", false, missingDemo,
+       "Error al crear estudio: no se pudo abrir el archivo " + missingDemo + ": No such file or directory", 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.source + std::string(" ") + c.controller);
+    SCOPED_TRACE(c.source + std::string(" ") + c.controller + c.demoRecording);
     start(c.source, c.controller);
+    if (!c.demoRecording.empty()) MainForm->demoRecording = c.demoRecording;
     sessionFails = c.sessionFails;
     messages.clear();
     answerStudyData();
     MainForm->FileNewExecute();
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.back().startsWith(QString::fromUtf8(c.message))) << messages.back().toStdString();
+    EXPECT_TRUE(messages.back().startsWith(QString::fromStdString(c.message))) << messages.back().toStdString();
     EXPECT_EQ(studyCount(), c.studies);
     StudyRecord record;
     for (bool more = ergoDatabase->firstStudy(record); more; more = ergoDatabase->nextStudy(record))

@@ -289,6 +289,20 @@ TEST_F(OrganizerTest, AFailedRestoreNamesTheFileAndTakesBackWhatItAdded) {
   EXPECT_TRUE(indexes() == indexesBefore);
   EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 4, 5}));
 
+  // A study document that does not read gives no study: a failure, not the number 0.
+  {
+    std::ofstream(temp / "00000001.study") << "no es un documento";
+    TZipFileCreator creator;
+    creator.AddFile((temp / "00000001.study").string());
+    creator.SetComment("[ergoArchive]\nStudyID=1\n \n");
+    creator.SaveToFile((temp / "ilegible.zip").string());
+  }
+  loadFrom = QString::fromStdString((temp / "ilegible.zip").string());
+  form->ActionArchiveLoadExecute();
+  EXPECT_EQ(messages.back(), "Error al cargar estudio de archivo: \"" + loadFrom +
+                                 "\": el archivo no contiene ningún estudio legible");
+  EXPECT_EQ(folderContents(), folderBefore);
+
   std::ofstream(temp / "roto.zip") << "not a zip file";
   loadFrom = QString::fromStdString((temp / "roto.zip").string());
   form->ActionArchiveLoadExecute();

@@ -165,23 +165,32 @@ TEST_F(PatientDialogs, NewModifyAndDeleteGoToTheDatabase) {
   EXPECT_FALSE(reread.findPatient(bravo.id, p));
 }
 
-TEST_F(PatientDialogs, PatientDialogGenderNotInItsListShowsNoneAndStoresTheChoice) {
-  PatientRecord record;
-  record.id = 4;
-  record.surname = "Ruiz";
-  record.gender = "Femenino";
-  record.birthDate = "no es fecha";
-  FormPatientData->patientRecord = record;
-  FormPatientData->newPatientMode = false;
-  const ModalResult result = runModal(*FormPatientData, [this] {
-    EXPECT_EQ(FormPatientData->findChild<QComboBox*>("cbGender")->currentIndex(), -1);
-    EXPECT_EQ(FormPatientData->findChild<QDateEdit*>("dtpBirthDate")->date(), QDate::currentDate());
-    button(*FormPatientData, "btOK").click();
-  });
-  EXPECT_EQ(result, mrOk);
-  EXPECT_EQ(FormPatientData->patientRecord.gender.str(), "");
-  EXPECT_EQ(FormPatientData->patientRecord.birthDate.str(), "no es fecha");
-  EXPECT_EQ(FormPatientData->patientRecord.id, 4);
+TEST_F(PatientDialogs, PatientDialogGenderNotInItsListShowsNoneAndKeepsItUnlessChanged) {
+  const struct {
+    int chosen;  // -1: none
+    const char* stored;
+  } cases[] = {{-1, "Femenino"}, {1, "M"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PatientRecord record;
+    record.id = 4;
+    record.surname = "Ruiz";
+    record.gender = "Femenino";
+    record.birthDate = "no es fecha";
+    FormPatientData->patientRecord = record;
+    FormPatientData->newPatientMode = false;
+    const ModalResult result = runModal(*FormPatientData, [this, &c] {
+      auto* gender = FormPatientData->findChild<QComboBox*>("cbGender");
+      EXPECT_EQ(gender->currentIndex(), -1);
+      EXPECT_EQ(FormPatientData->findChild<QDateEdit*>("dtpBirthDate")->date(), QDate::currentDate());
+      gender->setCurrentIndex(c.chosen);
+      button(*FormPatientData, "btOK").click();
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(FormPatientData->patientRecord.gender.str(), c.stored);
+    EXPECT_EQ(FormPatientData->patientRecord.birthDate.str(), "no es fecha");
+    EXPECT_EQ(FormPatientData->patientRecord.id, 4);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The study window over a recorded study: its initial layout and view switching, the report
-// view's building, zoom, pages, printing and saving, the conclusion kept across reopening, and
-// closing, which writes the class and events files and gives the study back to the database.
+// view's building, zoom, pages, printing and saving, the conclusion kept across reopening and
+// through a failed save, and closing, which writes the class and events files and gives the
+// study back to the database.
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
@@ -8,6 +9,7 @@
 #include <QTextEdit>
 #include <cstdio>
 
+#include "ErgoError.h"
 #include "ModalSteps.h"
 #include "RecordedStudy.h"
 #include "TFormStudy.h"
@@ -161,6 +163,50 @@ TEST_F(StudyWindowTest, ConclusionIsSavedOnRequestWhenClosingAndReadAfterReopeni
   openDatabase();
   EXPECT_NE(study->properties["conclusion"].find("el\\'e9ctricamente negativa"), std::string::npos)
       << study->properties["conclusion"];
+}
+
+// A database whose saves fail while `failing` is set.
+class FailingSaveDatabase : public TVclErgoDatabase {
+ public:
+  using TVclErgoDatabase::TVclErgoDatabase;
+  void saveStudy(TErgoStudy& study) override {
+    if (failing) throw ErgoError("no queda espacio en el disco");
+    TVclErgoDatabase::saveStudy(study);
+  }
+  bool failing = true;
+};
+
+TEST_F(StudyWindowTest, FailedSaveOnClosingKeepsTheWindowAndItsConclusion) {
+  closeStudy();
+  auto failing = std::make_unique<FailingSaveDatabase>(data(), data() / "DB.ini");
+  FailingSaveDatabase& failingDatabase = *failing;
+  database = std::move(failing);
+  ergoDatabase = database.get();
+  study = database->openStudy(1);
+  auto window = openWindow();
+  window->showView("conclusion");
+  auto* editor = window->view("conclusion")->findChild<QTextEdit*>(QStringLiteral("richEditText"));
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  editor->textCursor().insertText(QStringLiteral("Prueba positiva."));
+
+  QString shown;
+  onNextModal<QMessageBox>([&shown](QMessageBox& box) {
+    onNextModal<QMessageBox>([&shown](QMessageBox& warning) {
+      shown = warning.text();
+      warning.accept();
+    });
+    button(box, "Sí")->click();
+  });
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(shown, "Error al guardar las conclusiones: no queda espacio en el disco");
+  EXPECT_EQ(editor->toPlainText(), "Prueba positiva.");
+  EXPECT_TRUE(database->isStudyOpen(1));
+
+  failingDatabase.failing = false;
+  onNextModal<QMessageBox>([](QMessageBox& box) { button(box, "Sí")->click(); });
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(database->isStudyOpen(1));
 }
 
 TEST_F(StudyWindowTest, ClosingWritesTheClassAndEventsFilesAndGivesTheStudyBack) {
