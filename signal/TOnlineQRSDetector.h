@@ -9,6 +9,8 @@
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
+//
+// Its accuracy is measured with the wavelet leads: see TOnlineWaveletQRSDetector.h.
 #include <array>
 #include <deque>
 #include <memory>
