@@ -26,6 +26,42 @@ bool present(int position) { return position > TOnlineQRSDetector::absent; }
 
 void clearRecord(TOnlineQRSDetector::BeatData& record) { record = TOnlineQRSDetector::BeatData{}; }
 
+// Beat acceptance, in s: a beat this close after the last one is the same QRS again,
+// and one this close after a held beat replaces it.
+constexpr double sameQrsWithin = 0.2;
+constexpr double replacesHeldBeatWithin = 0.15;
+// Shares of the checked leads showing a QRS: under the least the beat is dropped, under
+// `doubtfulShare` an early beat is in doubt, more so under `fewLeadsShare`.
+constexpr double minQrsLeadShare = 0.2;
+constexpr double doubtfulShare = 0.6;
+constexpr double fewLeadsShare = 0.4;
+// A doubtful beat's RR as a fraction of the last mean RR: below the first it is dropped,
+// below the second held until the next beat; only RRs under `doubtfulRR` s are doubted.
+constexpr double dropBelowFewLeads = 0.6, holdBelowFewLeads = 0.85;
+constexpr double dropBelow = 0.5, holdBelow = 0.75;
+constexpr double doubtfulRR = 1.0;
+// A held beat is a premature beat when the interval over it spans this many mean RRs.
+constexpr double compensatedFrom = 1.7, compensatedTo = 4.0;
+
+// RR averaging: every plausible RR (under `longestRR` s) is averaged over the first
+// beats and after a run of beats left out; then only those within a band of the mean.
+constexpr int learningBeats = 8;
+constexpr int staleAfterBeats = 3;
+constexpr double longestRR = 2.0;
+constexpr double regularFrom = 0.7, regularTo = 1.4;  // of the mean RR
+// The heart rate is shown from this many s of signal and this many averaged RRs on.
+constexpr double rateKnownAfter = 5.0;
+constexpr int minAveragedRRs = 4;
+
+// From the peaks of a lead's record to the boundaries it lacks, in s.
+constexpr double qToQrsOnset = 0.01, rToQrsOnset = 0.02;
+constexpr double sToQrsEnd = 0.02, rToQrsEnd = 0.02;
+constexpr double pPeakToEnd = 0.01;
+constexpr double tPeakToEnd = 0.1;
+// Margins of a beat's extent before its earliest and after its latest wave, in s.
+constexpr double beforeP = 0.05, beforeQ = 0.1, beforeR = 0.15, beforeFiducial = 0.2;
+constexpr double afterT = 0.1, afterS = 0.15, afterR = 0.2, afterFiducial = 0.25;
+
 }  // namespace
 
 double TOnlineQRSDetector::TAverager::add(double value) {
@@ -114,7 +150,7 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
   if (lastBeat.valid) {
     const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
     if (last > 0) {
-      const int limit = signal->timeToSample(last + 0.2);
+      const int limit = signal->timeToSample(last + sameQrsWithin);
       for (int i = 0; i < leads; ++i)
         while (!leadQueues[i].empty() && leadQueues[i].front().fiducial < limit) leadQueues[i].pop_front();
     }
@@ -210,92 +246,16 @@ bool TOnlineQRSDetector::passesLeadChecks(int c, double t) {
 
 void TOnlineQRSDetector::buildBeat(Records records, const Flags& takingPart) {
   if (!beatList) return;
-  const int rate = signal->getSampleRate();
-  const int leads = std::min(signal->getChannelCount(), maxLeads);
-  const double t = static_cast<double>(records[0].fiducial) / rate;
-  if (t < start || (end > 0 && t > end)) return;
-  if (lastBeat.valid) {
-    const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
-    if (last > 0 && t <= last + 0.2) return;
-  }
-  if (pendingBeat.valid) {
-    const double held = pendingBeat.getMeasure(0, TBeat::fiducialTime);
-    if (held > 0 && t <= held + 0.15) pendingBeat.valid = false;
-  }
-
-  int checked = 0;
-  for (int c = 0; c < leads; ++c) {
-    if (passesLeadChecks(c, t))
-      ++checked;
-    else
-      clearRecord(records[c]);
-  }
-  int showingQRS = 0;
-  for (int c = 0; c < leads; ++c)
-    if (records[c].qrsPolarity != 0) ++showingQRS;
-  const double ratio = checked ? static_cast<double>(showingQRS) / checked : 0.0;
-  if (ratio < 0.2) return;
+  const double t = static_cast<double>(records[0].fiducial) / signal->getSampleRate();
+  if (!isNewQrs(t)) return;
+  forgetHeldBeatNear(t);
+  const double share = qrsLeadShare(records, t);
+  if (share < minQrsLeadShare) return;
 
   TBeat beat(beatCount, signal);
-  std::vector<double> rrCandidates;
-  auto time = [rate](int position) { return static_cast<double>(position) / rate; };
-  for (int c = 0; c < leads; ++c) {
-    const BeatData& r = records[c];
-    beat.setMeasure(c, TBeat::fiducialTime, t);
-    const int peaks[] = {r.pPeak, r.q, r.r, r.s, r.tPeak};
-    for (int k = 0; k < 5; ++k)
-      if (present(peaks[k])) beat.setMeasure(c, TBeat::pWaveTime + k, time(peaks[k]));
-    beat.setMeasure(c, TBeat::qrsPolarity, r.qrsPolarity);
-    beat.setMeasure(c, TBeat::pPolarity, r.pPolarity);
-    beat.setMeasure(c, TBeat::tPolarity, r.tPolarity);
-    beat.setMeasure(c, TBeat::detectionLead, takingPart[c] ? 1.0 : 0.0);
-
-    const bool p = present(r.pPeak), q = present(r.q), rr = present(r.r), s = present(r.s), tw = present(r.tPeak);
-    if (q && s)
-      beat.setMeasure(c, TBeat::qrsWidth, (time(r.s) + 0.02) - (time(r.q) - 0.01));
-    else if (rr && s)
-      beat.setMeasure(c, TBeat::qrsWidth, (time(r.s) + 0.02) - (time(r.r) - 0.02));
-    else if (q && rr)
-      beat.setMeasure(c, TBeat::qrsWidth, (time(r.r) + 0.02) - (time(r.q) - 0.01));
-    if (p && q) beat.setMeasure(c, TBeat::prInterval, (time(r.q) - 0.01) - (time(r.pPeak) + 0.01));
-    if (q && tw)
-      beat.setMeasure(c, TBeat::qtInterval, (time(r.tPeak) + 0.1) - (time(r.q) - 0.01));
-    else if (rr && tw)
-      beat.setMeasure(c, TBeat::qtInterval, (time(r.tPeak) + 0.1) - (time(r.r) - 0.02));
-
-    if (lastBeat.valid) {
-      const double d = rr && time(r.r) > 0 && lastBeat.hasMeasure(c, TBeat::rWaveTime)
-                           ? time(r.r) - lastBeat.getMeasure(c, TBeat::rWaveTime)
-                           : t - lastBeat.getMeasure(c, TBeat::fiducialTime);
-      if (d > 0) rrCandidates.insert(std::upper_bound(rrCandidates.begin(), rrCandidates.end(), d), d);
-    }
-  }
-
-  // Mean positions over the leads: fiducial, P, Q, R, S, T.
-  auto mean = [&](int BeatData::*field) {
-    long long sum = 0;
-    int count = 0;
-    for (int c = 0; c < leads; ++c)
-      if (present(records[c].*field)) {
-        sum += records[c].*field;
-        ++count;
-      }
-    return count ? static_cast<int>(sum / count) : 0;
-  };
-  const int fiducialMean = mean(&BeatData::fiducial), pMean = mean(&BeatData::pPeak), qMean = mean(&BeatData::q),
-            rMean = mean(&BeatData::r), sMean = mean(&BeatData::s), tMean = mean(&BeatData::tPeak);
-  const double beatStart = pMean   ? time(pMean) - 0.05
-                           : qMean ? time(qMean) - 0.1
-                           : rMean ? time(rMean) - 0.15
-                                   : time(fiducialMean) - 0.2;
-  const double beatEnd = tMean   ? time(tMean) + 0.1
-                         : sMean ? time(sMean) + 0.15
-                         : rMean ? time(rMean) + 0.2
-                                 : time(fiducialMean) + 0.25;
-  beat.time = beatStart;
-  beat.duration = beatEnd - beatStart;
-
-  const double rr = rrCandidates.empty() ? 0.0 : rrCandidates[rrCandidates.size() / 2];
+  setLeadMeasures(beat, records, takingPart, t);
+  setExtent(beat, records);
+  const double rr = medianLeadRR(records, t);
   beat.setGlobalValue(TBeat::rrInterval, rr);
   beat.setGlobalValue(TBeat::meanRR, rr);
   beat.setGlobalValue(TBeat::heartRate, rr != 0.0 ? 60.0 / rr : 0.0);
@@ -306,54 +266,169 @@ void TOnlineQRSDetector::buildBeat(Records records, const Flags& takingPart) {
     return;
   }
 
-  bool keep = true;
   const double lastMean = lastBeat.getGlobalValue(TBeat::meanRR);
-  if (ratio < 0.6 && rr > 0 && rr < 1.0 && lastMean > 0 && lastMean < 2.0) {
-    const double dropBelow = ratio < 0.4 ? 0.6 : 0.5;
-    const double holdBelow = ratio < 0.4 ? 0.85 : 0.75;
-    if (rr < dropBelow * lastMean) return;
-    if (rr < holdBelow * lastMean) keep = false;
-  }
+  const Timing timing = earlyBeatTiming(share, rr, lastMean);
+  if (timing == Timing::drop) return;
+  if (pendingBeat.valid) releaseHeldBeat(beat, rr, lastMean);
 
-  if (pendingBeat.valid) {
-    const double q = rr > 0 && lastMean > 0 ? rr / lastMean : 0.0;
-    if (q <= 1.7 || q >= 4.0) {
-      pendingBeat.valid = false;
-      pendingBeat.classId = -1;
-      emitBeat(pendingBeat);
-    } else {
-      emitBeat(pendingBeat);
-      lastBeat = pendingBeat;
-      beat.setGlobalValue(TBeat::rrInterval, rr - pendingBeat.getGlobalValue(TBeat::rrInterval));
-    }
-    pendingBeat.valid = false;
-  }
-
-  double meanRR = 0.0;
-  if (beatCount < 8 || beatCount - lastAveraged > 3) {
-    if (beatCount - lastAveraged > 3) rrAverager->reset();
-    if (rr > 0 && rr < 2.0) {
-      meanRR = rrAverager->add(rr);
-      lastAveraged = beatCount;
-    }
-  } else {
-    meanRR = rrAverager->lastMean();
-    if (keep && (meanRR == 0 || (rr > 0 && rr < 2.0 && 0.7 * meanRR < rr && rr < 1.4 * meanRR))) {
-      meanRR = rrAverager->add(rr);
-      lastAveraged = beatCount;
-    }
-  }
+  const double meanRR = averageRR(rr, timing == Timing::onTime);
   beat.setGlobalValue(TBeat::meanRR, meanRR);
-  const bool rateKnown = getProcessedTime() > 5.0 && rrAverager->positiveCount() >= 4 && meanRR > 0;
+  const bool rateKnown =
+      getProcessedTime() > rateKnownAfter && rrAverager->positiveCount() >= minAveragedRRs && meanRR > 0;
   beat.setGlobalValue(TBeat::heartRate, rateKnown ? 60.0 / meanRR : 0.0);
 
-  if (keep) {
+  if (timing == Timing::onTime) {
     emitBeat(beat);
     lastBeat = beat;
   } else {
     pendingBeat = beat;
     pendingBeat.valid = true;
   }
+}
+
+bool TOnlineQRSDetector::isNewQrs(double t) const {
+  if (t < start || (end > 0 && t > end)) return false;
+  if (!lastBeat.valid) return true;
+  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
+  return !(last > 0 && t <= last + sameQrsWithin);
+}
+
+void TOnlineQRSDetector::forgetHeldBeatNear(double t) {
+  if (!pendingBeat.valid) return;
+  const double held = pendingBeat.getMeasure(0, TBeat::fiducialTime);
+  if (held > 0 && t <= held + replacesHeldBeatWithin) pendingBeat.valid = false;
+}
+
+double TOnlineQRSDetector::qrsLeadShare(Records& records, double t) {
+  const int leads = std::min(signal->getChannelCount(), maxLeads);
+  int checked = 0;
+  for (int c = 0; c < leads; ++c) {
+    if (passesLeadChecks(c, t))
+      ++checked;
+    else
+      clearRecord(records[c]);
+  }
+  int showingQRS = 0;
+  for (int c = 0; c < leads; ++c)
+    if (records[c].qrsPolarity != 0) ++showingQRS;
+  return checked ? static_cast<double>(showingQRS) / checked : 0.0;
+}
+
+void TOnlineQRSDetector::setLeadMeasures(TBeat& beat, const Records& records, const Flags& takingPart,
+                                         double t) const {
+  const int rate = signal->getSampleRate();
+  auto time = [rate](int position) { return static_cast<double>(position) / rate; };
+  for (int c = 0; c < std::min(signal->getChannelCount(), maxLeads); ++c) {
+    const BeatData& r = records[c];
+    beat.setMeasure(c, TBeat::fiducialTime, t);
+    const int peaks[] = {r.pPeak, r.q, r.r, r.s, r.tPeak};
+    for (int k = 0; k < 5; ++k)
+      if (present(peaks[k])) beat.setMeasure(c, TBeat::pWaveTime + k, time(peaks[k]));
+    beat.setMeasure(c, TBeat::qrsPolarity, r.qrsPolarity);
+    beat.setMeasure(c, TBeat::pPolarity, r.pPolarity);
+    beat.setMeasure(c, TBeat::tPolarity, r.tPolarity);
+    beat.setMeasure(c, TBeat::detectionLead, takingPart[c] ? 1.0 : 0.0);
+
+    // The record holds peaks only: the QRS onset is placed before the Q (else the R),
+    // its end after the S (else the R), the P and T ends after their peaks.
+    const bool p = present(r.pPeak), q = present(r.q), rr = present(r.r), s = present(r.s),
+               tw = present(r.tPeak);
+    const double qrsOnset = q ? time(r.q) - qToQrsOnset : time(r.r) - rToQrsOnset;
+    const double qrsEnd = s ? time(r.s) + sToQrsEnd : time(r.r) + rToQrsEnd;
+    if (q + rr + s >= 2) beat.setMeasure(c, TBeat::qrsWidth, qrsEnd - qrsOnset);
+    if (p && q) beat.setMeasure(c, TBeat::prInterval, qrsOnset - (time(r.pPeak) + pPeakToEnd));
+    if ((q || rr) && tw) beat.setMeasure(c, TBeat::qtInterval, (time(r.tPeak) + tPeakToEnd) - qrsOnset);
+  }
+}
+
+double TOnlineQRSDetector::medianLeadRR(const Records& records, double t) const {
+  if (!lastBeat.valid) return 0.0;
+  // Each lead's RR from R to R where both beats have one, else from fiducial to fiducial.
+  const int rate = signal->getSampleRate();
+  std::vector<double> candidates;
+  for (int c = 0; c < std::min(signal->getChannelCount(), maxLeads); ++c) {
+    const double r = static_cast<double>(records[c].r) / rate;
+    const double d = present(records[c].r) && r > 0 && lastBeat.hasMeasure(c, TBeat::rWaveTime)
+                         ? r - lastBeat.getMeasure(c, TBeat::rWaveTime)
+                         : t - lastBeat.getMeasure(c, TBeat::fiducialTime);
+    if (d > 0) candidates.insert(std::upper_bound(candidates.begin(), candidates.end(), d), d);
+  }
+  return candidates.empty() ? 0.0 : candidates[candidates.size() / 2];
+}
+
+void TOnlineQRSDetector::setExtent(TBeat& beat, const Records& records) const {
+  const int rate = signal->getSampleRate();
+  const int leads = std::min(signal->getChannelCount(), maxLeads);
+  auto time = [rate](int position) { return static_cast<double>(position) / rate; };
+  // Mean position of a wave over the leads that have it; 0 when none has.
+  auto mean = [&](int BeatData::*field) {
+    long long sum = 0;
+    int count = 0;
+    for (int c = 0; c < leads; ++c)
+      if (present(records[c].*field)) {
+        sum += records[c].*field;
+        ++count;
+      }
+    return count ? static_cast<int>(sum / count) : 0;
+  };
+  const int fiducialMean = mean(&BeatData::fiducial), pMean = mean(&BeatData::pPeak),
+            qMean = mean(&BeatData::q), rMean = mean(&BeatData::r), sMean = mean(&BeatData::s),
+            tMean = mean(&BeatData::tPeak);
+  // From a margin before the earliest wave found to a margin after the latest.
+  const double beatStart = pMean   ? time(pMean) - beforeP
+                           : qMean ? time(qMean) - beforeQ
+                           : rMean ? time(rMean) - beforeR
+                                   : time(fiducialMean) - beforeFiducial;
+  const double beatEnd = tMean   ? time(tMean) + afterT
+                         : sMean ? time(sMean) + afterS
+                         : rMean ? time(rMean) + afterR
+                                 : time(fiducialMean) + afterFiducial;
+  beat.time = beatStart;
+  beat.duration = beatEnd - beatStart;
+}
+
+TOnlineQRSDetector::Timing TOnlineQRSDetector::earlyBeatTiming(double share, double rr, double lastMean) {
+  // Only a beat seen by few leads, coming early in a regular rhythm, is in doubt; the
+  // fewer its leads, the less early it may come.
+  if (!(share < doubtfulShare && rr > 0 && rr < doubtfulRR && lastMean > 0 && lastMean < longestRR))
+    return Timing::onTime;
+  const bool fewLeads = share < fewLeadsShare;
+  if (rr < (fewLeads ? dropBelowFewLeads : dropBelow) * lastMean) return Timing::drop;
+  if (rr < (fewLeads ? holdBelowFewLeads : holdBelow) * lastMean) return Timing::hold;
+  return Timing::onTime;
+}
+
+void TOnlineQRSDetector::releaseHeldBeat(TBeat& beat, double rr, double lastMean) {
+  // The held beat was a real premature beat when the interval over it spans a
+  // compensatory pause; otherwise it goes out invalid, as noise.
+  const double span = rr > 0 && lastMean > 0 ? rr / lastMean : 0.0;
+  if (span <= compensatedFrom || span >= compensatedTo) {
+    pendingBeat.valid = false;
+    pendingBeat.classId = -1;
+    emitBeat(pendingBeat);
+  } else {
+    emitBeat(pendingBeat);
+    lastBeat = pendingBeat;
+    beat.setGlobalValue(TBeat::rrInterval, rr - pendingBeat.getGlobalValue(TBeat::rrInterval));
+  }
+  pendingBeat.valid = false;
+}
+
+double TOnlineQRSDetector::averageRR(double rr, bool onTime) {
+  const bool plausible = rr > 0 && rr < longestRR;
+  // While learning, or after a run of beats left out, every plausible RR is averaged.
+  if (beatCount < learningBeats || beatCount - lastAveraged > staleAfterBeats) {
+    if (beatCount - lastAveraged > staleAfterBeats) rrAverager->reset();
+    if (!plausible) return 0.0;
+    lastAveraged = beatCount;
+    return rrAverager->add(rr);
+  }
+  // Then only an on-time beat's RR within a band around the mean.
+  const double meanRR = rrAverager->lastMean();
+  if (!onTime || !(meanRR == 0 || (plausible && regularFrom * meanRR < rr && rr < regularTo * meanRR)))
+    return meanRR;
+  lastAveraged = beatCount;
+  return rrAverager->add(rr);
 }
 
 void TOnlineQRSDetector::emitBeat(TBeat& beat) {

@@ -9,6 +9,8 @@
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
+//
+// Its accuracy is measured with the wavelet leads: see TOnlineWaveletQRSDetector.h.
 #include <array>
 #include <deque>
 #include <memory>
@@ -99,7 +101,26 @@ class TOnlineQRSDetector {
   using Flags = std::array<bool, maxLeads>;
 
   void fuseLeads(const std::vector<std::vector<BeatData>>& buffers, const std::vector<int>& counts);
+  // How a beat in doubt is treated: emitted, held until the next beat, or dropped.
+  enum class Timing { onTime, hold, drop };
+
+  // Checks, measures and times the fused beat, then emits it, holds it or drops it.
   void buildBeat(Records records, const Flags& takingPart);
+  // Inside the accepted span and not the last beat's QRS again.
+  bool isNewQrs(double t) const;
+  void forgetHeldBeatNear(double t);
+  // Share of the leads passing their checks that show a QRS; clears the others' records.
+  double qrsLeadShare(Records& records, double t);
+  void setLeadMeasures(TBeat& beat, const Records& records, const Flags& takingPart, double t) const;
+  // Median over the leads of the RR to the last beat; 0 when none.
+  double medianLeadRR(const Records& records, double t) const;
+  // Beat start and duration from the wave positions averaged over the leads.
+  void setExtent(TBeat& beat, const Records& records) const;
+  static Timing earlyBeatTiming(double share, double rr, double lastMean);
+  // Emits the held beat, as valid or as noise, once the beat after it is known.
+  void releaseHeldBeat(TBeat& beat, double rr, double lastMean);
+  // The mean RR after this beat, its RR taken in when it fits.
+  double averageRR(double rr, bool onTime);
   // Noise and amplitude checks of lead c around time t; false clears its record.
   bool passesLeadChecks(int c, double t);
   // Numbers the beat, lists it and tells the observers.

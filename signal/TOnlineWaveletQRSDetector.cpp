@@ -1,5 +1,6 @@
 #include "TOnlineWaveletQRSDetector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -47,6 +48,163 @@ template <typename Scales>
 int crossing(const Scales& w, int scale, int k) {
   return std::abs(w(scale, k - 1)) <= std::abs(w(scale, k)) ? k - 1 : k;
 }
+
+// Wave delineation of one beat of one lead, all times in s.
+constexpr double mainWaveHalfWindow = 0.1;   // around the fiducial, for the QRS's main wave on 2^2
+constexpr double sideWaveWindow = 0.05;      // beyond the main wave, for Q, R' or S on 2^2
+constexpr double sideWaveLevel = 0.1;        // of the 2^2 threshold
+constexpr double qrsBoundaryOffset = 0.005;  // from a side wave's extremum to the QRS onset or end
+constexpr double qrsBoundaryInset = 0.01;    // from the window's edge when no side wave shows
+constexpr double recentTEndWindow = 0.3;     // before the fiducial: a T end closer bounds the P search
+constexpr double afterPreviousT = 0.05;      // from the previous T end to the P search's start
+constexpr double pWaveLevel = 0.3;           // of the 2^4 threshold
+constexpr double pBoundaryOffset = 0.01;     // from the P's extrema on 2^4 to its onset and end
+constexpr double tSearchGap = 0.1;           // between the T search and this and the next fiducial
+constexpr double shortRRLimit = 0.35;        // a next fiducial nearer than this ends the T search there
+// The T search runs this long past the fiducial, or half the mean RR when that is shorter
+// than `longMeanRR`.
+constexpr double tSearchLength = 0.4;
+constexpr double longMeanRR = 0.7;
+constexpr double tWaveLevel = 0.5;        // of the 2^4 threshold
+constexpr double tBoundaryOffset = 0.02;  // from the T's extrema on 2^4 to its onset and end
+constexpr double lateToTEnd = 0.4;        // from the S, the R or the fiducial to the T end
+
+// The QRS point the P search ends before, with the search's start and end before it.
+struct PSearchAnchor {
+  int position;
+  double startBefore;  // s
+  double endBefore;    // s
+};
+
+// A position from which the T wave's end is estimated, and its distance to it.
+struct TEndEstimate {
+  int position;
+  double toTEnd;  // s
+};
+
+// Wave points of the beat at b of one lead on the scales `w`, written into `out`;
+// thr[0..3] are the lead's detection thresholds of scales 2^1..2^4.
+template <typename Scales>
+struct LeadDelineation {
+  const Scales& w;
+  double fs;
+  const double* thr;
+  BeatData& out;
+
+  // A side wave of the QRS on 2^2: the extremum of `polarity` walking from the main
+  // wave's extremum at `from` in `step`s, and the QRS boundary it sets.
+  struct SideWave {
+    int boundary;
+    int peak = absent;  // where 2^2 turns to the side wave's sign
+  };
+
+  SideWave sideWave(int from, int step, int polarity) const {
+    const double level = polarity * (sideWaveLevel * thr[1]);
+    const int extremum =
+        extreme(w, 2, from, step, from + step * sideWaveWindow * fs, polarity, level, {2, 3});
+    if (!present(extremum) || extremum == from)
+      return {static_cast<int>(from + step * sideWaveWindow * fs - step * qrsBoundaryInset * fs)};
+    SideWave side{static_cast<int>(extremum + step * qrsBoundaryOffset * fs)};
+    int k = from;
+    while (k != extremum && polarity * w(2, k) <= 0) k += step;
+    if (polarity * w(2, k) > 0) side.peak = k - step;
+    return side;
+  }
+
+  // The QRS from the largest and the most negative extrema of 2^2 near the fiducial:
+  // the main wave peaks at the zero crossing between them, the side waves lie beyond.
+  void qrs(int b) const {
+    const int from = static_cast<int>(b - mainWaveHalfWindow * fs);
+    const double to = b + mainWaveHalfWindow * fs;
+    const int M = extreme(w, 2, from, 1, to, 1, 0.0, {2, 3});
+    const int m = extreme(w, 2, from, 1, to, -1, 0.0, {2, 3});
+    if (!present(M) || !present(m)) return;
+    out.qrsPolarity = m < M ? 1 : -1;
+    const int first = std::min(M, m), last = std::max(M, m);
+    int k = first;
+    while (k <= last && out.qrsPolarity * w(2, k) <= 0) ++k;
+    const int peak = crossing(w, 2, k);
+    const SideWave before = sideWave(first, -1, out.qrsPolarity);
+    const SideWave after = sideWave(last, 1, -out.qrsPolarity);
+    out.qrsOnset = before.boundary;
+    out.qrsEnd = after.boundary;
+    if (out.qrsPolarity > 0) {
+      out.q = before.peak;
+      out.r = peak;
+      out.s = after.peak;
+    } else if (present(before.peak)) {  // R S
+      out.r = before.peak;
+      out.s = peak;
+    } else if (present(after.peak)) {  // Q R
+      out.q = peak;
+      out.r = after.peak;
+    } else {  // QS
+      out.q = peak;
+      out.s = peak;
+    }
+  }
+
+  // The P wave on 2^4 before the QRS, not before the previous beat's T wave when it
+  // ended within the last 0.3 s: peak at the zero crossing between its extrema.
+  void pWave(int b, int previousTEnd) const {
+    const PSearchAnchor anchor = present(out.qrsOnset) ? PSearchAnchor{out.qrsOnset, 0.25, 0.005}
+                                 : present(out.q)      ? PSearchAnchor{out.q, 0.25, 0.01}
+                                 : present(out.r)      ? PSearchAnchor{out.r, 0.3, 0.05}
+                                                       : PSearchAnchor{b, 0.3, 0.05};
+    const int start = present(previousTEnd) && previousTEnd > b - recentTEndWindow * fs
+                          ? static_cast<int>(previousTEnd + afterPreviousT * fs)
+                          : static_cast<int>(anchor.position - anchor.startBefore * fs);
+    const int end = static_cast<int>(anchor.position - anchor.endBefore * fs);
+    const int M = extreme(w, 4, start, 1, end, 1, pWaveLevel * thr[3], {2});
+    const int m = extreme(w, 4, start, 1, end, -1, -pWaveLevel * thr[3], {2});
+    if (!present(M) || !present(m)) return;
+    // Walking back from the later extremum to the zero crossing.
+    const int earlier = std::min(M, m), later = std::max(M, m), polarity = m < M ? 1 : -1;
+    int e = later;
+    while (e >= earlier && polarity * w(4, e) >= 0) --e;
+    if (e < earlier) return;
+    out.pPeak = std::abs(w(4, e)) >= std::abs(w(4, e + 1)) ? e + 1 : e;
+    out.pPolarity = static_cast<short>(polarity);
+    out.pOnset = static_cast<int>(earlier - pBoundaryOffset * fs);
+    out.pEnd = static_cast<int>(later + pBoundaryOffset * fs);
+  }
+
+  // The T wave on 2^4 after the QRS, never closer than 0.1 s to the next fiducial at
+  // nb: peak at the zero crossing between its extrema.
+  void tWave(int b, int nb, double meanRR) const {
+    const int start = static_cast<int>(b + tSearchGap * fs);
+    const double limit = nb - tSearchGap * fs;
+    int end;
+    if (limit < b + shortRRLimit * fs) {
+      end = static_cast<int>(limit);
+    } else {
+      end = static_cast<int>(b + fs * (meanRR >= longMeanRR ? tSearchLength : meanRR / 2));
+      if (end > limit) end = static_cast<int>(limit);
+    }
+    const int M = extreme(w, 4, start, 1, end, 1, tWaveLevel * thr[3], {2});
+    const int m = extreme(w, 4, start, 1, end, -1, -tWaveLevel * thr[3], {2});
+    if (!present(M) || !present(m)) return;
+    // Walking on from the earlier extremum to the zero crossing.
+    const int earlier = std::min(M, m), later = std::max(M, m), polarity = m < M ? 1 : -1;
+    int i = earlier;
+    while (i <= later && polarity * w(4, i) <= 0) ++i;
+    if (i > later) return;
+    out.tPeak = std::abs(w(4, i)) >= std::abs(w(4, i - 1)) ? i - 1 : i;
+    out.tPolarity = static_cast<short>(polarity);
+    out.tOnset = static_cast<int>(earlier - tBoundaryOffset * fs);
+    out.tEnd = static_cast<int>(later + tBoundaryOffset * fs);
+  }
+
+  // Where this beat's T wave ends, from the latest point found: it bounds the next
+  // beat's P search.
+  int expectedTEnd(int b) const {
+    const TEndEstimate estimates[] = {{out.tEnd, 0.0},   {out.tPeak, 0.1},    {out.tOnset, 0.2},
+                                      {out.qrsEnd, 0.3}, {out.s, lateToTEnd}, {out.r, lateToTEnd}};
+    for (const TEndEstimate& estimate : estimates)
+      if (present(estimate.position)) return static_cast<int>(estimate.position + estimate.toTEnd * fs);
+    return static_cast<int>(b + lateToTEnd * fs);
+  }
+};
 
 }  // namespace
 
@@ -239,178 +397,16 @@ void TOnlineWaveletQRSDetector<T>::findMarkers(TLeadState& lead, const double* t
 }
 
 template <typename T>
-void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double* thr, int b, int nb, const TScales& w,
-                                                 BeatData& out) {
-  const double fs = lead.rate;
-  const double meanRR = lead.meanRR;
+void TOnlineWaveletQRSDetector<T>::delineateLead(TLeadState& lead, const double* thr, int b, int nb,
+                                                 const TScales& w, BeatData& out) {
   out = BeatData{};
   out.fiducial = b;
-
-  // Main wave on 2^2.
-  int M = absent, m = absent, maxValue = 0, minValue = 0;
-  for (int k = static_cast<int>(b - 0.1 * fs); k <= b + 0.1 * fs; ++k) {
-    if (!isExtremum(w, 2, k, {2, 3})) continue;
-    const int v = w(2, k);
-    if (v > 0 && (!present(M) || v > maxValue)) {
-      M = k;
-      maxValue = v;
-    }
-    if (v < 0 && (!present(m) || v < minValue)) {
-      m = k;
-      minValue = v;
-    }
-  }
-  const double sideLevel = 0.1 * thr[1];
-  if (present(M) && present(m) && m < M) {
-    out.qrsPolarity = 1;
-    int k = m;
-    while (k <= M && w(2, k) <= 0) ++k;
-    out.r = crossing(w, 2, k);
-
-    const int g = extreme(w, 2, M, 1, M + 0.05 * fs, -1, -sideLevel, {2, 3});
-    if (present(g) && g > M) {
-      out.qrsEnd = static_cast<int>(g + 0.005 * fs);
-      k = M;
-      while (k < g && w(2, k) >= 0) ++k;
-      if (w(2, k) < 0) out.s = k - 1;
-    } else {
-      out.qrsEnd = static_cast<int>(M + 0.05 * fs - 0.01 * fs);
-    }
-    const int t = extreme(w, 2, m, -1, m - 0.05 * fs, 1, sideLevel, {2, 3});
-    if (present(t) && t < m) {
-      out.qrsOnset = static_cast<int>(t - 0.005 * fs);
-      k = m;
-      while (k > t && w(2, k) <= 0) --k;
-      if (w(2, k) > 0) out.q = k + 1;
-    } else {
-      out.qrsOnset = static_cast<int>(m - 0.05 * fs + 0.01 * fs);
-    }
-  } else if (present(M) && present(m) && M < m) {
-    out.qrsPolarity = -1;
-    int k = M;
-    while (k <= m && w(2, k) >= 0) ++k;
-    const int p = crossing(w, 2, k);
-    int rBefore = absent, rAfter = absent;
-
-    const int o = extreme(w, 2, M, -1, M - 0.05 * fs, -1, -sideLevel, {2, 3});
-    if (present(o) && o < M) {
-      out.qrsOnset = static_cast<int>(o - 0.005 * fs);
-      k = M;
-      while (k > o && w(2, k) >= 0) --k;
-      if (w(2, k) < 0) rBefore = k + 1;
-    } else {
-      out.qrsOnset = static_cast<int>(M - 0.05 * fs + 0.01 * fs);
-    }
-    const int h = extreme(w, 2, m, 1, m + 0.05 * fs, 1, sideLevel, {2, 3});
-    if (present(h) && h > m) {
-      out.qrsEnd = static_cast<int>(h + 0.005 * fs);
-      k = m;
-      while (k < h && w(2, k) <= 0) ++k;
-      if (w(2, k) > 0) rAfter = k - 1;
-    } else {
-      out.qrsEnd = static_cast<int>(m + 0.05 * fs - 0.01 * fs);
-    }
-    if (present(rBefore)) {
-      out.r = rBefore;
-      out.s = p;
-    } else if (present(rAfter)) {
-      out.q = p;
-      out.r = rAfter;
-    } else {
-      out.q = p;
-      out.s = p;
-    }
-  }
-
-  // P wave on 2^4, before the QRS.
-  int start;
-  if (lead.hasPreviousTEnd && lead.previousTEnd > b - 0.3 * fs)
-    start = static_cast<int>(lead.previousTEnd + 0.05 * fs);
-  else if (present(out.qrsOnset))
-    start = static_cast<int>(out.qrsOnset - 0.25 * fs);
-  else if (present(out.q))
-    start = static_cast<int>(out.q - 0.25 * fs);
-  else if (present(out.r))
-    start = static_cast<int>(out.r - 0.3 * fs);
-  else
-    start = static_cast<int>(b - 0.3 * fs);
-  const int end = present(out.qrsOnset) ? static_cast<int>(out.qrsOnset - 0.005 * fs)
-                  : present(out.q)      ? static_cast<int>(out.q - 0.01 * fs)
-                  : present(out.r)      ? static_cast<int>(out.r - 0.05 * fs)
-                                        : static_cast<int>(b - 0.05 * fs);
-  const int M4 = extreme(w, 4, start, 1, end, 1, 0.3 * thr[3], {2});
-  const int m4 = extreme(w, 4, start, 1, end, -1, -0.3 * thr[3], {2});
-  if (present(M4) && present(m4)) {
-    if (m4 < M4) {
-      int e = M4;
-      while (e >= m4 && w(4, e) >= 0) --e;
-      if (e >= m4) {
-        out.pPeak = std::abs(w(4, e)) >= std::abs(w(4, e + 1)) ? e + 1 : e;
-        out.pPolarity = 1;
-        out.pOnset = static_cast<int>(m4 - 0.01 * fs);
-        out.pEnd = static_cast<int>(M4 + 0.01 * fs);
-      }
-    } else {
-      int f = m4;
-      while (f >= M4 && w(4, f) <= 0) --f;
-      if (f >= M4) {
-        out.pPeak = std::abs(w(4, f)) >= std::abs(w(4, f + 1)) ? f + 1 : f;
-        out.pPolarity = -1;
-        out.pOnset = static_cast<int>(M4 - 0.01 * fs);
-        out.pEnd = static_cast<int>(m4 + 0.01 * fs);
-      }
-    }
-  }
-
-  // T wave on 2^4, never closer than 0.1 s to the next fiducial.
-  const int tStart = static_cast<int>(b + 0.1 * fs);
-  const double limit = nb - 0.1 * fs;
-  int tEnd;
-  if (limit < b + 0.35 * fs) {
-    tEnd = static_cast<int>(limit);
-  } else {
-    tEnd = static_cast<int>(b + fs * (meanRR >= 0.7 ? 0.4 : meanRR / 2));
-    if (tEnd > limit) tEnd = static_cast<int>(limit);
-  }
-  const int M5 = extreme(w, 4, tStart, 1, tEnd, 1, 0.5 * thr[3], {2});
-  const int m5 = extreme(w, 4, tStart, 1, tEnd, -1, -0.5 * thr[3], {2});
-  if (present(M5) && present(m5)) {
-    if (m5 < M5) {
-      int i = m5;
-      while (i <= M5 && w(4, i) <= 0) ++i;
-      if (i <= M5) {
-        out.tPeak = std::abs(w(4, i)) >= std::abs(w(4, i - 1)) ? i - 1 : i;
-        out.tPolarity = 1;
-        out.tOnset = static_cast<int>(m5 - 0.02 * fs);
-        out.tEnd = static_cast<int>(M5 + 0.02 * fs);
-      }
-    } else {
-      int j = M5;
-      while (j <= m5 && w(4, j) >= 0) ++j;
-      if (j <= m5) {
-        out.tPeak = std::abs(w(4, j)) >= std::abs(w(4, j - 1)) ? j - 1 : j;
-        out.tPolarity = -1;
-        out.tOnset = static_cast<int>(M5 - 0.02 * fs);
-        out.tEnd = static_cast<int>(m5 + 0.02 * fs);
-      }
-    }
-  }
-
+  const LeadDelineation<TScales> find{w, lead.rate, thr, out};
+  find.qrs(b);
+  find.pWave(b, lead.hasPreviousTEnd ? lead.previousTEnd : absent);
+  find.tWave(b, nb, lead.meanRR);
   lead.hasPreviousTEnd = true;
-  if (present(out.tEnd))
-    lead.previousTEnd = out.tEnd;
-  else if (present(out.tPeak))
-    lead.previousTEnd = static_cast<int>(out.tPeak + 0.1 * fs);
-  else if (present(out.tOnset))
-    lead.previousTEnd = static_cast<int>(out.tOnset + 0.2 * fs);
-  else if (present(out.qrsEnd))
-    lead.previousTEnd = static_cast<int>(out.qrsEnd + 0.3 * fs);
-  else if (present(out.s))
-    lead.previousTEnd = static_cast<int>(out.s + 0.4 * fs);
-  else if (present(out.r))
-    lead.previousTEnd = static_cast<int>(out.r + 0.4 * fs);
-  else
-    lead.previousTEnd = static_cast<int>(b + 0.4 * fs);
+  lead.previousTEnd = find.expectedTEnd(b);
 }
 
 template class TOnlineWaveletQRSDetector<short>;
