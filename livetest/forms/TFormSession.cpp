@@ -59,6 +59,7 @@ constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
 constexpr double daySeconds = 86400.0;
 constexpr double fiveMinutes = 300.0 / daySeconds;
+constexpr const char* caliperNames[] = {"Iso", "J", "ST"};
 
 QToolButton* toolButton(QWidget* parent, const char* name, bool checkable, bool checked = false) {
   auto* button = new QToolButton(parent);
@@ -309,6 +310,7 @@ QWidget* TFormSession::buildTopBand() {
   lbBPM->setMinimumWidth(90);
   lbBPM->setAlignment(Qt::AlignCenter);
   Chart1 = new HeartRateBars(rate);
+  Chart1->setObjectName("Chart1");
   Chart1->setMinimumSize(220, 90);
   gaugeMaxBPM = new QProgressBar(rate);
   gaugeMaxBPM->setObjectName("gaugeMaxBPM");
@@ -390,6 +392,8 @@ QWidget* TFormSession::buildAveragesTab() {
     grid->addWidget(label(pnCursors, caliper == 0 ? "lbIso2" : caliper == 1 ? "lbJ2" : "lbST2"), caliper, 0);
     caliperButtons[2 * caliper] = arrowButton(pnCursors, Qt::LeftArrow);
     caliperButtons[2 * caliper + 1] = arrowButton(pnCursors, Qt::RightArrow);
+    caliperButtons[2 * caliper]->setObjectName(QString("bt%1Prev2").arg(caliperNames[caliper]));
+    caliperButtons[2 * caliper + 1]->setObjectName(QString("bt%1Next2").arg(caliperNames[caliper]));
     grid->addWidget(caliperButtons[2 * caliper], caliper, 1);
     grid->addWidget(caliperButtons[2 * caliper + 1], caliper, 2);
     connect(caliperButtons[2 * caliper], &QToolButton::clicked, this,
@@ -435,6 +439,8 @@ QWidget* TFormSession::buildCursorsTab() {
     row->addWidget(label(tab, names[caliper]));
     caliperButtons2[2 * caliper] = arrowButton(tab, Qt::LeftArrow);
     caliperButtons2[2 * caliper + 1] = arrowButton(tab, Qt::RightArrow);
+    caliperButtons2[2 * caliper]->setObjectName(QString("bt%1Prev").arg(caliperNames[caliper]));
+    caliperButtons2[2 * caliper + 1]->setObjectName(QString("bt%1Next").arg(caliperNames[caliper]));
     row->addWidget(caliperButtons2[2 * caliper]);
     row->addWidget(caliperButtons2[2 * caliper + 1]);
     connect(caliperButtons2[2 * caliper], &QToolButton::clicked, this,
