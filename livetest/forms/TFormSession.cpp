@@ -32,6 +32,7 @@
 #include "SessionConclusion.h"
 #include "SessionTemplates.h"
 #include "SessionTimes.h"
+#include "SessionTrendPage.h"
 #include "StageLabel.h"
 #include "TErgoDatabase.h"
 #include "TErgoManager.h"
@@ -40,13 +41,11 @@
 #include "TFrameConclusionView.h"
 #include "TFrameSessionEntry.h"
 #include "TLinearEcgDisplay.h"
-#include "TMinMaxTrendGraphic.h"
 #include "TSessionConfig.h"
 #include "TSessionEventMarker.h"
 #include "TSessionStripReport.h"
 #include "TSignalMonitorDisplay.h"
 #include "TTrend.h"
-#include "TTrendGraphic.h"
 #include "TextFormat.h"
 #include "Translation.h"
 
@@ -58,7 +57,6 @@ constexpr const char* phaseNames[] = {i18n::N_("Reposo"), i18n::N_("Esfuerzo"), 
 constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
 constexpr double daySeconds = 86400.0;
-constexpr double fiveMinutes = 300.0 / daySeconds;
 constexpr const char* caliperNames[] = {"Iso", "J", "ST"};
 
 QToolButton* toolButton(QWidget* parent, const char* name, bool checkable, bool checked = false) {
@@ -112,7 +110,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
     setUpDisplays();
     setEmptyStageLabels();
     Chart1->setMarks(maxHeartRateMark, subMaxHeartRateMark);
-    setUpTrendCharts();
+    tabSheetTrends->setStudy(study);
     setInitialCommandState();
     setCaliperControlsVisible();
     loadChoices();
@@ -186,7 +184,9 @@ void TFormSession::buildForm() {
   tabCursors = buildCursorsTab();
   tabConclusion = new QWidget;
   tabConclusion->setObjectName("tabConclusion");
-  tabSheetTrends = buildTrendsTab();
+  tabSheetTrends = new SessionTrendPage;
+  tabSheetTrends->setObjectName("tabSheetTrends");
+  tabSheetTrends->OnMark = [this](double selectedTime) { markTrend(selectedTime); };
   tabSheetTrendTable = new QWidget;
   tabSheetTrendTable->setObjectName("tabSheetTrendTable");
   PageControl1->addTab(tabSheetTrends, QString());
@@ -198,7 +198,7 @@ void TFormSession::buildForm() {
   PageControl1->addTab(tabConclusion, QString());
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
     if (PageControl1->currentWidget() == tabAverages) drawAverageGrid();
-    if (PageControl1->currentWidget() == tabSheetTrends) refreshTrends();
+    if (PageControl1->currentWidget() == tabSheetTrends) tabSheetTrends->refresh();
   });
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
@@ -475,116 +475,6 @@ QWidget* TFormSession::buildCursorsTab() {
   return tab;
 }
 
-QWidget* TFormSession::buildTrendsTab() {
-  auto* tab = new QWidget;
-  tab->setObjectName("tabSheetTrends");
-  auto* layout = new QHBoxLayout(tab);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  const auto chart = [tab, layout](const char* name) {
-    auto* graphic = new TTrendGraphic(tab);
-    graphic->setObjectName(name);
-    layout->addWidget(graphic, 1);
-    return graphic;
-  };
-  trendGraphicBPM = chart("trendGraphicBPM");
-  trendGraphicSTLevel = chart("trendGraphicSTLevel");
-  trendGraphicBP = new TMinMaxTrendGraphic(tab);
-  trendGraphicBP->setObjectName("trendGraphicBP");
-  layout->addWidget(trendGraphicBP, 1);
-  trendGraphicSTSlope = chart("trendGraphicSTSlope");
-  trendGraphicMETS = chart("trendGraphicMETS");
-  trendGraphicDP = chart("trendGraphicDP");
-  for (TrendPanel* chart :
-       std::initializer_list<TrendPanel*>{trendGraphicBPM, trendGraphicSTLevel, trendGraphicBP,
-                                          trendGraphicSTSlope, trendGraphicMETS, trendGraphicDP})
-    chart->OnDblClick = [this, chart](QWidget*) { markTrend(chart->selectedTime()); };
-  comboSTChannel = new QComboBox(trendGraphicSTLevel);
-  comboSTChannel->setObjectName("comboSTChannel");
-  comboSTChannel->move(4, 22);
-  return tab;
-}
-
-const TTrend* TFormSession::trend(const std::string& name) const {
-  return dynamic_cast<const TTrend*>(study->resultSet->getResult(name));
-}
-
-void TFormSession::setUpTrendCharts() {
-  trendValues.clear();
-  for (const char* name : {"BPM_TREND", "STLEVEL_TREND(0)", "STSLOPE_TREND(0)", "METS_TREND", "DP_TREND"})
-    trendValues.push_back(std::make_unique<TTrendGraphicValues>(trend(name), 0.0));
-  pressureValues =
-      std::make_unique<TMinMaxTrendGraphicValues>(trend("SYS_BP_TREND"), trend("DIA_BP_TREND"), 0.0);
-  struct Chart {
-    TTrendGraphic* graphic;
-    TTrendGraphicValues* values;
-    double minimum, maximum, grid;
-  };
-  for (const Chart& chart : {Chart{trendGraphicBPM, trendValues[0].get(), 0, 200, 10},
-                             Chart{trendGraphicSTLevel, trendValues[1].get(), -5, 5, 1},
-                             Chart{trendGraphicSTSlope, trendValues[2].get(), -100, 100, 10},
-                             Chart{trendGraphicMETS, trendValues[3].get(), 0, 25, 5},
-                             Chart{trendGraphicDP, trendValues[4].get(), 0, 30000, 500}}) {
-    chart.graphic->setValues(chart.values);
-    chart.graphic->setValueLimits(chart.minimum, chart.maximum);
-    chart.graphic->setScaleInterval(fiveMinutes, chart.grid);
-  }
-  trendGraphicMETS->setStyle(TTrendGraphic::gsBar);
-  trendGraphicDP->setNumberFormat("0");
-  trendGraphicBP->setValues(pressureValues.get());
-  trendGraphicBP->setValueLimits(0, 300);
-  trendGraphicBP->setScaleInterval(fiveMinutes, 50);
-}
-
-void TFormSession::comboSTChannelChange() {
-  const int lead = comboSTChannel->currentIndex();
-  if (lead < 0) return;
-  trendValues[1] =
-      std::make_unique<TTrendGraphicValues>(trend("STLEVEL_TREND(" + text::formatInt(lead) + ")"), 0.0);
-  trendValues[2] =
-      std::make_unique<TTrendGraphicValues>(trend("STSLOPE_TREND(" + text::formatInt(lead) + ")"), 0.0);
-  trendGraphicSTLevel->setValues(trendValues[1].get());
-  trendGraphicSTSlope->setValues(trendValues[2].get());
-}
-
-void TFormSession::refreshTrends() {
-  const double end = study->signal->getDuration() / daySeconds;
-  for (TrendPanel* chart :
-       std::initializer_list<TrendPanel*>{trendGraphicBPM, trendGraphicSTLevel, trendGraphicBP,
-                                          trendGraphicSTSlope, trendGraphicMETS, trendGraphicDP}) {
-    chart->setTimeLimits(0.0, end);
-    chart->updateGraphic();
-  }
-}
-
-int TFormSession::TTrendGraphicValues::getCount() {
-  return trend ? trend->getCount() : 0;
-}
-
-double TFormSession::TTrendGraphicValues::getTime(int i) {
-  return start + trend->getTime(i) / daySeconds;
-}
-
-double TFormSession::TTrendGraphicValues::getValue(int i) {
-  return trend->getValue(i);
-}
-
-int TFormSession::TMinMaxTrendGraphicValues::getCount() {
-  return systolic && diastolic ? std::min(systolic->getCount(), diastolic->getCount()) : 0;
-}
-
-double TFormSession::TMinMaxTrendGraphicValues::getTime(int i) {
-  return start + systolic->getTime(i) / daySeconds;
-}
-
-double TFormSession::TMinMaxTrendGraphicValues::getLowValue(int i) {
-  return systolic->getValue(i);
-}
-
-double TFormSession::TMinMaxTrendGraphicValues::getHighValue(int i) {
-  return diastolic->getValue(i);
-}
-
 void TFormSession::retranslateUi() {
   findChild<QGroupBox*>("gbCommands")->setTitle(qs(_("Comandos")));
   btStart->setText(qs(_("Iniciar")));
@@ -628,12 +518,7 @@ void TFormSession::retranslateUi() {
 
   PageControl1->setTabText(PageControl1->indexOf(tabSheetTrends), qs(_("Gráfico de Tendencias")));
   PageControl1->setTabText(PageControl1->indexOf(tabSheetTrendTable), qs(_("Tabla de Tendencias")));
-  trendGraphicBPM->setTitle(qs(_("FC")));
-  trendGraphicSTLevel->setTitle(qs(_("Nivel ST (mm)")));
-  trendGraphicBP->setTitle(qs(_("PAS/PAD (mmHg)")));
-  trendGraphicSTSlope->setTitle(qs(_("Pendiente ST (mm/seg)")));
-  trendGraphicMETS->setTitle(qs(_("METS")));
-  trendGraphicDP->setTitle(qs(_("Doble Producto")));
+  tabSheetTrends->retranslateUi();
   PageControl1->setTabText(PageControl1->indexOf(tabAverages), qs(_("Latidos promediados")));
   PageControl1->setTabText(PageControl1->indexOf(tabCursors), qs(_("Cursores")));
   PageControl1->setTabText(PageControl1->indexOf(tabConclusion), qs(_("Conclusiones")));
@@ -682,12 +567,12 @@ void TFormSession::applyColorGroup() {
 
 void TFormSession::fillLeadLists() {
   const int count = showCM5 ? leadCount : leadCount - 1;
-  for (QComboBox* list : {comboEcgDisplayChannel, comboSTChannel, comboAverageChannel}) {
+  for (QComboBox* list : {comboEcgDisplayChannel, comboAverageChannel}) {
     list->clear();
     for (int lead = 0; lead < count; ++lead) list->addItem(leadNames[lead]);
   }
+  tabSheetTrends->setLeadNames(leadNames, count);
   comboEcgDisplayChannel->setCurrentIndex(2);
-  comboSTChannel->setCurrentIndex(0);
   comboAverageChannel->setCurrentIndex(0);
 }
 
@@ -1024,7 +909,7 @@ void TFormSession::beat(TBeat* beat) {
     } else {
       ecgDisplay0->updateGraphic();
     }
-    if (PageControl1->currentWidget() == tabSheetTrends) refreshTrends();
+    if (PageControl1->currentWidget() == tabSheetTrends) tabSheetTrends->refresh();
   } else if (!engine->protocolFinished && rate > 0) {
     engine->startProtocol(clock().c_str());
   }
@@ -1047,7 +932,7 @@ void TFormSession::stageChanged() {
     stripReport->printClosedStage(protocol.getAutoPrint());
   }
   showStage();
-  trendGraphicMETS->updateGraphic();
+  tabSheetTrends->updateMets();
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
   btNextStage->setEnabled(engine->currentStage < engine->protocol.getStageCount() - 1);
   btRecovery->setEnabled(stage && stage->getPhase() == exercisePhase);

@@ -18,8 +18,6 @@
 
 #include "AveragedBeatPainter.h"
 #include "IErgoManagerObserver.h"
-#include "IMinMaxTrendValues.h"
-#include "ITrendValues.h"
 #include "TErgoProtocol.h"
 
 class QComboBox;
@@ -37,15 +35,13 @@ class QToolButton;
 class QWidget;
 class HeartRateBars;
 class PictureBox;
+class SessionTrendPage;
 class TErgoController;
 class TFrameConclusionView;
 class TFrameSessionEntry;
 class TErgoManager;
 class TErgoStudy;
 class TLinearEcgDisplay;
-class TMinMaxTrendGraphic;
-class TTrend;
-class TTrendGraphic;
 class TSessionStripReport;
 class TSignalMonitorDisplay;
 class TSource;
@@ -91,11 +87,6 @@ class TFormSession : public QDialog {
   void sbTablesClick();
   void comboEcgDisplayChannelChange();
   void panelMonitorResize();
-
-  // Trend charts (their tab is hidden): new ST adapters for the chosen lead; time limits
-  // to the recording and a redraw of each chart.
-  void comboSTChannelChange();
-  void refreshTrends();
 
   // Averaged beats.
   void comboAverageChannelChange();
@@ -186,15 +177,8 @@ class TFormSession : public QDialog {
   std::array<QToolButton*, 6> caliperButtons;   // ISO, J, ST: previous and next, averages tab
   std::array<QToolButton*, 6> caliperButtons2;  // the same, "Cursores" tab
   QComboBox* comboAverageChannel;
-  QWidget* tabSheetTrends;
+  SessionTrendPage* tabSheetTrends;
   QWidget* tabSheetTrendTable;
-  TTrendGraphic* trendGraphicBPM;
-  TTrendGraphic* trendGraphicSTLevel;
-  TMinMaxTrendGraphic* trendGraphicBP;
-  TTrendGraphic* trendGraphicSTSlope;
-  TTrendGraphic* trendGraphicMETS;
-  TTrendGraphic* trendGraphicDP;
-  QComboBox* comboSTChannel;
   QSplitter* splitter;
 
  protected:
@@ -204,34 +188,6 @@ class TFormSession : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // One trend of the study's results (or none) as a chart's points, times from `start` in days.
-  class TTrendGraphicValues : public ITrendValues {
-   public:
-    TTrendGraphicValues(const TTrend* trend, double start) : trend(trend), start(start) {}
-    int getCount() override;
-    double getTime(int i) override;
-    double getValue(int i) override;
-
-   private:
-    const TTrend* trend;
-    double start;
-  };
-  // The systolic and diastolic trends, added in pairs by the engine, as value pairs.
-  class TMinMaxTrendGraphicValues : public IMinMaxTrendValues {
-   public:
-    TMinMaxTrendGraphicValues(const TTrend* systolic, const TTrend* diastolic, double start)
-        : systolic(systolic), diastolic(diastolic), start(start) {}
-    int getCount() override;
-    double getTime(int i) override;
-    double getLowValue(int i) override;
-    double getHighValue(int i) override;
-
-   private:
-    const TTrend* systolic;
-    const TTrend* diastolic;
-    double start;
-  };
-
   class TErgoEventListener : public IErgoManagerObserver {
    public:
     explicit TErgoEventListener(TFormSession* form) : form(form) {}
@@ -251,9 +207,6 @@ class TFormSession : public QDialog {
   QWidget* buildToolBar();
   QWidget* buildAveragesTab();
   QWidget* buildCursorsTab();
-  QWidget* buildTrendsTab();
-  void setUpTrendCharts();
-  const TTrend* trend(const std::string& name) const;
   void setUpDisplays();
   void applyColorGroup();
   void fillLeadLists();
@@ -292,7 +245,5 @@ class TFormSession : public QDialog {
   int selectedAverageLead = 0;
   TErgoEventListener listener{this};
   std::unique_ptr<TErgoManager> engine;
-  std::unique_ptr<TSessionStripReport> stripReport;               // over the current engine
-  std::vector<std::unique_ptr<TTrendGraphicValues>> trendValues;  // BPM, ST level, ST slope, METS, DP
-  std::unique_ptr<TMinMaxTrendGraphicValues> pressureValues;
+  std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
 };
