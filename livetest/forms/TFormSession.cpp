@@ -4,16 +4,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -25,9 +21,9 @@
 #include <ctime>
 
 #include "ClockTime.h"
-#include "HeartRateBars.h"
 #include "PictureBox.h"
 #include "QtText.h"
+#include "SessionBand.h"
 #include "SessionChoices.h"
 #include "SessionConclusion.h"
 #include "SessionTemplates.h"
@@ -103,26 +99,21 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
 
   engine = std::make_unique<TErgoManager>(source, study, protocolArg, controller);
   engine->observers.push_back(&listener);
-  entry->setEngine(engine.get());
+  topBand->entry().setEngine(engine.get());
   try {
     stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
     engine->setQRSProcessing(false);
     setUpDisplays();
-    setEmptyStageLabels();
-    Chart1->setMarks(maxHeartRateMark, subMaxHeartRateMark);
+    topBand->showProtocol(protocol.getName(), protocol.getType(), protocol.getMode() != rampMode);
+    topBand->setMarks(maxHeartRateMark, subMaxHeartRateMark);
     tabSheetTrends->setStudy(study);
     setInitialCommandState();
     setCaliperControlsVisible();
     loadChoices();
     sbStripClick();
     sbTablesClick();
-    pnErgo->hide();
     conclusion = placeConclusionView(tabConclusion, study);
     baselineOffset = 0;
-    const bool stageMode = protocol.getMode() != rampMode;
-    lbStageDuration->setVisible(stageMode);
-    lbStageSeparator->setVisible(stageMode);
-    gaugeStage->setVisible(stageMode);
     buildTemplateMenu(*ppTemplates, [this](int index) { templateChosen(index); });
     PageControl1->setCurrentWidget(tabAverages);
   } catch (...) {
@@ -150,7 +141,13 @@ void TFormSession::buildForm() {
   resize(1173, 598);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(buildTopBand());
+  topBand = new SessionBand(this);
+  topBand->setObjectName("topBand");
+  topBand->OnStart = [this] { btStartClick(); };
+  topBand->OnNextStage = [this] { btNextStageClick(); };
+  topBand->OnRecovery = [this] { btRecoveryClick(); };
+  topBand->OnEnd = [this] { btEndClick(); };
+  layout->addWidget(topBand);
 
   splitter = new QSplitter(Qt::Vertical, this);
   splitter->setObjectName("splitter");
@@ -213,118 +210,6 @@ void TFormSession::buildForm() {
     monitor->OnDblClick = [this](TSignalMonitorDisplay* sender) { markMonitor(sender); };
   }
   ecgDisplay0->OnDblClick = [this](TLinearEcgDisplay*) { markStrip(); };
-}
-
-QWidget* TFormSession::buildTopBand() {
-  auto* band = new QWidget(this);
-  auto* layout = new QHBoxLayout(band);
-  layout->setContentsMargins(0, 0, 0, 0);
-
-  auto* commands = new QGroupBox(band);
-  commands->setObjectName("gbCommands");
-  auto* commandLayout = new QGridLayout(commands);
-  btStart = new QPushButton(commands);
-  btStart->setObjectName("btStart");
-  btNextStage = new QPushButton(commands);
-  btNextStage->setObjectName("btNextStage");
-  btRecovery = new QPushButton(commands);
-  btRecovery->setObjectName("btRecovery");
-  btEnd = new QPushButton(commands);
-  btEnd->setObjectName("btEnd");
-  commandLayout->addWidget(btStart, 0, 0);
-  commandLayout->addWidget(btNextStage, 0, 1);
-  commandLayout->addWidget(btRecovery, 1, 0);
-  commandLayout->addWidget(btEnd, 1, 1);
-  for (QPushButton* button : {btStart, btNextStage, btRecovery, btEnd}) button->setAutoDefault(false);
-  connect(btStart, &QPushButton::clicked, this, [this] { btStartClick(); });
-  connect(btNextStage, &QPushButton::clicked, this, [this] { btNextStageClick(); });
-  connect(btRecovery, &QPushButton::clicked, this, [this] { btRecoveryClick(); });
-  connect(btEnd, &QPushButton::clicked, this, [this] { btEndClick(); });
-  layout->addWidget(commands);
-
-  auto* data = new QGroupBox(band);
-  data->setObjectName("gbStudyData");
-  auto* dataLayout = new QVBoxLayout(data);
-  dataLayout->setContentsMargins(2, 2, 2, 2);
-  entry = new TFrameSessionEntry(data, nullptr);
-  dataLayout->addWidget(entry);
-  edSysBP = entry->findChild<QLineEdit*>("edSysBP");
-  edDiaBP = entry->findChild<QLineEdit*>("edDiaBP");
-  memoComment = entry->findChild<QPlainTextEdit*>("memoComment");
-  memoComment->setMaximumHeight(56);
-  layout->addWidget(data, 1);
-
-  auto* elapsed = new QGroupBox(band);
-  elapsed->setObjectName("gbElapsed");
-  auto* elapsedLayout = new QVBoxLayout(elapsed);
-  lbECGTimer = label(elapsed, "lbECGTimer");
-  lbECGTimer->setText("00:00");
-  QFont big = lbECGTimer->font();
-  big.setPointSize(24);
-  big.setBold(true);
-  lbECGTimer->setFont(big);
-  elapsedLayout->addWidget(lbECGTimer, 0, Qt::AlignCenter);
-  layout->addWidget(elapsed);
-
-  pnErgo = new QWidget(band);
-  pnErgo->setObjectName("pnErgo");
-  auto* ergoLayout = new QGridLayout(pnErgo);
-  lbProtocol = label(pnErgo, "lbProtocol");
-  lbStage = label(pnErgo, "lbStage");
-  lbStageTimer = label(pnErgo, "lbStageTimer");
-  lbStageSeparator = label(pnErgo, "lbStageSeparator");
-  lbStageSeparator->setText(" / ");
-  lbStageDuration = label(pnErgo, "lbStageDuration");
-  lbProtocolTimer = label(pnErgo, "lbProtocolTimer");
-  lbSpeedCaption = label(pnErgo, "lbSpeedCaption");
-  lbSpeed = label(pnErgo, "lbSpeed");
-  lbInclineCaption = label(pnErgo, "lbInclineCaption");
-  lbIncline = label(pnErgo, "lbIncline");
-  lbWorkloadCaption = label(pnErgo, "lbWorkloadCaption");
-  lbWorkload = label(pnErgo, "lbWorkload");
-  gaugeStage = new QProgressBar(pnErgo);
-  gaugeStage->setObjectName("gaugeStage");
-  gaugeStage->setRange(0, 100);
-  gaugeStage->setValue(0);
-  ergoLayout->addWidget(lbProtocol, 0, 0, 1, 4);
-  ergoLayout->addWidget(lbStage, 1, 0);
-  ergoLayout->addWidget(lbStageTimer, 1, 1);
-  ergoLayout->addWidget(lbStageSeparator, 1, 2);
-  ergoLayout->addWidget(lbStageDuration, 1, 3);
-  ergoLayout->addWidget(gaugeStage, 2, 0, 1, 4);
-  ergoLayout->addWidget(lbProtocolTimer, 3, 0);
-  ergoLayout->addWidget(lbSpeedCaption, 4, 0);
-  ergoLayout->addWidget(lbSpeed, 4, 1);
-  ergoLayout->addWidget(lbInclineCaption, 5, 0);
-  ergoLayout->addWidget(lbIncline, 5, 1);
-  ergoLayout->addWidget(lbWorkloadCaption, 6, 0);
-  ergoLayout->addWidget(lbWorkload, 6, 1);
-  layout->addWidget(pnErgo);
-
-  auto* rate = new QGroupBox(band);
-  rate->setObjectName("gbHeartRate");
-  auto* rateLayout = new QHBoxLayout(rate);
-  lbBPM = label(rate, "lbBPM");
-  lbBPM->setText("---");
-  lbBPM->setFont(big);
-  lbBPM->setMinimumWidth(90);
-  lbBPM->setAlignment(Qt::AlignCenter);
-  Chart1 = new HeartRateBars(rate);
-  Chart1->setObjectName("Chart1");
-  Chart1->setMinimumSize(220, 90);
-  gaugeMaxBPM = new QProgressBar(rate);
-  gaugeMaxBPM->setObjectName("gaugeMaxBPM");
-  gaugeMaxBPM->setRange(0, maxHeartRateMark);
-  gaugeSubMaxBPM = new QProgressBar(rate);
-  gaugeSubMaxBPM->setObjectName("gaugeSubMaxBPM");
-  gaugeSubMaxBPM->setRange(0, subMaxHeartRateMark);
-  gaugeMaxBPM->hide();
-  gaugeSubMaxBPM->hide();
-  rateLayout->addWidget(lbBPM);
-  rateLayout->addWidget(Chart1, 1);
-  layout->addWidget(rate, 1);
-  band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  return band;
 }
 
 QWidget* TFormSession::buildToolBar() {
@@ -476,18 +361,7 @@ QWidget* TFormSession::buildCursorsTab() {
 }
 
 void TFormSession::retranslateUi() {
-  findChild<QGroupBox*>("gbCommands")->setTitle(qs(_("Comandos")));
-  btStart->setText(qs(_("Iniciar")));
-  btNextStage->setText(qs(_("Próxima etapa")));
-  btRecovery->setText(qs(_("Recuperación")));
-  btEnd->setText(qs(_("Finalizar")));
-  findChild<QGroupBox*>("gbStudyData")->setTitle(qs(_("Datos del estudio")));
-  entry->retranslateUi();
-  findChild<QGroupBox*>("gbElapsed")->setTitle(qs(_("Transcurrido")));
-  findChild<QGroupBox*>("gbHeartRate")->setTitle(qs(_("FC")));
-  lbSpeedCaption->setText(qs(_("Velocidad")));
-  lbInclineCaption->setText(qs(_("Inclinación")));
-  lbWorkloadCaption->setText(qs(_("Carga de trabajo")));
+  topBand->retranslateUi();
 
   tb3C->setText("3C");
   tb3C->setToolTip(qs(_("Configuración de pantalla")));
@@ -576,27 +450,12 @@ void TFormSession::fillLeadLists() {
   comboAverageChannel->setCurrentIndex(0);
 }
 
-void TFormSession::setEmptyStageLabels() {
-  lbProtocol->setText(qs(protocol.getName()));
-  lbStage->setText("---");
-  const int type = protocol.getType();
-  lbSpeedCaption->setEnabled(type == 0);
-  lbInclineCaption->setEnabled(type == 0);
-  lbWorkloadCaption->setEnabled(type == 1);
-  lbSpeed->setText(type == 0 ? "---" : "");
-  lbIncline->setText(type == 0 ? "---" : "");
-  lbWorkload->setText(type == 1 ? "---" : "");
-}
-
 void TFormSession::setInitialCommandState() {
-  btStart->setEnabled(true);
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{btNextStage, btRecovery, btEnd, tbPrint, sbSndEnd, sbSpeed})
+  topBand->setCommandsEnabled(true, false, false, false);
+  for (QWidget* control : std::initializer_list<QWidget*>{tbPrint, sbSndEnd, sbSpeed})
     control->setEnabled(false);
-  memoComment->setPlainText(qs(_("Presione <Iniciar> para dar comienzo al protocolo.")));
-  memoComment->setReadOnly(true);
-  memoComment->document()->setModified(false);
-  entry->setEntryEnabled(false);
+  topBand->showComment(qs(_("Presione <Iniciar> para dar comienzo al protocolo.")), false);
+  topBand->entry().setEntryEnabled(false);
 }
 
 void TFormSession::setCaliperControlsVisible() {
@@ -620,14 +479,12 @@ void TFormSession::btStartClick() {
   engine.reset();
   engine = std::make_unique<TErgoManager>(source, study, &protocol, controller);
   engine->observers.push_back(&listener);
-  entry->setEngine(engine.get());
+  topBand->entry().setEngine(engine.get());
   stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
   engine->setQRSProcessing(true);
   attachMonitors();
-  memoComment->setPlainText(qs(_("Iniciando monitoreo de frecuencia cardíaca. Por favor espere.")));
-  memoComment->setReadOnly(true);
-  memoComment->document()->setModified(false);
-  btStart->setEnabled(false);
+  topBand->showComment(qs(_("Iniciando monitoreo de frecuencia cardíaca. Por favor espere.")), false);
+  topBand->setCommandsEnabled(false, false, false, false);
 }
 
 void TFormSession::btNextStageClick() {
@@ -644,7 +501,7 @@ void TFormSession::btEndClick() {
 
 void TFormSession::sbSpeedClick() {
   if (engine) engine->setBeltPaused(sbSpeed->isChecked());
-  lbSpeed->setVisible(!sbSpeed->isChecked());
+  topBand->setSpeedShown(!sbSpeed->isChecked());
 }
 
 void TFormSession::formKeyPress(QChar key) {
@@ -688,7 +545,7 @@ bool TFormSession::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormSession::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  btStart->setFocus();
+  topBand->focusStart();
 }
 
 void TFormSession::closeEvent(QCloseEvent* event) {
@@ -884,22 +741,17 @@ void TFormSession::dataUpdated() {
   if (!engine->protocolRunning) return;
   const double duration = study->signal->getDuration();
   const QString elapsed = qs(formatMinutes(static_cast<int>(duration)));
-  lbECGTimer->setText(elapsed);
-  lbProtocolTimer->setText(elapsed);
   const int start = protocol.getMode() == rampMode ? engine->phaseStartTime : engine->stageStartTime;
   const int inStage = static_cast<int>(duration - start);
-  lbStageTimer->setText(qs(formatMinutes(inStage)));
-  if (const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
-    gaugeStage->setValue(stageProgress(inStage, stage->getDuration()));
+  const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
+  topBand->showTimes(elapsed, qs(formatMinutes(inStage)),
+                     stage ? stageProgress(inStage, stage->getDuration()) : -1);
 }
 
 void TFormSession::beat(TBeat* beat) {
   const int rate = static_cast<int>(beat->getGlobalValue(TBeat::heartRate));
   if (rate > 0) {
-    lbBPM->setText(QString::number(rate));
-    Chart1->addRate(rate);
-    gaugeMaxBPM->setValue(std::min(rate, maxHeartRateMark));
-    gaugeSubMaxBPM->setValue(std::min(rate, subMaxHeartRateMark));
+    topBand->showRate(rate);
     if (sbSndEnd->isChecked() && beep) beep();
   }
   if (engine->protocolRunning) {
@@ -919,11 +771,10 @@ void TFormSession::beat(TBeat* beat) {
 
 void TFormSession::protocolStarted() {
   showStage();
-  for (QWidget* control : std::initializer_list<QWidget*>{btEnd, tbPrint, sbSndEnd, sbSpeed})
+  for (QWidget* control : std::initializer_list<QWidget*>{tbPrint, sbSndEnd, sbSpeed})
     control->setEnabled(true);
-  btRecovery->setEnabled(false);
-  btNextStage->setEnabled(protocol.getStageCount() > 1);
-  entry->setEntryEnabled(true);
+  topBand->setCommandsEnabled(false, protocol.getStageCount() > 1, false, true);
+  topBand->entry().setEntryEnabled(true);
 }
 
 void TFormSession::stageChanged() {
@@ -934,8 +785,8 @@ void TFormSession::stageChanged() {
   showStage();
   tabSheetTrends->updateMets();
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
-  btNextStage->setEnabled(engine->currentStage < engine->protocol.getStageCount() - 1);
-  btRecovery->setEnabled(stage && stage->getPhase() == exercisePhase);
+  topBand->setCommandsEnabled(false, engine->currentStage < engine->protocol.getStageCount() - 1,
+                              stage && stage->getPhase() == exercisePhase, true);
 }
 
 void TFormSession::showStage() {
@@ -949,21 +800,15 @@ void TFormSession::showStage() {
     count = ++phaseCounters[phase];
     name = _(phaseNames[phase]);
   }
-  if (protocol.getMode() == rampMode) {
-    lbStage->setText(qs(name));
-  } else {
-    lbStage->setText(qs(stageLabel(count, name)));
-  }
   if (protocol.getType() == 0) {
-    lbSpeed->setText(unitValue(stage->getParameter("speed", speedUnits), speedUnits));
-    lbIncline->setText(unitValue(stage->getParameter("incline", inclineUnits), inclineUnits));
+    topBand->showBelt(unitValue(stage->getParameter("speed", speedUnits), speedUnits),
+                      unitValue(stage->getParameter("incline", inclineUnits), inclineUnits));
   } else if (protocol.getType() == 1) {
-    lbWorkload->setText(unitValue(stage->getParameter("workload", workloadUnits), workloadUnits));
+    topBand->showWorkload(unitValue(stage->getParameter("workload", workloadUnits), workloadUnits));
   }
-  lbStageDuration->setText(qs(formatMinutes(static_cast<int>(stage->getDuration()))));
-  memoComment->setPlainText(qs(stage->getComment()));
-  memoComment->setReadOnly(false);
-  memoComment->document()->setModified(false);
+  topBand->showStage(qs(protocol.getMode() == rampMode ? name : stageLabel(count, name)),
+                     qs(formatMinutes(static_cast<int>(stage->getDuration()))));
+  topBand->showComment(qs(stage->getComment()), true);
   ecgDisplay1->setFocus();
 }
 

@@ -21,24 +21,19 @@
 #include "TErgoProtocol.h"
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPrinter;
-class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-class HeartRateBars;
 class PictureBox;
+class SessionBand;
 class SessionTrendPage;
 class TErgoController;
 class TFrameConclusionView;
-class TFrameSessionEntry;
 class TErgoManager;
 class TErgoStudy;
 class TLinearEcgDisplay;
@@ -115,33 +110,6 @@ class TFormSession : public QDialog {
   std::function<std::string()> clock;
 
   // Controls.
-  QPushButton* btStart;
-  QPushButton* btNextStage;
-  QPushButton* btRecovery;
-  QPushButton* btEnd;
-  TFrameSessionEntry* entry;  // pressures and the stage comment
-  QLineEdit* edSysBP;
-  QLineEdit* edDiaBP;
-  QPlainTextEdit* memoComment;
-  QLabel* lbECGTimer;
-  QWidget* pnErgo;
-  QLabel* lbProtocol;
-  QLabel* lbStage;
-  QLabel* lbStageTimer;
-  QLabel* lbProtocolTimer;
-  QLabel* lbStageDuration;
-  QLabel* lbStageSeparator;
-  QLabel* lbSpeedCaption;
-  QLabel* lbSpeed;
-  QLabel* lbInclineCaption;
-  QLabel* lbIncline;
-  QLabel* lbWorkloadCaption;
-  QLabel* lbWorkload;
-  QProgressBar* gaugeStage;
-  QLabel* lbBPM;
-  HeartRateBars* Chart1;
-  QProgressBar* gaugeMaxBPM;
-  QProgressBar* gaugeSubMaxBPM;
   QToolButton* tb3C;
   QMenu* ppTemplates;
   QToolButton* checkFilter;
@@ -203,14 +171,12 @@ class TFormSession : public QDialog {
   };
 
   void buildForm();
-  QWidget* buildTopBand();
   QWidget* buildToolBar();
   QWidget* buildAveragesTab();
   QWidget* buildCursorsTab();
   void setUpDisplays();
   void applyColorGroup();
   void fillLeadLists();
-  void setEmptyStageLabels();
   void setInitialCommandState();
   void attachMonitors();
   void setCaliperControlsVisible();
@@ -236,6 +202,7 @@ class TFormSession : public QDialog {
   TErgoProtocol protocol;
   std::string speedUnits, inclineUnits, workloadUnits;
   bool showCM5 = false;
+  SessionBand* topBand;
   int maxHeartRateMark = 120;
   int subMaxHeartRateMark = 60;
   std::array<int, 3> phaseCounters{};
