@@ -14,32 +14,25 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "AveragedBeatPainter.h"
 #include "IErgoManagerObserver.h"
 #include "TErgoProtocol.h"
+#include "TSessionEventMarker.h"
 
-class QComboBox;
-class QLabel;
-class QMenu;
 class QPrinter;
-class QPushButton;
-class QSplitter;
-class QTabWidget;
-class QToolButton;
-class QWidget;
-class PictureBox;
 class SessionBand;
 class SessionTrendPage;
 class TErgoController;
-class TFrameConclusionView;
 class TErgoManager;
 class TErgoStudy;
-class TLinearEcgDisplay;
-class TSessionStripReport;
+class TFrameConclusionView;
 class TSignalMonitorDisplay;
 class TSource;
+
+namespace Ui {
+class TFormSession;
+}
 
 class TFormSession : public QDialog {
  public:
@@ -109,46 +102,6 @@ class TFormSession : public QDialog {
   // The recording stamp "yyyymmddhhnnss" given to the protocol start; the local time by default.
   std::function<std::string()> clock;
 
-  // Controls.
-  QToolButton* tb3C;
-  QMenu* ppTemplates;
-  QToolButton* checkFilter;
-  QToolButton* checkAutoStep;
-  QToolButton* btZoomIn;
-  QToolButton* btZoomOut;
-  QComboBox* cbScale;
-  QLabel* lbHeight;
-  QComboBox* cbTimeScale;
-  QLabel* lbWidth;
-  QToolButton* sbStrip;
-  QToolButton* sbTables;
-  QToolButton* tbPrint;
-  QToolButton* sbSndEnd;
-  QToolButton* sbSpeed;
-  QLabel* Label12;
-  QWidget* toolBar;
-  QWidget* panelMonitor;
-  TSignalMonitorDisplay* ecgDisplay1;
-  TSignalMonitorDisplay* ecgDisplay2;
-  QWidget* stripBand;
-  TLinearEcgDisplay* ecgDisplay0;
-  QComboBox* comboEcgDisplayChannel;
-  QTabWidget* PageControl1;
-  QWidget* tabAverages;
-  QWidget* tabCursors;
-  QWidget* tabConclusion;
-  TFrameConclusionView* conclusion = nullptr;
-  QWidget* pnCursors;
-  PictureBox* pbAverageBeatGrid;
-  PictureBox* pbAverageBeat;
-  QLabel* lbJMas;
-  std::array<QToolButton*, 6> caliperButtons;   // ISO, J, ST: previous and next, averages tab
-  std::array<QToolButton*, 6> caliperButtons2;  // the same, "Cursores" tab
-  QComboBox* comboAverageChannel;
-  SessionTrendPage* tabSheetTrends;
-  QWidget* tabSheetTrendTable;
-  QSplitter* splitter;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -159,27 +112,33 @@ class TFormSession : public QDialog {
   class TErgoEventListener : public IErgoManagerObserver {
    public:
     explicit TErgoEventListener(TFormSession* form) : form(form) {}
-    void onDataUpdated() override;
-    void onBeat(TBeat* beat) override;
-    void onProtocolStarted() override;
-    void onStageChanged() override;
-    void onProtocolEnded() override;
-    void onMessage(const char* text) override;
+    void onDataUpdated() override { form->dataUpdated(); }
+    void onBeat(TBeat* beat) override { form->beat(beat); }
+    void onProtocolStarted() override {
+      if (form->isVisible()) form->protocolStarted();
+    }
+    void onStageChanged() override {
+      if (form->isVisible()) form->stageChanged();
+    }
+    void onProtocolEnded() override {
+      if (form->isVisible()) form->close();
+    }
+    void onMessage(const char* text) override { form->message(text); }
 
    private:
     TFormSession* form;
   };
 
-  void buildForm();
-  QWidget* buildToolBar();
-  QWidget* buildAveragesTab();
-  QWidget* buildCursorsTab();
+  void connectControls();
+  void connectAverages();
+  void setCaliperControlsVisible();
+  // The chosen lead, and the grid when its tab shows.
+  void updateAverages();
   void setUpDisplays();
   void applyColorGroup();
   void fillLeadLists();
   void setInitialCommandState();
   void attachMonitors();
-  void setCaliperControlsVisible();
   void loadChoices();
   void storeChoices();
   void tb3CClick();
@@ -195,6 +154,8 @@ class TFormSession : public QDialog {
   void setMonitorSpan(double factor);
   AveragedBeatPainter::Beat averagedBeat(int lead) const;
   QImage drawAverages(QSize size, const std::function<void(QPainter&, const AveragedBeatPainter&)>& cells);
+  // An event over `span` through the program's event dialog; nothing without the dialog.
+  void markSpan(TSessionEventMarker::Span span, bool showInReport, TSessionEventMarker::Action action);
 
   TSource* source;              // borrowed
   TErgoStudy* study;            // borrowed
@@ -202,11 +163,12 @@ class TFormSession : public QDialog {
   TErgoProtocol protocol;
   std::string speedUnits, inclineUnits, workloadUnits;
   bool showCM5 = false;
-  SessionBand* topBand;
   int maxHeartRateMark = 120;
   int subMaxHeartRateMark = 60;
   std::array<int, 3> phaseCounters{};
   int stageNumber = 1;
+  std::unique_ptr<Ui::TFormSession> ui;
+  TFrameConclusionView* conclusion = nullptr;
   int baselineOffset = 0;
   double lastGridTime = 0.0;
   int selectedAverageLead = 0;

@@ -339,7 +339,7 @@ TEST_F(TFormSessionTest, AutomaticSTHidesTheCaliperControls) {
   EXPECT_TRUE(child<QWidget>(*form, "pnCursors")->isHidden());
   for (const char* name : {"btIsoPrev", "btIsoNext", "btJPrev", "btJNext", "btSTPrev", "btSTNext"})
     EXPECT_FALSE(child<QToolButton>(*form, name)->isEnabled()) << name;
-  form->baselineClick(1);
+  child<QToolButton>(*form, "btBaselineUp")->click();
   EXPECT_EQ(child<QLabel>(*form, "lbJMas")->text(), "J+80");
 }
 
