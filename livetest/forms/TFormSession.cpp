@@ -6,13 +6,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QTextEdit>
 
 #include <cstdio>
 
 #include "ClockTime.h"
 #include "QtText.h"
+#include "SessionAverages.h"
 #include "SessionBand.h"
 #include "SessionChoices.h"
 #include "SessionConclusion.h"
@@ -31,7 +31,6 @@
 #include "TSessionEventMarker.h"
 #include "TSessionStripReport.h"
 #include "TSignalMonitorDisplay.h"
-#include "TTrend.h"
 #include "TextFormat.h"
 #include "Translation.h"
 #include "ui_TFormSession.h"
@@ -70,10 +69,12 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
   inclineUnits = ergoDatabase->getConfigString("workingUnits/treadmillIncline");
   workloadUnits = ergoDatabase->getConfigString("workingUnits/ergometerWorkload");
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
+  averages = std::make_unique<SessionAverages>(*ui, study, showCM5);
 
   engine = std::make_unique<TErgoManager>(source, study, protocolArg, controller);
   engine->observers.push_back(&listener);
   ui->topBand->entry().setEngine(engine.get());
+  averages->setEngine(engine.get());
   try {
     stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
     engine->setQRSProcessing(false);
@@ -82,7 +83,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
     ui->topBand->setMarks(maxHeartRateMark, subMaxHeartRateMark);
     ui->tabSheetTrends->setStudy(study);
     setInitialCommandState();
-    setCaliperControlsVisible();
+    averages->showCalipers();
     loadChoices();
     sbStripClick();
     sbTablesClick();
@@ -106,6 +107,7 @@ TFormSession::~TFormSession() {
   ui->ecgDisplay2->setSignal(nullptr);
   stripReport.reset();
   engine->observers.clear();
+  averages->setEngine(nullptr);
   engine.reset();
 }
 
@@ -123,11 +125,10 @@ void TFormSession::connectControls() {
   }
   ui->ecgDisplay0->OnDblClick = [this](TLinearEcgDisplay*) { markStrip(); };
   ui->tabSheetTrends->OnMark = [this](double selectedTime) { markTrend(selectedTime); };
-  connectAverages();
   ui->PageControl1->setTabVisible(0, false);
   ui->PageControl1->setTabVisible(1, false);
   connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
-    if (ui->PageControl1->currentWidget() == ui->tabAverages) drawAverageGrid();
+    if (ui->PageControl1->currentWidget() == ui->tabAverages) averages->drawAverageGrid();
     if (ui->PageControl1->currentWidget() == ui->tabSheetTrends) ui->tabSheetTrends->refresh();
   });
 
@@ -150,30 +151,6 @@ void TFormSession::connectControls() {
   connect(ui->sbTables, &QToolButton::clicked, this, [this] { sbTablesClick(); });
   connect(ui->sbSpeed, &QToolButton::clicked, this, [this] { sbSpeedClick(); });
   connect(ui->tbPrint, &QToolButton::clicked, this, [this] { tbPrintClick(); });
-}
-
-void TFormSession::connectAverages() {
-  const std::array<std::array<QToolButton*, 2>, 3> calipers[] = {
-      {{{ui->btIsoPrev2, ui->btIsoNext2}, {ui->btJPrev2, ui->btJNext2}, {ui->btSTPrev2, ui->btSTNext2}}},
-      {{{ui->btIsoPrev, ui->btIsoNext}, {ui->btJPrev, ui->btJNext}, {ui->btSTPrev, ui->btSTNext}}}};
-  for (const auto& tab : calipers)
-    for (int caliper = 0; caliper < 3; ++caliper) {
-      QObject::connect(tab[caliper][0], &QToolButton::clicked, tab[caliper][0],
-                       [this, caliper] { caliperClick(caliper, -1); });
-      QObject::connect(tab[caliper][1], &QToolButton::clicked, tab[caliper][1],
-                       [this, caliper] { caliperClick(caliper, 1); });
-    }
-  for (QToolButton* up : {ui->btBaselineUp2, ui->btBaselineUp})
-    QObject::connect(up, &QToolButton::clicked, up, [this] { baselineClick(1); });
-  for (QToolButton* down : {ui->btBaselineDown2, ui->btBaselineDown})
-    QObject::connect(down, &QToolButton::clicked, down, [this] { baselineClick(-1); });
-  for (QPushButton* button : {ui->btAverageReset2, ui->btAverageReset})
-    QObject::connect(button, &QPushButton::clicked, button, [this] { btAverageResetClick(); });
-  ui->pbAverageBeatGrid->OnResize = [this](PictureBox*) {
-    lastGridTime = -1e9;
-    drawAverageGrid();
-  };
-  ui->pbAverageBeat->OnResize = [this](PictureBox*) { drawSelectedAverage(); };
 }
 
 void TFormSession::retranslateUi() {
@@ -233,7 +210,7 @@ void TFormSession::setUpDisplays() {
   connect(ui->comboEcgDisplayChannel, &QComboBox::currentIndexChanged, this,
           [this] { comboEcgDisplayChannelChange(); });
   connect(ui->comboAverageChannel, &QComboBox::currentIndexChanged, this,
-          [this] { comboAverageChannelChange(); });
+          [this] { averages->comboAverageChannelChange(); });
 }
 
 // Base, point and class colours of the chosen colour group, in list order; entries
@@ -290,6 +267,7 @@ void TFormSession::btStartClick() {
   engine = std::make_unique<TErgoManager>(source, study, &protocol, controller);
   engine->observers.push_back(&listener);
   ui->topBand->entry().setEngine(engine.get());
+  averages->setEngine(engine.get());
   stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
   engine->setQRSProcessing(true);
   attachMonitors();
@@ -549,7 +527,7 @@ void TFormSession::beat(TBeat* beat) {
   } else if (!engine->protocolFinished && rate > 0) {
     engine->startProtocol(clock().c_str());
   }
-  updateAverages();
+  averages->update();
 }
 
 void TFormSession::protocolStarted() {
@@ -574,6 +552,7 @@ void TFormSession::stageChanged() {
 
 void TFormSession::showStage() {
   stageNumber = study->protocol->getStageCount() + 1;
+  averages->setStageNumber(stageNumber);
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
   if (!stage || engine->currentStage >= engine->protocol.getStageCount()) return;
   const int phase = stage->getPhase();
@@ -597,111 +576,4 @@ void TFormSession::showStage() {
 
 void TFormSession::message(const char* text) {
   QMessageBox::warning(this, qs(_("Atención")), qs(_(text)), QMessageBox::Ok);
-}
-
-void TFormSession::setCaliperControlsVisible() {
-  const bool manual = !engine->automaticST;
-  ui->pnCursors->setVisible(manual);
-  for (QToolButton* button :
-       {ui->btIsoPrev, ui->btIsoNext, ui->btJPrev, ui->btJNext, ui->btSTPrev, ui->btSTNext})
-    button->setEnabled(manual);
-}
-
-void TFormSession::comboAverageChannelChange() {
-  selectedAverageLead = ui->comboAverageChannel->currentIndex();
-  drawSelectedAverage();
-}
-
-void TFormSession::caliperClick(int caliper, int step) {
-  if (!engine) return;
-  int* offsets[] = {&engine->stIsoOffset, &engine->stJOffset, &engine->stPointOffset};
-  *offsets[caliper] += step;
-  updateAverages();
-}
-
-void TFormSession::baselineClick(int step) {
-  baselineOffset += step;
-  updateAverages();
-}
-
-void TFormSession::btAverageResetClick() {
-  if (!engine) return;
-  engine->averager->reset();
-  updateAverages();
-}
-
-void TFormSession::updateAverages() {
-  drawSelectedAverage();
-  if (ui->PageControl1->currentWidget() == ui->tabAverages) drawAverageGrid();
-}
-
-AveragedBeatPainter::Beat TFormSession::averagedBeat(int lead) const {
-  AveragedBeatPainter::Beat beat;
-  const TBeatAverager& averager = *engine->averager;
-  const Vector average = averager.getAverage(lead);
-  const int n = std::min(averager.getLength(), average.getSize());
-  beat.current.assign(average.getData(), average.getData() + n);
-  beat.fiducial = averager.getFiducialOffset();
-  if (stageNumber > 1 && study->averages && lead < study->averages->getChannelCount() &&
-      study->averages->getSampleCount() >= n) {
-    beat.reference.resize(n);
-    study->averages->getSamples(lead, 0, n, beat.reference.data());
-  }
-  if (!engine->automaticST) beat.calipers = {engine->stIsoOffset, engine->stJOffset, engine->stPointOffset};
-  const std::string trendName = "STLEVEL_TREND(" + text::formatInt(lead) + ")";
-  if (const auto* trend = dynamic_cast<const TTrend*>(study->resultSet->getResult(trendName));
-      trend && trend->getCount() > 0)
-    beat.stLevel = trend->getValue(trend->getCount() - 1);
-  beat.name =
-      lead < study->signal->getChannelCount() ? study->signal->getChannel(lead)->getName() : leadNames[lead];
-  return beat;
-}
-
-QImage TFormSession::drawAverages(QSize size,
-                                  const std::function<void(QPainter&, const AveragedBeatPainter&)>& cells) {
-  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  image.fill(palette().color(QPalette::Window));
-  QPainter painter(&image);
-  const int bits = study->averages ? study->averages->getResolution() : engine->signal->getResolution();
-  const AveragedBeatPainter beats(study->signal->getMaximum() - study->signal->getMinimum(), bits);
-  cells(painter, beats);
-  if (!engine->automaticST) ui->lbJMas->setText("J+" + QString::number(engine->getSTMeasureOffsetMs()));
-  return image;
-}
-
-void TFormSession::drawAverageGrid() {
-  if (!engine) return;
-  const double recorded = study->signal->getDuration();
-  if (recorded - lastGridTime <= 5.0) return;
-  lastGridTime = recorded;
-  const int columns = showCM5 ? 7 : 6;
-  const QSize size = ui->pbAverageBeatGrid->size();
-  const int cellWidth = size.width() / columns;
-  const int cellHeight = size.height() / 2;
-  QImage image = drawAverages(size, [&](QPainter& painter, const AveragedBeatPainter& beats) {
-    painter.setFont(ui->pbAverageBeatGrid->font());
-    for (int column = 0; column < columns; ++column)
-      for (int row = 0; row < 2; ++row) {
-        const int lead = 2 * column + row;
-        if (lead >= leadCount) continue;
-        beats.draw(painter, QRect(column * cellWidth, row * cellHeight, cellWidth, cellHeight),
-                   averagedBeat(lead), baselineOffset);
-      }
-    painter.setPen(QPen(ui->pbAverageBeatGrid->palette().color(QPalette::Window), 2));
-    for (int column = 1; column < columns; ++column)
-      painter.drawLine(column * cellWidth, 0, column * cellWidth, size.height());
-    painter.drawLine(0, cellHeight, size.width(), cellHeight);
-  });
-  ui->pbAverageBeatGrid->setPicture(image);
-}
-
-void TFormSession::drawSelectedAverage() {
-  if (!engine || selectedAverageLead < 0 || selectedAverageLead >= leadCount) return;
-  QImage image =
-      drawAverages(ui->pbAverageBeat->size(), [&](QPainter& painter, const AveragedBeatPainter& beats) {
-        painter.setFont(ui->pbAverageBeat->font());
-        beats.draw(painter, QRect(QPoint(0, 0), ui->pbAverageBeat->size()), averagedBeat(selectedAverageLead),
-                   baselineOffset);
-      });
-  ui->pbAverageBeat->setPicture(image);
 }

@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "AveragedBeatPainter.h"
 #include "IErgoManagerObserver.h"
 #include "TErgoProtocol.h"
 #include "TSessionEventMarker.h"
 
 class QPrinter;
+class SessionAverages;
 class SessionBand;
 class SessionTrendPage;
 class TErgoController;
@@ -76,17 +76,6 @@ class TFormSession : public QDialog {
   void comboEcgDisplayChannelChange();
   void panelMonitorResize();
 
-  // Averaged beats.
-  void comboAverageChannelChange();
-  // -1 or +1 to the engine's caliper offset: 0 ISO, 1 J, 2 ST.
-  void caliperClick(int caliper, int step);
-  // +1 moves the traces one pixel down.
-  void baselineClick(int step);
-  void btAverageResetClick();
-  // Drawings of the averaged-beat panels; the grid only after 5 s more of recording.
-  void drawAverageGrid();
-  void drawSelectedAverage();
-
   // Event marks over the strip's visible span (double click, space bar), a monitor's span
   // (double click) and the strip printed by hand ("Imprimir trazado actual").
   void markStrip();
@@ -130,10 +119,6 @@ class TFormSession : public QDialog {
   };
 
   void connectControls();
-  void connectAverages();
-  void setCaliperControlsVisible();
-  // The chosen lead, and the grid when its tab shows.
-  void updateAverages();
   void setUpDisplays();
   void applyColorGroup();
   void fillLeadLists();
@@ -152,8 +137,6 @@ class TFormSession : public QDialog {
   void message(const char* text);
 
   void setMonitorSpan(double factor);
-  AveragedBeatPainter::Beat averagedBeat(int lead) const;
-  QImage drawAverages(QSize size, const std::function<void(QPainter&, const AveragedBeatPainter&)>& cells);
   // An event over `span` through the program's event dialog; nothing without the dialog.
   void markSpan(TSessionEventMarker::Span span, bool showInReport, TSessionEventMarker::Action action);
 
@@ -169,9 +152,7 @@ class TFormSession : public QDialog {
   int stageNumber = 1;
   std::unique_ptr<Ui::TFormSession> ui;
   TFrameConclusionView* conclusion = nullptr;
-  int baselineOffset = 0;
-  double lastGridTime = 0.0;
-  int selectedAverageLead = 0;
+  std::unique_ptr<SessionAverages> averages;
   TErgoEventListener listener{this};
   std::unique_ptr<TErgoManager> engine;
   std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
