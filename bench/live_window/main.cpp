@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     TFormSession window(nullptr, &source, study, &protocol, nullptr);
     window.resize(width, height);
     window.show();
-    window.btStart->click();
+    window.findChild<QPushButton*>("btStart")->click();
     while (!window.getEngine()->protocolRunning) QTest::qWait(5);
     const double cpuStart = processSeconds();
     const double dataStart = window.getEngine()->signal->getDuration();

@@ -3,35 +3,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSplitter>
-#include <QTabWidget>
 #include <QTextEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cstdio>
-#include <ctime>
 
 #include "ClockTime.h"
-#include "HeartRateBars.h"
-#include "PictureBox.h"
 #include "QtText.h"
+#include "SessionAverages.h"
+#include "SessionBand.h"
 #include "SessionChoices.h"
 #include "SessionConclusion.h"
 #include "SessionTemplates.h"
 #include "SessionTimes.h"
+#include "SessionTrendPage.h"
 #include "StageLabel.h"
 #include "TErgoDatabase.h"
 #include "TErgoManager.h"
@@ -40,15 +27,13 @@
 #include "TFrameConclusionView.h"
 #include "TFrameSessionEntry.h"
 #include "TLinearEcgDisplay.h"
-#include "TMinMaxTrendGraphic.h"
 #include "TSessionConfig.h"
 #include "TSessionEventMarker.h"
 #include "TSessionStripReport.h"
 #include "TSignalMonitorDisplay.h"
-#include "TTrend.h"
-#include "TTrendGraphic.h"
 #include "TextFormat.h"
 #include "Translation.h"
+#include "ui_TFormSession.h"
 
 using i18n::_;
 
@@ -58,29 +43,6 @@ constexpr const char* phaseNames[] = {i18n::N_("Reposo"), i18n::N_("Esfuerzo"), 
 constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
 constexpr double daySeconds = 86400.0;
-constexpr double fiveMinutes = 300.0 / daySeconds;
-
-QToolButton* toolButton(QWidget* parent, const char* name, bool checkable, bool checked = false) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setCheckable(checkable);
-  button->setChecked(checked);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
-QToolButton* arrowButton(QWidget* parent, Qt::ArrowType arrow) {
-  auto* button = new QToolButton(parent);
-  button->setArrowType(arrow);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
-QLabel* label(QWidget* parent, const char* name) {
-  auto* result = new QLabel(parent);
-  result->setObjectName(name);
-  return result;
-}
 
 QString unitValue(double value, const std::string& units) {
   char text[64];
@@ -92,45 +54,47 @@ QString unitValue(double value, const std::string& units) {
 
 TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
                            const TErgoProtocol* protocolArg, TErgoController* controller)
-    : QDialog(owner), source(source), study(study), controller(controller), protocol(*protocolArg) {
+    : QDialog(owner),
+      source(source),
+      study(study),
+      controller(controller),
+      protocol(*protocolArg),
+      ui(std::make_unique<Ui::TFormSession>()) {
   beep = [] { QApplication::beep(); };
   clock = localTimeStamp;
-  buildForm();
+  ui->setupUi(this);
+  connectControls();
   retranslateUi();
   speedUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillSpeed");
   inclineUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillIncline");
   workloadUnits = ergoDatabase->getConfigUnits("workingUnits/ergometerWorkload");
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
+  averages = std::make_unique<SessionAverages>(*ui, study, showCM5);
 
   engine = std::make_unique<TErgoManager>(source, study, protocolArg, controller);
   engine->observers.push_back(&listener);
-  entry->setEngine(engine.get());
+  ui->topBand->entry().setEngine(engine.get());
+  averages->setEngine(engine.get());
   try {
     stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
     engine->setQRSProcessing(false);
     setUpDisplays();
-    setEmptyStageLabels();
-    Chart1->setMarks(maxHeartRateMark, subMaxHeartRateMark);
-    setUpTrendCharts();
+    ui->topBand->showProtocol(protocol.getName(), protocol.getType(), protocol.getMode() != rampMode);
+    ui->topBand->setMarks(maxHeartRateMark, subMaxHeartRateMark);
+    ui->tabSheetTrends->setStudy(study);
     setInitialCommandState();
-    setCaliperControlsVisible();
+    averages->showCalipers();
     loadChoices();
     sbStripClick();
     sbTablesClick();
-    pnErgo->hide();
-    conclusion = placeConclusionView(tabConclusion, study);
-    baselineOffset = 0;
-    const bool stageMode = protocol.getMode() != rampMode;
-    lbStageDuration->setVisible(stageMode);
-    lbStageSeparator->setVisible(stageMode);
-    gaugeStage->setVisible(stageMode);
-    buildTemplateMenu(*ppTemplates, [this](int index) { templateChosen(index); });
-    PageControl1->setCurrentWidget(tabAverages);
+    conclusion = placeConclusionView(ui->tabConclusion, study);
+    buildTemplateMenu(*ui->tb3C->menu(), [this](int index) { templateChosen(index); });
+    ui->PageControl1->setCurrentWidget(ui->tabAverages);
   } catch (...) {
     engine->observers.clear();
     engine->stop();
-    ecgDisplay1->setSignal(nullptr);
-    ecgDisplay2->setSignal(nullptr);
+    ui->ecgDisplay1->setSignal(nullptr);
+    ui->ecgDisplay2->setSignal(nullptr);
     throw;
   }
 }
@@ -139,520 +103,114 @@ TFormSession::~TFormSession() {
   if (!engine) return;
   storeChoices();
   engine->stop();
-  ecgDisplay1->setSignal(nullptr);
-  ecgDisplay2->setSignal(nullptr);
+  ui->ecgDisplay1->setSignal(nullptr);
+  ui->ecgDisplay2->setSignal(nullptr);
   stripReport.reset();
   engine->observers.clear();
+  averages->setEngine(nullptr);
   engine.reset();
 }
 
-void TFormSession::buildForm() {
-  setObjectName("FormSession");
-  resize(1173, 598);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(buildTopBand());
-
-  splitter = new QSplitter(Qt::Vertical, this);
-  splitter->setObjectName("splitter");
-  panelMonitor = new QWidget(splitter);
-  panelMonitor->setObjectName("panelMonitor");
-  panelMonitor->installEventFilter(this);
-  toolBar = buildToolBar();
-  toolBar->setParent(panelMonitor);
-  ecgDisplay1 = new TSignalMonitorDisplay(panelMonitor);
-  ecgDisplay1->setObjectName("ecgDisplay1");
-  ecgDisplay2 = new TSignalMonitorDisplay(panelMonitor);
-  ecgDisplay2->setObjectName("ecgDisplay2");
-  panelMonitor->setMinimumHeight(160);
-
-  stripBand = new QWidget(splitter);
-  stripBand->setObjectName("stripBand");
-  auto* stripLayout = new QGridLayout(stripBand);
-  stripLayout->setContentsMargins(0, 0, 0, 0);
-  ecgDisplay0 = new TLinearEcgDisplay(stripBand);
-  ecgDisplay0->setObjectName("ecgDisplay0");
-  comboEcgDisplayChannel = new QComboBox(stripBand);
-  comboEcgDisplayChannel->setObjectName("comboEcgDisplayChannel");
-  stripLayout->addWidget(ecgDisplay0, 0, 0);
-  stripLayout->addWidget(comboEcgDisplayChannel, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-  stripBand->setMinimumHeight(100);
-
-  PageControl1 = new QTabWidget(splitter);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->setTabPosition(QTabWidget::South);
-  tabAverages = buildAveragesTab();
-  tabCursors = buildCursorsTab();
-  tabConclusion = new QWidget;
-  tabConclusion->setObjectName("tabConclusion");
-  tabSheetTrends = buildTrendsTab();
-  tabSheetTrendTable = new QWidget;
-  tabSheetTrendTable->setObjectName("tabSheetTrendTable");
-  PageControl1->addTab(tabSheetTrends, QString());
-  PageControl1->addTab(tabSheetTrendTable, QString());
-  PageControl1->setTabVisible(0, false);
-  PageControl1->setTabVisible(1, false);
-  PageControl1->addTab(tabAverages, QString());
-  PageControl1->addTab(tabCursors, QString());
-  PageControl1->addTab(tabConclusion, QString());
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-    if (PageControl1->currentWidget() == tabAverages) drawAverageGrid();
-    if (PageControl1->currentWidget() == tabSheetTrends) refreshTrends();
-  });
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
-  splitter->setStretchFactor(2, 2);
-  layout->addWidget(splitter, 1);
-
-  for (QWidget* watched : {static_cast<QWidget*>(ecgDisplay0), static_cast<QWidget*>(cbScale),
-                           static_cast<QWidget*>(cbTimeScale)})
+void TFormSession::connectControls() {
+  ui->splitter->setStretchFactor(0, 3);
+  ui->splitter->setStretchFactor(1, 2);
+  ui->splitter->setStretchFactor(2, 2);
+  ui->panelMonitor->installEventFilter(this);
+  for (QWidget* watched : {static_cast<QWidget*>(ui->ecgDisplay0), static_cast<QWidget*>(ui->cbScale),
+                           static_cast<QWidget*>(ui->cbTimeScale)})
     watched->installEventFilter(this);
-  for (TSignalMonitorDisplay* monitor : {ecgDisplay1, ecgDisplay2}) {
+  for (TSignalMonitorDisplay* monitor : {ui->ecgDisplay1, ui->ecgDisplay2}) {
     monitor->OnKeyPress = [this](TSignalMonitorDisplay*, QChar key) { formKeyPress(key); };
     monitor->OnDblClick = [this](TSignalMonitorDisplay* sender) { markMonitor(sender); };
   }
-  ecgDisplay0->OnDblClick = [this](TLinearEcgDisplay*) { markStrip(); };
-}
+  ui->ecgDisplay0->OnDblClick = [this](TLinearEcgDisplay*) { markStrip(); };
+  ui->tabSheetTrends->OnMark = [this](double selectedTime) { markTrend(selectedTime); };
+  ui->PageControl1->setTabVisible(0, false);
+  ui->PageControl1->setTabVisible(1, false);
+  connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (ui->PageControl1->currentWidget() == ui->tabAverages) averages->drawAverageGrid();
+    if (ui->PageControl1->currentWidget() == ui->tabSheetTrends) ui->tabSheetTrends->refresh();
+  });
 
-QWidget* TFormSession::buildTopBand() {
-  auto* band = new QWidget(this);
-  auto* layout = new QHBoxLayout(band);
-  layout->setContentsMargins(0, 0, 0, 0);
+  SessionBand& band = *ui->topBand;
+  band.OnStart = [this] { btStartClick(); };
+  band.OnNextStage = [this] { btNextStageClick(); };
+  band.OnRecovery = [this] { btRecoveryClick(); };
+  band.OnEnd = [this] { btEndClick(); };
 
-  auto* commands = new QGroupBox(band);
-  commands->setObjectName("gbCommands");
-  auto* commandLayout = new QGridLayout(commands);
-  btStart = new QPushButton(commands);
-  btStart->setObjectName("btStart");
-  btNextStage = new QPushButton(commands);
-  btNextStage->setObjectName("btNextStage");
-  btRecovery = new QPushButton(commands);
-  btRecovery->setObjectName("btRecovery");
-  btEnd = new QPushButton(commands);
-  btEnd->setObjectName("btEnd");
-  commandLayout->addWidget(btStart, 0, 0);
-  commandLayout->addWidget(btNextStage, 0, 1);
-  commandLayout->addWidget(btRecovery, 1, 0);
-  commandLayout->addWidget(btEnd, 1, 1);
-  for (QPushButton* button : {btStart, btNextStage, btRecovery, btEnd}) button->setAutoDefault(false);
-  connect(btStart, &QPushButton::clicked, this, [this] { btStartClick(); });
-  connect(btNextStage, &QPushButton::clicked, this, [this] { btNextStageClick(); });
-  connect(btRecovery, &QPushButton::clicked, this, [this] { btRecoveryClick(); });
-  connect(btEnd, &QPushButton::clicked, this, [this] { btEndClick(); });
-  layout->addWidget(commands);
-
-  auto* data = new QGroupBox(band);
-  data->setObjectName("gbStudyData");
-  auto* dataLayout = new QVBoxLayout(data);
-  dataLayout->setContentsMargins(2, 2, 2, 2);
-  entry = new TFrameSessionEntry(data, nullptr);
-  dataLayout->addWidget(entry);
-  edSysBP = entry->findChild<QLineEdit*>("edSysBP");
-  edDiaBP = entry->findChild<QLineEdit*>("edDiaBP");
-  memoComment = entry->findChild<QPlainTextEdit*>("memoComment");
-  memoComment->setMaximumHeight(56);
-  layout->addWidget(data, 1);
-
-  auto* elapsed = new QGroupBox(band);
-  elapsed->setObjectName("gbElapsed");
-  auto* elapsedLayout = new QVBoxLayout(elapsed);
-  lbECGTimer = label(elapsed, "lbECGTimer");
-  lbECGTimer->setText("00:00");
-  QFont big = lbECGTimer->font();
-  big.setPointSize(24);
-  big.setBold(true);
-  lbECGTimer->setFont(big);
-  elapsedLayout->addWidget(lbECGTimer, 0, Qt::AlignCenter);
-  layout->addWidget(elapsed);
-
-  pnErgo = new QWidget(band);
-  pnErgo->setObjectName("pnErgo");
-  auto* ergoLayout = new QGridLayout(pnErgo);
-  lbProtocol = label(pnErgo, "lbProtocol");
-  lbStage = label(pnErgo, "lbStage");
-  lbStageTimer = label(pnErgo, "lbStageTimer");
-  lbStageSeparator = label(pnErgo, "lbStageSeparator");
-  lbStageSeparator->setText(" / ");
-  lbStageDuration = label(pnErgo, "lbStageDuration");
-  lbProtocolTimer = label(pnErgo, "lbProtocolTimer");
-  lbSpeedCaption = label(pnErgo, "lbSpeedCaption");
-  lbSpeed = label(pnErgo, "lbSpeed");
-  lbInclineCaption = label(pnErgo, "lbInclineCaption");
-  lbIncline = label(pnErgo, "lbIncline");
-  lbWorkloadCaption = label(pnErgo, "lbWorkloadCaption");
-  lbWorkload = label(pnErgo, "lbWorkload");
-  gaugeStage = new QProgressBar(pnErgo);
-  gaugeStage->setObjectName("gaugeStage");
-  gaugeStage->setRange(0, 100);
-  gaugeStage->setValue(0);
-  ergoLayout->addWidget(lbProtocol, 0, 0, 1, 4);
-  ergoLayout->addWidget(lbStage, 1, 0);
-  ergoLayout->addWidget(lbStageTimer, 1, 1);
-  ergoLayout->addWidget(lbStageSeparator, 1, 2);
-  ergoLayout->addWidget(lbStageDuration, 1, 3);
-  ergoLayout->addWidget(gaugeStage, 2, 0, 1, 4);
-  ergoLayout->addWidget(lbProtocolTimer, 3, 0);
-  ergoLayout->addWidget(lbSpeedCaption, 4, 0);
-  ergoLayout->addWidget(lbSpeed, 4, 1);
-  ergoLayout->addWidget(lbInclineCaption, 5, 0);
-  ergoLayout->addWidget(lbIncline, 5, 1);
-  ergoLayout->addWidget(lbWorkloadCaption, 6, 0);
-  ergoLayout->addWidget(lbWorkload, 6, 1);
-  layout->addWidget(pnErgo);
-
-  auto* rate = new QGroupBox(band);
-  rate->setObjectName("gbHeartRate");
-  auto* rateLayout = new QHBoxLayout(rate);
-  lbBPM = label(rate, "lbBPM");
-  lbBPM->setText("---");
-  lbBPM->setFont(big);
-  lbBPM->setMinimumWidth(90);
-  lbBPM->setAlignment(Qt::AlignCenter);
-  Chart1 = new HeartRateBars(rate);
-  Chart1->setMinimumSize(220, 90);
-  gaugeMaxBPM = new QProgressBar(rate);
-  gaugeMaxBPM->setObjectName("gaugeMaxBPM");
-  gaugeMaxBPM->setRange(0, maxHeartRateMark);
-  gaugeSubMaxBPM = new QProgressBar(rate);
-  gaugeSubMaxBPM->setObjectName("gaugeSubMaxBPM");
-  gaugeSubMaxBPM->setRange(0, subMaxHeartRateMark);
-  gaugeMaxBPM->hide();
-  gaugeSubMaxBPM->hide();
-  rateLayout->addWidget(lbBPM);
-  rateLayout->addWidget(Chart1, 1);
-  layout->addWidget(rate, 1);
-  band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  return band;
-}
-
-QWidget* TFormSession::buildToolBar() {
-  auto* bar = new QWidget(this);
-  bar->setObjectName("ToolBar1");
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(2, 2, 2, 2);
-  tb3C = toolButton(bar, "tb3C", false);
-  tb3C->setPopupMode(QToolButton::MenuButtonPopup);
-  ppTemplates = new QMenu(tb3C);
-  ppTemplates->setObjectName("ppTemplates");
-  tb3C->setMenu(ppTemplates);
-  connect(tb3C, &QToolButton::clicked, this, [this] { tb3CClick(); });
-  checkFilter = toolButton(bar, "checkFilter", true);
-  checkAutoStep = toolButton(bar, "checkAutoStep", true, true);
-  btZoomIn = toolButton(bar, "btZoomIn", false);
-  btZoomOut = toolButton(bar, "btZoomOut", false);
-  cbScale = new QComboBox(bar);
-  cbScale->setObjectName("cbScale");
-  cbScale->setEditable(true);
-  cbScale->addItems({"5", "10", "15", "20"});
-  cbScale->setCurrentIndex(1);
-  lbHeight = label(bar, "lbHeight");
-  cbTimeScale = new QComboBox(bar);
-  cbTimeScale->setObjectName("cbTimeScale");
-  cbTimeScale->setEditable(true);
-  cbTimeScale->addItems({"12.5", "25", "50"});
-  cbTimeScale->setCurrentIndex(1);
-  lbWidth = label(bar, "lbWidth");
-  sbStrip = toolButton(bar, "sbStrip", true, true);
-  sbTables = toolButton(bar, "sbTables", true, true);
-  tbPrint = toolButton(bar, "tbPrint", false);
-  sbSndEnd = toolButton(bar, "sbSndEnd", true);
-  sbSpeed = toolButton(bar, "sbSpeed", true);
-  Label12 = label(bar, "Label12");
-  for (QWidget* widget : std::initializer_list<QWidget*>{tb3C, checkFilter, checkAutoStep, btZoomIn,
-                                                         btZoomOut, lbHeight, cbScale, lbWidth, cbTimeScale,
-                                                         sbStrip, sbTables, tbPrint, sbSndEnd, sbSpeed})
-    layout->addWidget(widget);
-  layout->addStretch(1);
-  layout->addWidget(Label12);
-
-  connect(checkFilter, &QToolButton::clicked, this, [this] { checkFilterClick(); });
-  connect(btZoomIn, &QToolButton::clicked, this, [this] { btZoomInClick(); });
-  connect(btZoomOut, &QToolButton::clicked, this, [this] { btZoomOutClick(); });
-  connect(cbScale, &QComboBox::currentTextChanged, this, [this] { cbScaleChange(); });
-  connect(cbTimeScale, &QComboBox::currentTextChanged, this, [this] { cbTimeScaleChange(); });
-  connect(sbStrip, &QToolButton::clicked, this, [this] { sbStripClick(); });
-  connect(sbTables, &QToolButton::clicked, this, [this] { sbTablesClick(); });
-  connect(sbSpeed, &QToolButton::clicked, this, [this] { sbSpeedClick(); });
-  connect(tbPrint, &QToolButton::clicked, this, [this] { tbPrintClick(); });
-  return bar;
-}
-
-QWidget* TFormSession::buildAveragesTab() {
-  auto* tab = new QWidget;
-  tab->setObjectName("tabAverages");
-  auto* layout = new QHBoxLayout(tab);
-  layout->setContentsMargins(2, 2, 2, 2);
-  pnCursors = new QWidget(tab);
-  pnCursors->setObjectName("pnCursors");
-  auto* grid = new QGridLayout(pnCursors);
-  grid->setContentsMargins(0, 0, 0, 0);
-  for (int caliper = 0; caliper < 3; ++caliper) {
-    grid->addWidget(label(pnCursors, caliper == 0 ? "lbIso2" : caliper == 1 ? "lbJ2" : "lbST2"), caliper, 0);
-    caliperButtons[2 * caliper] = arrowButton(pnCursors, Qt::LeftArrow);
-    caliperButtons[2 * caliper + 1] = arrowButton(pnCursors, Qt::RightArrow);
-    grid->addWidget(caliperButtons[2 * caliper], caliper, 1);
-    grid->addWidget(caliperButtons[2 * caliper + 1], caliper, 2);
-    connect(caliperButtons[2 * caliper], &QToolButton::clicked, this,
-            [this, caliper] { caliperClick(caliper, -1); });
-    connect(caliperButtons[2 * caliper + 1], &QToolButton::clicked, this,
-            [this, caliper] { caliperClick(caliper, 1); });
-  }
-  lbJMas = label(pnCursors, "lbJMas");
-  lbJMas->setText("J+80");
-  grid->addWidget(lbJMas, 3, 0, 1, 3);
-  grid->addWidget(label(pnCursors, "lbBaseline2"), 4, 0);
-  auto* up = arrowButton(pnCursors, Qt::UpArrow);
-  auto* down = arrowButton(pnCursors, Qt::DownArrow);
-  grid->addWidget(up, 4, 1);
-  grid->addWidget(down, 4, 2);
-  connect(up, &QToolButton::clicked, this, [this] { baselineClick(1); });
-  connect(down, &QToolButton::clicked, this, [this] { baselineClick(-1); });
-  auto* reset = new QPushButton(pnCursors);
-  reset->setObjectName("btAverageReset2");
-  reset->setAutoDefault(false);
-  connect(reset, &QPushButton::clicked, this, [this] { btAverageResetClick(); });
-  grid->addWidget(reset, 5, 0, 1, 3);
-  grid->setRowStretch(6, 1);
-  layout->addWidget(pnCursors);
-  pbAverageBeatGrid = new PictureBox(tab);
-  pbAverageBeatGrid->setObjectName("pbAverageBeatGrid");
-  pbAverageBeatGrid->OnResize = [this](PictureBox*) {
-    lastGridTime = -1e9;
-    drawAverageGrid();
-  };
-  layout->addWidget(pbAverageBeatGrid, 1);
-  return tab;
-}
-
-QWidget* TFormSession::buildCursorsTab() {
-  auto* tab = new QWidget;
-  tab->setObjectName("tabCursors");
-  auto* layout = new QVBoxLayout(tab);
-  layout->setContentsMargins(2, 2, 2, 2);
-  auto* row = new QHBoxLayout;
-  const char* names[] = {"lbIso", "lbJ", "lbST"};
-  for (int caliper = 0; caliper < 3; ++caliper) {
-    row->addWidget(label(tab, names[caliper]));
-    caliperButtons2[2 * caliper] = arrowButton(tab, Qt::LeftArrow);
-    caliperButtons2[2 * caliper + 1] = arrowButton(tab, Qt::RightArrow);
-    row->addWidget(caliperButtons2[2 * caliper]);
-    row->addWidget(caliperButtons2[2 * caliper + 1]);
-    connect(caliperButtons2[2 * caliper], &QToolButton::clicked, this,
-            [this, caliper] { caliperClick(caliper, -1); });
-    connect(caliperButtons2[2 * caliper + 1], &QToolButton::clicked, this,
-            [this, caliper] { caliperClick(caliper, 1); });
-  }
-  row->addWidget(label(tab, "lbBaseline"));
-  auto* up = arrowButton(tab, Qt::UpArrow);
-  auto* down = arrowButton(tab, Qt::DownArrow);
-  row->addWidget(up);
-  row->addWidget(down);
-  connect(up, &QToolButton::clicked, this, [this] { baselineClick(1); });
-  connect(down, &QToolButton::clicked, this, [this] { baselineClick(-1); });
-  auto* reset = new QPushButton(tab);
-  reset->setObjectName("btAverageReset");
-  reset->setAutoDefault(false);
-  connect(reset, &QPushButton::clicked, this, [this] { btAverageResetClick(); });
-  row->addWidget(reset);
-  comboAverageChannel = new QComboBox(tab);
-  comboAverageChannel->setObjectName("comboAverageChannel");
-  row->addWidget(comboAverageChannel);
-  row->addStretch(1);
-  layout->addLayout(row);
-  pbAverageBeat = new PictureBox(tab);
-  pbAverageBeat->setObjectName("pbAverageBeat");
-  QFont bold = pbAverageBeat->font();
-  bold.setBold(true);
-  pbAverageBeat->setFont(bold);
-  pbAverageBeat->OnResize = [this](PictureBox*) { drawSelectedAverage(); };
-  layout->addWidget(pbAverageBeat, 1);
-  return tab;
-}
-
-QWidget* TFormSession::buildTrendsTab() {
-  auto* tab = new QWidget;
-  tab->setObjectName("tabSheetTrends");
-  auto* layout = new QHBoxLayout(tab);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  const auto chart = [tab, layout](const char* name) {
-    auto* graphic = new TTrendGraphic(tab);
-    graphic->setObjectName(name);
-    layout->addWidget(graphic, 1);
-    return graphic;
-  };
-  trendGraphicBPM = chart("trendGraphicBPM");
-  trendGraphicSTLevel = chart("trendGraphicSTLevel");
-  trendGraphicBP = new TMinMaxTrendGraphic(tab);
-  trendGraphicBP->setObjectName("trendGraphicBP");
-  layout->addWidget(trendGraphicBP, 1);
-  trendGraphicSTSlope = chart("trendGraphicSTSlope");
-  trendGraphicMETS = chart("trendGraphicMETS");
-  trendGraphicDP = chart("trendGraphicDP");
-  for (TrendPanel* chart :
-       std::initializer_list<TrendPanel*>{trendGraphicBPM, trendGraphicSTLevel, trendGraphicBP,
-                                          trendGraphicSTSlope, trendGraphicMETS, trendGraphicDP})
-    chart->OnDblClick = [this, chart](QWidget*) { markTrend(chart->selectedTime()); };
-  comboSTChannel = new QComboBox(trendGraphicSTLevel);
-  comboSTChannel->setObjectName("comboSTChannel");
-  comboSTChannel->move(4, 22);
-  return tab;
-}
-
-const TTrend* TFormSession::trend(const std::string& name) const {
-  return dynamic_cast<const TTrend*>(study->resultSet->getResult(name));
-}
-
-void TFormSession::setUpTrendCharts() {
-  trendValues.clear();
-  for (const char* name : {"BPM_TREND", "STLEVEL_TREND(0)", "STSLOPE_TREND(0)", "METS_TREND", "DP_TREND"})
-    trendValues.push_back(std::make_unique<TTrendGraphicValues>(trend(name), 0.0));
-  pressureValues =
-      std::make_unique<TMinMaxTrendGraphicValues>(trend("SYS_BP_TREND"), trend("DIA_BP_TREND"), 0.0);
-  struct Chart {
-    TTrendGraphic* graphic;
-    TTrendGraphicValues* values;
-    double minimum, maximum, grid;
-  };
-  for (const Chart& chart : {Chart{trendGraphicBPM, trendValues[0].get(), 0, 200, 10},
-                             Chart{trendGraphicSTLevel, trendValues[1].get(), -5, 5, 1},
-                             Chart{trendGraphicSTSlope, trendValues[2].get(), -100, 100, 10},
-                             Chart{trendGraphicMETS, trendValues[3].get(), 0, 25, 5},
-                             Chart{trendGraphicDP, trendValues[4].get(), 0, 30000, 500}}) {
-    chart.graphic->setValues(chart.values);
-    chart.graphic->setValueLimits(chart.minimum, chart.maximum);
-    chart.graphic->setScaleInterval(fiveMinutes, chart.grid);
-  }
-  trendGraphicMETS->setStyle(TTrendGraphic::gsBar);
-  trendGraphicDP->setNumberFormat("0");
-  trendGraphicBP->setValues(pressureValues.get());
-  trendGraphicBP->setValueLimits(0, 300);
-  trendGraphicBP->setScaleInterval(fiveMinutes, 50);
-}
-
-void TFormSession::comboSTChannelChange() {
-  const int lead = comboSTChannel->currentIndex();
-  if (lead < 0) return;
-  trendValues[1] =
-      std::make_unique<TTrendGraphicValues>(trend("STLEVEL_TREND(" + text::formatInt(lead) + ")"), 0.0);
-  trendValues[2] =
-      std::make_unique<TTrendGraphicValues>(trend("STSLOPE_TREND(" + text::formatInt(lead) + ")"), 0.0);
-  trendGraphicSTLevel->setValues(trendValues[1].get());
-  trendGraphicSTSlope->setValues(trendValues[2].get());
-}
-
-void TFormSession::refreshTrends() {
-  const double end = study->signal->getDuration() / daySeconds;
-  for (TrendPanel* chart :
-       std::initializer_list<TrendPanel*>{trendGraphicBPM, trendGraphicSTLevel, trendGraphicBP,
-                                          trendGraphicSTSlope, trendGraphicMETS, trendGraphicDP}) {
-    chart->setTimeLimits(0.0, end);
-    chart->updateGraphic();
-  }
-}
-
-int TFormSession::TTrendGraphicValues::getCount() {
-  return trend ? trend->getCount() : 0;
-}
-
-double TFormSession::TTrendGraphicValues::getTime(int i) {
-  return start + trend->getTime(i) / daySeconds;
-}
-
-double TFormSession::TTrendGraphicValues::getValue(int i) {
-  return trend->getValue(i);
-}
-
-int TFormSession::TMinMaxTrendGraphicValues::getCount() {
-  return systolic && diastolic ? std::min(systolic->getCount(), diastolic->getCount()) : 0;
-}
-
-double TFormSession::TMinMaxTrendGraphicValues::getTime(int i) {
-  return start + systolic->getTime(i) / daySeconds;
-}
-
-double TFormSession::TMinMaxTrendGraphicValues::getLowValue(int i) {
-  return systolic->getValue(i);
-}
-
-double TFormSession::TMinMaxTrendGraphicValues::getHighValue(int i) {
-  return diastolic->getValue(i);
+  auto* templates = new QMenu(ui->tb3C);
+  templates->setObjectName("ppTemplates");
+  ui->tb3C->setMenu(templates);
+  connect(ui->tb3C, &QToolButton::clicked, this, [this] { tb3CClick(); });
+  connect(ui->checkFilter, &QToolButton::clicked, this, [this] { checkFilterClick(); });
+  connect(ui->btZoomIn, &QToolButton::clicked, this, [this] { btZoomInClick(); });
+  connect(ui->btZoomOut, &QToolButton::clicked, this, [this] { btZoomOutClick(); });
+  connect(ui->cbScale, &QComboBox::currentTextChanged, this, [this] { cbScaleChange(); });
+  connect(ui->cbTimeScale, &QComboBox::currentTextChanged, this, [this] { cbTimeScaleChange(); });
+  connect(ui->sbStrip, &QToolButton::clicked, this, [this] { sbStripClick(); });
+  connect(ui->sbTables, &QToolButton::clicked, this, [this] { sbTablesClick(); });
+  connect(ui->sbSpeed, &QToolButton::clicked, this, [this] { sbSpeedClick(); });
+  connect(ui->tbPrint, &QToolButton::clicked, this, [this] { tbPrintClick(); });
 }
 
 void TFormSession::retranslateUi() {
-  findChild<QGroupBox*>("gbCommands")->setTitle(qs(_("Comandos")));
-  btStart->setText(qs(_("Iniciar")));
-  btNextStage->setText(qs(_("Próxima etapa")));
-  btRecovery->setText(qs(_("Recuperación")));
-  btEnd->setText(qs(_("Finalizar")));
-  findChild<QGroupBox*>("gbStudyData")->setTitle(qs(_("Datos del estudio")));
-  entry->retranslateUi();
-  findChild<QGroupBox*>("gbElapsed")->setTitle(qs(_("Transcurrido")));
-  findChild<QGroupBox*>("gbHeartRate")->setTitle(qs(_("FC")));
-  lbSpeedCaption->setText(qs(_("Velocidad")));
-  lbInclineCaption->setText(qs(_("Inclinación")));
-  lbWorkloadCaption->setText(qs(_("Carga de trabajo")));
+  ui->topBand->retranslateUi();
 
-  tb3C->setText("3C");
-  tb3C->setToolTip(qs(_("Configuración de pantalla")));
-  checkFilter->setText("F");
-  checkFilter->setToolTip(qs(_("Ver ECG filtrado")));
-  checkAutoStep->setText(">|");
-  checkAutoStep->setToolTip(qs(_("Avanzar latido automáticamente")));
-  btZoomIn->setText("+");
-  btZoomIn->setToolTip(qs(_("Más zoom")));
-  btZoomOut->setText("-");
-  btZoomOut->setToolTip(qs(_("Menos zoom")));
-  cbScale->setToolTip(qs(_("Escala (mm/mV)")));
-  cbTimeScale->setToolTip(qs(_("Escala (mm/seg)")));
-  lbHeight->setText("mm\nmV");
-  lbWidth->setText("mm\n" + qs(_("seg")));
-  sbStrip->setText("ECG");
-  sbStrip->setToolTip(qs(_("Ver panel de revisión del trazado")));
-  sbTables->setText("Tab");
-  sbTables->setToolTip(qs(_("Ver panel de tablas y gráficos")));
-  tbPrint->setText(qs(_("Imprimir")));
-  tbPrint->setToolTip(qs(_("Imprimir trazado actual")));
-  sbSndEnd->setText("♪");
-  sbSndEnd->setToolTip(qs(_("Beep de latido")));
-  sbSpeed->setText("||");
-  sbSpeed->setToolTip(qs(_("Cinta en modo pausa")));
-  Label12->setText(
+  ui->tb3C->setText("3C");
+  ui->tb3C->setToolTip(qs(_("Configuración de pantalla")));
+  ui->checkFilter->setText("F");
+  ui->checkFilter->setToolTip(qs(_("Ver ECG filtrado")));
+  ui->checkAutoStep->setText(">|");
+  ui->checkAutoStep->setToolTip(qs(_("Avanzar latido automáticamente")));
+  ui->btZoomIn->setText("+");
+  ui->btZoomIn->setToolTip(qs(_("Más zoom")));
+  ui->btZoomOut->setText("-");
+  ui->btZoomOut->setToolTip(qs(_("Menos zoom")));
+  ui->cbScale->setToolTip(qs(_("Escala (mm/mV)")));
+  ui->cbTimeScale->setToolTip(qs(_("Escala (mm/seg)")));
+  ui->lbHeight->setText("mm\nmV");
+  ui->lbWidth->setText("mm\n" + qs(_("seg")));
+  ui->sbStrip->setText("ECG");
+  ui->sbStrip->setToolTip(qs(_("Ver panel de revisión del trazado")));
+  ui->sbTables->setText("Tab");
+  ui->sbTables->setToolTip(qs(_("Ver panel de tablas y gráficos")));
+  ui->tbPrint->setText(qs(_("Imprimir")));
+  ui->tbPrint->setToolTip(qs(_("Imprimir trazado actual")));
+  ui->sbSndEnd->setText("♪");
+  ui->sbSndEnd->setToolTip(qs(_("Beep de latido")));
+  ui->sbSpeed->setText("||");
+  ui->sbSpeed->setToolTip(qs(_("Cinta en modo pausa")));
+  ui->Label12->setText(
       qs(_("Para marcar un evento haga doble click sobre cualquier gráfico de ECG o tendencias.")));
 
-  PageControl1->setTabText(PageControl1->indexOf(tabSheetTrends), qs(_("Gráfico de Tendencias")));
-  PageControl1->setTabText(PageControl1->indexOf(tabSheetTrendTable), qs(_("Tabla de Tendencias")));
-  trendGraphicBPM->setTitle(qs(_("FC")));
-  trendGraphicSTLevel->setTitle(qs(_("Nivel ST (mm)")));
-  trendGraphicBP->setTitle(qs(_("PAS/PAD (mmHg)")));
-  trendGraphicSTSlope->setTitle(qs(_("Pendiente ST (mm/seg)")));
-  trendGraphicMETS->setTitle(qs(_("METS")));
-  trendGraphicDP->setTitle(qs(_("Doble Producto")));
-  PageControl1->setTabText(PageControl1->indexOf(tabAverages), qs(_("Latidos promediados")));
-  PageControl1->setTabText(PageControl1->indexOf(tabCursors), qs(_("Cursores")));
-  PageControl1->setTabText(PageControl1->indexOf(tabConclusion), qs(_("Conclusiones")));
-  for (const char* name : {"lbIso", "lbIso2"}) findChild<QLabel*>(name)->setText("ISO");
-  for (const char* name : {"lbJ", "lbJ2"}) findChild<QLabel*>(name)->setText("J");
-  for (const char* name : {"lbST", "lbST2"}) findChild<QLabel*>(name)->setText("ST");
-  findChild<QLabel*>("lbBaseline2")->setText(qs(_("Linea de base")));
-  findChild<QLabel*>("lbBaseline")->setText(qs(_("Linea Base")));
-  for (const char* name : {"btAverageReset", "btAverageReset2"})
-    findChild<QPushButton*>(name)->setText("RESET");
+  ui->PageControl1->setTabText(ui->PageControl1->indexOf(ui->tabSheetTrends), qs(_("Gráfico de Tendencias")));
+  ui->PageControl1->setTabText(ui->PageControl1->indexOf(ui->tabSheetTrendTable),
+                               qs(_("Tabla de Tendencias")));
+  ui->tabSheetTrends->retranslateUi();
+  ui->PageControl1->setTabText(ui->PageControl1->indexOf(ui->tabAverages), qs(_("Latidos promediados")));
+  ui->PageControl1->setTabText(ui->PageControl1->indexOf(ui->tabCursors), qs(_("Cursores")));
+  ui->PageControl1->setTabText(ui->PageControl1->indexOf(ui->tabConclusion), qs(_("Conclusiones")));
+  for (QLabel* label : {ui->lbIso, ui->lbIso2}) label->setText("ISO");
+  for (QLabel* label : {ui->lbJ, ui->lbJ2}) label->setText("J");
+  for (QLabel* label : {ui->lbST, ui->lbST2}) label->setText("ST");
+  ui->lbBaseline2->setText(qs(_("Linea de base")));
+  ui->lbBaseline->setText(qs(_("Linea Base")));
+  for (QPushButton* button : {ui->btAverageReset, ui->btAverageReset2}) button->setText("RESET");
 }
 
 void TFormSession::setUpDisplays() {
   attachMonitors();
-  for (TSignalMonitorDisplay* monitor : {ecgDisplay1, ecgDisplay2}) monitor->setViewTime(5.0);
-  ecgDisplay0->setSignal(study->signal);
-  ecgDisplay0->setBeatList(study->beatList);
-  for (int lead = 0; lead < leadCount; ++lead) ecgDisplay0->setVisibleChannel(lead, lead == 1);
-  ecgDisplay0->setSelectMode(true);
+  for (TSignalMonitorDisplay* monitor : {ui->ecgDisplay1, ui->ecgDisplay2}) monitor->setViewTime(5.0);
+  ui->ecgDisplay0->setSignal(study->signal);
+  ui->ecgDisplay0->setBeatList(study->beatList);
+  for (int lead = 0; lead < leadCount; ++lead) ui->ecgDisplay0->setVisibleChannel(lead, lead == 1);
+  ui->ecgDisplay0->setSelectMode(true);
   applyColorGroup();
   fillLeadLists();
-  connect(comboEcgDisplayChannel, &QComboBox::currentIndexChanged, this,
+  connect(ui->comboEcgDisplayChannel, &QComboBox::currentIndexChanged, this,
           [this] { comboEcgDisplayChannelChange(); });
-  connect(comboAverageChannel, &QComboBox::currentIndexChanged, this,
-          [this] { comboAverageChannelChange(); });
+  connect(ui->comboAverageChannel, &QComboBox::currentIndexChanged, this,
+          [this] { averages->comboAverageChannelChange(); });
 }
 
 // Base, point and class colours of the chosen colour group, in list order; entries
@@ -667,76 +225,54 @@ void TFormSession::applyColorGroup() {
       const auto code = text::parseInt(std::string_view(line).substr(equals + 1));
       if (!code) continue;
       const std::string name = line.substr(0, equals);
-      ecgDisplay0->setColorCode(name, static_cast<long>(*code));
-      ecgDisplay1->setColorCode(name, static_cast<long>(*code));
-      ecgDisplay2->setColorCode(name, static_cast<long>(*code));
+      ui->ecgDisplay0->setColorCode(name, static_cast<long>(*code));
+      ui->ecgDisplay1->setColorCode(name, static_cast<long>(*code));
+      ui->ecgDisplay2->setColorCode(name, static_cast<long>(*code));
     }
   }
 }
 
 void TFormSession::fillLeadLists() {
   const int count = showCM5 ? leadCount : leadCount - 1;
-  for (QComboBox* list : {comboEcgDisplayChannel, comboSTChannel, comboAverageChannel}) {
+  for (QComboBox* list : {ui->comboEcgDisplayChannel, ui->comboAverageChannel}) {
     list->clear();
     for (int lead = 0; lead < count; ++lead) list->addItem(leadNames[lead]);
   }
-  comboEcgDisplayChannel->setCurrentIndex(2);
-  comboSTChannel->setCurrentIndex(0);
-  comboAverageChannel->setCurrentIndex(0);
-}
-
-void TFormSession::setEmptyStageLabels() {
-  lbProtocol->setText(qs(protocol.getName()));
-  lbStage->setText("---");
-  const int type = protocol.getType();
-  lbSpeedCaption->setEnabled(type == 0);
-  lbInclineCaption->setEnabled(type == 0);
-  lbWorkloadCaption->setEnabled(type == 1);
-  lbSpeed->setText(type == 0 ? "---" : "");
-  lbIncline->setText(type == 0 ? "---" : "");
-  lbWorkload->setText(type == 1 ? "---" : "");
+  ui->tabSheetTrends->setLeadNames(leadNames, count);
+  ui->comboEcgDisplayChannel->setCurrentIndex(2);
+  ui->comboAverageChannel->setCurrentIndex(0);
 }
 
 void TFormSession::setInitialCommandState() {
-  btStart->setEnabled(true);
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{btNextStage, btRecovery, btEnd, tbPrint, sbSndEnd, sbSpeed})
+  ui->topBand->setCommandsEnabled(true, false, false, false);
+  for (QWidget* control : std::initializer_list<QWidget*>{ui->tbPrint, ui->sbSndEnd, ui->sbSpeed})
     control->setEnabled(false);
-  memoComment->setPlainText(qs(_("Presione <Iniciar> para dar comienzo al protocolo.")));
-  memoComment->setReadOnly(true);
-  memoComment->document()->setModified(false);
-  entry->setEntryEnabled(false);
-}
-
-void TFormSession::setCaliperControlsVisible() {
-  const bool manual = !engine->automaticST;
-  pnCursors->setVisible(manual);
-  for (QToolButton* button : caliperButtons2) button->setEnabled(manual);
+  ui->topBand->showComment(qs(_("Presione <Iniciar> para dar comienzo al protocolo.")), false);
+  ui->topBand->entry().setEntryEnabled(false);
 }
 
 void TFormSession::attachMonitors() {
-  TSignal* shown = checkFilter->isChecked() ? engine->streamFilter->output : engine->signal.get();
-  ecgDisplay1->setSignal(shown);
-  ecgDisplay2->setSignal(shown);
+  TSignal* shown = ui->checkFilter->isChecked() ? engine->streamFilter->output : engine->signal.get();
+  ui->ecgDisplay1->setSignal(shown);
+  ui->ecgDisplay2->setSignal(shown);
 }
 
 void TFormSession::btStartClick() {
-  ecgDisplay1->setSignal(nullptr);
-  ecgDisplay2->setSignal(nullptr);
+  ui->ecgDisplay1->setSignal(nullptr);
+  ui->ecgDisplay2->setSignal(nullptr);
   engine->stop();
   engine->observers.clear();
   stripReport.reset();
   engine.reset();
   engine = std::make_unique<TErgoManager>(source, study, &protocol, controller);
   engine->observers.push_back(&listener);
-  entry->setEngine(engine.get());
+  ui->topBand->entry().setEngine(engine.get());
+  averages->setEngine(engine.get());
   stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
   engine->setQRSProcessing(true);
   attachMonitors();
-  memoComment->setPlainText(qs(_("Iniciando monitoreo de frecuencia cardíaca. Por favor espere.")));
-  memoComment->setReadOnly(true);
-  memoComment->document()->setModified(false);
-  btStart->setEnabled(false);
+  ui->topBand->showComment(qs(_("Iniciando monitoreo de frecuencia cardíaca. Por favor espere.")), false);
+  ui->topBand->setCommandsEnabled(false, false, false, false);
 }
 
 void TFormSession::btNextStageClick() {
@@ -752,8 +288,8 @@ void TFormSession::btEndClick() {
 }
 
 void TFormSession::sbSpeedClick() {
-  if (engine) engine->setBeltPaused(sbSpeed->isChecked());
-  lbSpeed->setVisible(!sbSpeed->isChecked());
+  if (engine) engine->setBeltPaused(ui->sbSpeed->isChecked());
+  ui->topBand->setSpeedShown(!ui->sbSpeed->isChecked());
 }
 
 void TFormSession::formKeyPress(QChar key) {
@@ -781,8 +317,8 @@ void TFormSession::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFormSession::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == panelMonitor && event->type() == QEvent::Resize) panelMonitorResize();
-  if (event->type() == QEvent::KeyPress && watched != panelMonitor) {
+  if (watched == ui->panelMonitor && event->type() == QEvent::Resize) panelMonitorResize();
+  if (event->type() == QEvent::KeyPress && watched != ui->panelMonitor) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QChar character = key->key() == Qt::Key_Escape ? QChar(0x1b)
                             : key->text().isEmpty()      ? QChar()
@@ -797,7 +333,7 @@ bool TFormSession::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormSession::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  btStart->setFocus();
+  ui->topBand->focusStart();
 }
 
 void TFormSession::closeEvent(QCloseEvent* event) {
@@ -817,90 +353,87 @@ void TFormSession::closeEvent(QCloseEvent* event) {
 void TFormSession::loadChoices() {
   std::array<bool, SessionChoices::leadCount> monitor1{}, monitor2{};
   for (int lead = 0; lead < leadCount; ++lead) {
-    monitor1[lead] = ecgDisplay1->getVisibleChannel(lead);
-    monitor2[lead] = ecgDisplay2->getVisibleChannel(lead);
+    monitor1[lead] = ui->ecgDisplay1->getVisibleChannel(lead);
+    monitor2[lead] = ui->ecgDisplay2->getVisibleChannel(lead);
   }
   SessionChoices defaults = SessionChoices::defaults(monitor1, monitor2, showCM5);
-  defaults.autoStep = checkAutoStep->isChecked();
-  defaults.beepEndStage = sbSndEnd->isChecked();
-  defaults.showStrip = sbStrip->isChecked();
-  defaults.showTables = sbTables->isChecked();
+  defaults.autoStep = ui->checkAutoStep->isChecked();
+  defaults.beepEndStage = ui->sbSndEnd->isChecked();
+  defaults.showStrip = ui->sbStrip->isChecked();
+  defaults.showTables = ui->sbTables->isChecked();
   const SessionChoices choices = SessionChoices::read(defaults, protocol.getType());
-  ecgDisplay2->setHidden(!choices.useMonitor2);
+  ui->ecgDisplay2->setHidden(!choices.useMonitor2);
   panelMonitorResize();
-  checkFilter->setChecked(choices.filter);
+  ui->checkFilter->setChecked(choices.filter);
   checkFilterClick();
-  checkAutoStep->setChecked(choices.autoStep);
-  sbSndEnd->setChecked(choices.beepEndStage);
-  sbStrip->setChecked(choices.showStrip);
-  sbTables->setChecked(choices.showTables);
-  comboEcgDisplayChannel->setCurrentIndex(choices.ecgDisplayChannel);
+  ui->checkAutoStep->setChecked(choices.autoStep);
+  ui->sbSndEnd->setChecked(choices.beepEndStage);
+  ui->sbStrip->setChecked(choices.showStrip);
+  ui->sbTables->setChecked(choices.showTables);
+  ui->comboEcgDisplayChannel->setCurrentIndex(choices.ecgDisplayChannel);
   comboEcgDisplayChannelChange();
   for (int lead = 0; lead < leadCount; ++lead) {
-    ecgDisplay1->setVisibleChannel(lead, choices.showLead1[lead]);
-    ecgDisplay2->setVisibleChannel(lead, choices.showLead2[lead]);
+    ui->ecgDisplay1->setVisibleChannel(lead, choices.showLead1[lead]);
+    ui->ecgDisplay2->setVisibleChannel(lead, choices.showLead2[lead]);
     engine->setLeadCleared(lead, choices.clearLead[lead]);
   }
 }
 
 void TFormSession::storeChoices() {
   SessionChoices choices;
-  choices.useMonitor2 = !ecgDisplay2->isHidden();
-  choices.filter = checkFilter->isChecked();
-  choices.autoStep = checkAutoStep->isChecked();
+  choices.useMonitor2 = !ui->ecgDisplay2->isHidden();
+  choices.filter = ui->checkFilter->isChecked();
+  choices.autoStep = ui->checkAutoStep->isChecked();
   choices.beepBeat = false;
-  choices.beepEndStage = sbSndEnd->isChecked();
-  choices.showStrip = sbStrip->isChecked();
-  choices.showTables = sbTables->isChecked();
-  choices.ecgDisplayChannel = comboEcgDisplayChannel->currentIndex();
+  choices.beepEndStage = ui->sbSndEnd->isChecked();
+  choices.showStrip = ui->sbStrip->isChecked();
+  choices.showTables = ui->sbTables->isChecked();
+  choices.ecgDisplayChannel = ui->comboEcgDisplayChannel->currentIndex();
   const std::vector<std::uint8_t> cleared = engine->getClearedLeads();
   for (int lead = 0; lead < leadCount; ++lead) {
-    choices.showLead1[lead] = ecgDisplay1->getVisibleChannel(lead);
-    choices.showLead2[lead] = ecgDisplay2->getVisibleChannel(lead);
+    choices.showLead1[lead] = ui->ecgDisplay1->getVisibleChannel(lead);
+    choices.showLead2[lead] = ui->ecgDisplay2->getVisibleChannel(lead);
     choices.clearLead[lead] = lead < static_cast<int>(cleared.size()) ? cleared[lead] : 0;
   }
   choices.write(protocol.getType());
 }
 
 void TFormSession::tb3CClick() {
-  TSessionConfig::execute(this, ecgDisplay2, ecgDisplay1, engine.get());
+  TSessionConfig::execute(this, ui->ecgDisplay2, ui->ecgDisplay1, engine.get());
   panelMonitorResize();
 }
 
 void TFormSession::templateChosen(int index) {
-  applyAcqTemplate(index, *ppTemplates, *engine, *ecgDisplay1, *ecgDisplay2);
+  applyAcqTemplate(index, *ui->tb3C->menu(), *engine, *ui->ecgDisplay1, *ui->ecgDisplay2);
   panelMonitorResize();
 }
 
-void TFormSession::markStrip() {
+void TFormSession::markSpan(TSessionEventMarker::Span span, bool showInReport,
+                            TSessionEventMarker::Action action) {
   if (!engine || !FormEventEditor) return;
   stripReport->printer = printer;
-  TSessionEventMarker(engine.get(), study, stripReport.get())
-      .mark("", TSessionEventMarker::stripSpan(ecgDisplay0->getStartTime(), ecgDisplay0->getViewDuration()),
-            true, TSessionEventMarker::save);
+  TSessionEventMarker(engine.get(), study, stripReport.get()).mark("", span, showInReport, action);
+}
+
+void TFormSession::markStrip() {
+  markSpan(
+      TSessionEventMarker::stripSpan(ui->ecgDisplay0->getStartTime(), ui->ecgDisplay0->getViewDuration()),
+      true, TSessionEventMarker::save);
 }
 
 void TFormSession::markMonitor(TSignalMonitorDisplay* monitor) {
-  if (!engine || !FormEventEditor) return;
-  stripReport->printer = printer;
-  TSessionEventMarker(engine.get(), study, stripReport.get())
-      .mark("", TSessionEventMarker::monitorSpan(study->signal->getDuration(), monitor->getViewDuration()),
-            true, TSessionEventMarker::save);
+  markSpan(TSessionEventMarker::monitorSpan(study->signal->getDuration(), monitor->getViewDuration()), true,
+           TSessionEventMarker::save);
 }
 
 void TFormSession::markTrend(double selectedTime) {
-  if (!engine || !FormEventEditor) return;
-  stripReport->printer = printer;
-  TSessionEventMarker(engine.get(), study, stripReport.get())
-      .mark("", TSessionEventMarker::trendSpan(selectedTime * daySeconds), true, TSessionEventMarker::save);
+  markSpan(TSessionEventMarker::trendSpan(selectedTime * daySeconds), true, TSessionEventMarker::save);
 }
 
 void TFormSession::tbPrintClick() {
-  if (!engine || !FormEventEditor) return;
-  stripReport->printer = printer;
-  TSessionEventMarker(engine.get(), study, stripReport.get())
-      .mark("", TSessionEventMarker::stripSpan(ecgDisplay0->getStartTime(), ecgDisplay0->getViewDuration()),
-            false, TSessionEventMarker::print);
+  markSpan(
+      TSessionEventMarker::stripSpan(ui->ecgDisplay0->getStartTime(), ui->ecgDisplay0->getViewDuration()),
+      false, TSessionEventMarker::print);
 }
 
 void TFormSession::checkFilterClick() {
@@ -908,131 +441,101 @@ void TFormSession::checkFilterClick() {
 }
 
 void TFormSession::setMonitorSpan(double factor) {
-  for (TSignalMonitorDisplay* monitor : {ecgDisplay1, ecgDisplay2})
+  for (TSignalMonitorDisplay* monitor : {ui->ecgDisplay1, ui->ecgDisplay2})
     monitor->setViewTime(monitor->getViewDuration() * factor / monitor->getWidthUnit());
 }
 
 void TFormSession::btZoomInClick() {
-  if (ecgDisplay1->getViewDuration() > 2.0) setMonitorSpan(0.75);
+  if (ui->ecgDisplay1->getViewDuration() > 2.0) setMonitorSpan(0.75);
 }
 
 void TFormSession::btZoomOutClick() {
-  if (ecgDisplay1->getViewDuration() < 30.0) setMonitorSpan(1.5);
+  if (ui->ecgDisplay1->getViewDuration() < 30.0) setMonitorSpan(1.5);
 }
 
 void TFormSession::cbScaleChange() {
-  const auto value = text::parseDouble(cbScale->currentText().toStdString());
+  const auto value = text::parseDouble(ui->cbScale->currentText().toStdString());
   if (!value || !(*value > 0)) return;
-  ecgDisplay0->setHeightUnit(10.0 / *value);
-  ecgDisplay1->setHeightUnit(10.0 / *value);
-  ecgDisplay2->setHeightUnit(10.0 / *value);
+  ui->ecgDisplay0->setHeightUnit(10.0 / *value);
+  ui->ecgDisplay1->setHeightUnit(10.0 / *value);
+  ui->ecgDisplay2->setHeightUnit(10.0 / *value);
 }
 
 void TFormSession::cbTimeScaleChange() {
-  const auto value = text::parseDouble(cbTimeScale->currentText().toStdString());
+  const auto value = text::parseDouble(ui->cbTimeScale->currentText().toStdString());
   if (!value || !(*value > 0)) return;
-  ecgDisplay0->setWidthUnit(25.0 / *value);
-  ecgDisplay1->setWidthUnit(25.0 / *value);
-  ecgDisplay2->setWidthUnit(25.0 / *value);
+  ui->ecgDisplay0->setWidthUnit(25.0 / *value);
+  ui->ecgDisplay1->setWidthUnit(25.0 / *value);
+  ui->ecgDisplay2->setWidthUnit(25.0 / *value);
 }
 
 void TFormSession::sbStripClick() {
-  stripBand->setVisible(sbStrip->isChecked());
+  ui->stripBand->setVisible(ui->sbStrip->isChecked());
 }
 
 void TFormSession::sbTablesClick() {
-  PageControl1->setVisible(sbTables->isChecked());
+  ui->PageControl1->setVisible(ui->sbTables->isChecked());
 }
 
 void TFormSession::comboEcgDisplayChannelChange() {
-  for (int lead = 0; lead < leadCount; ++lead) ecgDisplay0->setVisibleChannel(lead, false);
-  const int index = comboEcgDisplayChannel->currentIndex();
-  if (index >= 0 && index < leadCount) ecgDisplay0->setVisibleChannel(index, true);
+  for (int lead = 0; lead < leadCount; ++lead) ui->ecgDisplay0->setVisibleChannel(lead, false);
+  const int index = ui->comboEcgDisplayChannel->currentIndex();
+  if (index >= 0 && index < leadCount) ui->ecgDisplay0->setVisibleChannel(index, true);
 }
 
 void TFormSession::panelMonitorResize() {
-  const int width = panelMonitor->width();
-  toolBar->setGeometry(0, 0, width, 38);
-  const int height = panelMonitor->height() - 42;
-  if (!ecgDisplay2->isHidden()) {
+  const int width = ui->panelMonitor->width();
+  ui->ToolBar1->setGeometry(0, 0, width, 38);
+  const int height = ui->panelMonitor->height() - 42;
+  if (!ui->ecgDisplay2->isHidden()) {
     const int half = (width - 8) / 2;
-    ecgDisplay1->setGeometry(2, 40, half, height);
-    ecgDisplay2->setGeometry(half + 6, 40, half, height);
+    ui->ecgDisplay1->setGeometry(2, 40, half, height);
+    ui->ecgDisplay2->setGeometry(half + 6, 40, half, height);
   } else {
-    ecgDisplay1->setGeometry(2, 40, width - 4, height);
+    ui->ecgDisplay1->setGeometry(2, 40, width - 4, height);
   }
 }
 
-void TFormSession::TErgoEventListener::onDataUpdated() {
-  form->dataUpdated();
-}
-
-void TFormSession::TErgoEventListener::onBeat(TBeat* beat) {
-  form->beat(beat);
-}
-
-void TFormSession::TErgoEventListener::onProtocolStarted() {
-  if (form->isVisible()) form->protocolStarted();
-}
-
-void TFormSession::TErgoEventListener::onStageChanged() {
-  if (form->isVisible()) form->stageChanged();
-}
-
-void TFormSession::TErgoEventListener::onProtocolEnded() {
-  if (form->isVisible()) form->close();
-}
-
-void TFormSession::TErgoEventListener::onMessage(const char* text) {
-  form->message(text);
-}
-
 void TFormSession::dataUpdated() {
-  ecgDisplay1->updateGraphic();
-  ecgDisplay2->updateGraphic();
+  ui->ecgDisplay1->updateGraphic();
+  ui->ecgDisplay2->updateGraphic();
   if (!engine->protocolRunning) return;
   const double duration = study->signal->getDuration();
   const QString elapsed = qs(formatMinutes(static_cast<int>(duration)));
-  lbECGTimer->setText(elapsed);
-  lbProtocolTimer->setText(elapsed);
   const int start = protocol.getMode() == rampMode ? engine->phaseStartTime : engine->stageStartTime;
   const int inStage = static_cast<int>(duration - start);
-  lbStageTimer->setText(qs(formatMinutes(inStage)));
-  if (const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
-    gaugeStage->setValue(stageProgress(inStage, stage->getDuration()));
+  const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
+  ui->topBand->showTimes(elapsed, qs(formatMinutes(inStage)),
+                         stage ? stageProgress(inStage, stage->getDuration()) : -1);
 }
 
 void TFormSession::beat(TBeat* beat) {
   const int rate = static_cast<int>(beat->getGlobalValue(TBeat::heartRate));
   if (rate > 0) {
-    lbBPM->setText(QString::number(rate));
-    Chart1->addRate(rate);
-    gaugeMaxBPM->setValue(std::min(rate, maxHeartRateMark));
-    gaugeSubMaxBPM->setValue(std::min(rate, subMaxHeartRateMark));
-    if (sbSndEnd->isChecked() && beep) beep();
+    ui->topBand->showRate(rate);
+    if (ui->sbSndEnd->isChecked() && beep) beep();
   }
   if (engine->protocolRunning) {
-    if (checkAutoStep->isChecked()) {
-      ecgDisplay0->setSelectedBeatId(beat->id);
-      ecgDisplay0->setStartTime(std::max(0.0, beat->time + beat->duration - ecgDisplay0->getViewDuration()));
+    if (ui->checkAutoStep->isChecked()) {
+      ui->ecgDisplay0->setSelectedBeatId(beat->id);
+      ui->ecgDisplay0->setStartTime(
+          std::max(0.0, beat->time + beat->duration - ui->ecgDisplay0->getViewDuration()));
     } else {
-      ecgDisplay0->updateGraphic();
+      ui->ecgDisplay0->updateGraphic();
     }
-    if (PageControl1->currentWidget() == tabSheetTrends) refreshTrends();
+    if (ui->PageControl1->currentWidget() == ui->tabSheetTrends) ui->tabSheetTrends->refresh();
   } else if (!engine->protocolFinished && rate > 0) {
     engine->startProtocol(clock().c_str());
   }
-  drawSelectedAverage();
-  if (PageControl1->currentWidget() == tabAverages) drawAverageGrid();
+  averages->update();
 }
 
 void TFormSession::protocolStarted() {
   showStage();
-  for (QWidget* control : std::initializer_list<QWidget*>{btEnd, tbPrint, sbSndEnd, sbSpeed})
+  for (QWidget* control : std::initializer_list<QWidget*>{ui->tbPrint, ui->sbSndEnd, ui->sbSpeed})
     control->setEnabled(true);
-  btRecovery->setEnabled(false);
-  btNextStage->setEnabled(protocol.getStageCount() > 1);
-  entry->setEntryEnabled(true);
+  ui->topBand->setCommandsEnabled(false, protocol.getStageCount() > 1, false, true);
+  ui->topBand->entry().setEntryEnabled(true);
 }
 
 void TFormSession::stageChanged() {
@@ -1041,14 +544,15 @@ void TFormSession::stageChanged() {
     stripReport->printClosedStage(protocol.getAutoPrint());
   }
   showStage();
-  trendGraphicMETS->updateGraphic();
+  ui->tabSheetTrends->updateMets();
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
-  btNextStage->setEnabled(engine->currentStage < engine->protocol.getStageCount() - 1);
-  btRecovery->setEnabled(stage && stage->getPhase() == exercisePhase);
+  ui->topBand->setCommandsEnabled(false, engine->currentStage < engine->protocol.getStageCount() - 1,
+                                  stage && stage->getPhase() == exercisePhase, true);
 }
 
 void TFormSession::showStage() {
   stageNumber = study->protocol->getStageCount() + 1;
+  averages->setStageNumber(stageNumber);
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
   if (!stage || engine->currentStage >= engine->protocol.getStageCount()) return;
   const int phase = stage->getPhase();
@@ -1058,121 +562,18 @@ void TFormSession::showStage() {
     count = ++phaseCounters[phase];
     name = _(phaseNames[phase]);
   }
-  if (protocol.getMode() == rampMode) {
-    lbStage->setText(qs(name));
-  } else {
-    lbStage->setText(qs(stageLabel(count, name)));
-  }
   if (protocol.getType() == 0) {
-    lbSpeed->setText(unitValue(stage->getParameter("speed", speedUnits), speedUnits));
-    lbIncline->setText(unitValue(stage->getParameter("incline", inclineUnits), inclineUnits));
+    ui->topBand->showBelt(unitValue(stage->getParameter("speed", speedUnits), speedUnits),
+                          unitValue(stage->getParameter("incline", inclineUnits), inclineUnits));
   } else if (protocol.getType() == 1) {
-    lbWorkload->setText(unitValue(stage->getParameter("workload", workloadUnits), workloadUnits));
+    ui->topBand->showWorkload(unitValue(stage->getParameter("workload", workloadUnits), workloadUnits));
   }
-  lbStageDuration->setText(qs(formatMinutes(static_cast<int>(stage->getDuration()))));
-  memoComment->setPlainText(qs(stage->getComment()));
-  memoComment->setReadOnly(false);
-  memoComment->document()->setModified(false);
-  ecgDisplay1->setFocus();
+  ui->topBand->showStage(qs(protocol.getMode() == rampMode ? name : stageLabel(count, name)),
+                         qs(formatMinutes(static_cast<int>(stage->getDuration()))));
+  ui->topBand->showComment(qs(stage->getComment()), true);
+  ui->ecgDisplay1->setFocus();
 }
 
 void TFormSession::message(const char* text) {
   QMessageBox::warning(this, qs(_("Atención")), qs(_(text)), QMessageBox::Ok);
-}
-
-void TFormSession::comboAverageChannelChange() {
-  selectedAverageLead = comboAverageChannel->currentIndex();
-  drawSelectedAverage();
-}
-
-void TFormSession::caliperClick(int caliper, int step) {
-  if (!engine) return;
-  int* offsets[] = {&engine->stIsoOffset, &engine->stJOffset, &engine->stPointOffset};
-  *offsets[caliper] += step;
-  drawSelectedAverage();
-  if (PageControl1->currentWidget() == tabAverages) drawAverageGrid();
-}
-
-void TFormSession::baselineClick(int step) {
-  baselineOffset += step;
-  drawSelectedAverage();
-  if (PageControl1->currentWidget() == tabAverages) drawAverageGrid();
-}
-
-void TFormSession::btAverageResetClick() {
-  if (!engine) return;
-  engine->averager->reset();
-  drawSelectedAverage();
-  if (PageControl1->currentWidget() == tabAverages) drawAverageGrid();
-}
-
-AveragedBeatPainter::Beat TFormSession::averagedBeat(int lead) const {
-  AveragedBeatPainter::Beat beat;
-  const TBeatAverager& averager = *engine->averager;
-  const Vector average = averager.getAverage(lead);
-  const int n = std::min(averager.getLength(), average.getSize());
-  beat.current.assign(average.getData(), average.getData() + n);
-  beat.fiducial = averager.getFiducialOffset();
-  if (stageNumber > 1 && study->averages && lead < study->averages->getChannelCount() &&
-      study->averages->getSampleCount() >= n) {
-    beat.reference.resize(n);
-    study->averages->getSamples(lead, 0, n, beat.reference.data());
-  }
-  if (!engine->automaticST) beat.calipers = {engine->stIsoOffset, engine->stJOffset, engine->stPointOffset};
-  const std::string trendName = "STLEVEL_TREND(" + text::formatInt(lead) + ")";
-  if (const auto* trend = dynamic_cast<const TTrend*>(study->resultSet->getResult(trendName));
-      trend && trend->getCount() > 0)
-    beat.stLevel = trend->getValue(trend->getCount() - 1);
-  beat.name =
-      lead < study->signal->getChannelCount() ? study->signal->getChannel(lead)->getName() : leadNames[lead];
-  return beat;
-}
-
-QImage TFormSession::drawAverages(QSize size,
-                                  const std::function<void(QPainter&, const AveragedBeatPainter&)>& cells) {
-  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  image.fill(palette().color(QPalette::Window));
-  QPainter painter(&image);
-  const int bits = study->averages ? study->averages->getResolution() : engine->signal->getResolution();
-  const AveragedBeatPainter beats(study->signal->getMaximum() - study->signal->getMinimum(), bits);
-  cells(painter, beats);
-  if (!engine->automaticST) lbJMas->setText("J+" + QString::number(engine->getSTMeasureOffsetMs()));
-  return image;
-}
-
-void TFormSession::drawAverageGrid() {
-  if (!engine) return;
-  const double recorded = study->signal->getDuration();
-  if (recorded - lastGridTime <= 5.0) return;
-  lastGridTime = recorded;
-  const int columns = showCM5 ? 7 : 6;
-  const QSize size = pbAverageBeatGrid->size();
-  const int cellWidth = size.width() / columns;
-  const int cellHeight = size.height() / 2;
-  QImage image = drawAverages(size, [&](QPainter& painter, const AveragedBeatPainter& beats) {
-    painter.setFont(pbAverageBeatGrid->font());
-    for (int column = 0; column < columns; ++column)
-      for (int row = 0; row < 2; ++row) {
-        const int lead = 2 * column + row;
-        if (lead >= leadCount) continue;
-        beats.draw(painter, QRect(column * cellWidth, row * cellHeight, cellWidth, cellHeight),
-                   averagedBeat(lead), baselineOffset);
-      }
-    painter.setPen(QPen(pbAverageBeatGrid->palette().color(QPalette::Window), 2));
-    for (int column = 1; column < columns; ++column)
-      painter.drawLine(column * cellWidth, 0, column * cellWidth, size.height());
-    painter.drawLine(0, cellHeight, size.width(), cellHeight);
-  });
-  pbAverageBeatGrid->setPicture(image);
-}
-
-void TFormSession::drawSelectedAverage() {
-  if (!engine || selectedAverageLead < 0 || selectedAverageLead >= leadCount) return;
-  QImage image =
-      drawAverages(pbAverageBeat->size(), [&](QPainter& painter, const AveragedBeatPainter& beats) {
-        painter.setFont(pbAverageBeat->font());
-        beats.draw(painter, QRect(QPoint(0, 0), pbAverageBeat->size()), averagedBeat(selectedAverageLead),
-                   baselineOffset);
-      });
-  pbAverageBeat->setPicture(image);
 }

@@ -14,41 +14,25 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "AveragedBeatPainter.h"
 #include "IErgoManagerObserver.h"
-#include "IMinMaxTrendValues.h"
-#include "ITrendValues.h"
 #include "TErgoProtocol.h"
+#include "TSessionEventMarker.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
 class QPrinter;
-class QProgressBar;
-class QPushButton;
-class QSplitter;
-class QTabWidget;
-class QToolButton;
-class QWidget;
-class HeartRateBars;
-class PictureBox;
+class SessionAverages;
+class SessionBand;
+class SessionTrendPage;
 class TErgoController;
-class TFrameConclusionView;
-class TFrameSessionEntry;
 class TErgoManager;
 class TErgoStudy;
-class TLinearEcgDisplay;
-class TMinMaxTrendGraphic;
-class TTrend;
-class TTrendGraphic;
-class TSessionStripReport;
+class TFrameConclusionView;
 class TSignalMonitorDisplay;
 class TSource;
+
+namespace Ui {
+class TFormSession;
+}
 
 class TFormSession : public QDialog {
  public:
@@ -92,22 +76,6 @@ class TFormSession : public QDialog {
   void comboEcgDisplayChannelChange();
   void panelMonitorResize();
 
-  // Trend charts (their tab is hidden): new ST adapters for the chosen lead; time limits
-  // to the recording and a redraw of each chart.
-  void comboSTChannelChange();
-  void refreshTrends();
-
-  // Averaged beats.
-  void comboAverageChannelChange();
-  // -1 or +1 to the engine's caliper offset: 0 ISO, 1 J, 2 ST.
-  void caliperClick(int caliper, int step);
-  // +1 moves the traces one pixel down.
-  void baselineClick(int step);
-  void btAverageResetClick();
-  // Drawings of the averaged-beat panels; the grid only after 5 s more of recording.
-  void drawAverageGrid();
-  void drawSelectedAverage();
-
   // Event marks over the strip's visible span (double click, space bar), a monitor's span
   // (double click) and the strip printed by hand ("Imprimir trazado actual").
   void markStrip();
@@ -123,80 +91,6 @@ class TFormSession : public QDialog {
   // The recording stamp "yyyymmddhhnnss" given to the protocol start; the local time by default.
   std::function<std::string()> clock;
 
-  // Controls.
-  QPushButton* btStart;
-  QPushButton* btNextStage;
-  QPushButton* btRecovery;
-  QPushButton* btEnd;
-  TFrameSessionEntry* entry;  // pressures and the stage comment
-  QLineEdit* edSysBP;
-  QLineEdit* edDiaBP;
-  QPlainTextEdit* memoComment;
-  QLabel* lbECGTimer;
-  QWidget* pnErgo;
-  QLabel* lbProtocol;
-  QLabel* lbStage;
-  QLabel* lbStageTimer;
-  QLabel* lbProtocolTimer;
-  QLabel* lbStageDuration;
-  QLabel* lbStageSeparator;
-  QLabel* lbSpeedCaption;
-  QLabel* lbSpeed;
-  QLabel* lbInclineCaption;
-  QLabel* lbIncline;
-  QLabel* lbWorkloadCaption;
-  QLabel* lbWorkload;
-  QProgressBar* gaugeStage;
-  QLabel* lbBPM;
-  HeartRateBars* Chart1;
-  QProgressBar* gaugeMaxBPM;
-  QProgressBar* gaugeSubMaxBPM;
-  QToolButton* tb3C;
-  QMenu* ppTemplates;
-  QToolButton* checkFilter;
-  QToolButton* checkAutoStep;
-  QToolButton* btZoomIn;
-  QToolButton* btZoomOut;
-  QComboBox* cbScale;
-  QLabel* lbHeight;
-  QComboBox* cbTimeScale;
-  QLabel* lbWidth;
-  QToolButton* sbStrip;
-  QToolButton* sbTables;
-  QToolButton* tbPrint;
-  QToolButton* sbSndEnd;
-  QToolButton* sbSpeed;
-  QLabel* Label12;
-  QWidget* toolBar;
-  QWidget* panelMonitor;
-  TSignalMonitorDisplay* ecgDisplay1;
-  TSignalMonitorDisplay* ecgDisplay2;
-  QWidget* stripBand;
-  TLinearEcgDisplay* ecgDisplay0;
-  QComboBox* comboEcgDisplayChannel;
-  QTabWidget* PageControl1;
-  QWidget* tabAverages;
-  QWidget* tabCursors;
-  QWidget* tabConclusion;
-  TFrameConclusionView* conclusion = nullptr;
-  QWidget* pnCursors;
-  PictureBox* pbAverageBeatGrid;
-  PictureBox* pbAverageBeat;
-  QLabel* lbJMas;
-  std::array<QToolButton*, 6> caliperButtons;   // ISO, J, ST: previous and next, averages tab
-  std::array<QToolButton*, 6> caliperButtons2;  // the same, "Cursores" tab
-  QComboBox* comboAverageChannel;
-  QWidget* tabSheetTrends;
-  QWidget* tabSheetTrendTable;
-  TTrendGraphic* trendGraphicBPM;
-  TTrendGraphic* trendGraphicSTLevel;
-  TMinMaxTrendGraphic* trendGraphicBP;
-  TTrendGraphic* trendGraphicSTSlope;
-  TTrendGraphic* trendGraphicMETS;
-  TTrendGraphic* trendGraphicDP;
-  QComboBox* comboSTChannel;
-  QSplitter* splitter;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -204,63 +98,32 @@ class TFormSession : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // One trend of the study's results (or none) as a chart's points, times from `start` in days.
-  class TTrendGraphicValues : public ITrendValues {
-   public:
-    TTrendGraphicValues(const TTrend* trend, double start) : trend(trend), start(start) {}
-    int getCount() override;
-    double getTime(int i) override;
-    double getValue(int i) override;
-
-   private:
-    const TTrend* trend;
-    double start;
-  };
-  // The systolic and diastolic trends, added in pairs by the engine, as value pairs.
-  class TMinMaxTrendGraphicValues : public IMinMaxTrendValues {
-   public:
-    TMinMaxTrendGraphicValues(const TTrend* systolic, const TTrend* diastolic, double start)
-        : systolic(systolic), diastolic(diastolic), start(start) {}
-    int getCount() override;
-    double getTime(int i) override;
-    double getLowValue(int i) override;
-    double getHighValue(int i) override;
-
-   private:
-    const TTrend* systolic;
-    const TTrend* diastolic;
-    double start;
-  };
-
   class TErgoEventListener : public IErgoManagerObserver {
    public:
     explicit TErgoEventListener(TFormSession* form) : form(form) {}
-    void onDataUpdated() override;
-    void onBeat(TBeat* beat) override;
-    void onProtocolStarted() override;
-    void onStageChanged() override;
-    void onProtocolEnded() override;
-    void onMessage(const char* text) override;
+    void onDataUpdated() override { form->dataUpdated(); }
+    void onBeat(TBeat* beat) override { form->beat(beat); }
+    void onProtocolStarted() override {
+      if (form->isVisible()) form->protocolStarted();
+    }
+    void onStageChanged() override {
+      if (form->isVisible()) form->stageChanged();
+    }
+    void onProtocolEnded() override {
+      if (form->isVisible()) form->close();
+    }
+    void onMessage(const char* text) override { form->message(text); }
 
    private:
     TFormSession* form;
   };
 
-  void buildForm();
-  QWidget* buildTopBand();
-  QWidget* buildToolBar();
-  QWidget* buildAveragesTab();
-  QWidget* buildCursorsTab();
-  QWidget* buildTrendsTab();
-  void setUpTrendCharts();
-  const TTrend* trend(const std::string& name) const;
+  void connectControls();
   void setUpDisplays();
   void applyColorGroup();
   void fillLeadLists();
-  void setEmptyStageLabels();
   void setInitialCommandState();
   void attachMonitors();
-  void setCaliperControlsVisible();
   void loadChoices();
   void storeChoices();
   void tb3CClick();
@@ -274,8 +137,8 @@ class TFormSession : public QDialog {
   void message(const char* text);
 
   void setMonitorSpan(double factor);
-  AveragedBeatPainter::Beat averagedBeat(int lead) const;
-  QImage drawAverages(QSize size, const std::function<void(QPainter&, const AveragedBeatPainter&)>& cells);
+  // An event over `span` through the program's event dialog; nothing without the dialog.
+  void markSpan(TSessionEventMarker::Span span, bool showInReport, TSessionEventMarker::Action action);
 
   TSource* source;              // borrowed
   TErgoStudy* study;            // borrowed
@@ -287,12 +150,10 @@ class TFormSession : public QDialog {
   int subMaxHeartRateMark = 60;
   std::array<int, 3> phaseCounters{};
   int stageNumber = 1;
-  int baselineOffset = 0;
-  double lastGridTime = 0.0;
-  int selectedAverageLead = 0;
+  std::unique_ptr<Ui::TFormSession> ui;
+  TFrameConclusionView* conclusion = nullptr;
+  std::unique_ptr<SessionAverages> averages;
   TErgoEventListener listener{this};
   std::unique_ptr<TErgoManager> engine;
-  std::unique_ptr<TSessionStripReport> stripReport;               // over the current engine
-  std::vector<std::unique_ptr<TTrendGraphicValues>> trendValues;  // BPM, ST level, ST slope, METS, DP
-  std::unique_ptr<TMinMaxTrendGraphicValues> pressureValues;
+  std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
 };

@@ -65,13 +65,14 @@ QImage liveScene(const std::string& language, bool cursors) {
     window.setWindowTitle("Ondrelix ECG - Marta Ibarra");
     window.resize(1600, 900);
     window.show();
-    window.btStart->click();
+    window.findChild<QPushButton*>("btStart")->click();
     waitFor([&] { return window.getEngine()->protocolRunning && study->signal->getDuration() > 30.0; });
     window.btNextStageClick();
     waitFor([&] { return study->signal->getDuration() > 52.0; });
     if (cursors) {
-      window.PageControl1->setCurrentWidget(window.tabCursors);
-      window.comboAverageChannel->setCurrentIndex(10);
+      window.findChild<QTabWidget*>("PageControl1")
+          ->setCurrentWidget(window.findChild<QWidget*>("tabCursors"));
+      window.findChild<QComboBox*>("comboAverageChannel")->setCurrentIndex(10);
     }
     image = grab(window);
     window.getEngine()->finishProtocol();

@@ -28,7 +28,6 @@
 #include "TFormSession.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
-#include "TFrameSessionEntry.h"
 #include "TLinearEcgDisplay.h"
 
 namespace {
@@ -105,22 +104,22 @@ class WholeTest : public ProgramFixture {
     ASSERT_TRUE(waitUntil([&] { return monitoring->signal->getSampleCount() > 500; })) << "monitors move";
     EXPECT_EQ(study.signal->getSampleCount(), 0) << "nothing is recorded before Iniciar";
 
-    session.btStart->click();
+    session.findChild<QPushButton*>("btStart")->click();
     ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
     ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 30; }));
 
-    session.edSysBP->setText("150");
-    session.edDiaBP->setText("85");
-    session.entry->findChild<QToolButton*>("bbPressure")->click();
-    session.memoComment->setPlainText(QStringLiteral("Sin síntomas"));
-    session.entry->findChild<QToolButton*>("btCommentUpdate")->click();
+    session.findChild<QLineEdit*>("edSysBP")->setText("150");
+    session.findChild<QLineEdit*>("edDiaBP")->setText("85");
+    session.findChild<QToolButton*>("bbPressure")->click();
+    session.findChild<QPlainTextEdit*>("memoComment")->setPlainText(QStringLiteral("Sin síntomas"));
+    session.findChild<QToolButton*>("btCommentUpdate")->click();
 
     onNextModal<TFormEventEditor>([](TFormEventEditor& dialog) { dialog.accept(); });
-    QTest::keyClick(session.ecgDisplay0, Qt::Key_Space);
+    QTest::keyClick(session.findChild<TLinearEcgDisplay*>("ecgDisplay0"), Qt::Key_Space);
     const auto byHand = pdfPrinter(home / "by-hand.pdf");
     session.printer = byHand.get();
     onNextModal<TFormEventEditor>([](TFormEventEditor& dialog) { dialog.accept(); });
-    session.tbPrint->click();
+    session.findChild<QToolButton*>("tbPrint")->click();
 
     const auto automatic = pdfPrinter(home / "automatic.pdf");
     session.printer = automatic.get();
@@ -130,7 +129,7 @@ class WholeTest : public ProgramFixture {
     QTest::keyClick(&session, Qt::Key_R);
     ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 300; }));
     answerNextMessage(QMessageBox::Yes);
-    session.btEnd->click();
+    session.findChild<QPushButton*>("btEnd")->click();
   }
 
   QStringList messages;

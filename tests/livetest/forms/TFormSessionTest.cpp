@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "FormChild.h"
 #include "HeartRateBars.h"
 #include "ModalSteps.h"
 #include "PictureBox.h"
@@ -56,13 +57,13 @@ class TFormSessionTest : public SessionFixture {
 
   // "Iniciar", then the wait for the first beat with a heart rate.
   static void startProtocol(TFormSession& form) {
-    form.btStart->click();
+    child<QPushButton>(form, "btStart")->click();
     ASSERT_TRUE(waitUntil([&] { return form.getEngine()->protocolRunning; }));
   }
 
   static void endTest(TFormSession& form) {
     answerNextMessage(QMessageBox::Yes);
-    form.btEnd->click();
+    child<QPushButton>(form, "btEnd")->click();
     EXPECT_FALSE(form.isVisible());
   }
 
@@ -77,59 +78,65 @@ TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRat
   form->show();
 
   // Monitoring: the monitors sweep, nothing is recorded and only "Iniciar" acts.
-  ASSERT_TRUE(waitUntil([&] { return form->ecgDisplay1->getSignal()->getDuration() > 2.0; }));
-  EXPECT_EQ(form->ecgDisplay2->getSignal(), form->ecgDisplay1->getSignal());
+  ASSERT_TRUE(waitUntil(
+      [&] { return child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getSignal()->getDuration() > 2.0; }));
+  EXPECT_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->getSignal(),
+            child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getSignal());
   EXPECT_EQ(study->signal->getSampleCount(), 0);
-  EXPECT_EQ(form->lbBPM->text(), "---");
-  EXPECT_TRUE(form->btStart->isEnabled());
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{form->btNextStage, form->btRecovery, form->btEnd, form->tbPrint,
-                                       form->sbSndEnd, form->sbSpeed, form->edSysBP})
+  EXPECT_EQ(child<QLabel>(*form, "lbBPM")->text(), "---");
+  EXPECT_TRUE(child<QPushButton>(*form, "btStart")->isEnabled());
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           child<QPushButton>(*form, "btNextStage"), child<QPushButton>(*form, "btRecovery"),
+           child<QPushButton>(*form, "btEnd"), child<QToolButton>(*form, "tbPrint"),
+           child<QToolButton>(*form, "sbSndEnd"), child<QToolButton>(*form, "sbSpeed"),
+           child<QLineEdit>(*form, "edSysBP")})
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-  EXPECT_TRUE(form->memoComment->isReadOnly());
+  EXPECT_TRUE(child<QPlainTextEdit>(*form, "memoComment")->isReadOnly());
   EXPECT_FALSE(form->getEngine()->qrsProcessing);
 
-  form->btStart->click();
+  child<QPushButton>(*form, "btStart")->click();
   EXPECT_TRUE(form->getEngine()->qrsProcessing);
-  EXPECT_EQ(form->ecgDisplay1->getSignal(), form->getEngine()->signal.get());
-  EXPECT_FALSE(form->btStart->isEnabled());
-  EXPECT_EQ(form->memoComment->toPlainText(),
+  EXPECT_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getSignal(), form->getEngine()->signal.get());
+  EXPECT_FALSE(child<QPushButton>(*form, "btStart")->isEnabled());
+  EXPECT_EQ(child<QPlainTextEdit>(*form, "memoComment")->toPlainText(),
             "Iniciando monitoreo de frecuencia cardíaca. Por favor espere.");
   ASSERT_TRUE(waitUntil([&] { return form->getEngine()->protocolRunning; }));
   EXPECT_EQ(study->recordingDateTime, "20261212213000");
-  EXPECT_NE(form->lbBPM->text(), "---");
-  EXPECT_EQ(form->lbStage->text(), "1º Reposo");
-  EXPECT_TRUE(form->btNextStage->isEnabled());
-  EXPECT_FALSE(form->btRecovery->isEnabled());
-  EXPECT_TRUE(form->btEnd->isEnabled());
-  EXPECT_TRUE(form->edSysBP->isEnabled());
-  EXPECT_FALSE(form->memoComment->isReadOnly());
+  EXPECT_NE(child<QLabel>(*form, "lbBPM")->text(), "---");
+  EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Reposo");
+  EXPECT_TRUE(child<QPushButton>(*form, "btNextStage")->isEnabled());
+  EXPECT_FALSE(child<QPushButton>(*form, "btRecovery")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(*form, "btEnd")->isEnabled());
+  EXPECT_TRUE(child<QLineEdit>(*form, "edSysBP")->isEnabled());
+  EXPECT_FALSE(child<QPlainTextEdit>(*form, "memoComment")->isReadOnly());
 
   // The beat tone, once pressed, sounds on the beats.
-  form->sbSndEnd->click();
+  child<QToolButton>(*form, "sbSndEnd")->click();
   ASSERT_TRUE(waitUntil([&] { return beeps > 0; }));
 
   // "N" on a monitor and "r" on the strip reach the engine.
-  QTest::keyClick(form->ecgDisplay1, Qt::Key_N);
+  QTest::keyClick(child<TSignalMonitorDisplay>(*form, "ecgDisplay1"), Qt::Key_N);
   EXPECT_EQ(form->getEngine()->currentStage, 1);
-  EXPECT_EQ(form->lbStage->text(), "1º Esfuerzo");
-  EXPECT_TRUE(form->btRecovery->isEnabled());
-  QTest::keyClick(form->ecgDisplay0, Qt::Key_R);
+  EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Esfuerzo");
+  EXPECT_TRUE(child<QPushButton>(*form, "btRecovery")->isEnabled());
+  QTest::keyClick(child<TLinearEcgDisplay>(*form, "ecgDisplay0"), Qt::Key_R);
   const TErgoProtocolStage* stage = form->getEngine()->protocol.getStage(form->getEngine()->currentStage);
   EXPECT_EQ(stage->getPhase(), 2);
-  EXPECT_EQ(form->lbStage->text(), "1º Recuperación");
-  EXPECT_FALSE(form->btRecovery->isEnabled());
+  EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Recuperación");
+  EXPECT_FALSE(child<QPushButton>(*form, "btRecovery")->isEnabled());
 
   // The strip follows the beats, and after 5 s of recording the averaged-beat grid is drawn.
-  ASSERT_TRUE(waitUntil(
-      [&] { return study->signal->getDuration() > 6.0 && !form->pbAverageBeatGrid->picture().isNull(); }));
-  EXPECT_GE(form->ecgDisplay0->getSelectedBeatId(), 0);
-  EXPECT_GT(blackPixels(form->pbAverageBeatGrid->picture()), 100);
-  EXPECT_NE(form->lbECGTimer->text(), "00:00");
+  ASSERT_TRUE(waitUntil([&] {
+    return study->signal->getDuration() > 6.0 &&
+           !child<PictureBox>(*form, "pbAverageBeatGrid")->picture().isNull();
+  }));
+  EXPECT_GE(child<TLinearEcgDisplay>(*form, "ecgDisplay0")->getSelectedBeatId(), 0);
+  EXPECT_GT(blackPixels(child<PictureBox>(*form, "pbAverageBeatGrid")->picture()), 100);
+  EXPECT_NE(child<QLabel>(*form, "lbECGTimer")->text(), "00:00");
 
   // "No" to the closing question goes on; Esc asks again and "Yes" finishes.
   answerNextMessage(QMessageBox::No);
-  form->btEnd->click();
+  child<QPushButton>(*form, "btEnd")->click();
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->getEngine()->protocolRunning);
   answerNextMessage(QMessageBox::Yes);
@@ -151,18 +158,20 @@ TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRat
 TEST_F(TFormSessionTest, UnderEcgTheStageKeysDoNothingAndBothPanelsStartHidden) {
   auto form = openWindow("ECG");
   form->show();
-  EXPECT_FALSE(form->sbStrip->isChecked());
-  EXPECT_FALSE(form->sbTables->isChecked());
-  EXPECT_TRUE(form->stripBand->isHidden());
-  EXPECT_TRUE(form->PageControl1->isHidden());
+  EXPECT_FALSE(child<QToolButton>(*form, "sbStrip")->isChecked());
+  EXPECT_FALSE(child<QToolButton>(*form, "sbTables")->isChecked());
+  EXPECT_TRUE(child<QWidget>(*form, "stripBand")->isHidden());
+  EXPECT_TRUE(child<QTabWidget>(*form, "PageControl1")->isHidden());
   startProtocol(*form);
-  EXPECT_FALSE(form->btNextStage->isEnabled());
+  EXPECT_FALSE(child<QPushButton>(*form, "btNextStage")->isEnabled());
   for (const auto key : {Qt::Key_N, Qt::Key_R}) QTest::keyClick(form.get(), key);
   EXPECT_EQ(form->getEngine()->currentStage, 0);
-  EXPECT_EQ(form->lbStage->text(), "1º Reposo");
+  EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Reposo");
 
   // A conclusion written in its tab is saved when the finished test closes.
-  form->tabConclusion->findChild<QTextEdit*>("richEditText")->setPlainText("Prueba normal");
+  child<QWidget>(*form, "tabConclusion")
+      ->findChild<QTextEdit*>("richEditText")
+      ->setPlainText("Prueba normal");
   endTest(*form);
   EXPECT_NE(study->properties["conclusion"].find("Prueba normal"), std::string::npos);
 }
@@ -170,30 +179,32 @@ TEST_F(TFormSessionTest, UnderEcgTheStageKeysDoNothingAndBothPanelsStartHidden) 
 TEST_F(TFormSessionTest, TheWindowsChoicesReachTheNextWindow) {
   {
     auto form = openWindow("Bruce");
-    form->ecgDisplay2->hide();
-    form->checkFilter->click();
-    form->sbTables->click();
+    child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->hide();
+    child<QToolButton>(*form, "checkFilter")->click();
+    child<QToolButton>(*form, "sbTables")->click();
     form->getEngine()->setLeadCleared(3, 1);
-    form->ecgDisplay1->setVisibleChannel(7, false);
-    form->comboEcgDisplayChannel->setCurrentIndex(4);
+    child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->setVisibleChannel(7, false);
+    child<QComboBox>(*form, "comboEcgDisplayChannel")->setCurrentIndex(4);
   }
   database->closeStudy(study);
   auto form = openWindow("Bruce");
-  EXPECT_TRUE(form->ecgDisplay2->isHidden());
-  EXPECT_TRUE(form->checkFilter->isChecked());
-  EXPECT_EQ(form->ecgDisplay1->getSignal(), form->getEngine()->streamFilter->output);
-  EXPECT_FALSE(form->sbTables->isChecked());
-  EXPECT_TRUE(form->PageControl1->isHidden());
+  EXPECT_TRUE(child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->isHidden());
+  EXPECT_TRUE(child<QToolButton>(*form, "checkFilter")->isChecked());
+  EXPECT_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getSignal(),
+            form->getEngine()->streamFilter->output);
+  EXPECT_FALSE(child<QToolButton>(*form, "sbTables")->isChecked());
+  EXPECT_TRUE(child<QTabWidget>(*form, "PageControl1")->isHidden());
   EXPECT_EQ(form->getEngine()->getClearedLeads()[3], 1);
-  EXPECT_FALSE(form->ecgDisplay1->getVisibleChannel(7));
-  EXPECT_TRUE(form->ecgDisplay1->getVisibleChannel(6));
-  EXPECT_TRUE(form->ecgDisplay0->getVisibleChannel(4));
+  EXPECT_FALSE(child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getVisibleChannel(7));
+  EXPECT_TRUE(child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getVisibleChannel(6));
+  EXPECT_TRUE(child<TLinearEcgDisplay>(*form, "ecgDisplay0")->getVisibleChannel(4));
 }
 
 TEST_F(TFormSessionTest, ClosingBeforeTheProtocolAsksNothingAndEndsTheEngine) {
   auto form = openWindow("Bruce");
   form->show();
-  ASSERT_TRUE(waitUntil([&] { return form->ecgDisplay1->getSignal()->getDuration() > 0.5; }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getSignal()->getDuration() > 0.5; }));
   // A question would block the close until this answers it; the timer ends with the test.
   bool asked = false;
   QObject scope;
@@ -226,8 +237,9 @@ TEST_F(TFormSessionTest, AFailedConstructionEndsTheEngineItStarted) {
 TEST_F(TFormSessionTest, ColourEntriesThatAreNotWholeNumbersOrHaveNoNameAreSkipped) {
   database->colors = EcgColorData{"Prueba", {"Grid=255", "Signal=rojo", "=16711680"}, {"N=65280"}, {}, false};
   auto form = openWindow("Bruce");
-  for (const ColorCodeTable* table : {&form->ecgDisplay0->colorCodes(), &form->ecgDisplay1->getColorCodes(),
-                                      &form->ecgDisplay2->getColorCodes()}) {
+  for (const ColorCodeTable* table : {&child<TLinearEcgDisplay>(*form, "ecgDisplay0")->colorCodes(),
+                                      &child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getColorCodes(),
+                                      &child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->getColorCodes()}) {
     EXPECT_EQ(table->text("Grid"), "255");
     EXPECT_EQ(table->text("N"), "65280");
     EXPECT_NE(table->text("Signal"), "rojo");
@@ -245,12 +257,12 @@ TEST_F(TFormSessionTest, LeadListsOfferCM5OnlyWhenShownAndTheStripLeadIsStored) 
   for (const Case& c : {Case{true, 13, 12}, Case{false, 12, -1}}) {
     database->setConfigBool("show/CM5", c.cm5);
     auto form = openWindow("Bruce");
-    EXPECT_EQ(form->comboEcgDisplayChannel->count(), c.entries);
-    EXPECT_EQ(form->comboAverageChannel->count(), c.entries);
-    EXPECT_EQ(form->comboEcgDisplayChannel->itemText(1), "II");
-    EXPECT_EQ(form->comboEcgDisplayChannel->currentIndex(), c.index);
+    EXPECT_EQ(child<QComboBox>(*form, "comboEcgDisplayChannel")->count(), c.entries);
+    EXPECT_EQ(child<QComboBox>(*form, "comboAverageChannel")->count(), c.entries);
+    EXPECT_EQ(child<QComboBox>(*form, "comboEcgDisplayChannel")->itemText(1), "II");
+    EXPECT_EQ(child<QComboBox>(*form, "comboEcgDisplayChannel")->currentIndex(), c.index);
     for (int lead = 0; lead < 13; ++lead)
-      EXPECT_EQ(form->ecgDisplay0->getVisibleChannel(lead), lead == c.index);
+      EXPECT_EQ(child<TLinearEcgDisplay>(*form, "ecgDisplay0")->getVisibleChannel(lead), lead == c.index);
     form.reset();
     database->closeStudy(study);
     study = nullptr;
@@ -266,51 +278,56 @@ TEST_F(TFormSessionTest, ZoomScalesAndMonitorLayout) {
   };
   for (const Case& c :
        {Case{2.0, true, 2.0}, Case{30.0, false, 30.0}, Case{4.0, true, 3.0}, Case{4.0, false, 6.0}}) {
-    form->ecgDisplay1->setViewTime(c.span);
-    form->ecgDisplay2->setViewTime(c.span);
+    child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->setViewTime(c.span);
+    child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->setViewTime(c.span);
     c.in ? form->btZoomInClick() : form->btZoomOutClick();
-    EXPECT_DOUBLE_EQ(form->ecgDisplay1->getViewDuration(), c.expected) << c.span << (c.in ? " in" : " out");
-    EXPECT_DOUBLE_EQ(form->ecgDisplay2->getViewDuration(), c.expected);
+    EXPECT_DOUBLE_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->getViewDuration(), c.expected)
+        << c.span << (c.in ? " in" : " out");
+    EXPECT_DOUBLE_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->getViewDuration(), c.expected);
   }
 
-  for (const char* text : {"50", "abc", "0", "-25"}) form->cbTimeScale->setEditText(text);
-  for (QWidget* display : std::initializer_list<QWidget*>{form->ecgDisplay1, form->ecgDisplay2}) {
+  for (const char* text : {"50", "abc", "0", "-25"})
+    child<QComboBox>(*form, "cbTimeScale")->setEditText(text);
+  for (QWidget* display :
+       std::initializer_list<QWidget*>{child<TSignalMonitorDisplay>(*form, "ecgDisplay1"),
+                                       child<TSignalMonitorDisplay>(*form, "ecgDisplay2")}) {
     EXPECT_DOUBLE_EQ(static_cast<TSignalMonitorDisplay*>(display)->getWidthUnit(), 0.5);
   }
-  EXPECT_DOUBLE_EQ(form->ecgDisplay0->getWidthUnit(), 0.5);
+  EXPECT_DOUBLE_EQ(child<TLinearEcgDisplay>(*form, "ecgDisplay0")->getWidthUnit(), 0.5);
 
   form->show();
-  form->panelMonitor->resize(1001, 300);
+  child<QWidget>(*form, "panelMonitor")->resize(1001, 300);
   form->panelMonitorResize();
-  EXPECT_EQ(form->ecgDisplay1->geometry(), QRect(2, 40, 496, 258));
-  EXPECT_EQ(form->ecgDisplay2->geometry(), QRect(502, 40, 496, 258));
-  form->ecgDisplay2->hide();
+  EXPECT_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->geometry(), QRect(2, 40, 496, 258));
+  EXPECT_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->geometry(), QRect(502, 40, 496, 258));
+  child<TSignalMonitorDisplay>(*form, "ecgDisplay2")->hide();
   form->panelMonitorResize();
-  EXPECT_EQ(form->ecgDisplay1->geometry(), QRect(2, 40, 997, 258));
+  EXPECT_EQ(child<TSignalMonitorDisplay>(*form, "ecgDisplay1")->geometry(), QRect(2, 40, 997, 258));
 
-  form->comboEcgDisplayChannel->setCurrentIndex(10);
-  for (int lead = 0; lead < 13; ++lead) EXPECT_EQ(form->ecgDisplay0->getVisibleChannel(lead), lead == 10);
+  child<QComboBox>(*form, "comboEcgDisplayChannel")->setCurrentIndex(10);
+  for (int lead = 0; lead < 13; ++lead)
+    EXPECT_EQ(child<TLinearEcgDisplay>(*form, "ecgDisplay0")->getVisibleChannel(lead), lead == 10);
 }
 
 TEST_F(TFormSessionTest, CalipersMoveTheCurrentEngineOnlyUnderManualST) {
   database->setConfigString("process/STCalc", "manual");
   auto form = openWindow("Bruce");
   form->show();
-  EXPECT_FALSE(form->pnCursors->isHidden());
+  EXPECT_FALSE(child<QWidget>(*form, "pnCursors")->isHidden());
   TErgoManager* first = form->getEngine();
   const int iso = first->stIsoOffset, j = first->stJOffset, st = first->stPointOffset;
-  form->caliperButtons[1]->click();   // ISO, next
-  form->caliperButtons2[2]->click();  // J, previous ("Cursores")
-  form->caliperButtons[5]->click();   // ST, next
-  form->caliperButtons[5]->click();
+  child<QToolButton>(*form, "btIsoNext2")->click();  // averages tab
+  child<QToolButton>(*form, "btJPrev")->click();     // "Cursores"
+  child<QToolButton>(*form, "btSTNext2")->click();
+  child<QToolButton>(*form, "btSTNext2")->click();
   EXPECT_EQ(first->stIsoOffset, iso + 1);
   EXPECT_EQ(first->stJOffset, j - 1);
   EXPECT_EQ(first->stPointOffset, st + 2);
-  EXPECT_EQ(form->lbJMas->text(), "J+" + QString::number(first->getSTMeasureOffsetMs()));
-  EXPECT_FALSE(form->pbAverageBeat->picture().isNull());
+  EXPECT_EQ(child<QLabel>(*form, "lbJMas")->text(), "J+" + QString::number(first->getSTMeasureOffsetMs()));
+  EXPECT_FALSE(child<PictureBox>(*form, "pbAverageBeat")->picture().isNull());
 
   // The engine made at "Iniciar" keeps its own offsets.
-  form->btStart->click();
+  child<QPushButton>(*form, "btStart")->click();
   EXPECT_EQ(form->getEngine()->stIsoOffset, iso);
   EXPECT_EQ(form->getEngine()->stPointOffset, st);
   form->close();
@@ -319,26 +336,27 @@ TEST_F(TFormSessionTest, CalipersMoveTheCurrentEngineOnlyUnderManualST) {
 TEST_F(TFormSessionTest, AutomaticSTHidesTheCaliperControls) {
   database->setConfigString("process/STCalc", "auto");
   auto form = openWindow("Bruce");
-  EXPECT_TRUE(form->pnCursors->isHidden());
-  for (QToolButton* button : form->caliperButtons2) EXPECT_FALSE(button->isEnabled());
-  form->baselineClick(1);
-  EXPECT_EQ(form->lbJMas->text(), "J+80");
+  EXPECT_TRUE(child<QWidget>(*form, "pnCursors")->isHidden());
+  for (const char* name : {"btIsoPrev", "btIsoNext", "btJPrev", "btJNext", "btSTPrev", "btSTNext"})
+    EXPECT_FALSE(child<QToolButton>(*form, name)->isEnabled()) << name;
+  child<QToolButton>(*form, "btBaselineUp")->click();
+  EXPECT_EQ(child<QLabel>(*form, "lbJMas")->text(), "J+80");
 }
 
 TEST_F(TFormSessionTest, BeatsWithoutAHeartRateChangeNothing) {
   auto form = openWindow("Bruce");
   int beeps = 0;
   form->beep = [&beeps] { ++beeps; };
-  form->sbSndEnd->setEnabled(true);
-  form->sbSndEnd->setChecked(true);
-  form->btStart->click();
+  child<QToolButton>(*form, "sbSndEnd")->setEnabled(true);
+  child<QToolButton>(*form, "sbSndEnd")->setChecked(true);
+  child<QPushButton>(*form, "btStart")->click();
   TBeat beat;
   beat.setGlobalValue(TBeat::heartRate, 0.9);
   form->getEngine()->observers.front()->onBeat(&beat);
   EXPECT_FALSE(form->getEngine()->protocolRunning);
-  EXPECT_EQ(form->lbBPM->text(), "---");
+  EXPECT_EQ(child<QLabel>(*form, "lbBPM")->text(), "---");
   EXPECT_EQ(beeps, 0);
-  EXPECT_EQ(form->Chart1->values()[0], 0);
+  EXPECT_EQ(child<HeartRateBars>(*form, "Chart1")->values()[0], 0);
 }
 
 TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
@@ -364,7 +382,7 @@ TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
 
   // The space bar marks the strip's visible span.
   onNextModal<TFormEventEditor>([](TFormEventEditor& shown) { shown.accept(); });
-  QTest::keyClick(form->ecgDisplay0, Qt::Key_Space);
+  QTest::keyClick(child<TLinearEcgDisplay>(*form, "ecgDisplay0"), Qt::Key_Space);
   ASSERT_EQ(study->eventList->getCount(), 1);
 
   // The print button prints the strip without storing an event.
@@ -374,7 +392,7 @@ TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
     EXPECT_TRUE(shown.findChild<QRadioButton*>("rbPrint")->isChecked());
     shown.accept();
   });
-  form->tbPrint->click();
+  child<QToolButton>(*form, "tbPrint")->click();
   EXPECT_EQ(study->eventList->getCount(), 1);
   EXPECT_GT(std::filesystem::file_size(temp / "by-hand.pdf"), 1000u);
 
@@ -390,12 +408,17 @@ TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
 TEST_F(TFormSessionTest, TrendPagesAreBuiltButNeverShown) {
   auto form = openWindow("Bruce");
   form->show();
-  EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tabSheetTrends)));
-  EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tabSheetTrendTable)));
-  EXPECT_EQ(form->PageControl1->currentWidget(), form->tabAverages);
-  EXPECT_EQ(form->comboSTChannel->count(), 12);
-  EXPECT_EQ(form->trendGraphicMETS->style(), TTrendGraphic::gsBar);
-  EXPECT_EQ(form->trendGraphicBP->title(), "PAS/PAD (mmHg)");
+  EXPECT_FALSE(
+      child<QTabWidget>(*form, "PageControl1")
+          ->isTabVisible(
+              child<QTabWidget>(*form, "PageControl1")->indexOf(child<QWidget>(*form, "tabSheetTrends"))));
+  EXPECT_FALSE(child<QTabWidget>(*form, "PageControl1")
+                   ->isTabVisible(child<QTabWidget>(*form, "PageControl1")
+                                      ->indexOf(child<QWidget>(*form, "tabSheetTrendTable"))));
+  EXPECT_EQ(child<QTabWidget>(*form, "PageControl1")->currentWidget(), child<QWidget>(*form, "tabAverages"));
+  EXPECT_EQ(child<QComboBox>(*form, "comboSTChannel")->count(), 12);
+  EXPECT_EQ(child<TTrendGraphic>(*form, "trendGraphicMETS")->style(), TTrendGraphic::gsBar);
+  EXPECT_EQ(child<TMinMaxTrendGraphic>(*form, "trendGraphicBP")->title(), "PAS/PAD (mmHg)");
 }
 
 }  // namespace

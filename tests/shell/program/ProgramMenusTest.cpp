@@ -262,15 +262,16 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
               [] { click(child<QPushButton>(FormStudyData, "btOK")); });
   script.step("live test window", [&session] {
     session = modal<TFormSession>();
-    return session && session->isMaximized() && session->btStart->isEnabled() && session->getEngine();
-  }, [&session] { click(session->btStart); });
+    return session && session->isMaximized() && child<QPushButton>(session, "btStart")->isEnabled() &&
+           session->getEngine();
+  }, [&session] { click(child<QPushButton>(session, "btStart")); });
   const auto recorded = [&session] { return session->getStudy()->signal->getDuration(); };
   script.step("15 s at rest", [&] { return engine() && engine()->protocolRunning && recorded() > 15; }, [&session] {
-    click(session->ecgDisplay0);
+    click(child<TLinearEcgDisplay>(session, "ecgDisplay0"));
     keys("n");
   });
   script.step("first Bruce stage", [&engine] { return engine()->currentStage == 1; }, [&session] {
-    click(session->edSysBP);
+    click(child<QLineEdit>(session, "edSysBP"));
     keys("ctrl+a");
     type("150");
     keys("Return ctrl+a");
@@ -278,7 +279,9 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
     keys("Return Return");
   });
   script.step("pressure entered", [&pressures] { return pressures() == 1; }, [] {});
-  script.step("20 s of exercise", [&recorded] { return recorded() > 35; }, [&session] { click(session->btEnd); });
+  script.step("20 s of exercise", [&recorded] { return recorded() > 35; }, [&session] {
+    click(child<QPushButton>(session, "btEnd"));
+  });
   script.step("end of protocol asked", [] { return modal<QMessageBox>() != nullptr; },
               [] { click(modal<QMessageBox>()->button(QMessageBox::Yes)); });
   script.step("study window", [&] { return idle() && MainForm->activeStudyWindow(); }, [&session] {
