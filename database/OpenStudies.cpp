@@ -123,7 +123,7 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   while (found && record.id != id) found = nextStudy(record);
   if (!found) return nullptr;
   if (isStudyOpen(id))
-    throw ErgoError("TVclErgoDatabase::openStudy : el estudio " + text::formatInt(id) + " ya está abierto");
+    throw ErgoError(i18n::substitute(i18n::_("El estudio %s ya está abierto"), {text::formatInt(id)}));
   checkAcquisition(record);
   PatientRecord patient;
   if (!findPatient(record.patientId, patient)) patient = PatientRecord();
@@ -136,8 +136,7 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   // The document first: a study whose document does not read leaves its files untouched.
   const std::filesystem::path document = studyFile(id, ".study");
   if (!readStudyDocument(document, *study))
-    throw ErgoError("TVclErgoDatabase::openStudy : \"" + document.filename().string() +
-                    "\" no es un documento XML válido");
+    throw ErgoError(i18n::substitute(i18n::_("\"%s\" no es un documento XML válido"), {document.string()}));
   attachStudyFiles(*study, record, false, made.paths);
   study->studyDateTime = record.studyDateTime.str();
   study->recordingDateTime = record.recordingDateTime.str();

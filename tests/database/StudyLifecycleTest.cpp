@@ -193,8 +193,7 @@ TEST_F(StudyLifecycle, OpeningNeverDestroysARecording) {
   EXPECT_EQ(back->eventList->getCount(), 0);
   EXPECT_TRUE(std::filesystem::exists(path("00000001.events")));
   EXPECT_EQ(read("00000001.ecg").size(), 4096u + 3000u * 13u * 2u);
-  EXPECT_EQ(errorText([&] { reopened.openStudy(1); }),
-            "TVclErgoDatabase::openStudy : el estudio 1 ya está abierto");
+  EXPECT_EQ(errorText([&] { reopened.openStudy(1); }), "El estudio 1 ya está abierto");
   reopened.closeStudy(back);
   EXPECT_EQ(reopened.openStudy(9), nullptr);
   EXPECT_FALSE(std::filesystem::exists(path("00000009.ecg")));
@@ -210,7 +209,7 @@ TEST_F(StudyLifecycle, AFailedOpenClosesAndRemovesWhatItMade) {
   write("00000001.study", "<ergoStudy><protocol>");
   const auto before = folderContents();
   EXPECT_EQ(errorText([&] { database.openStudy(1); }),
-            "TVclErgoDatabase::openStudy : \"00000001.study\" no es un documento XML válido");
+            "\"" + path("00000001.study").string() + "\" no es un documento XML válido");
   EXPECT_FALSE(database.isStudyOpen(1));
   EXPECT_TRUE(folderContents() == before);
 
