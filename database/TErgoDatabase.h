@@ -14,6 +14,7 @@
 #include "PatientRecord.h"
 #include "RiskFactorData.h"
 #include "StudyRecord.h"
+#include "StudyStore.h"
 
 class TErgoProtocol;
 class TErgoStudy;
@@ -21,7 +22,7 @@ class TSignal;
 template <typename T>
 class TRawFileSignal;
 
-class TErgoDatabase : public ConfigReader {
+class TErgoDatabase : public ConfigReader, public StudyStore {
  public:
   // Tables that their users read and edit in place, then save.
   std::vector<RiskFactorData> riskFactors;
@@ -44,7 +45,7 @@ class TErgoDatabase : public ConfigReader {
   // through closeStudy.
   virtual TErgoStudy* createStudy(StudyRecord& record) = 0;
   virtual TErgoStudy* openStudy(int id) = 0;
-  virtual void saveStudy(TErgoStudy& study) = 0;
+  void saveStudy(TErgoStudy& study) override = 0;
   virtual void closeStudy(TErgoStudy* study) = 0;
   virtual void deleteStudy(int id) = 0;
   virtual bool isStudyOpen(int id) = 0;
@@ -96,7 +97,7 @@ class TErgoDatabase : public ConfigReader {
   virtual void saveColors() {}
 
   // Settings by key.
-  virtual std::string getDefaultConfigValue(const std::string& key) = 0;
+  std::string getDefaultConfigValue(const std::string& key) override = 0;
   std::string getConfigString(const std::string& key) override = 0;
   virtual void setConfigString(const std::string& key, const std::string& value) = 0;
   virtual bool getConfigBool(const std::string& key) = 0;

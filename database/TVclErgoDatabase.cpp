@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <QStandardPaths>
 #include <iostream>
 
 #include "DataFolderLock.h"
 #include "IniSettings.h"
 #include "TXmlFileErgoReportData.h"
 #include "Translation.h"
+#include "UserFolders.h"
 #include "XmlStore.h"
 
 namespace {
@@ -21,9 +21,7 @@ constexpr const char* readAroundNote =
 }  // namespace
 
 std::filesystem::path TVclErgoDatabase::defaultDataFolder() {
-  const std::filesystem::path base =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
-  return base / "Dorlenta" / "OndrelixECG";
+  return userDataFolder() / "Dorlenta" / "OndrelixECG";
 }
 
 std::filesystem::path TVclErgoDatabase::defaultSettingsFile() {

@@ -2,8 +2,9 @@
 
 #include "EcgGain.h"
 
+#include "ConfigReader.h"
 #include "StandardLeads.h"
-#include "TErgoDatabase.h"
+#include "StudyStore.h"
 #include "TErgoStudy.h"
 #include "TValue.h"
 #include "TextCompare.h"
@@ -20,13 +21,14 @@ constexpr int smootherLength = 3;
 }  // namespace
 
 TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
-                           TErgoController* controller)
+                           TErgoController* controller, ConfigReader& settings, StudyStore& store)
     : study(study),
       protocol(*protocol),
       controller(controller),
       stLevelSmoothers(maxLeads, TAverager(smootherLength)),
-      stSlopeSmoothers(maxLeads, TAverager(smootherLength)) {
-  const double gain = effectiveEcgGain(*ergoDatabase);
+      stSlopeSmoothers(maxLeads, TAverager(smootherLength)),
+      store(store) {
+  const double gain = effectiveEcgGain(settings);
   signal =
       std::make_unique<TBufferedSignal<short>>(blockSize, ringLength, leadCount, source->getSampleRate());
   signal->setResolution(source->getBitsPerSample());
@@ -44,7 +46,7 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
   averager = std::make_unique<TBeatAverager>(lowpassFilter->output, beatList.get(), averagingWindow);
   delineator = std::make_unique<TBeatDelineator>();
 
-  automaticST = !text::equalsIgnoringCase(ergoDatabase->getConfigString("process/STCalc"), "manual");
+  automaticST = !text::equalsIgnoringCase(settings.getConfigString("process/STCalc"), "manual");
   stIsoOffset = study->signal->timeToSample(-0.05);
   stJOffset = study->signal->timeToSample(0.04);
   stPointOffset = study->signal->timeToSample(0.12);

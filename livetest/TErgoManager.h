@@ -32,6 +32,8 @@
 #include "TVclErgoDriver.h"
 #include "Translation.h"
 
+class ConfigReader;
+class StudyStore;
 class TErgoStudy;
 
 class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserver {
@@ -60,9 +62,10 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   };
 
   // Borrows the study and the controller (or null), copies the protocol and hands the
-  // source to the driver, which starts and stops it.
-  TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
-               TErgoController* controller);
+  // source to the driver, which starts and stops it. The gain and the ST method are read
+  // from `settings` here; the study is saved to `store`, which outlives the engine.
+  TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol, TErgoController* controller,
+               ConfigReader& settings, StudyStore& store);
   // Stops acquisition first when the client has not.
   ~TErgoManager() override;
   TErgoManager(const TErgoManager&) = delete;
@@ -178,5 +181,6 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // may remove itself while it is told.
   void tell(const std::function<void(IErgoManagerObserver*)>& call);
 
+  StudyStore& store;
   std::vector<double> recordBuffer;  // the samples recordSamples copies, lead after lead
 };

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "ErgoError.h"
-#include "TErgoDatabase.h"
+#include "StudyStore.h"
 #include "TErgoEventList.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
@@ -68,7 +68,7 @@ void TErgoManager::nextStage() {
   if (controller && protocol.getStage(currentStage)->getPhase() == recovery && isStageStill() &&
       machineStarted)
     stopMachine();
-  ergoDatabase->saveStudy(*study);
+  store.saveStudy(*study);
 }
 
 void TErgoManager::goToRecovery() {

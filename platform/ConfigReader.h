@@ -1,6 +1,7 @@
 #pragma once
 // Seam through which the processing layers read settings by key. The database
 // installs itself as the reader; with none installed every key reads as its default.
+// The test engine is handed its reader by its creator instead.
 #include <string>
 
 class ConfigReader {
@@ -8,6 +9,9 @@ class ConfigReader {
   virtual ~ConfigReader() = default;
   // The text stored under the key, or the key's built-in default when missing or empty.
   virtual std::string getConfigString(const std::string& key) = 0;
+  // The key's built-in default; empty for a key without one, and for every key of a
+  // reader that keeps no defaults.
+  virtual std::string getDefaultConfigValue(const std::string&) { return {}; }
 };
 
 // The installed reader, or null.

@@ -87,7 +87,6 @@ Points enginePoints(const char* record, bool automatic, bool detectorFirst) {
   TempDir temp;
   TVclErgoDatabase db(temp / "data", temp / "DB.ini");
   db.setConfigString("process/STCalc", automatic ? "auto" : "manual");
-  ergoDatabase = &db;
 
   WfdbCountSource input(record, false);
   const int channels = input.channelCount();
@@ -109,7 +108,7 @@ Points enginePoints(const char* record, bool automatic, bool detectorFirst) {
   IdleSource source;
   Points points;
   {
-    TErgoManager engine(&source, &study, &protocol, nullptr);
+    TErgoManager engine(&source, &study, &protocol, nullptr, db, db);
     ProtocolStarter starter(engine);
     engine.observers.push_back(&starter);
     // The detector sees the record's channels only, on a ring of its own fed alike.
@@ -153,7 +152,6 @@ Points enginePoints(const char* record, bool automatic, bool detectorFirst) {
     engine.detector.reset();
     engine.beatList.reset();
   }
-  ergoDatabase = nullptr;
   return points;
 }
 

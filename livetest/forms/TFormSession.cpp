@@ -71,7 +71,8 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
   averages = std::make_unique<SessionAverages>(*ui, study, showCM5);
 
-  engine = std::make_unique<TErgoManager>(source, study, protocolArg, controller);
+  engine =
+      std::make_unique<TErgoManager>(source, study, protocolArg, controller, *ergoDatabase, *ergoDatabase);
   engine->observers.push_back(&listener);
   ui->topBand->entry().setEngine(engine.get());
   averages->setEngine(engine.get());
@@ -264,7 +265,7 @@ void TFormSession::btStartClick() {
   engine->observers.clear();
   stripReport.reset();
   engine.reset();
-  engine = std::make_unique<TErgoManager>(source, study, &protocol, controller);
+  engine = std::make_unique<TErgoManager>(source, study, &protocol, controller, *ergoDatabase, *ergoDatabase);
   engine->observers.push_back(&listener);
   ui->topBand->entry().setEngine(engine.get());
   averages->setEngine(engine.get());

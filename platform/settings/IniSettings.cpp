@@ -1,13 +1,13 @@
 #include "IniSettings.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
 
 #include "ErgoError.h"
 #include "TextFormat.h"
+#include "UserFolders.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ IniSettings::~IniSettings() = default;
 
 std::filesystem::path IniSettings::root() {
   if (!rootOverride().empty()) return rootOverride();
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+  return userConfigFolder();
 }
 
 void IniSettings::setRoot(const std::filesystem::path& folder) {

@@ -59,7 +59,7 @@ EngineTest::~EngineTest() {
 
 TErgoManager& EngineTest::startEngine(const TErgoProtocol& protocol, TErgoController* controller,
                                       bool qrsProcessing) {
-  engine = std::make_unique<TErgoManager>(&source, &study, &protocol, controller);
+  engine = std::make_unique<TErgoManager>(&source, &study, &protocol, controller, *db, *db);
   log.engine = engine.get();
   engine->observers.push_back(&log);
   engine->setQRSProcessing(qrsProcessing);

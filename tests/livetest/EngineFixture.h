@@ -1,8 +1,8 @@
 #pragma once
 // A test engine over a hand-fed source and a study of temporary files, with a database
-// on temporary folders (installed as `ergoDatabase`) that counts the study saves, an
-// observer that logs what the engine tells, and helpers that hand over frames and beats
-// as the driver and the detector would.
+// on temporary folders that counts the study saves (handed to the engine, and installed
+// as `ergoDatabase` for the windows), an observer that logs what the engine tells, and
+// helpers that hand over frames and beats as the driver and the detector would.
 #include <gtest/gtest.h>
 
 #include <functional>

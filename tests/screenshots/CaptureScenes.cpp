@@ -18,7 +18,8 @@ QImage captureConfigScene(const SceneContext& context, const std::string& langua
   SceneDatabase scene;
   const OpenedStudy study(context.demo);
   TSimRealTimeSourceDouble source(ONDRELIX_SOURCE_DIR "/livetest/demo.ecg", 13, 250, 1.0, 2, 10, 0);
-  TErgoManager engine(&source, study.operator->(), study->protocol.get(), nullptr);
+  TErgoManager engine(&source, study.operator->(), study->protocol.get(), nullptr, scene.database,
+                      scene.database);
   engine.setLeadCleared(2, 1);
   QWidget window;
   auto* monitor1 = new TSignalMonitorDisplay(&window);

@@ -152,10 +152,6 @@ struct ControllerFree {
 StressRunReport runStressTest(const StressRunOptions& options) {
   useStartupLabels();
   TVclErgoDatabase db(options.data, options.data / "DB.ini");
-  ergoDatabase = &db;
-  struct Uninstall {
-    ~Uninstall() { ergoDatabase = nullptr; }
-  } uninstall;
 
   TErgoProtocol protocol;
   if (!db.getProtocol(options.protocol, protocol))
@@ -176,7 +172,7 @@ StressRunReport runStressTest(const StressRunOptions& options) {
   std::optional<std::string> failure;
   {
     QEventLoop loop;
-    TErgoManager engine(&source, study, &protocol, controller.get());
+    TErgoManager engine(&source, study, &protocol, controller.get(), db, db);
     Session session(engine, source, options, loop);
     engine.observers.push_back(&session);
     const auto start = Clock::now();
