@@ -79,7 +79,8 @@ void TFormProtocolStageEdit::FormShow() {
   for (int i = 0; i < 3; ++i) phases[i]->setChecked(i == phase);
   ui->edDuration->setText(durationText(duration));
 
-  const bool treadmill = protocolType == 0, ergometer = protocolType == 1;
+  const bool treadmill = protocolType == TErgoProtocol::treadmill;
+  const bool ergometer = protocolType == TErgoProtocol::ergometer;
   const auto value = [](bool shown, double number) {
     return shown ? QString::asprintf("%.1f", number) : QString();
   };
@@ -106,12 +107,12 @@ void TFormProtocolStageEdit::accept() {
   const auto newDuration = durationSeconds(ui->edDuration->text());
   if (!newDuration) return refuse(ui->edDuration, i18n::N_("Debe ingresar un valor válido para la duración"));
   std::optional<double> newSpeed = speed, newIncline = incline, newWorkload = workload;
-  if (protocolType == 0) {
+  if (protocolType == TErgoProtocol::treadmill) {
     if (!(newSpeed = setPoint(ui->edSpeed->text())))
       return refuse(ui->edSpeed, i18n::N_("Debe ingresar un valor válido para la velocidad"));
     if (!(newIncline = setPoint(ui->edIncline->text())))
       return refuse(ui->edIncline, i18n::N_("Debe ingresar un valor válido para la inclinación"));
-  } else if (protocolType == 1 && !(newWorkload = setPoint(ui->edWorkload->text()))) {
+  } else if (protocolType == TErgoProtocol::ergometer && !(newWorkload = setPoint(ui->edWorkload->text()))) {
     return refuse(ui->edWorkload, i18n::N_("Debe ingresar un valor válido para la carga de trabajo"));
   }
   phase = ui->rbExercise->isChecked() ? 1 : ui->rbRecovery->isChecked() ? 2 : 0;

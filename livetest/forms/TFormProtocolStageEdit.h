@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "TErgoProtocol.h"
+
 namespace Ui {
 class TFormProtocolStageEdit;
 }
@@ -19,7 +21,7 @@ class TFormProtocolStageEdit : public QDialog {
   explicit TFormProtocolStageEdit(QWidget* owner = nullptr);
   ~TFormProtocolStageEdit() override;
 
-  int protocolType = 0;  // 0 treadmill, 1 cycle ergometer, 2 ECG, 3 generic
+  int protocolType = TErgoProtocol::treadmill;  // a TErgoProtocol::Type
   int phase = 0;         // 0 rest, 1 exercise, 2 recovery
   double duration = 0;   // seconds
   double workload = 0;   // in the working workload unit

@@ -115,8 +115,8 @@ void TFormSummaryEdit::FormShow() {
   ui->lbWorkloadUnits->setText(unitText("workingUnits/ergometerWorkload"));
   ui->edDuration->setText(durationText(duration));
 
-  const bool treadmill = protocolType == 0;
-  const bool ergometer = protocolType == 1;
+  const bool treadmill = protocolType == TErgoProtocol::treadmill;
+  const bool ergometer = protocolType == TErgoProtocol::ergometer;
   ui->edSpeed->setText(treadmill ? QString::asprintf("%.1f", speed) : QString());
   ui->edIncline->setText(treadmill ? QString::asprintf("%.1f", incline) : QString());
   ui->edWorkload->setText(ergometer ? QString::asprintf("%.1f", workload) : QString());
@@ -174,13 +174,13 @@ void TFormSummaryEdit::accept() {
   if (!newDuration) return refuse(ui->edDuration, i18n::N_("Debe ingresar un valor válido para la duración"));
 
   std::optional<double> newSpeed = speed, newIncline = incline, newWorkload = workload;
-  if (protocolType == 0) {
+  if (protocolType == TErgoProtocol::treadmill) {
     if (!(newSpeed = nonNegative(ui->edSpeed->text())))
       return refuse(ui->edSpeed, i18n::N_("Debe ingresar un valor válido para la velocidad"));
     if (!(newIncline = nonNegative(ui->edIncline->text())))
       return refuse(ui->edIncline, i18n::N_("Debe ingresar un valor válido para la inclinación"));
   }
-  if (protocolType == 1 && !(newWorkload = nonNegative(ui->edWorkload->text())))
+  if (protocolType == TErgoProtocol::ergometer && !(newWorkload = nonNegative(ui->edWorkload->text())))
     return refuse(ui->edWorkload, i18n::N_("Debe ingresar un valor válido para la carga de trabajo"));
 
   const auto newMets = optionalValue(ui->edMETS->text());
