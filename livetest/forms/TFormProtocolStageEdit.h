@@ -32,13 +32,6 @@ class TFormProtocolStageEdit : public QDialog {
 
   void retranslateUi();
 
-  // "m:ss" (minutes of up to three digits) with seconds below 60 and a total above 0.
-  static std::optional<double> durationSeconds(const QString& text);
-  // Whole minutes, however many, then the seconds, two digits each at least.
-  static QString durationText(double seconds);
-  // A set-point: the number the text begins with (point or comma), 0 or more.
-  static std::optional<double> setPoint(const QString& text);
-
   // Validates and stores the fields (the dialog stays open when a check fails).
   void accept() override;
 
