@@ -55,10 +55,10 @@ void TVclErgoDatabase::readProtocol(pugi::xml_node element, TErgoProtocol& proto
     TErgoProtocolStage& stage = *protocol.insertStage(protocol.getStageCount());
     if (const auto phase = codeOf(phaseWords, getElementText(stageElement, "phase"))) stage.setPhase(*phase);
     stage.setDuration(number(stageElement, "duration"));
-    if (protocol.getType() == 0) {
+    if (protocol.getType() == TErgoProtocol::treadmill) {
       stage.setParameter("speed", number(stageElement, "speed"), "km/h");
       stage.setParameter("incline", number(stageElement, "incline"), "%");
-    } else if (protocol.getType() == 1) {
+    } else if (protocol.getType() == TErgoProtocol::ergometer) {
       stage.setParameter("workload", number(stageElement, "workload"), "watts");
     }
     stage.setComment(getElementText(stageElement, "comment"));
@@ -80,10 +80,10 @@ void TVclErgoDatabase::writeProtocol(pugi::xml_node element, const TErgoProtocol
     const char* phase = wordOf(phaseWords, stage.getPhase());
     addTextElement(stageElement, "phase", phase ? phase : "");
     addTextElement(stageElement, "duration", text::formatFixed(stage.getDuration(), 1));
-    if (protocol.getType() == 0) {
+    if (protocol.getType() == TErgoProtocol::treadmill) {
       addTextElement(stageElement, "speed", text::formatFixed(stage.getParameter("speed", "km/h"), 1));
       addTextElement(stageElement, "incline", text::formatFixed(stage.getParameter("incline", "%"), 1));
-    } else if (protocol.getType() == 1) {
+    } else if (protocol.getType() == TErgoProtocol::ergometer) {
       addTextElement(stageElement, "workload", text::formatFixed(stage.getParameter("workload", "watts"), 1));
     }
     addTextElement(stageElement, "comment", stage.getComment());

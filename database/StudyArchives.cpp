@@ -329,7 +329,7 @@ void TVclErgoDatabase::renumberStagedStudy(const std::filesystem::path& staging,
   const std::string text = xmlstore::text(header);
   if (text.size() >= ecgHeaderSize) return;
   const auto signal = named(ecg, false, [&] {
-    return std::make_unique<TRawFileSignal<short>>(ecg.string(), 1, 1, ecgHeaderSize, 0);
+    return std::make_unique<TRawFileSignal<short>>(ecg.string(), 1, 1, ecgHeaderSize, FileMode::open);
   });
   writeEcgHeader(*signal, text);
 }

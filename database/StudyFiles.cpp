@@ -27,7 +27,7 @@ double gainOf(const FixedText<10>& text, double whenZero) {
 }
 
 std::unique_ptr<TRawFileSignal<short>> ecgSignal(const std::filesystem::path& file, const StudyRecord& record,
-                                                 int mode) {
+                                                 FileMode mode) {
   const int resolution = static_cast<int>(text::parseInt(record.ECGResolution.str()).value_or(0));
   const int channels = static_cast<int>(text::parseInt(record.ECGChannels.str()).value_or(0));
   const int rate = static_cast<int>(text::parseInt(record.ECGSamplingRate.str()).value_or(0));
@@ -40,7 +40,7 @@ std::unique_ptr<TRawFileSignal<short>> ecgSignal(const std::filesystem::path& fi
 }
 
 std::unique_ptr<TRawFileSignal<short>> averagesSignal(TSignal* signal, const std::filesystem::path& file,
-                                                      int mode) {
+                                                      FileMode mode) {
   auto averages = std::make_unique<TRawFileSignal<short>>(file.string(), signal->getChannelCount(),
                                                           signal->getSampleRate(), 0, mode);
   averages->setRange(signal->getMinimum(), signal->getMaximum());
@@ -64,67 +64,14 @@ bool TVclErgoDatabase::studyNumberUsed(int id) const {
   return false;
 }
 
-std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::createEcgSignal(const std::filesystem::path& file,
-                                                                         const StudyRecord& record) {
-  return ecgSignal(file, record, 1);
-}
-
-std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::openEcgSignal(const std::filesystem::path& file,
-                                                                       const StudyRecord& record) {
-  return ecgSignal(file, record, 0);
-}
-
-std::unique_ptr<TRawFileBeatList> TVclErgoDatabase::createBeatFile(TSignal* signal,
-                                                                   const std::filesystem::path& file) {
-  return std::make_unique<TRawFileBeatList>(signal, file.string(), 1);
-}
-
-std::unique_ptr<TRawFileBeatList> TVclErgoDatabase::openBeatFile(TSignal* signal,
-                                                                 const std::filesystem::path& file) {
-  return std::make_unique<TRawFileBeatList>(signal, file.string(), 0);
-}
-
-std::unique_ptr<TRawFileBeatClassification> TVclErgoDatabase::createClassFile(
-    TSignal* signal, TRawFileBeatList* beatList, const std::filesystem::path& file) {
-  return std::make_unique<TRawFileBeatClassification>(signal, beatList, file.string(), 1);
-}
-
-std::unique_ptr<TRawFileBeatClassification> TVclErgoDatabase::openClassFile(
-    TSignal* signal, TRawFileBeatList* beatList, const std::filesystem::path& file) {
-  return std::make_unique<TRawFileBeatClassification>(signal, beatList, file.string(), 0);
-}
-
-std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::createAveragesSignal(
-    TSignal* signal, const std::filesystem::path& file) {
-  return averagesSignal(signal, file, 1);
-}
-
-std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::openAveragesSignal(
-    TSignal* signal, const std::filesystem::path& file) {
-  return averagesSignal(signal, file, 0);
-}
-
-std::unique_ptr<TXmlFileErgoEventList> TVclErgoDatabase::createEventsFile(TSignal* signal,
-                                                                          const std::filesystem::path& file) {
-  return std::make_unique<TXmlFileErgoEventList>(signal, file.string(), 1);
-}
-
-std::unique_ptr<TXmlFileErgoEventList> TVclErgoDatabase::openEventsFile(TSignal* signal,
-                                                                        const std::filesystem::path& file) {
-  return std::make_unique<TXmlFileErgoEventList>(signal, file.string(), 0);
-}
-
-std::unique_ptr<TXmlFileErgoReportData> TVclErgoDatabase::createReportFile(
-    const std::filesystem::path& file) {
-  auto report = std::make_unique<TXmlFileErgoReportData>(file.string(), true);
+std::unique_ptr<TXmlFileErgoReportData> TVclErgoDatabase::reportFile(const std::filesystem::path& file,
+                                                                     FileMode mode) {
+  auto report = std::make_unique<TXmlFileErgoReportData>(file.string(), mode == FileMode::create);
+  if (mode == FileMode::open) return report;
   for (const ReportOptionDefault& option : reportOptionDefaults)
     report->setOption(option.key, defaultReportOptions->getOption(option.key));
   report->save();
   return report;
-}
-
-std::unique_ptr<TXmlFileErgoReportData> TVclErgoDatabase::openReportFile(const std::filesystem::path& file) {
-  return std::make_unique<TXmlFileErgoReportData>(file.string(), false);
 }
 
 void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& record, bool createAll,
@@ -141,17 +88,19 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     created.push_back(file);
     return false;
   };
-  // The file object, opened or made; a failure names the file and the system's reason.
-  const auto attach = [&](const std::filesystem::path& file, auto open, auto create, bool needed = false) {
-    const bool existing = opens(file, needed);
-    return existing ? named(file, false, open) : named(file, true, create);
+  // The file object `make(mode)` gives, opened or made; a failure names the file and the
+  // system's reason.
+  const auto attach = [&](const std::filesystem::path& file, auto make, bool needed = false) {
+    const FileMode mode = opens(file, needed) ? FileMode::open : FileMode::create;
+    return named(file, mode == FileMode::create, [&] { return make(mode); });
   };
   // For the files the study can do without: one whose content its object refuses is set
   // aside as "<name>.damaged" with a note, and an empty one takes its place.
-  const auto attachReplaceable = [&](const std::filesystem::path& file, auto open, auto create) {
+  const auto attachReplaceable = [&](const std::filesystem::path& file, auto make) {
+    const auto create = [&] { return make(FileMode::create); };
     if (!opens(file)) return named(file, true, create);
     try {
-      return open();
+      return make(FileMode::open);
     } catch (const FileMismatch&) {
       refuseStudyFile(file, study.id, i18n::_("sus clases tienen latidos que no son del estudio."));
     } catch (const ErgoError& error) {
@@ -170,8 +119,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
   const bool processed = study.status == TErgoStudy::processedStudy && !createAll;
   const std::filesystem::path ecg = studyFile(study.id, ".ecg");
   study.signal = attach(
-                     ecg, [&] { return openEcgSignal(ecg, record); },
-                     [&] { return createEcgSignal(ecg, record); }, recorded)
+                     ecg, [&](FileMode mode) { return ecgSignal(ecg, record, mode); }, recorded)
                      .release();
   // A recording without its header was emptied; one without samples was stopped at once.
   std::error_code unknown;
@@ -182,30 +130,28 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
   if (recorded) checkSampleHeader(study);
   const std::filesystem::path beats = studyFile(study.id, ".beats");
   study.beatList = attach(
-                       beats, [&] { return openBeatFile(study.signal, beats); },
-                       [&] { return createBeatFile(study.signal, beats); }, processed)
+                       beats,
+                       [&](FileMode mode) {
+                         return std::make_unique<TRawFileBeatList>(study.signal, beats.string(), mode);
+                       },
+                       processed)
                        .release();
   if (processed) checkBeats(study);
   const std::filesystem::path classes = studyFile(study.id, ".class");
-  study.classification = attachReplaceable(
-                             classes, [&] { return openClassFile(study.signal, study.beatList, classes); },
-                             [&] { return createClassFile(study.signal, study.beatList, classes); })
-                             .release();
+  study.classification = attachReplaceable(classes, [&](FileMode mode) {
+                           return std::make_unique<TRawFileBeatClassification>(study.signal, study.beatList,
+                                                                               classes.string(), mode);
+                         }).release();
   const std::filesystem::path averages = studyFile(study.id, ".averages");
-  study.averages = attach(
-                       averages, [&] { return openAveragesSignal(study.signal, averages); },
-                       [&] { return createAveragesSignal(study.signal, averages); })
-                       .release();
+  study.averages =
+      attach(averages, [&](FileMode mode) { return averagesSignal(study.signal, averages, mode); }).release();
   const std::filesystem::path events = studyFile(study.id, ".events");
-  study.eventList = attachReplaceable(
-                        events, [&] { return openEventsFile(study.signal, events); },
-                        [&] { return createEventsFile(study.signal, events); })
-                        .release();
+  study.eventList = attachReplaceable(events, [&](FileMode mode) {
+                      return std::make_unique<TXmlFileErgoEventList>(study.signal, events.string(), mode);
+                    }).release();
   const std::filesystem::path report = studyFile(study.id, ".report");
   study.reportData =
-      attachReplaceable(
-          report, [&] { return openReportFile(report); }, [&] { return createReportFile(report); })
-          .release();
+      attachReplaceable(report, [&](FileMode mode) { return reportFile(report, mode); }).release();
 }
 
 void TVclErgoDatabase::deleteStudy(int id) {
@@ -232,7 +178,8 @@ int TVclErgoDatabase::createEcgFile(TErgoStudy& study) {
   try {
     const auto signal = named(file, true, [&] {
       return std::make_unique<TRawFileSignal<short>>(file.string(), study.signal->getChannelCount(),
-                                                     study.signal->getSampleRate(), ecgHeaderSize, 1);
+                                                     study.signal->getSampleRate(), ecgHeaderSize,
+                                                     FileMode::create);
     });
     writeEcgHeader(*signal, buildEcgHeader(study));
   } catch (...) {
@@ -247,7 +194,8 @@ TRawFileSignal<short>* TVclErgoDatabase::openEcgFile(int fileId) {
   const std::filesystem::path file = studyFile(fileId, ".ecg");
   return named(file, false,
                [&] {
-                 return std::make_unique<TRawFileSignal<short>>(file.string(), 13, 250, ecgHeaderSize, 0);
+                 return std::make_unique<TRawFileSignal<short>>(file.string(), 13, 250, ecgHeaderSize,
+                                                                FileMode::open);
                })
       .release();
 }

@@ -15,16 +15,14 @@
 
 #include <pugixml.hpp>
 
+#include "FileMode.h"
 #include "StudyDocumentParts.h"
 #include "TErgoDatabase.h"
 #include "TErgoProtocol.h"
 
 class DataFolderLock;
 class IniSettings;
-class TRawFileBeatClassification;
-class TRawFileBeatList;
 class TResult;
-class TXmlFileErgoEventList;
 class TXmlFileErgoReportData;
 
 class TVclErgoDatabase : public TErgoDatabase {
@@ -204,26 +202,8 @@ class TVclErgoDatabase : public TErgoDatabase {
 
   std::filesystem::path file(const std::string& name) const { return dataFolder / name; }
 
-  // The file objects of a study, each made anew (create) or on the existing file (open).
-  std::unique_ptr<TRawFileSignal<short>> createEcgSignal(const std::filesystem::path& file,
-                                                         const StudyRecord& record);
-  std::unique_ptr<TRawFileSignal<short>> openEcgSignal(const std::filesystem::path& file,
-                                                       const StudyRecord& record);
-  std::unique_ptr<TRawFileBeatList> createBeatFile(TSignal* signal, const std::filesystem::path& file);
-  std::unique_ptr<TRawFileBeatList> openBeatFile(TSignal* signal, const std::filesystem::path& file);
-  std::unique_ptr<TRawFileBeatClassification> createClassFile(TSignal* signal, TRawFileBeatList* beatList,
-                                                              const std::filesystem::path& file);
-  std::unique_ptr<TRawFileBeatClassification> openClassFile(TSignal* signal, TRawFileBeatList* beatList,
-                                                            const std::filesystem::path& file);
-  std::unique_ptr<TRawFileSignal<short>> createAveragesSignal(TSignal* signal,
-                                                              const std::filesystem::path& file);
-  std::unique_ptr<TRawFileSignal<short>> openAveragesSignal(TSignal* signal,
-                                                            const std::filesystem::path& file);
-  std::unique_ptr<TXmlFileErgoEventList> createEventsFile(TSignal* signal, const std::filesystem::path& file);
-  std::unique_ptr<TXmlFileErgoEventList> openEventsFile(TSignal* signal, const std::filesystem::path& file);
-  // The new report starts with the database's default report options.
-  std::unique_ptr<TXmlFileErgoReportData> createReportFile(const std::filesystem::path& file);
-  std::unique_ptr<TXmlFileErgoReportData> openReportFile(const std::filesystem::path& file);
+  // The study's report file; a new one starts with the database's default report options.
+  std::unique_ptr<TXmlFileErgoReportData> reportFile(const std::filesystem::path& file, FileMode mode);
   // Makes the six file objects of the study in order: those whose file exists are opened
   // unless `createAll`; the others are made anew and their paths added to `created`.
   void attachStudyFiles(TErgoStudy& study, const StudyRecord& record, bool createAll,

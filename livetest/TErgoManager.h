@@ -155,7 +155,6 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   std::list<IErgoManagerObserver*> observers;  // not owned
 
  private:
-  enum ProtocolType { treadmill = 0, cycleErgometer = 1 };
   // The name of one lead's result, as "NAME(lead)".
   static std::string leadResult(const char* name, int lead);
 

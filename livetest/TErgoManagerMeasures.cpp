@@ -116,13 +116,13 @@ void TErgoManager::addBloodPressure(double systolic, double diastolic) {
 double TErgoManager::getStageMETS(int stageIndex) {
   const TErgoProtocolStage& stage = *protocol.getStage(stageIndex);
   switch (protocol.getType()) {
-    case treadmill: {
+    case TErgoProtocol::treadmill: {
       const double s = stage.getParameter("speed", "km/h") * 1000.0 / 60.0;
       const double g = stage.getParameter("incline", "%") * 0.01;
       const double vo2 = s < runningSpeed ? 0.1 * s + 3.5 + 1.8 * s * g : 0.2 * s + 3.5 + 0.9 * s * g;
       return vo2 / 3.5;
     }
-    case cycleErgometer: {
+    case TErgoProtocol::ergometer: {
       const double weight = studyNumber("patient/weight");
       return weight > 0 ? (10.8 * stage.getParameter("workload", "watts") / weight + 7.0) / 3.5 : 0.0;
     }

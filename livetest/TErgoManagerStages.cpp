@@ -111,11 +111,11 @@ void TErgoManager::applyStageSettings() {
   if (!controller) return;
   const TErgoProtocolStage& stage = *protocol.getStage(currentStage);
   bool ok = true;
-  if (protocol.getType() == treadmill) {
+  if (protocol.getType() == TErgoProtocol::treadmill) {
     ok = controller->SetParam("speed", beltPaused ? 0.0 : stage.getParameter("speed", "km/h"));
     if (ok) ok = controller->SetParam("incline", stage.getParameter("incline", "%"));
     controller->Update();
-  } else if (protocol.getType() == cycleErgometer) {
+  } else if (protocol.getType() == TErgoProtocol::ergometer) {
     ok = controller->SetParam("workload", stage.getParameter("workload", "watts"));
     controller->Update();
   }
@@ -126,9 +126,9 @@ bool TErgoManager::isStageStill() {
   const TErgoProtocolStage& stage = *protocol.getStage(currentStage);
   if (stage.getPhase() == rest) return true;
   switch (protocol.getType()) {
-    case treadmill:
+    case TErgoProtocol::treadmill:
       return stage.getParameter("speed", "km/h") == 0.0 && stage.getParameter("incline", "%") == 0.0;
-    case cycleErgometer:
+    case TErgoProtocol::ergometer:
       return stage.getParameter("workload", "watts") == 0.0;
     default:
       return stage.getPhase() != exercise;

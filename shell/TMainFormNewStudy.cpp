@@ -98,8 +98,8 @@ void TMainForm::FileNewExecute() {
     record.patientId = study->id;
     study->patientId = study->id;
     const TErgoProtocol protocol = FormProtocolEdit->protocol;
-    if (controller &&
-        ((protocolType == 0 && controller->kind != 0) || (protocolType == 1 && controller->kind != 1)))
+    if (controller && ((protocolType == TErgoProtocol::treadmill && controller->kind != 0) ||
+                       (protocolType == TErgoProtocol::ergometer && controller->kind != 1)))
       showAttention(
           qs(_("ATENCIÓN: El tipo de protocolo seleccionado no coincide\ncon el tipo de equipo de ergometría "
                "conectado a la PC.\n\nEl estudio se iniciará normalmente, pero deberá accionar\nel equipo en "

@@ -107,16 +107,16 @@ int decodeField(const std::string& text, std::optional<std::string>& subtype) {
 }  // namespace
 
 TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatList* beatList,
-                                                       const std::string& path, int mode)
+                                                       const std::string& path, FileMode mode)
     : TBeatClassification(signal, beatList),
       path(path),
       unclassified(TBeatClass::unclassifiedId, signal, beatList),
       deleted(TBeatClass::deletedId, signal, beatList) {
-  if (mode == 0) {
+  if (mode == FileMode::open) {
     const CFile file(std::fopen(path.c_str(), "rb"));
     if (!file) throw fileError("error opening file", path, errno);
     readAllClasses(file.get());
-  } else if (mode == 1) {
+  } else if (mode == FileMode::create) {
     if (!CFile(std::fopen(path.c_str(), "wb+"))) throw fileError("error creating file", path, errno);
   } else {
     throw ErgoError("invalid open mode");

@@ -3,12 +3,13 @@
 // file, a sequence of little-endian class records (deleted class, unclassified class,
 // then every class in ascending id order) that is read once at construction and
 // rewritten whole by save() and by the destructor.
-// Open mode 0 reads an existing file, 1 creates or truncates it.
+// FileMode::open reads an existing file, FileMode::create creates or truncates it.
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "FileMode.h"
 #include "TBeatClassification.h"
 
 class TRawFileBeatClassification : public TBeatClassification {
@@ -19,7 +20,7 @@ class TRawFileBeatClassification : public TBeatClassification {
   // without its terminating zero, a class id given twice) raises a message naming it; a
   // file whose members are not beats of the beat list, or a beat given twice, raises
   // FileMismatch.
-  TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const std::string& path, int mode);
+  TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const std::string& path, FileMode mode);
   // Saves; a failure to save is not reported here.
   ~TRawFileBeatClassification() override;
 

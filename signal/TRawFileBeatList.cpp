@@ -9,18 +9,18 @@ namespace {
 constexpr int16_t absentSlope = -10000;
 }
 
-TRawFileBeatList::TRawFileBeatList(TSignal* signal, const std::string& path, int mode)
+TRawFileBeatList::TRawFileBeatList(TSignal* signal, const std::string& path, FileMode mode)
     : signal(signal),
       path(path),
       recordSize(TBeatRecord::sizeFor(signal->getChannelCount())),
       record(recordSize),
       codec(signal->getChannelCount(), absentSlope) {
-  if (mode == 0) {
+  if (mode == FileMode::open) {
     file = openExisting(path);
     if (!file) throw fileError("error opening file", path, errno);
     std::fseek(file.get(), 0, SEEK_END);
     count = static_cast<int>(std::ftell(file.get()) / recordSize);
-  } else if (mode == 1) {
+  } else if (mode == FileMode::create) {
     file = openFile(path, "wb+");
     if (!file) throw fileError("error creating file", path, errno);
   } else {

@@ -1,14 +1,15 @@
 #pragma once
 // File kind of TBeatList: the study's beat file, one packed record per beat, the record
 // number being the beat's id. Deleting a beat is a class change; records are never removed.
-// Open mode 0 opens an existing file (for reading alone when it cannot be written), 1
-// creates or truncates. Failures raise a message naming the file and the system's reason;
+// FileMode::open opens an existing file (for reading alone when it cannot be written),
+// FileMode::create creates or truncates. Failures raise a message naming the file and the system's reason;
 // a beat whose record could not be added whole leaves no part of it in the file.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "CFile.h"
+#include "FileMode.h"
 #include "TBeatList.h"
 #include "TBeatRecord.h"
 
@@ -17,7 +18,7 @@ class TSignal;
 class TRawFileBeatList : public TBeatList {
  public:
   // The signal (not owned) fixes the channel count of the records.
-  TRawFileBeatList(TSignal* signal, const std::string& path, int mode);
+  TRawFileBeatList(TSignal* signal, const std::string& path, FileMode mode);
 
   int getCount() const override { return count; }
   // Reads into a cleared beat.

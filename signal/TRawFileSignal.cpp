@@ -27,17 +27,17 @@ short toFileSample(double v) {
 
 template <typename T>
 TRawFileSignal<T>::TRawFileSignal(const std::string& path, int channels, int sampleRate, int headerSize,
-                                  int mode)
+                                  FileMode mode)
     : TSignal(channels, sampleRate, fileBlockSize), path(path), mode(mode), headerSize(headerSize) {
   static_assert(std::is_same_v<T, short>, "sample files hold 16-bit samples");
-  if (mode == 0) {
+  if (mode == FileMode::open) {
     file = openExisting(path);
     if (!file) throw fileError("error opening file", path, errno);
     std::fseek(file.get(), 0, SEEK_END);
     const long size = std::ftell(file.get());
     sampleCount = size > headerSize ? static_cast<int>((size - headerSize) / frameBytes()) : 0;
     blockCount = (sampleCount + fileBlockSize - 1) / fileBlockSize;
-  } else if (mode == 1) {
+  } else if (mode == FileMode::create) {
     file = openFile(path, "wb+");
     if (!file) throw fileError("error creating file", path, errno);
     if (headerSize > 0) {
@@ -205,7 +205,7 @@ void TRawFileSignal<T>::recount(long end) {
 
 template <typename T>
 void TRawFileSignal<T>::appendData(const void* frames, unsigned bytes) {
-  if (mode != 1) return;
+  if (mode != FileMode::create) return;
   // Whole frames only: a stray byte would shift every later frame.
   const size_t whole = bytes / frameBytes() * frameBytes();
   appendBytes(static_cast<const unsigned char*>(frames), whole, "appendData");
@@ -214,7 +214,7 @@ void TRawFileSignal<T>::appendData(const void* frames, unsigned bytes) {
 template <typename T>
 template <typename U>
 void TRawFileSignal<T>::appendFrames(const U* const* perChannel, int n, const char* operation) {
-  if (mode != 1) return;
+  if (mode != FileMode::create) return;
   frameBuffer.resize(static_cast<size_t>(std::max(n, 0)) * frameBytes());
   unsigned char* out = frameBuffer.data();
   for (int i = 0; i < n; ++i)

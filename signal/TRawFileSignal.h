@@ -4,8 +4,8 @@
 // growing tail of a created file is read through a window of up to 16384 frames.
 // Under the block cache, the last few frame blocks read are kept as read, with all their
 // leads, so that loading the other leads' blocks of the same frames reads the file once.
-// Open mode 0 opens an existing file (appends are then ignored; a file that cannot be
-// written is opened for reading), 1 creates or truncates.
+// FileMode::open opens an existing file (appends are then ignored; a file that cannot be
+// written is opened for reading), FileMode::create creates or truncates.
 // Failures raise a message naming the file and the system's reason. An append that fails
 // (no space, an I/O error, the file removed) leaves the file ending with its last whole
 // frame.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CFile.h"
+#include "FileMode.h"
 #include "TSignal.h"
 
 template <typename T>
@@ -22,7 +23,7 @@ class TRawFileSignal : public TSignal {
   static constexpr int windowSize = 16384;
   static constexpr int frameBlockSlots = 4;
 
-  TRawFileSignal(const std::string& path, int channels, int sampleRate, int headerSize, int mode);
+  TRawFileSignal(const std::string& path, int channels, int sampleRate, int headerSize, FileMode mode);
   ~TRawFileSignal() override;
 
   // Writes min(length, headerSize) bytes of the text at offset 0 and zeros up to the
@@ -66,7 +67,7 @@ class TRawFileSignal : public TSignal {
 
   std::string path;
   CFile file;
-  int mode;
+  FileMode mode;
   int headerSize;
   std::vector<T> windows;  // channel-major, windowSize samples per channel
   int windowStart = 0;

@@ -9,6 +9,8 @@
 
 class TErgoProtocol {
  public:
+  // Type codes, as stored.
+  enum Type { treadmill = 0, ergometer = 1, ecg = 2, generic = 3 };
   // The types as study records and the protocol catalogue store them, by type code.
   static constexpr std::array<const char*, 4> typeTexts = {"TREADMILL", "ERGOMETER", "ECG", "GENERIC"};
   // The stored text of a type code; a single blank for a code without one.
@@ -46,7 +48,7 @@ class TErgoProtocol {
   double getStageStartTime(int index) const;
 
  private:
-  int type = 0;  // 0 treadmill, 1 cycle ergometer, 2 resting ECG, 3 generic
+  int type = treadmill;  // a Type code
   int mode = 0;  // 0 by stages, 1 ramp
   bool autoPrint = false;
   std::string name;

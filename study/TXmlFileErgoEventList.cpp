@@ -20,11 +20,11 @@ long long integerOf(const pugi::xml_attribute& attribute, const std::string& pat
 
 }  // namespace
 
-TXmlFileErgoEventList::TXmlFileErgoEventList(TSignal* signal, const std::string& path, int mode)
+TXmlFileErgoEventList::TXmlFileErgoEventList(TSignal* signal, const std::string& path, FileMode mode)
     : signal(signal), path(path) {
-  if (mode == 0)
+  if (mode == FileMode::open)
     load();
-  else if (mode == 1)
+  else if (mode == FileMode::create)
     save();
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 // The events of a study in its ".events" XML file (root "ergoEventList", ISO-8859-1).
-// Read at construction in mode 0, written empty at once in mode 1, and written on
-// every save and at destruction, each time whole beside the old file and then renamed
-// over it.
+// Read at construction with FileMode::open, written empty at once with FileMode::create,
+// and written on every save and at destruction, each time whole beside the old file and
+// then renamed over it.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FileMode.h"
 #include "TErgoEventList.h"
 
 class TXmlFileErgoEventList : public TErgoEventList {
  public:
-  TXmlFileErgoEventList(TSignal* signal, const std::string& path, int mode);
+  TXmlFileErgoEventList(TSignal* signal, const std::string& path, FileMode mode);
   ~TXmlFileErgoEventList() override;
   TXmlFileErgoEventList(const TXmlFileErgoEventList&) = delete;
   TXmlFileErgoEventList& operator=(const TXmlFileErgoEventList&) = delete;

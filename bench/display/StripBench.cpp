@@ -37,15 +37,15 @@ class StoredStudy {
     const auto samplePath = (dir / "1.ecg").string();
     const long frames = static_cast<long>(minutes) * 60 * rate;
     {
-      TRawFileSignal<short> writer(samplePath, leads, rate, header, 1);
+      TRawFileSignal<short> writer(samplePath, leads, rate, header, FileMode::create);
       appendSyntheticEcg(writer, SyntheticEcg(leads, SyntheticEcg::Options{.rrVariation = 0.05}), frames,
                          rate, 204.8);
     }
-    signal = std::make_unique<TRawFileSignal<short>>(samplePath, leads, rate, header, 0);
+    signal = std::make_unique<TRawFileSignal<short>>(samplePath, leads, rate, header, FileMode::open);
     signal->setResolution(10);
     signal->setRange(-2.5, 2.5);
     nameStandardLeads(*signal);
-    beats = std::make_unique<TRawFileBeatList>(signal.get(), (dir / "1.beats").string(), 1);
+    beats = std::make_unique<TRawFileBeatList>(signal.get(), (dir / "1.beats").string(), FileMode::create);
     for (double t = 0.4; t + 0.2 < frames / static_cast<double>(rate); t += 0.8) {
       TBeat beat(beats->getCount(), signal.get());
       beat.time = t;
@@ -57,7 +57,7 @@ class StoredStudy {
       beats->addBeat(beat);
     }
     classes = std::make_unique<TRawFileBeatClassification>(signal.get(), beats.get(),
-                                                           (dir / "1.class").string(), 1);
+                                                           (dir / "1.class").string(), FileMode::create);
     classes->createClass(1)->setLabel(0, "");
     classes->createClass(2)->setLabel(1, "");
   }

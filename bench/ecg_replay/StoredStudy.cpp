@@ -26,8 +26,8 @@ void resetPeakMemory() {
 }  // namespace
 
 StoredStudy::StoredStudy(int channels, int rate)
-    : samples((dir / "00000001.ecg").string(), channels, rate, 4096, 1),
-      beats(&samples, (dir / "00000001.beats").string(), 1) {
+    : samples((dir / "00000001.ecg").string(), channels, rate, 4096, FileMode::create),
+      beats(&samples, (dir / "00000001.beats").string(), FileMode::create) {
   samples.setResolution(10);
   samples.setRange(-2.0, 2.0);
 }
@@ -41,8 +41,8 @@ void StoredStudy::classify() {
   startMB = statusMegabytes("VmRSS");
   resetPeakMemory();
   const auto start = std::chrono::steady_clock::now();
-  store =
-      std::make_unique<TRawFileBeatClassification>(&samples, &beats, (dir / "00000001.class").string(), 1);
+  store = std::make_unique<TRawFileBeatClassification>(&samples, &beats, (dir / "00000001.class").string(),
+                                                       FileMode::create);
   {
     TECGWaveletTransform<short> transform(&samples);
     TBeatClusterizer clusterizer(&transform, false);

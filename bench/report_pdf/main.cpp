@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
       hand = std::make_unique<TSessionStripReport>(nullptr, study);
       report = &hand->prepareFrom(std::max(span.start, 0.0), "");
       std::printf("strip of %.2f s from %.2f s\n", hand->stripLength, hand->stripStart);
-    } else if (study->protocol->getType() == 2) {
+    } else if (study->protocol->getType() == TErgoProtocol::ecg) {
       restingEcg = std::make_unique<TFormEcgReport>();
       restingEcg->stripStart = &stripStart;
       restingEcg->setStudy(study);

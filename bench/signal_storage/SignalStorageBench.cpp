@@ -69,7 +69,7 @@ void BM_AppendHourToRing(benchmark::State& state) {
 void BM_AppendHourToSampleFile(benchmark::State& state) {
   const auto path = scratch("-append.ecg");
   for (auto _ : state) {
-    TRawFileSignal<short> file(path.string(), leads, rate, 4096, 1);
+    TRawFileSignal<short> file(path.string(), leads, rate, 4096, FileMode::create);
     appendHour(file);
   }
   std::filesystem::remove(path);
@@ -80,7 +80,7 @@ void BM_AppendHourToSampleFile(benchmark::State& state) {
 std::filesystem::path storedHour() {
   static const std::filesystem::path path = [] {
     const auto p = scratch("-read.ecg");
-    TRawFileSignal<short> file(p.string(), leads, rate, 4096, 1);
+    TRawFileSignal<short> file(p.string(), leads, rate, 4096, FileMode::create);
     appendHour(file);
     return p;
   }();
@@ -95,7 +95,7 @@ void readPass(benchmark::State& state, bool leadByLead) {
   long long read = 0;
   for (auto _ : state) {
     const long long before = bytesReadSoFar();
-    TRawFileSignal<short> file(path.string(), leads, rate, 4096, 0);
+    TRawFileSignal<short> file(path.string(), leads, rate, 4096, FileMode::open);
     if (leadByLead) {
       for (int c = 0; c < leads; ++c)
         for (int first = 0; first < hourFrames; first += window)

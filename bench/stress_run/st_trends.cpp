@@ -90,12 +90,12 @@ Points enginePoints(const char* record, bool automatic, bool detectorFirst) {
 
   WfdbCountSource input(record, false);
   const int channels = input.channelCount();
-  TRawFileSignal<short> samples((temp / "1.ecg").string(), channels, rate, 4096, 1);
+  TRawFileSignal<short> samples((temp / "1.ecg").string(), channels, rate, 4096, FileMode::create);
   samples.setResolution(10);
   samples.setRange(-2.0, 2.0);
-  TRawFileBeatList beats(&samples, (temp / "1.beats").string(), 1);
-  TRawFileSignal<short> averages((temp / "1.averages").string(), channels, rate, 4096, 1);
-  TXmlFileErgoEventList events(&samples, (temp / "1.events").string(), 1);
+  TRawFileBeatList beats(&samples, (temp / "1.beats").string(), FileMode::create);
+  TRawFileSignal<short> averages((temp / "1.averages").string(), channels, rate, 4096, FileMode::create);
+  TXmlFileErgoEventList events(&samples, (temp / "1.events").string(), FileMode::create);
   TErgoStudy study;
   study.signal = &samples;
   study.beatList = &beats;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "QtText.h"
+#include "TErgoProtocol.h"
 #include "TFrameSessionEntry.h"
 #include "Translation.h"
 #include "ui_SessionBand.h"
@@ -57,12 +58,12 @@ void SessionBand::showProtocol(const std::string& name, int type, bool stages) {
   ui->pnErgo->hide();
   ui->lbProtocol->setText(qs(name));
   ui->lbStage->setText("---");
-  ui->lbSpeedCaption->setEnabled(type == 0);
-  ui->lbInclineCaption->setEnabled(type == 0);
-  ui->lbWorkloadCaption->setEnabled(type == 1);
-  ui->lbSpeed->setText(type == 0 ? "---" : "");
-  ui->lbIncline->setText(type == 0 ? "---" : "");
-  ui->lbWorkload->setText(type == 1 ? "---" : "");
+  ui->lbSpeedCaption->setEnabled(type == TErgoProtocol::treadmill);
+  ui->lbInclineCaption->setEnabled(type == TErgoProtocol::treadmill);
+  ui->lbWorkloadCaption->setEnabled(type == TErgoProtocol::ergometer);
+  ui->lbSpeed->setText(type == TErgoProtocol::treadmill ? "---" : "");
+  ui->lbIncline->setText(type == TErgoProtocol::treadmill ? "---" : "");
+  ui->lbWorkload->setText(type == TErgoProtocol::ergometer ? "---" : "");
   ui->lbStageDuration->setVisible(stages);
   ui->lbStageSeparator->setVisible(stages);
   ui->gaugeStage->setVisible(stages);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "IniSettings.h"
+#include "TErgoProtocol.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ SessionChoices SessionChoices::read(const SessionChoices& defaults, int protocol
     choices.showLead2[d] = storedBool(settings, indexed("ShowLead_2", d), defaults.showLead2[d]);
     choices.clearLead[d] = storedBool(settings, indexed("ClearLead", d), false) ? 1 : 0;
   }
-  if (protocolType == ecgProtocolType) choices.showStrip = choices.showTables = false;
+  if (protocolType == TErgoProtocol::ecg) choices.showStrip = choices.showTables = false;
   return choices;
 }
 
@@ -69,7 +70,7 @@ void SessionChoices::write(int protocolType) const {
   put("AutoStep", autoStep);
   put("BeepBeat", beepBeat);
   put("BeepEndStage", beepEndStage);
-  if (protocolType != ecgProtocolType) {
+  if (protocolType != TErgoProtocol::ecg) {
     put("ShowStrip", showStrip);
     put("ShowTables", showTables);
   }

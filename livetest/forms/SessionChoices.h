@@ -8,7 +8,6 @@ struct SessionChoices {
   static constexpr const char* registryKey = "Software\\Dorlenta\\Ondrelix ECG";
   static constexpr const char* section = "FormSession";
   static constexpr int leadCount = 13;
-  static constexpr int ecgProtocolType = 2;
 
   bool useMonitor2 = true;
   bool filter = false;

@@ -30,7 +30,6 @@ TFormProtocolEdit* FormProtocolEdit = nullptr;
 namespace {
 
 constexpr int unitTextLength = 15;
-enum Type { treadmill = 0, ergometer = 1, ecg = 2, generic = 3 };
 enum Phase { rest = 0, exercise = 1, recovery = 2 };
 enum Mode { stagesMode = 0, rampMode = 1 };
 
@@ -99,10 +98,10 @@ TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
   inclineUnits = unitText("workingUnits/treadmillIncline");
   workloadUnits = unitText("workingUnits/ergometerWorkload");
   modified = false;
-  selectedType = ecg;
+  selectedType = TErgoProtocol::ecg;
   {
     const QSignalBlocker blocker(ui->cbTypeList);
-    ui->cbTypeList->setCurrentIndex(ecg);
+    ui->cbTypeList->setCurrentIndex(TErgoProtocol::ecg);
   }
   fillProtocolList();
   if (ui->cbProtocolList->findData(QString("ECG")) >= 0) {
@@ -166,7 +165,8 @@ bool TFormProtocolEdit::eventFilter(QObject* watched, QEvent* event) {
 bool TFormProtocolEdit::isValidStageOrder(const TErgoProtocol& protocol) {
   const int count = protocol.getStageCount();
   if (count == 0 || protocol.getStage(0)->getPhase() != rest) return false;
-  if (count == 1) return protocol.getType() == ecg || protocol.getType() == generic;
+  if (count == 1)
+    return protocol.getType() == TErgoProtocol::ecg || protocol.getType() == TErgoProtocol::generic;
   // Rest stages, then exercise stages, then recovery stages, each at least once.
   int expected = rest;
   for (int i = 1; i < count; ++i) {
@@ -275,10 +275,10 @@ void TFormProtocolEdit::fillStageList() {
   const int type = protocol.getType();
   std::vector<std::pair<QString, int>> columns = {
       {qs(i18n::_("Id")), 25}, {qs(i18n::_("Etapa")), 120}, {qs(i18n::_("Duración")), 70}};
-  if (type == treadmill) {
+  if (type == TErgoProtocol::treadmill) {
     columns.push_back({qs(i18n::_("Velocidad")), 70});
     columns.push_back({qs(i18n::_("Inclinación")), 70});
-  } else if (type == ergometer) {
+  } else if (type == TErgoProtocol::ergometer) {
     columns.push_back({qs(i18n::_("Carga de trabajo")), 70});
   }
   columns.push_back({qs(i18n::_("Comentario/descripción")), 160});
@@ -306,8 +306,9 @@ void TFormProtocolEdit::fillStageList() {
     const auto value = [&stage](const char* name, const QString& units) {
       return QString::asprintf("%.1f ", stage.getParameter(name, units.toStdString())) + units;
     };
-    if (type == treadmill) cells << value("speed", speedUnits) << value("incline", inclineUnits);
-    if (type == ergometer) cells << value("workload", workloadUnits);
+    if (type == TErgoProtocol::treadmill)
+      cells << value("speed", speedUnits) << value("incline", inclineUnits);
+    if (type == TErgoProtocol::ergometer) cells << value("workload", workloadUnits);
     const QString comment = qs(stage.getComment());
     cells << (comment.startsWith("Dosis") ? qs(i18n::_("Dosis")) + comment.mid(5) : comment);
     cells << (stage.getPrintStage() ? qs(i18n::_("Si")) : qs(i18n::_("No")));
@@ -455,10 +456,10 @@ void TFormProtocolEdit::storeStageValues(TErgoProtocolStage& stage) const {
   const TFormProtocolStageEdit& dialog = *FormProtocolStageEdit;
   stage.setPhase(dialog.phase);
   stage.setDuration(dialog.duration);
-  if (protocol.getType() == treadmill) {
+  if (protocol.getType() == TErgoProtocol::treadmill) {
     stage.setParameter("speed", dialog.speed, speedUnits.toStdString());
     stage.setParameter("incline", dialog.incline, inclineUnits.toStdString());
-  } else if (protocol.getType() == ergometer) {
+  } else if (protocol.getType() == TErgoProtocol::ergometer) {
     stage.setParameter("workload", dialog.workload, workloadUnits.toStdString());
   }
   stage.setComment(dialog.comment);

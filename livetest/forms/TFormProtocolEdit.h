@@ -30,7 +30,7 @@ class TFormProtocolEdit : public QDialog {
 
   TErgoProtocol protocol;    // the working protocol, which a new test copies
   std::string protocolName;  // the name on screen
-  int selectedType = 2;      // index of the type list: 0 treadmill, 1 cycle ergometer, 2 ECG, 3 generic
+  int selectedType = TErgoProtocol::ecg;  // index of the type list, a TErgoProtocol::Type
   int newMode = 0;           // mode of a new protocol: 0 stages, 1 ramp
   bool newAutoPrint = false;
   bool modified = false;  // unsaved changes

@@ -6,12 +6,10 @@
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 
-#include <algorithm>
-#include <cmath>
-
 #include "CatalogueTranslator.h"
 #include "DecimalText.h"
 #include "QtText.h"
+#include "StageFields.h"
 #include "TErgoDatabase.h"
 #include "Translation.h"
 #include "ui_TFormProtocolStageEdit.h"
@@ -46,26 +44,6 @@ void TFormProtocolStageEdit::retranslateUi() {
   ui->retranslateUi(this);
 }
 
-std::optional<double> TFormProtocolStageEdit::durationSeconds(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})\\s*:\\s*(\\d{1,2})\\s*$"));
-  const QRegularExpressionMatch match = form.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const int minutes = match.captured(1).toInt();
-  const int seconds = match.captured(2).toInt();
-  if (seconds > 59 || minutes * 60 + seconds <= 0) return std::nullopt;
-  return minutes * 60.0 + seconds;
-}
-
-QString TFormProtocolStageEdit::durationText(double seconds) {
-  const long long total = std::llround(std::floor(std::max(0.0, seconds) + 0.0005));
-  return QString::asprintf("%02lld:%02lld", total / 60, total % 60);
-}
-
-std::optional<double> TFormProtocolStageEdit::setPoint(const QString& text) {
-  const auto value = leadingDecimal(text);
-  return value && *value >= 0 ? value : std::nullopt;
-}
-
 void TFormProtocolStageEdit::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
@@ -77,9 +55,10 @@ void TFormProtocolStageEdit::FormShow() {
   ui->lbWorkloadUnits->setText(unitText("workingUnits/ergometerWorkload"));
   QRadioButton* const phases[] = {ui->rbRest, ui->rbExercise, ui->rbRecovery};
   for (int i = 0; i < 3; ++i) phases[i]->setChecked(i == phase);
-  ui->edDuration->setText(durationText(duration));
+  ui->edDuration->setText(stagefields::durationText(duration));
 
-  const bool treadmill = protocolType == 0, ergometer = protocolType == 1;
+  const bool treadmill = protocolType == TErgoProtocol::treadmill;
+  const bool ergometer = protocolType == TErgoProtocol::ergometer;
   const auto value = [](bool shown, double number) {
     return shown ? QString::asprintf("%.1f", number) : QString();
   };
@@ -103,23 +82,16 @@ void TFormProtocolStageEdit::accept() {
     QMessageBox::information(this, QApplication::applicationDisplayName(), qs(i18n::_(message)));
     field->setFocus();
   };
-  const auto newDuration = durationSeconds(ui->edDuration->text());
-  if (!newDuration) return refuse(ui->edDuration, i18n::N_("Debe ingresar un valor válido para la duración"));
-  std::optional<double> newSpeed = speed, newIncline = incline, newWorkload = workload;
-  if (protocolType == 0) {
-    if (!(newSpeed = setPoint(ui->edSpeed->text())))
-      return refuse(ui->edSpeed, i18n::N_("Debe ingresar un valor válido para la velocidad"));
-    if (!(newIncline = setPoint(ui->edIncline->text())))
-      return refuse(ui->edIncline, i18n::N_("Debe ingresar un valor válido para la inclinación"));
-  } else if (protocolType == 1 && !(newWorkload = setPoint(ui->edWorkload->text()))) {
-    return refuse(ui->edWorkload, i18n::N_("Debe ingresar un valor válido para la carga de trabajo"));
-  }
+  stagefields::Values stage{duration, speed, incline, workload};
+  if (const auto refusal = stagefields::read({ui->edDuration, ui->edSpeed, ui->edIncline, ui->edWorkload},
+                                             protocolType, leadingDecimal, stage))
+    return refuse(refusal->field, refusal->message);
   phase = ui->rbExercise->isChecked() ? 1 : ui->rbRecovery->isChecked() ? 2 : 0;
   printStage = ui->cbPrintStageEnd->isChecked();
-  duration = *newDuration;
-  speed = *newSpeed;
-  incline = *newIncline;
-  workload = *newWorkload;
+  duration = stage.duration;
+  speed = stage.speed;
+  incline = stage.incline;
+  workload = stage.workload;
   comment = ui->edComment->text().toStdString();
   QDialog::accept();
 }

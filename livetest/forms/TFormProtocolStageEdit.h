@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "TErgoProtocol.h"
+
 namespace Ui {
 class TFormProtocolStageEdit;
 }
@@ -19,7 +21,7 @@ class TFormProtocolStageEdit : public QDialog {
   explicit TFormProtocolStageEdit(QWidget* owner = nullptr);
   ~TFormProtocolStageEdit() override;
 
-  int protocolType = 0;  // 0 treadmill, 1 cycle ergometer, 2 ECG, 3 generic
+  int protocolType = TErgoProtocol::treadmill;  // a TErgoProtocol::Type
   int phase = 0;         // 0 rest, 1 exercise, 2 recovery
   double duration = 0;   // seconds
   double workload = 0;   // in the working workload unit
@@ -29,13 +31,6 @@ class TFormProtocolStageEdit : public QDialog {
   bool printStage = false;
 
   void retranslateUi();
-
-  // "m:ss" (minutes of up to three digits) with seconds below 60 and a total above 0.
-  static std::optional<double> durationSeconds(const QString& text);
-  // Whole minutes, however many, then the seconds, two digits each at least.
-  static QString durationText(double seconds);
-  // A set-point: the number the text begins with (point or comma), 0 or more.
-  static std::optional<double> setPoint(const QString& text);
 
   // Validates and stores the fields (the dialog stays open when a check fails).
   void accept() override;

@@ -563,10 +563,10 @@ void TFormSession::showStage() {
     count = ++phaseCounters[phase];
     name = _(phaseNames[phase]);
   }
-  if (protocol.getType() == 0) {
+  if (protocol.getType() == TErgoProtocol::treadmill) {
     ui->topBand->showBelt(unitValue(stage->getParameter("speed", speedUnits), speedUnits),
                           unitValue(stage->getParameter("incline", inclineUnits), inclineUnits));
-  } else if (protocol.getType() == 1) {
+  } else if (protocol.getType() == TErgoProtocol::ergometer) {
     ui->topBand->showWorkload(unitValue(stage->getParameter("workload", workloadUnits), workloadUnits));
   }
   ui->topBand->showStage(qs(protocol.getMode() == rampMode ? name : stageLabel(count, name)),

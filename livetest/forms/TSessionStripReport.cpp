@@ -98,11 +98,11 @@ void TSessionStripReport::createStripView() {
 }
 
 void TSessionStripReport::takeStageValues(const TErgoProtocolStage& stage) {
-  if (study->protocol->getType() == 0) {
+  if (study->protocol->getType() == TErgoProtocol::treadmill) {
     printSpeed = static_cast<float>(stage.getParameter("speed", unitText("workingUnits/treadmillSpeed")));
     printIncline =
         static_cast<float>(stage.getParameter("incline", unitText("workingUnits/treadmillIncline")));
-  } else if (study->protocol->getType() == 1) {
+  } else if (study->protocol->getType() == TErgoProtocol::ergometer) {
     printWorkload =
         static_cast<float>(stage.getParameter("workload", unitText("workingUnits/ergometerWorkload")));
   }
@@ -196,10 +196,10 @@ void TSessionStripReport::getValue(const std::string& name, std::string& value) 
 
 std::string TSessionStripReport::eventWorkLoad() const {
   switch (study->protocol->getType()) {
-    case 0:
+    case TErgoProtocol::treadmill:
       return fixed1(printSpeed) + " " + unitText("workingUnits/treadmillSpeed") + " - " +
              fixed1(printIncline) + "%";
-    case 1:
+    case TErgoProtocol::ergometer:
       return fixed1(printWorkload) + " " + unitText("workingUnits/ergometerWorkload");
     default:
       return {};

@@ -14,6 +14,7 @@
 
 #include "CatalogueTranslator.h"
 #include "QtText.h"
+#include "StageFields.h"
 #include "TErgoDatabase.h"
 #include "TSignal.h"
 #include "Translation.h"
@@ -46,23 +47,6 @@ std::optional<double> nonNegative(const QString& text) {
 // Empty (blanks only) reads as 0, otherwise as nonNegative.
 std::optional<double> optionalValue(const QString& text) {
   return text.trimmed().isEmpty() ? std::optional<double>(0.0) : nonNegative(text);
-}
-
-// "m:ss" with seconds of at most 59 and a total above 0, in seconds.
-std::optional<double> durationSeconds(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})\\s*:\\s*(\\d{1,2})\\s*$"));
-  const QRegularExpressionMatch match = form.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const int minutes = match.captured(1).toInt();
-  const int seconds = match.captured(2).toInt();
-  if (seconds > 59 || minutes * 60 + seconds <= 0) return std::nullopt;
-  return minutes * 60.0 + seconds;
-}
-
-// Whole minutes in full (an hour or more as 65:00), then the seconds.
-QString durationText(double seconds) {
-  const long long total = std::llround(std::floor(std::max(0.0, seconds) + 0.0005));
-  return QString::asprintf("%02lld:%02lld", total / 60, total % 60);
 }
 
 QString positiveText(double value, const char* format) {
@@ -113,10 +97,10 @@ void TFormSummaryEdit::FormShow() {
   ui->lbSpeedUnits->setText(unitText("workingUnits/treadmillSpeed"));
   ui->lbInclineUnits->setText(unitText("workingUnits/treadmillIncline"));
   ui->lbWorkloadUnits->setText(unitText("workingUnits/ergometerWorkload"));
-  ui->edDuration->setText(durationText(duration));
+  ui->edDuration->setText(stagefields::durationText(duration));
 
-  const bool treadmill = protocolType == 0;
-  const bool ergometer = protocolType == 1;
+  const bool treadmill = protocolType == TErgoProtocol::treadmill;
+  const bool ergometer = protocolType == TErgoProtocol::ergometer;
   ui->edSpeed->setText(treadmill ? QString::asprintf("%.1f", speed) : QString());
   ui->edIncline->setText(treadmill ? QString::asprintf("%.1f", incline) : QString());
   ui->edWorkload->setText(ergometer ? QString::asprintf("%.1f", workload) : QString());
@@ -170,18 +154,10 @@ void TFormSummaryEdit::accept() {
     QMessageBox::information(this, QApplication::applicationDisplayName(), qs(i18n::_(message)));
     field->setFocus();
   };
-  const auto newDuration = durationSeconds(ui->edDuration->text());
-  if (!newDuration) return refuse(ui->edDuration, i18n::N_("Debe ingresar un valor válido para la duración"));
-
-  std::optional<double> newSpeed = speed, newIncline = incline, newWorkload = workload;
-  if (protocolType == 0) {
-    if (!(newSpeed = nonNegative(ui->edSpeed->text())))
-      return refuse(ui->edSpeed, i18n::N_("Debe ingresar un valor válido para la velocidad"));
-    if (!(newIncline = nonNegative(ui->edIncline->text())))
-      return refuse(ui->edIncline, i18n::N_("Debe ingresar un valor válido para la inclinación"));
-  }
-  if (protocolType == 1 && !(newWorkload = nonNegative(ui->edWorkload->text())))
-    return refuse(ui->edWorkload, i18n::N_("Debe ingresar un valor válido para la carga de trabajo"));
+  stagefields::Values stage{duration, speed, incline, workload};
+  if (const auto refusal = stagefields::read({ui->edDuration, ui->edSpeed, ui->edIncline, ui->edWorkload},
+                                             protocolType, leadingNumber, stage))
+    return refuse(refusal->field, refusal->message);
 
   const auto newMets = optionalValue(ui->edMETS->text());
   if (!newMets) return refuse(ui->edMETS, i18n::N_("Debe ingresar un valor válido para los METS"));
@@ -211,10 +187,10 @@ void TFormSummaryEdit::accept() {
     }
   }
 
-  duration = *newDuration;
-  speed = *newSpeed;
-  incline = *newIncline;
-  workload = *newWorkload;
+  duration = stage.duration;
+  speed = stage.speed;
+  incline = stage.incline;
+  workload = stage.workload;
   mets = *newMets;
   heartRate = *newRate;
   systolicPressure = *newSystolic;

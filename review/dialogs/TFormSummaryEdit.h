@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "TErgoProtocol.h"
+
 class TSignal;
 
 namespace Ui {
@@ -23,7 +25,7 @@ class TFormSummaryEdit : public QDialog {
   explicit TFormSummaryEdit(QWidget* owner = nullptr);
   ~TFormSummaryEdit() override;
 
-  int protocolType = 0;  // 0 treadmill, 1 cycle ergometer, 2 ECG, 3 generic
+  int protocolType = TErgoProtocol::treadmill;  // a TErgoProtocol::Type
   double duration = 0;   // seconds
   double speed = 0;
   double incline = 0;

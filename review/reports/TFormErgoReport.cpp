@@ -284,10 +284,10 @@ std::string TFormErgoReport::eventWorkLoad() const {
   if (!event || protocol.getStageCount() == 0) return {};
   const int index = std::max(protocol.getStageIndexAt(event->position), 0);
   const TErgoProtocolStage& stage = *protocol.getStage(index);
-  if (protocol.getType() == 0)
+  if (protocol.getType() == TErgoProtocol::treadmill)
     return decimal(stage.getParameter("speed", speedUnits), 1) + " " + speedUnits + " - " +
            decimal(stage.getParameter("incline", inclineUnits), 1) + "%";
-  if (protocol.getType() == 1)
+  if (protocol.getType() == TErgoProtocol::ergometer)
     return decimal(stage.getParameter("workload", workloadUnits), 1) + " " + workloadUnits;
   return {};
 }
@@ -356,12 +356,17 @@ bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
       value = reportformat::minutesSeconds(static_cast<double>(seconds));
     }
   } else if (name == "stageSpeed") {
-    value = protocol.getType() == 0 && stage ? decimal(stage->getParameter("speed", speedUnits), 1) : "-";
+    value = protocol.getType() == TErgoProtocol::treadmill && stage
+                ? decimal(stage->getParameter("speed", speedUnits), 1)
+                : "-";
   } else if (name == "stageIncline") {
-    value = protocol.getType() == 0 && stage ? decimal(stage->getParameter("incline", inclineUnits), 1) : "-";
+    value = protocol.getType() == TErgoProtocol::treadmill && stage
+                ? decimal(stage->getParameter("incline", inclineUnits), 1)
+                : "-";
   } else if (name == "stageWorkload") {
-    value =
-        protocol.getType() == 1 && stage ? decimal(stage->getParameter("workload", workloadUnits), 1) : "-";
+    value = protocol.getType() == TErgoProtocol::ergometer && stage
+                ? decimal(stage->getParameter("workload", workloadUnits), 1)
+                : "-";
   } else if (name == "METS_PER_STAGE") {
     value = positiveOrDash(perStage("METS_PER_STAGE"), 1);
   } else if (name == "DP_PER_STAGE" || name == "SYS_BP_PER_STAGE" || name == "DIA_BP_PER_STAGE") {
@@ -469,13 +474,13 @@ void TFormErgoReport::setupBands() {
   if (printProtocolTable) {
     const char* kind = nullptr;
     switch (study->protocol->getType()) {
-      case 0:
+      case TErgoProtocol::treadmill:
         kind = "Treadmill";
         break;
-      case 1:
+      case TErgoProtocol::ergometer:
         kind = "Ergometer";
         break;
-      case 3:
+      case TErgoProtocol::generic:
         kind = "Generic";
         break;
       default:

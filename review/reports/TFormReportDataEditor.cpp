@@ -21,7 +21,6 @@ namespace {
 constexpr int labelColumnWidth = 300;
 constexpr int textColumnWidth = 100;
 constexpr int rowHeight = 18;
-constexpr int restingEcgProtocol = 2;
 
 }  // namespace
 
@@ -60,7 +59,7 @@ void TFormReportDataEditor::showEvent(QShowEvent* event) {
 
 void TFormReportDataEditor::FormShow() {
   if (!study || !study->reportData) return;
-  const bool restingEcg = study->protocol->getType() == restingEcgProtocol;
+  const bool restingEcg = study->protocol->getType() == TErgoProtocol::ecg;
   const std::span<const char* const> rowKeys = restingEcg
                                                    ? std::span<const char* const>(restingEcgUserDataKeys)
                                                    : std::span<const char* const>(stressTestUserDataKeys);

@@ -122,7 +122,7 @@ TFrameECGView::TFrameECGView(QWidget* owner, TErgoStudy* study)
   }
   cbChannelsChange(0);
 
-  if (study->protocol && study->protocol->getType() == 2) {
+  if (study->protocol && study->protocol->getType() == TErgoProtocol::ecg) {
     for (QWidget* widget : std::initializer_list<QWidget*>{ui->panelStageInfo, ui->sbStageInfo, ui->Button1,
                                                            ui->btPreviousStage, ui->btNextStage})
       widget->hide();
@@ -300,10 +300,10 @@ void TFrameECGView::showStageInfo() {
   ui->lbSpeed->setText(noValue);
   ui->lbIncline->setText(noValue);
   ui->lbWorkload->setText(noValue);
-  if (protocol.getType() == 0) {
+  if (protocol.getType() == TErgoProtocol::treadmill) {
     ui->lbSpeed->setText(valueWithUnits(stage.getParameter("speed", speedUnits), speedUnits));
     ui->lbIncline->setText(valueWithUnits(stage.getParameter("incline", inclineUnits), inclineUnits));
-  } else if (protocol.getType() == 1) {
+  } else if (protocol.getType() == TErgoProtocol::ergometer) {
     ui->lbWorkload->setText(valueWithUnits(stage.getParameter("workload", workloadUnits), workloadUnits));
   }
 

@@ -27,10 +27,8 @@ using i18n::_;
 
 namespace {
 
-constexpr int restingEcgProtocol = 2;
-
 int protocolType(const TErgoStudy& study) {
-  return study.protocol ? study.protocol->getType() : 0;
+  return study.protocol ? study.protocol->getType() : TErgoProtocol::treadmill;
 }
 
 }  // namespace
@@ -157,7 +155,7 @@ void TFrameReportView::build() {
   std::vector<std::string> warnings;
   try {
     BusyCursor busy;
-    if (protocolType(*study) == restingEcgProtocol) {
+    if (protocolType(*study) == TErgoProtocol::ecg) {
       if (FormReportOptions) FormReportOptions->enableOptions(false);
       newEcg = std::make_unique<TFormEcgReport>();
       newEcg->stripStart = stripStart;

@@ -65,7 +65,8 @@ class MemoryClassification {
                                 const Shape& fill = sineShape)
       : signal(250, 2500, channels, 250), beats(&signal, 16) {
     useStartupLabels();
-    store = std::make_unique<TRawFileBeatClassification>(&signal, &beats, (dir / "test.class").string(), 1);
+    store = std::make_unique<TRawFileBeatClassification>(&signal, &beats, (dir / "test.class").string(),
+                                                         FileMode::create);
     for (size_t index = 0; index < classes.size(); ++index) {
       TBeatClass* c = store->createNewClass();
       c->setMembers(std::vector<int>(classes[index].members, 0));

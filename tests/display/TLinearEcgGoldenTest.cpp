@@ -38,8 +38,8 @@ class TLinearEcgGoldenTest : public ::testing::Test {
     for (double t = 0.5; t < 30; t += times.size() % 3 == 2 ? 0.5 : 0.8) times.push_back({t, 1.0});
     const SyntheticEcg ecg(3, times);
     signal = makeSignal(30, 3, [&](double t, int c) { return ecg.millivolts(c, t); });
-    classes =
-        std::make_unique<TRawFileBeatClassification>(signal.get(), &beats, (dir / "1.class").string(), 1);
+    classes = std::make_unique<TRawFileBeatClassification>(signal.get(), &beats, (dir / "1.class").string(),
+                                                           FileMode::create);
     classes->createClass(1)->setLabel(0, "");
     classes->createClass(2)->setLabel(1, "");
     for (size_t i = 0; i < times.size(); ++i) {

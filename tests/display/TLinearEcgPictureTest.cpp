@@ -83,7 +83,7 @@ class TLinearEcgPictureTest : public ::testing::Test {
 
 TEST_F(TLinearEcgPictureTest, BeatsTakeTheColourOfTheirClass) {
   TempDir dir;
-  TRawFileBeatClassification classes(signal.get(), &beats, (dir / "1.class").string(), 1);
+  TRawFileBeatClassification classes(signal.get(), &beats, (dir / "1.class").string(), FileMode::create);
   classes.createClass(1)->setLabel(1, "");  // "Ventricular", no subtype
   classes.createClass(2)->setLabel(1, "RR prematuro");
   classes.createClass(3)->setLabel(0, "");  // "Normal": no entry in this table
@@ -118,7 +118,7 @@ TEST_F(TLinearEcgPictureTest, BeatsTakeTheColourOfTheirTypeInEveryLanguage) {
     const i18n::LanguageSwitch use(language, "default");
     setStartupLabels();
     TempDir dir;
-    TRawFileBeatClassification classes(signal.get(), &beats, (dir / "1.class").string(), 1);
+    TRawFileBeatClassification classes(signal.get(), &beats, (dir / "1.class").string(), FileMode::create);
     for (int type = 0; type < 5; ++type)
       classes.createClass(type + 1)->setLabel(type, type == 4 ? "RR prematuro" : "");
     for (int i = 0; i < beats.getCount(); ++i) beats.beats[i].classId = i % 5 + 1;

@@ -10,7 +10,7 @@ namespace fuzz {
 inline TRawFileSignal<short>& processSignal() {
   static TRawFileSignal<short> signal = [] {
     useStartupLabels();
-    return TRawFileSignal<short>((processFolder() / "signal.ecg").string(), 13, 250, 4096, 1);
+    return TRawFileSignal<short>((processFolder() / "signal.ecg").string(), 13, 250, 4096, FileMode::create);
   }();
   return signal;
 }

@@ -7,10 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TRawFileSignal<short>& signal = fuzz::processSignal();
-  static TRawFileBeatList beats(&signal, (fuzz::processFolder() / "00000001.beats").string(), 1);
+  static TRawFileBeatList beats(&signal, (fuzz::processFolder() / "00000001.beats").string(),
+                                FileMode::create);
   const std::filesystem::path file = fuzz::writeInput("00000001.class", data, size);
   try {
-    TRawFileBeatClassification classes(&signal, &beats, file.string(), 0);
+    TRawFileBeatClassification classes(&signal, &beats, file.string(), FileMode::open);
     for (TBeatClass* c = classes.firstClass(); c; c = classes.nextClass()) {
       c->getTemplate(0);
       c->getMeanRR();

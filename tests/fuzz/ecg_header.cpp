@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception&) {
   }
   try {
-    TRawFileSignal<short> signal(file.string(), 13, 250, TVclErgoDatabase::ecgHeaderSize, 0);
+    TRawFileSignal<short> signal(file.string(), 13, 250, TVclErgoDatabase::ecgHeaderSize, FileMode::open);
     signal.readHeader();
     const int count = signal.getSampleCount();
     std::vector<double> samples(64);

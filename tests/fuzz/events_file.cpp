@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TRawFileSignal<short>& signal = fuzz::processSignal();
   const std::filesystem::path file = fuzz::writeInput("00000001.events", data, size);
   try {
-    TXmlFileErgoEventList events(&signal, file.string(), 0);
+    TXmlFileErgoEventList events(&signal, file.string(), FileMode::open);
     for (int i = 0; i < events.getCount(); ++i) events.getEvent(i);
     events.save();
   } catch (const std::exception&) {

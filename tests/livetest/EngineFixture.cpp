@@ -39,12 +39,15 @@ TErgoProtocol makeProtocol(int type, int mode, const std::vector<StageSpec>& sta
 EngineTest::EngineTest() {
   db = std::make_unique<SavingDatabase>(temp / "data", temp / "config" / "DB.ini");
   ergoDatabase = db.get();
-  samples = std::make_unique<TRawFileSignal<short>>((temp / "1.ecg").string(), 13, rate, 4096, 1);
+  samples =
+      std::make_unique<TRawFileSignal<short>>((temp / "1.ecg").string(), 13, rate, 4096, FileMode::create);
   samples->setResolution(10);
   samples->setRange(-2.0, 2.0);
-  beats = std::make_unique<TRawFileBeatList>(samples.get(), (temp / "1.beats").string(), 1);
-  averages = std::make_unique<TRawFileSignal<short>>((temp / "1.averages").string(), 13, rate, 4096, 1);
-  events = std::make_unique<TXmlFileErgoEventList>(samples.get(), (temp / "1.events").string(), 1);
+  beats = std::make_unique<TRawFileBeatList>(samples.get(), (temp / "1.beats").string(), FileMode::create);
+  averages = std::make_unique<TRawFileSignal<short>>((temp / "1.averages").string(), 13, rate, 4096,
+                                                     FileMode::create);
+  events =
+      std::make_unique<TXmlFileErgoEventList>(samples.get(), (temp / "1.events").string(), FileMode::create);
   study.signal = samples.get();
   study.beatList = beats.get();
   study.averages = averages.get();

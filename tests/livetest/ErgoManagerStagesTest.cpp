@@ -25,7 +25,7 @@ class EngineStages : public EngineTest {
 
   // The events file as stored now.
   std::vector<std::pair<double, std::string>> storedEvents() {
-    TXmlFileErgoEventList stored(samples.get(), (temp / "1.events").string(), 0);
+    TXmlFileErgoEventList stored(samples.get(), (temp / "1.events").string(), FileMode::open);
     std::vector<std::pair<double, std::string>> list;
     for (int i = 0; i < stored.getCount(); ++i)
       list.emplace_back(stored.getEvent(i)->position, stored.getEvent(i)->description);

@@ -184,7 +184,7 @@ TEST_F(TBeatClassTest, SetLabelBuildsTheFullLabelAndRefusesWhatDoesNotFit) {
 // The vocabulary, on the one concrete store.
 class TBeatClassificationTest : public TBeatClassTest {
  protected:
-  TBeatClassificationTest() : store(&signal, &beats, (dir / "v.class").string(), 1) {}
+  TBeatClassificationTest() : store(&signal, &beats, (dir / "v.class").string(), FileMode::create) {}
 
   std::string failure(const std::function<void()>& action) {
     try {

@@ -59,7 +59,7 @@ class Study {
   explicit Study(int leads = 2, int seconds = 400)
       : transform(leads, 250 * seconds),
         beats(&transform.scale),
-        store(signal(), &beats, (dir / "s.class").string(), 1) {}
+        store(signal(), &beats, (dir / "s.class").string(), FileMode::create) {}
 
   TSignal* signal() { return &transform.scale; }
   int add(const BeatSpec& wanted, const std::vector<double>& shape = narrowShape()) {
@@ -314,8 +314,8 @@ class StoredStudy {
   static constexpr int rate = 250;
 
   StoredStudy(int leads, int beatCount)
-      : samples((dir / "1.ecg").string(), leads, rate, 4096, 1),
-        beats(&samples, (dir / "1.beats").string(), 1) {
+      : samples((dir / "1.ecg").string(), leads, rate, 4096, FileMode::create),
+        beats(&samples, (dir / "1.beats").string(), FileMode::create) {
     useStartupLabels();
     std::vector<double> times;
     double t = 0.6;
@@ -391,7 +391,7 @@ class StoredStudy {
 TEST(StoredClassification, WidePrematureBeatsFormAVentricularClass) {
   for (const int leads : {3, 13}) {
     StoredStudy study(leads, 130);
-    TRawFileBeatClassification store(&study.samples, &study.beats, study.classPath(), 1);
+    TRawFileBeatClassification store(&study.samples, &study.beats, study.classPath(), FileMode::create);
     study.classify(store);
     EXPECT_EQ(store.getUnclassifiedClass()->getMembers(), std::vector<int>{0}) << leads;
 
@@ -436,7 +436,7 @@ TEST(StoredClassification, WidePrematureBeatsFormAVentricularClass) {
     EXPECT_EQ(ids[1], 0);
     EXPECT_TRUE(std::is_sorted(ids.begin() + 2, ids.end()));
 
-    TRawFileBeatClassification reread(&study.samples, &study.beats, study.classPath(), 0);
+    TRawFileBeatClassification reread(&study.samples, &study.beats, study.classPath(), FileMode::open);
     ASSERT_EQ(reread.getClassCount(), store.getClassCount());
     for (TBeatClass* c = store.firstClass(); c; c = store.nextClass()) {
       const TBeatClass* r = reread.getClass(c->getId());

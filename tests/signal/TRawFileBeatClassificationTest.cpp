@@ -91,7 +91,7 @@ class ClassFileTest : public ::testing::Test {
   }
 
   std::string path() const { return (dir / "1.class").string(); }
-  std::unique_ptr<TRawFileBeatClassification> open(int mode = 0) {
+  std::unique_ptr<TRawFileBeatClassification> open(FileMode mode = FileMode::open) {
     return std::make_unique<TRawFileBeatClassification>(&signal, &beats, path(), mode);
   }
   std::string openFailure() {
@@ -111,7 +111,7 @@ class ClassFileTest : public ::testing::Test {
 TEST_F(ClassFileTest, NewStudyFileHoldsTheTwoFixedClasses) {
   ArraySignal leads13(13, 100);
   {
-    TRawFileBeatClassification store(&leads13, &beats, path(), 1);
+    TRawFileBeatClassification store(&leads13, &beats, path(), FileMode::create);
     EXPECT_EQ(std::filesystem::file_size(path()), 0u) << "empty until the first save";
   }
   const Bytes b = readFile(path());
@@ -127,7 +127,7 @@ TEST_F(ClassFileTest, NewStudyFileHoldsTheTwoFixedClasses) {
 
 TEST_F(ClassFileTest, RecordLayout) {
   {
-    auto store = open(1);
+    auto store = open(FileMode::create);
     TBeatClass* c = store->createClass(3);
     c->addBeat(4);
     c->addBeat(1);
@@ -158,7 +158,7 @@ TEST_F(ClassFileTest, RecordLayout) {
 TEST_F(ClassFileTest, ReadingBackGivesTheSameClasses) {
   signal.add(0, 1.1, {8.0, 3.0});
   {
-    auto store = open(1);
+    auto store = open(FileMode::create);
     TBeatClass* normal = store->createClass(2);
     TBeatClass* other = store->createClass(7);
     normal->addBeat(0);
@@ -247,7 +247,7 @@ TEST_F(ClassFileTest, FixedClassesStayOutOfTheIdOperations) {
 }
 
 TEST_F(ClassFileTest, MergeClassesMovesTheBeats) {
-  auto store = open(1);
+  auto store = open(FileMode::create);
   store->createClass(1)->addBeat(0);
   store->createClass(2)->addBeat(1);
   store->getClass(2)->addBeat(2);
@@ -260,7 +260,7 @@ TEST_F(ClassFileTest, MergeClassesMovesTheBeats) {
 }
 
 TEST_F(ClassFileTest, IterationGoesOnPastADeletedClass) {
-  auto store = open(1);
+  auto store = open(FileMode::create);
   for (int id : {2, 4, 6}) store->createClass(id);
   std::vector<int> ids{store->firstClass()->getId()};
   store->deleteClass(4);
@@ -323,7 +323,7 @@ TEST_F(ClassFileTest, AnotherTemplateLengthIsReadWithoutOverrun) {
 }
 
 TEST_F(ClassFileTest, AFailedSaveKeepsTheOldFile) {
-  auto store = open(1);
+  auto store = open(FileMode::create);
   store->createClass(1)->addBeat(0);
   store->save();
   const Bytes before = readFile(path());
@@ -347,13 +347,15 @@ TEST_F(ClassFileTest, OpenModes) {
       {0, "error opening file " + path() + ": No such file or directory"}, {2, "invalid open mode"}};
   for (const auto& [mode, message] : cases) {
     try {
-      TRawFileBeatClassification store(&signal, &beats, path(), mode);
+      TRawFileBeatClassification store(&signal, &beats, path(), static_cast<FileMode>(mode));
       ADD_FAILURE() << mode;
     } catch (const ErgoError& e) {
       EXPECT_EQ(e.what(), message);
     }
   }
-  EXPECT_THROW(TRawFileBeatClassification(&signal, &beats, (dir / "no" / "1.class").string(), 1), ErgoError);
+  EXPECT_THROW(
+      TRawFileBeatClassification(&signal, &beats, (dir / "no" / "1.class").string(), FileMode::create),
+      ErgoError);
 }
 
 }  // namespace

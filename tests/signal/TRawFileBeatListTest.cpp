@@ -79,7 +79,7 @@ class BeatFile : public ::testing::Test {
 // deliberate change of the record layout, run this test with ONDRELIX_UPDATE_GOLDEN=1.
 TEST_F(BeatFile, TenBeatsMatchTheGoldenFileAndTheDocumentedOffsets) {
   {
-    TRawFileBeatList list(&signal, path.string(), 1);
+    TRawFileBeatList list(&signal, path.string(), FileMode::create);
     for (int k = 0; k < 10; ++k) EXPECT_EQ(list.addBeat(fixtureBeat(k, &signal)), k);
   }
   const std::vector<unsigned char> bytes = fileBytes(path);
@@ -119,10 +119,10 @@ TEST_F(BeatFile, TenBeatsMatchTheGoldenFileAndTheDocumentedOffsets) {
 
 TEST_F(BeatFile, ReadsBackWhatWasStoredAndEditsInPlace) {
   {
-    TRawFileBeatList list(&signal, path.string(), 1);
+    TRawFileBeatList list(&signal, path.string(), FileMode::create);
     for (int k = 0; k < 10; ++k) list.addBeat(fixtureBeat(k, &signal));
   }
-  TRawFileBeatList list(&signal, path.string(), 0);
+  TRawFileBeatList list(&signal, path.string(), FileMode::open);
   ASSERT_EQ(list.getCount(), 10);
   TBeat beat;
   ASSERT_TRUE(list.getBeat(3, beat));
@@ -184,7 +184,7 @@ TEST_F(BeatFile, ABeatReadBackIsStoredAgainWithTheSameMilliseconds) {
   std::vector<int> fragile;
   for (int ms = 1; fragile.size() < 100; ++ms)
     if (static_cast<int>(ms * 0.001 * 1000.0) != ms) fragile.push_back(ms);
-  TRawFileBeatList list(&signal, path.string(), 1);
+  TRawFileBeatList list(&signal, path.string(), FileMode::create);
   for (const int ms : fragile) {
     TBeat beat = fixtureBeat(0, &signal);
     beat.time = ms / 1000.0 + 0.0002;
@@ -203,7 +203,7 @@ TEST_F(BeatFile, ABeatReadBackIsStoredAgainWithTheSameMilliseconds) {
 }
 
 TEST_F(BeatFile, StoresValuesByTheRecordRules) {
-  TRawFileBeatList list(&signal, path.string(), 1);
+  TRawFileBeatList list(&signal, path.string(), FileMode::create);
   TBeat beat(0, &signal);
   beat.time = 12.3456;
   beat.setMeasure(0, TBeat::qrsWidth, 0.0954);
@@ -231,7 +231,7 @@ TEST_F(BeatFile, StoresValuesByTheRecordRules) {
 }
 
 TEST_F(BeatFile, SaturatesTheBeatsOwnTimesInsteadOfWrapping) {
-  TRawFileBeatList list(&signal, path.string(), 1);
+  TRawFileBeatList list(&signal, path.string(), FileMode::create);
   TBeat beat(0, &signal);
   beat.duration = 40.0;
   beat.setGlobalValue(TBeat::rrInterval, 32.7679);
@@ -248,11 +248,11 @@ TEST_F(BeatFile, SaturatesTheBeatsOwnTimesInsteadOfWrapping) {
 
 TEST_F(BeatFile, CountsWholeRecordsAndAppendsAfterThem) {
   {
-    TRawFileBeatList list(&signal, path.string(), 1);
+    TRawFileBeatList list(&signal, path.string(), FileMode::create);
     for (int k = 0; k < 10; ++k) list.addBeat(fixtureBeat(k, &signal));
   }
   std::ofstream(path, std::ios::binary | std::ios::app).write(std::string(40, '\x7f').data(), 40);
-  TRawFileBeatList list(&signal, path.string(), 0);
+  TRawFileBeatList list(&signal, path.string(), FileMode::open);
   EXPECT_EQ(list.getCount(), 10);
   // The stray bytes are overwritten, so record 10 sits where the count says.
   EXPECT_EQ(list.addBeat(fixtureBeat(4, &signal)), 10);
@@ -267,15 +267,15 @@ TEST_F(BeatFile, RefusesWhatItCannotOpenAndReportsFailedWrites) {
       {0, "error opening file " + path.string() + ": No such file or directory"}, {2, "invalid open mode"}};
   for (const auto& [mode, message] : modes) {
     try {
-      TRawFileBeatList list(&signal, path.string(), mode);
+      TRawFileBeatList list(&signal, path.string(), static_cast<FileMode>(mode));
       ADD_FAILURE() << mode;
     } catch (const ErgoError& e) {
       EXPECT_EQ(e.what(), message);
     }
   }
-  EXPECT_THROW(TRawFileBeatList(&signal, (dir / "no" / "x.beats").string(), 1), ErgoError);
+  EXPECT_THROW(TRawFileBeatList(&signal, (dir / "no" / "x.beats").string(), FileMode::create), ErgoError);
 
-  TRawFileBeatList full(&signal, "/dev/full", 1);
+  TRawFileBeatList full(&signal, "/dev/full", FileMode::create);
   try {
     full.addBeat(fixtureBeat(0, &signal));
     FAIL() << "a failed write was taken as written";
@@ -290,7 +290,7 @@ TEST_F(BeatFile, RefusesWhatItCannotOpenAndReportsFailedWrites) {
 // the message names the file and the system's reason.
 TEST_F(BeatFile, ABeatThatCannotBeAddedWholeLeavesNoPartOfIt) {
   const std::string result = runWithFileSizeLimit(3 * recordSize + recordSize / 2, [&] {
-    TRawFileBeatList list(&signal, path.string(), 1);
+    TRawFileBeatList list(&signal, path.string(), FileMode::create);
     for (int k = 0; k < 3; ++k) list.addBeat(fixtureBeat(k, &signal));
     try {
       list.addBeat(fixtureBeat(3, &signal));
@@ -301,7 +301,7 @@ TEST_F(BeatFile, ABeatThatCannotBeAddedWholeLeavesNoPartOfIt) {
   });
   EXPECT_EQ(result, "TRawFileBeatList::addBeat : error writing file " + path.string() + ": File too large|3");
   EXPECT_EQ(std::filesystem::file_size(path), 3u * recordSize);
-  TRawFileBeatList reopened(&signal, path.string(), 0);
+  TRawFileBeatList reopened(&signal, path.string(), FileMode::open);
   EXPECT_EQ(reopened.getCount(), 3);
   TBeat out;
   ASSERT_TRUE(reopened.getBeat(2, out));
@@ -309,7 +309,7 @@ TEST_F(BeatFile, ABeatThatCannotBeAddedWholeLeavesNoPartOfIt) {
 }
 
 TEST_F(BeatFile, AddingToARemovedFileFails) {
-  TRawFileBeatList list(&signal, path.string(), 1);
+  TRawFileBeatList list(&signal, path.string(), FileMode::create);
   list.addBeat(fixtureBeat(0, &signal));
   std::filesystem::remove(path);
   try {

@@ -75,7 +75,7 @@ TEST(TRawFileSignal, RecordingRoundTripsWhileGrowingAndAfterReopening) {
   const int total = 150000;
   const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ergoFile version=\"1\"/>";
   {
-    Signal signal(path.string(), leads, 250, 4096, 1);
+    Signal signal(path.string(), leads, 250, 4096, FileMode::create);
     signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1);
     int written = 0;
     for (int chunk = 0; written < total; ++chunk) {
@@ -100,7 +100,7 @@ TEST(TRawFileSignal, RecordingRoundTripsWhileGrowingAndAfterReopening) {
   EXPECT_EQ(bytes[4096 + 2], lead1 & 0xff);
   EXPECT_EQ(bytes[4096 + 3], (lead1 >> 8) & 0xff);
 
-  Signal reopened(path.string(), leads, 250, 4096, 0);
+  Signal reopened(path.string(), leads, 250, 4096, FileMode::open);
   EXPECT_EQ(reopened.getSampleCount(), total);
   EXPECT_EQ(reopened.getBlockCount(), 37);  // the last, partial block is cacheable
   EXPECT_EQ(reopened.readHeader(), header);
@@ -113,10 +113,10 @@ TEST(TRawFileSignal, OneFileReadServesTheBlocksOfEveryLead) {
   TempDir dir;
   const auto path = dir / "leads.ecg";
   {
-    Signal created(path.string(), leads, 250, 4096, 1);
+    Signal created(path.string(), leads, 250, 4096, FileMode::create);
     appendFrames(created, 0, 3 * 4096, 1);
   }
-  Signal signal(path.string(), leads, 250, 4096, 0);
+  Signal signal(path.string(), leads, 250, 4096, FileMode::open);
   EXPECT_EQ(signal.getSample(0, 4100), sampleOf(0, 4100));
   // Frames changed behind the signal's back after lead 0 of block 1 was loaded: the
   // other leads of that block come from the same read, block 2 from a new one.
@@ -141,7 +141,7 @@ TEST(TRawFileSignal, OpensUpToTheLastWholeFrame) {
     }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
-  Signal signal(path.string(), leads, 250, 4096, 0);
+  Signal signal(path.string(), leads, 250, 4096, FileMode::open);
   EXPECT_EQ(signal.getSampleCount(), 10);
   EXPECT_EQ(signal.getBlockCount(), 1);
   expectFrames(signal, 0, 10);
@@ -153,12 +153,12 @@ TEST(TRawFileSignal, OpensUpToTheLastWholeFrame) {
 
   // A file shorter than its header is an empty signal.
   std::ofstream(dir / "short.ecg", std::ios::binary).write("abc", 3);
-  EXPECT_EQ(Signal((dir / "short.ecg").string(), leads, 250, 4096, 0).getSampleCount(), 0);
+  EXPECT_EQ(Signal((dir / "short.ecg").string(), leads, 250, 4096, FileMode::open).getSampleCount(), 0);
 }
 
 TEST(TRawFileSignal, ReadsTheGrowingTailThroughTheWindow) {
   TempDir dir;
-  Signal signal((dir / "tail.ecg").string(), 2, 250, 0, 1);
+  Signal signal((dir / "tail.ecg").string(), 2, 250, 0, FileMode::create);
   appendFrames(signal, 0, 5000, 1);
   EXPECT_EQ(signal.getBlockCount(), 1);
   EXPECT_EQ(signal.getSample(1, 4095), sampleOf(1, 4095));
@@ -181,19 +181,19 @@ TEST(TRawFileSignal, GetSamplesZeroFillsBeforeTheStartCachedOrNot) {
                                         1.0 * sampleOf(4, 2)}));
   };
   {
-    Signal created(path.string(), leads, 250, 4096, 1);  // 100 frames: through the window
+    Signal created(path.string(), leads, 250, 4096, FileMode::create);  // 100 frames: through the window
     appendFrames(created, 0, 100, 1);
     expectLeadingZeros(created);
   }
-  Signal opened(path.string(), leads, 250, 4096, 0);  // a cacheable partial block
+  Signal opened(path.string(), leads, 250, 4096, FileMode::open);  // a cacheable partial block
   expectLeadingZeros(opened);
 }
 
 TEST(TRawFileSignal, IgnoresAppendsToAnOpenedFile) {
   TempDir dir;
   const auto path = dir / "opened.ecg";
-  { Signal(path.string(), leads, 250, 4096, 1).writeHeader("x", 2); }
-  Signal signal(path.string(), leads, 250, 4096, 0);
+  { Signal(path.string(), leads, 250, 4096, FileMode::create).writeHeader("x", 2); }
+  Signal signal(path.string(), leads, 250, 4096, FileMode::open);
   struct Counter : TSignalObserver {
     int calls = 0;
     void signalUpdated() override { ++calls; }
@@ -209,7 +209,7 @@ TEST(TRawFileSignal, IgnoresAppendsToAnOpenedFile) {
 
 TEST(TRawFileSignal, AppendDataWritesWholeFramesOnly) {
   TempDir dir;
-  Signal signal((dir / "odd.ecg").string(), leads, 250, 4096, 1);
+  Signal signal((dir / "odd.ecg").string(), leads, 250, 4096, FileMode::create);
   std::vector<short> frames(2 * leads);
   for (int c = 0; c < leads; ++c) frames[c] = frames[leads + c] = sampleOf(c, 0);
   signal.appendData(frames.data(), 27);  // one frame and a stray byte
@@ -222,7 +222,7 @@ TEST(TRawFileSignal, AppendDataWritesWholeFramesOnly) {
 TEST(TRawFileSignal, WritesTheHeaderWithinItsSize) {
   TempDir dir;
   const auto path = dir / "header.ecg";
-  Signal signal(path.string(), 1, 250, 4096, 1);
+  Signal signal(path.string(), 1, 250, 4096, FileMode::create);
   appendFrames(signal, 0, 3, 1);
   const std::string longText(5000, 'h');
   signal.writeHeader(longText.c_str(), 5000);
@@ -257,7 +257,7 @@ TEST(TRawFileSignal, ReadsPastTheBlockTableThroughTheWindow) {
     out.seekp((frames - 1) * 2);
     out.write("\x34\x12", 2);
   }
-  Signal signal(path.string(), 1, 250, 0, 0);
+  Signal signal(path.string(), 1, 250, 0, FileMode::open);
   EXPECT_EQ(signal.getBlockCount(), TSignal::blockTableSize + 1);
   EXPECT_EQ(signal.getSample(0, static_cast<int>(frames - 1)), 0x1234);
   std::vector<double> out(3);
@@ -286,7 +286,7 @@ TEST(TRawFileSignal, RefusesWhatItCannotOpenOrHold) {
   };
   for (const Case& c : cases) {
     try {
-      Signal signal(c.path.string(), c.channels, c.rate, 4096, c.mode);
+      Signal signal(c.path.string(), c.channels, c.rate, 4096, static_cast<FileMode>(c.mode));
       ADD_FAILURE() << c.path;
     } catch (const ErgoError& e) {
       EXPECT_EQ(e.what(), c.message) << c.path;
@@ -296,7 +296,7 @@ TEST(TRawFileSignal, RefusesWhatItCannotOpenOrHold) {
 }
 
 TEST(TRawFileSignal, ReportsFailedWrites) {
-  Signal signal("/dev/full", leads, 250, 0, 1);
+  Signal signal("/dev/full", leads, 250, 0, FileMode::create);
   for (int way = 0; way < 3; ++way) {
     const char* operations[] = {"appendData", "appendChannels", "appendChannelValues"};
     try {
@@ -319,7 +319,7 @@ TEST(TRawFileSignal, AFailedAppendKeepsWholeFramesAndNamesTheFile) {
     const auto path = dir / "00000001.ecg";
     // Room for 16 frames and half of the next one.
     const std::string result = runWithFileSizeLimit(4096 + 16 * 26 + 13, [&] {
-      Signal signal(path.string(), leads, 250, 4096, 1);
+      Signal signal(path.string(), leads, 250, 4096, FileMode::create);
       appendFrames(signal, 0, 10, way);
       try {
         appendFrames(signal, 10, 13, way);
@@ -332,7 +332,7 @@ TEST(TRawFileSignal, AFailedAppendKeepsWholeFramesAndNamesTheFile) {
     EXPECT_EQ(result, std::string("TRawFileSignal::") + operations[way] + " : error writing file " +
                           path.string() + ": File too large|16|0");
     EXPECT_EQ(std::filesystem::file_size(path), 4096u + 16u * 26u);
-    Signal reopened(path.string(), leads, 250, 4096, 0);
+    Signal reopened(path.string(), leads, 250, 4096, FileMode::open);
     EXPECT_EQ(reopened.getSampleCount(), 16);
     expectFrames(reopened, 0, 16);
   }
@@ -341,7 +341,7 @@ TEST(TRawFileSignal, AFailedAppendKeepsWholeFramesAndNamesTheFile) {
 TEST(TRawFileSignal, AppendingToARemovedFileFails) {
   TempDir dir;
   const auto path = dir / "00000001.averages";
-  Signal signal(path.string(), leads, 250, 0, 1);
+  Signal signal(path.string(), leads, 250, 0, FileMode::create);
   appendFrames(signal, 0, 200, 2);
   std::filesystem::remove(path);
   try {

@@ -30,9 +30,9 @@ struct StoredFiles : StartupLabels {
   static constexpr int leads = 2;
 
   TempDir dir;
-  TRawFileSignal<short> signal{(dir / "00000001.ecg").string(), leads, 250, 4096, 1};
-  TRawFileBeatList beats{&signal, (dir / "00000001.beats").string(), 1};
-  TRawFileBeatClassification classes{&signal, &beats, (dir / "00000001.class").string(), 1};
+  TRawFileSignal<short> signal{(dir / "00000001.ecg").string(), leads, 250, 4096, FileMode::create};
+  TRawFileBeatList beats{&signal, (dir / "00000001.beats").string(), FileMode::create};
+  TRawFileBeatClassification classes{&signal, &beats, (dir / "00000001.class").string(), FileMode::create};
 
   // A class with the id and, unless empty, the label.
   TBeatClass* addClass(int id, const std::string& label) {

@@ -26,9 +26,9 @@ struct Kind {
 };
 
 const Kind kinds[] = {
-    {"events", [](const std::string& path) { TXmlFileErgoEventList(someSignal, path, 1); },
+    {"events", [](const std::string& path) { TXmlFileErgoEventList(someSignal, path, FileMode::create); },
      [](const std::string& path) {
-       auto list = std::make_unique<TXmlFileErgoEventList>(someSignal, path, 0);
+       auto list = std::make_unique<TXmlFileErgoEventList>(someSignal, path, FileMode::open);
        list->addEvent()->setDescription("Fin de etapa");
        try {
          list->save();
@@ -37,7 +37,7 @@ const Kind kinds[] = {
          throw;
        }
      },
-     [](const std::string& path) { TXmlFileErgoEventList(someSignal, path, 0); }},
+     [](const std::string& path) { TXmlFileErgoEventList(someSignal, path, FileMode::open); }},
     {"report", [](const std::string& path) { TXmlFileErgoReportData(path, true); },
      [](const std::string& path) {
        TXmlFileErgoReportData report(path, false);
@@ -92,7 +92,7 @@ TEST(StudyXmlFileFaults, AnEventNumberThatDoesNotReadNamesTheFile) {
   TempDir dir;
   const std::string path = (dir / "00000001.events").string();
   std::ofstream(path) << "<ergoEventList count=\"x\"/>";
-  EXPECT_EQ(failure([&] { TXmlFileErgoEventList(someSignal, path, 0); }),
+  EXPECT_EQ(failure([&] { TXmlFileErgoEventList(someSignal, path, FileMode::open); }),
             path + ": 'x' is not a valid integer value");
 }
 

@@ -70,7 +70,7 @@ struct EditedStudy : FileStudy {
 
   // Beat i as a second reader of the beat file sees it.
   TBeat stored(int i) {
-    TRawFileBeatList reader(&signal, (dir / "00000001.beats").string(), 0);
+    TRawFileBeatList reader(&signal, (dir / "00000001.beats").string(), FileMode::open);
     TBeat beat;
     EXPECT_TRUE(reader.getBeat(i, beat));
     return beat;

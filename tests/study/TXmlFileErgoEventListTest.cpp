@@ -19,7 +19,7 @@ TSignal* const someSignal = reinterpret_cast<TSignal*>(0x10);
 TEST(TXmlFileErgoEventList, NewListWritesAnEmptyDocumentAtOnce) {
   TempDir dir;
   std::string path = (dir / "1.events").string();
-  TXmlFileErgoEventList list(someSignal, path, 1);
+  TXmlFileErgoEventList list(someSignal, path, FileMode::create);
   EXPECT_EQ(list.getCount(), 0);
   EXPECT_EQ(fileBytes(path),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ergoEventList count=\"0\" />\n");
@@ -29,23 +29,23 @@ TEST(TXmlFileErgoEventList, MissingFileReadsEmptyAndIsWrittenOnlyOnSaveOrDestruc
   TempDir dir;
   std::string path = (dir / "1.events").string();
   {
-    TXmlFileErgoEventList list(someSignal, path, 0);
+    TXmlFileErgoEventList list(someSignal, path, FileMode::open);
     EXPECT_EQ(list.getCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     list.addEvent()->position = 4.0;
   }
-  TXmlFileErgoEventList reread(someSignal, path, 0);
+  TXmlFileErgoEventList reread(someSignal, path, FileMode::open);
   ASSERT_EQ(reread.getCount(), 1);
   EXPECT_EQ(reread.getEvent(0)->position, 4.0);
 
-  TXmlFileErgoEventList other(someSignal, (dir / "2.events").string(), 7);
+  TXmlFileErgoEventList other(someSignal, (dir / "2.events").string(), static_cast<FileMode>(7));
   EXPECT_FALSE(std::filesystem::exists(dir / "2.events"));
 }
 
 TEST(TXmlFileErgoEventList, IndexesStayWhenAnEarlierEventIsDeletedAndRenumberOnSave) {
   TempDir dir;
   std::string path = (dir / "1.events").string();
-  TXmlFileErgoEventList list(someSignal, path, 1);
+  TXmlFileErgoEventList list(someSignal, path, FileMode::create);
   for (int i = 0; i < 3; ++i) list.addEvent()->position = i * 10.0;
   EXPECT_EQ(list.getEvent(2)->signal, someSignal);
   EXPECT_TRUE(list.getEvent(0)->showReport);
@@ -59,7 +59,7 @@ TEST(TXmlFileErgoEventList, IndexesStayWhenAnEarlierEventIsDeletedAndRenumberOnS
   EXPECT_EQ(list.getEvent(2), nullptr);
   list.save();
 
-  TXmlFileErgoEventList reread(someSignal, path, 0);
+  TXmlFileErgoEventList reread(someSignal, path, FileMode::open);
   ASSERT_EQ(reread.getCount(), 2);
   EXPECT_EQ(reread.getEvent(1)->index, 1);
   EXPECT_EQ(reread.getEvent(1)->position, 20.0);
@@ -69,7 +69,7 @@ TEST(TXmlFileErgoEventList, WritesTheGoldenDocumentAndReadsItBack) {
   TempDir dir;
   std::string path = (dir / "1.events").string();
   {
-    TXmlFileErgoEventList list(someSignal, path, 1);
+    TXmlFileErgoEventList list(someSignal, path, FileMode::create);
     TErgoEvent* event = list.addEvent();
     event->position = 0.5;
     event->duration = 7.0;
@@ -85,7 +85,7 @@ TEST(TXmlFileErgoEventList, WritesTheGoldenDocumentAndReadsItBack) {
     list.save();
     EXPECT_EQ(fileBytes(path), fileBytes(fixture("saved.events")));
   }
-  TXmlFileErgoEventList reread(someSignal, fixture("saved.events"), 0);
+  TXmlFileErgoEventList reread(someSignal, fixture("saved.events"), FileMode::open);
   ASSERT_EQ(reread.getCount(), 3);
   const TErgoEvent& second = *reread.getEvent(1);
   EXPECT_EQ(second.index, 1);
@@ -98,7 +98,7 @@ TEST(TXmlFileErgoEventList, WritesTheGoldenDocumentAndReadsItBack) {
 
   std::string copy = (dir / "2.events").string();
   std::filesystem::copy_file(fixture("saved.events"), copy);
-  { TXmlFileErgoEventList roundTrip(someSignal, copy, 0); }
+  { TXmlFileErgoEventList roundTrip(someSignal, copy, FileMode::open); }
   EXPECT_EQ(fileBytes(copy), fileBytes(fixture("saved.events")));
 }
 
@@ -106,7 +106,7 @@ TEST(TXmlFileErgoEventList, ReaderIgnoresCountsAndIndexesTheDocumentCannotHold) 
   TempDir dir;
   std::string path = (dir / "1.events").string();
   std::filesystem::copy_file(fixture("hostile.events"), path);
-  TXmlFileErgoEventList list(someSignal, path, 0);
+  TXmlFileErgoEventList list(someSignal, path, FileMode::open);
   // count="2000000000" with five event elements: no more events than elements.
   ASSERT_EQ(list.getCount(), 5);
   // Index 1 written twice: the later element wins; "abc" reads as 0 and showReport 2 as not shown.
@@ -122,12 +122,12 @@ TEST(TXmlFileErgoEventList, ReaderIgnoresCountsAndIndexesTheDocumentCannotHold) 
   std::ofstream(path, std::ios::trunc)
       << "<ergoEventList count=\"1\"><event index=\"7\" position=\"1\" "
          "duration=\"1\" description=\"x\" showReport=\"1\"/></ergoEventList>";
-  TXmlFileErgoEventList outside(someSignal, path, 0);
+  TXmlFileErgoEventList outside(someSignal, path, FileMode::open);
   ASSERT_EQ(outside.getCount(), 1);
   EXPECT_EQ(outside.getEvent(0)->description, "");
 
   std::ofstream(path, std::ios::trunc) << "<ergoEventList count=\"-4\"/>";
-  EXPECT_EQ(TXmlFileErgoEventList(someSignal, path, 0).getCount(), 0);
+  EXPECT_EQ(TXmlFileErgoEventList(someSignal, path, FileMode::open).getCount(), 0);
 }
 
 TEST(TXmlFileErgoEventList, RejectsUnreadableDocuments) {
@@ -138,13 +138,13 @@ TEST(TXmlFileErgoEventList, RejectsUnreadableDocuments) {
                               "description=\"\" showReport=\"1\"/></ergoEventList>"}) {
     SCOPED_TRACE(content);
     std::ofstream(path, std::ios::trunc) << content;
-    EXPECT_THROW(TXmlFileErgoEventList(someSignal, path, 0), ErgoError);
+    EXPECT_THROW(TXmlFileErgoEventList(someSignal, path, FileMode::open), ErgoError);
   }
 }
 
 TEST(TXmlFileErgoEventList, SaveToAnUncreatablePathFailsAndKeepsTheEvents) {
   TempDir dir;
-  TXmlFileErgoEventList list(someSignal, (dir / "missing" / "1.events").string(), 0);
+  TXmlFileErgoEventList list(someSignal, (dir / "missing" / "1.events").string(), FileMode::open);
   list.addEvent();
   EXPECT_THROW(list.save(), ErgoError);
   EXPECT_EQ(list.getCount(), 1);

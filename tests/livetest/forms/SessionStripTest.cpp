@@ -153,7 +153,7 @@ TEST_F(SessionStripTest, ActionsStoreAndPrint) {
     }
   }
   // Another list over the same file reads the stored events back.
-  TXmlFileErgoEventList reread(samples.get(), (temp / "1.events").string(), 0);
+  TXmlFileErgoEventList reread(samples.get(), (temp / "1.events").string(), FileMode::open);
   ASSERT_EQ(reread.getCount(), 2);
   EXPECT_DOUBLE_EQ(reread.getEvent(0)->position, 1.0);
   EXPECT_DOUBLE_EQ(reread.getEvent(0)->duration, 4.0);

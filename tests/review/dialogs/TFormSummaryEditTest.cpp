@@ -95,6 +95,7 @@ TEST_F(SummaryEditTest, ValidationTable) {
       {"edSpeed", "-1", 0, "Debe ingresar un valor válido para la velocidad"},
       {"edSpeed", "rápido", 0, "Debe ingresar un valor válido para la velocidad"},
       {"edSpeed", " 6.5 km/h", 0, "", speed, 6.5},
+      {"edSpeed", "3,5", 0, "", speed, 3},
       {"edIncline", "", 0, "Debe ingresar un valor válido para la inclinación"},
       {"edWorkload", "x", 0, "", workload, 0},
       {"edWorkload", "-5", 1, "Debe ingresar un valor válido para la carga de trabajo"},
