@@ -40,8 +40,6 @@ using reportformat::decimal;
 namespace {
 
 constexpr int unitTextLength = 15;
-constexpr double reportUnitsPerMillimetre = 3.6;
-constexpr double paperSpeed = 25.0;  // mm/s
 // Each stage's averaged beat: this many seconds of the averaged-beat signal per stage.
 constexpr double averagedBeatSeconds = 0.8;
 // The room the signature takes at the bottom of the conclusion box (report units).
@@ -147,115 +145,6 @@ void TFormErgoReport::readOptions() {
   fullDisclosureLead = lead > 0 && lead < channelCount() ? static_cast<int>(lead) : 0;
   const double factor = reportformat::leadingDouble(options.getOption("fullDisclosureHeightFactor"));
   fullDisclosureHeightFactor = factor > 0 ? factor : 2.5;
-}
-
-// Datasets.
-
-void TFormErgoReport::dataSummaryFirst() {
-  summaryPending = true;
-}
-
-void TFormErgoReport::dataSummaryNext() {
-  summaryPending = false;
-}
-
-void TFormErgoReport::dataSummaryCheckEOF(bool& eof) {
-  eof = !summaryPending;
-}
-
-void TFormErgoReport::countStageRow() {
-  const TErgoProtocolStage* stage = currentStage();
-  if (!stage) return;
-  switch (stage->getPhase()) {
-    case 0:
-      ++restCount;
-      break;
-    case 1:
-      ++exerciseCount;
-      break;
-    case 2:
-      ++recoveryCount;
-      break;
-    default:
-      break;
-  }
-}
-
-void TFormErgoReport::dataStageTableFirst() {
-  stageIndex = 0;
-  stageStartTime = 0.0;
-  restCount = exerciseCount = recoveryCount = 0;
-  countStageRow();
-}
-
-void TFormErgoReport::dataStageTableNext() {
-  const TErgoProtocol& protocol = *study->protocol;
-  const int count = protocol.getStageCount();
-  do {
-    if (stageIndex >= count) return;
-    stageStartTime += protocol.getStage(stageIndex)->getDuration();
-    ++stageIndex;
-  } while (protocol.getMode() == 1 && stageIndex < count &&
-           !protocol.getStage(stageIndex)->getStageVisible());
-  countStageRow();
-}
-
-void TFormErgoReport::dataStageTableCheckEOF(bool& eof) {
-  eof = stageIndex >= study->protocol->getStageCount();
-}
-
-void TFormErgoReport::dataLeadTableFirst() {
-  leadIndex = 0;
-}
-
-void TFormErgoReport::dataLeadTableNext() {
-  ++leadIndex;
-}
-
-void TFormErgoReport::dataLeadTableCheckEOF(bool& eof) {
-  eof = leadIndex >= (showCM5 ? channelCount() : channelCount() - 1);
-}
-
-int TFormErgoReport::nextReportedEvent(int from) const {
-  TErgoEventList& events = *study->eventList;
-  const int count = events.getCount();
-  for (int i = std::max(from, 0); i < count; ++i)
-    if (events.getEvent(i)->showReport) return i;
-  return count;
-}
-
-void TFormErgoReport::dataEventStripsFirst() {
-  const TfrView* strip = activeReport->FindObject("EventStripGraphic");
-  stripDuration = (strip ? strip->dx : eventStripWidth) / reportUnitsPerMillimetre / paperSpeed;
-  eventIndex = nextReportedEvent(0);
-  eventOffset = 0.0;
-}
-
-void TFormErgoReport::dataEventStripsNext() {
-  if (printCompleteEvent) {
-    if (const TErgoEvent* event = study->eventList->getEvent(eventIndex)) {
-      eventOffset += TfrSignalView::tracedSeconds(*study->signal, stripDuration, printTwoColumns);
-      if (eventOffset < event->duration) return;
-    }
-  }
-  eventIndex = nextReportedEvent(eventIndex + 1);
-  eventOffset = 0.0;
-}
-
-void TFormErgoReport::dataEventStripsCheckEOF(bool& eof) {
-  eof = eventIndex >= study->eventList->getCount();
-}
-
-void TFormErgoReport::dataFullDisclosureSegmentsFirst() {
-  fullDisclosurePageStart = fullDisclosureStart;
-}
-
-void TFormErgoReport::dataFullDisclosureSegmentsNext() {
-  fullDisclosurePageStart += fullDisclosureRowsPerPage * fullDisclosureSecondsPerRow;
-}
-
-void TFormErgoReport::dataFullDisclosureSegmentsCheckEOF(bool& eof) {
-  eof = fullDisclosurePageStart - fullDisclosureStart >= fullDisclosureDuration;
 }
 
 // Values.
