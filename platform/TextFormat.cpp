@@ -34,7 +34,9 @@ std::string formatFixed(double value, int decimals) {
   return std::string(buffer, result.ptr);
 }
 
-std::string formatInt(long long value) { return std::to_string(value); }
+std::string formatInt(long long value) {
+  return std::to_string(value);
+}
 
 std::optional<double> parseDouble(std::string_view s) {
   s = skipBlanks(s);

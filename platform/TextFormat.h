@@ -7,9 +7,9 @@
 
 namespace text {
 
-std::string formatG(double value);                  // printf "%g"
+std::string formatG(double value);                    // printf "%g"
 std::string formatFixed(double value, int decimals);  // printf "%.<decimals>f"
-std::string formatInt(long long value);             // printf "%i"
+std::string formatInt(long long value);               // printf "%i"
 
 // Readers in the manner of atof/atoi: leading blanks are skipped, the longest valid
 // prefix is read, and text without a number gives nullopt.

@@ -44,8 +44,9 @@ void TMainForm::FileNewExecute() {
     return;
   }
   if (FormProtocolEdit->protocol.getStageCount() == 0) {
-    showAttention(qs(_("El protocolo seleccionado no tiene etapas.\nElija un protocolo en Configurar > "
-                       "Protocolos...")));
+    showAttention(
+        qs(_("El protocolo seleccionado no tiene etapas.\nElija un protocolo en Configurar > "
+             "Protocolos...")));
     return;
   }
   const std::string controllerType = ergoDatabase->getConfigString("controller/type");
@@ -68,7 +69,8 @@ void TMainForm::FileNewExecute() {
       BusyCursor busy;
       source = std::make_unique<TUSBSource>();
     } else if (text::equalsIgnoringCase(sourceKind, "demo")) {
-      auto demo = std::make_unique<TSimRealTimeSourceDouble>(demoRecording, 13, 250, gain, 2, 10, 0, demoSleep);
+      auto demo =
+          std::make_unique<TSimRealTimeSourceDouble>(demoRecording, 13, 250, gain, 2, 10, 0, demoSleep);
       demo->checkRecording();  // before a study exists
       source = std::move(demo);
     } else {

@@ -58,7 +58,8 @@ const std::vector<double>& lowpass35Hz() {
     for (int n = 0; n < count; ++n) {
       const double x = n - centre;
       const double ratio = x / centre;
-      const double window = std::cyl_bessel_i(0.0, beta * std::sqrt(1.0 - ratio * ratio)) / std::cyl_bessel_i(0.0, beta);
+      const double window =
+          std::cyl_bessel_i(0.0, beta * std::sqrt(1.0 - ratio * ratio)) / std::cyl_bessel_i(0.0, beta);
       h[n] = window * std::sin(2.0 * std::numbers::pi * 42.5 / 250.0 * x) / (std::numbers::pi * x);
       sum += h[n];
     }

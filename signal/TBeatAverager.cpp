@@ -25,7 +25,8 @@ bool TBeatAverager::addBeat(const TBeat& beat) {
 }
 
 bool TBeatAverager::takesPart(const TBeat& beat) const {
-  if (!beat.hasMeasure(referenceLead, TBeat::rWaveTime) || beat.getMeasure(referenceLead, TBeat::qrsPolarity) != 1.0)
+  if (!beat.hasMeasure(referenceLead, TBeat::rWaveTime) ||
+      beat.getMeasure(referenceLead, TBeat::qrsPolarity) != 1.0)
     return false;
   const double rr = beat.getGlobalValue(TBeat::rrInterval);
   const double mean = beat.getGlobalValue(TBeat::meanRR);
@@ -59,7 +60,8 @@ void TBeatAverager::recompute() {
   for (int c = 0; c < channels; ++c) {
     int count = 0;
     for (const Entry& entry : beats)
-      if (entry.beat.hasMeasure(c, TBeat::rWaveTime) && entry.beat.getMeasure(c, TBeat::qrsPolarity) == 1.0) ++count;
+      if (entry.beat.hasMeasure(c, TBeat::rWaveTime) && entry.beat.getMeasure(c, TBeat::qrsPolarity) == 1.0)
+        ++count;
     if (count > best) {
       best = count;
       referenceLead = c;

@@ -31,7 +31,8 @@ void TConvolutionStreamFilter<In, Out>::process() {
     window.resize(static_cast<std::size_t>(count) + taps - 1);
     input->getSamples(c, first + held, count + taps - 1 - held, window.data() + held);
     for (std::size_t i = held; i < window.size(); ++i) window[i] = std::trunc(window[i]);
-    convolution::run(coefficients.data(), taps, window.data(), count, sums.data() + static_cast<std::size_t>(c) * count);
+    convolution::run(coefficients.data(), taps, window.data(), count,
+                     sums.data() + static_cast<std::size_t>(c) * count);
     window.erase(window.begin(), window.end() - (taps - 1));
   }
 
@@ -39,7 +40,8 @@ void TConvolutionStreamFilter<In, Out>::process() {
   std::vector<const Out*> perChannel(channels);
   for (int c = 0; c < channels; ++c) perChannel[c] = &frame[c];
   for (int b = 0; b < count; ++b) {
-    for (int c = 0; c < channels; ++c) frame[c] = toFilterOutput<Out>(sums[static_cast<std::size_t>(c) * count + b]);
+    for (int c = 0; c < channels; ++c)
+      frame[c] = toFilterOutput<Out>(sums[static_cast<std::size_t>(c) * count + b]);
     output->appendChannels(perChannel.data(), 1);
     ++processed;
   }

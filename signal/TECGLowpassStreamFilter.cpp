@@ -2,7 +2,6 @@
 
 #include "ECGFilterStages.h"
 
-TECGLowpassStreamFilter::TECGLowpassStreamFilter(TSignal* input)
-    : lowpass(ecgkernels::lowpass35Hz(), input) {
+TECGLowpassStreamFilter::TECGLowpassStreamFilter(TSignal* input) : lowpass(ecgkernels::lowpass35Hz(), input) {
   output = lowpass.output.get();
 }

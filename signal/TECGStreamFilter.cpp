@@ -3,7 +3,8 @@
 #include "ECGFilterStages.h"
 
 TECGStreamFilter::Stage::Stage(const std::vector<double>& kernel, TSignal* input)
-    : filter(std::make_unique<TConvolutionStreamFilter<short, short>>(kernel.data(), static_cast<int>(kernel.size()))),
+    : filter(std::make_unique<TConvolutionStreamFilter<short, short>>(kernel.data(),
+                                                                      static_cast<int>(kernel.size()))),
       output(std::make_unique<TBufferedSignal<short>>(input->getBlockSize(), 100 * input->getBlockSize(),
                                                       input->getChannelCount(), input->getSampleRate())) {
   ECGFilterStages::copyLook(*input, *output);

@@ -13,7 +13,8 @@ class TMarker {
   }
   void set(int sample, int value) {
     const long index = static_cast<long>(sample) + count - offset;
-    if (index >= 0 && index < static_cast<long>(values.size())) values[index] = static_cast<signed char>(value);
+    if (index >= 0 && index < static_cast<long>(values.size()))
+      values[index] = static_cast<signed char>(value);
   }
   // The first sample s with after < s < before that holds a marker; `before` when none.
   int next(int after, int before) const;

@@ -22,9 +22,13 @@ const Vector& amplitudeFilter() {
   return filter;
 }
 
-bool present(int position) { return position > TOnlineQRSDetector::absent; }
+bool present(int position) {
+  return position > TOnlineQRSDetector::absent;
+}
 
-void clearRecord(TOnlineQRSDetector::BeatData& record) { record = TOnlineQRSDetector::BeatData{}; }
+void clearRecord(TOnlineQRSDetector::BeatData& record) {
+  record = TOnlineQRSDetector::BeatData{};
+}
 
 // Beat acceptance, in s: a beat this close after the last one is the same QRS again,
 // and one this close after a held beat replaces it.
@@ -113,9 +117,13 @@ void TOnlineQRSDetector::reset() {
   rrAverager.reset();
 }
 
-double TOnlineQRSDetector::getProcessedTime() const { return static_cast<double>(nextSample) / signal->getSampleRate(); }
+double TOnlineQRSDetector::getProcessedTime() const {
+  return static_cast<double>(nextSample) / signal->getSampleRate();
+}
 
-double TOnlineQRSDetector::getDelay() const { return static_cast<double>(delay) / signal->getSampleRate(); }
+double TOnlineQRSDetector::getDelay() const {
+  return static_cast<double>(delay) / signal->getSampleRate();
+}
 
 void TOnlineQRSDetector::removeObserver(IOnlineQRSDetectorObserver* observer) {
   std::erase(observers, observer);
@@ -137,7 +145,8 @@ void TOnlineQRSDetector::process() {
   nextSample = to;
 }
 
-void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& records, const std::vector<int>& counts) {
+void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& records,
+                                   const std::vector<int>& counts) {
   const int leads = static_cast<int>(counts.size());
   for (int i = 0; i < leads; ++i)
     for (int k = 0; k < counts[i]; ++k) {
@@ -165,7 +174,8 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
       if (leadQueues[i].size() >= 2) enough = true;
       if (leadQueues[i].empty()) continue;
       ++withRecord;
-      if (earliest < 0 || leadQueues[i].front().fiducial < leadQueues[earliest].front().fiducial) earliest = i;
+      if (earliest < 0 || leadQueues[i].front().fiducial < leadQueues[earliest].front().fiducial)
+        earliest = i;
     }
     if (!enough) return;
     if (signal->getChannelCount() > 4 && withRecord <= signal->getChannelCount() / 2 && waitCount < 2) {

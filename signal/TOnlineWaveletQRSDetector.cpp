@@ -10,9 +10,13 @@ namespace {
 using BeatData = TOnlineQRSDetector::BeatData;
 constexpr int absent = TOnlineQRSDetector::absent;
 
-bool present(int position) { return position > absent; }
+bool present(int position) {
+  return position > absent;
+}
 
-int sign(int x) { return (x > 0) - (x < 0); }
+int sign(int x) {
+  return (x > 0) - (x < 0);
+}
 
 template <typename Scales>
 bool isExtremum(const Scales& w, int k, int x, std::initializer_list<int> distances) {
@@ -225,7 +229,8 @@ void TOnlineWaveletQRSDetector<T>::setSignal(TSignal* newSignal, double start, d
   delay = signal->getSampleRate();
   for (int k = 0; k < TWaveletTransform::scaleCount; ++k) {
     const std::vector<double>& taps = TWaveletTransform::scaleFilter(k);
-    filters[k] = std::make_unique<TConvolutionStreamFilter<T, double>>(taps.data(), static_cast<int>(taps.size()));
+    filters[k] =
+        std::make_unique<TConvolutionStreamFilter<T, double>>(taps.data(), static_cast<int>(taps.size()));
     rings[k] = std::make_unique<TBufferedSignal<double>>(signal->getBlockSize(), 10 * signal->getBlockSize(),
                                                          signal->getChannelCount(), signal->getSampleRate());
     filters[k]->setInput(signal);
@@ -253,7 +258,8 @@ void TOnlineWaveletQRSDetector<T>::reset() {
 }
 
 template <typename T>
-int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to, const TScales& w, BeatData* out) {
+int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to, const TScales& w,
+                                             BeatData* out) {
   const double fs = lead.rate;
   TMarker& markers = lead.markers;
 
@@ -297,7 +303,8 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
       markers.set(i, 0);
     } else if (!searchedBack && rr > 1.4 * lead.meanRR) {
       const double lowered[4] = {0.7 * thr[0], 0.7 * thr[1], 0.7 * thr[2], 0.7 * thr[3]};
-      findMarkers(lead, lowered, static_cast<int>(lead.previousBeat + 0.15 * fs), static_cast<int>(z - 0.15 * fs), w);
+      findMarkers(lead, lowered, static_cast<int>(lead.previousBeat + 0.15 * fs),
+                  static_cast<int>(z - 0.15 * fs), w);
       advance = markers.next(lead.previousBeat - 1, to);
       searchedBack = true;
     } else {
@@ -377,7 +384,8 @@ void TOnlineWaveletQRSDetector<T>::findMarkers(TLeadState& lead, const double* t
     const int marker = markers.get(n);
     if (!marker) continue;
     bool paired = false;
-    for (int m = static_cast<int>(n - 0.15 * fs); m <= n + 0.15 * fs && !paired; ++m) paired = markers.get(m) == -marker;
+    for (int m = static_cast<int>(n - 0.15 * fs); m <= n + 0.15 * fs && !paired; ++m)
+      paired = markers.get(m) == -marker;
     if (!paired) markers.set(n, 0);
   }
 

@@ -31,14 +31,14 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   // Detection state of one lead.
   struct TLeadState {
     explicit TLeadState(int markerCount) : markers(markerCount) {}
-    TMarker markers;  // the last and next 10 s
+    TMarker markers;                                  // the last and next 10 s
     static constexpr double searchHalfWindow = 0.05;  // s, across scales
     static constexpr double redundancyWindow = 0.2;   // s
     double rate = 250.0;
     int resolution = 16;
-    double meanRR = 0.75;            // s
-    int lastProcessed = 0;           // the last marker consumed by pairing
-    bool hasCandidate = false;       // an unpaired marker waiting for its partner
+    double meanRR = 0.75;       // s
+    int lastProcessed = 0;      // the last marker consumed by pairing
+    bool hasCandidate = false;  // an unpaired marker waiting for its partner
     int candidate = 0;
     bool hasPreviousBeat = false;  // fiducial of the last accepted QRS
     int previousBeat = 0;
@@ -81,7 +81,8 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   // noise floor.
   static bool thresholds(TLeadState& lead, int to, const TScales& w, double* thr);
   // Wave points of the beat at b, whose successor is at nb.
-  static void delineateLead(TLeadState& lead, const double* thr, int b, int nb, const TScales& w, BeatData& out);
+  static void delineateLead(TLeadState& lead, const double* thr, int b, int nb, const TScales& w,
+                            BeatData& out);
 
  private:
   std::array<std::unique_ptr<TBufferedSignal<double>>, TWaveletTransform::scaleCount> rings;

@@ -97,7 +97,9 @@ void TSignal::discardBlocksFrom(int block) {
   });
 }
 
-void TSignal::removeObserver(TSignalObserver* observer) { std::erase(observers, observer); }
+void TSignal::removeObserver(TSignalObserver* observer) {
+  std::erase(observers, observer);
+}
 
 void TSignal::notifyObservers() {
   for (TSignalObserver* observer : observers) observer->signalUpdated();

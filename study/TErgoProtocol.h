@@ -49,7 +49,7 @@ class TErgoProtocol {
 
  private:
   int type = treadmill;  // a Type code
-  int mode = 0;  // 0 by stages, 1 ramp
+  int mode = 0;          // 0 by stages, 1 ramp
   bool autoPrint = false;
   std::string name;
   std::vector<TErgoProtocolStage> stages;

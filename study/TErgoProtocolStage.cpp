@@ -30,7 +30,9 @@ const Parameter knownParameters[] = {
 };
 
 // Names and units compare without regard to ASCII case.
-bool same(std::string_view a, std::string_view b) { return text::equalsIgnoringCase(a, b); }
+bool same(std::string_view a, std::string_view b) {
+  return text::equalsIgnoringCase(a, b);
+}
 
 const Parameter& parameterOf(const std::string& name, const char* operation) {
   for (const Parameter& parameter : knownParameters)

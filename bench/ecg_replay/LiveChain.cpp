@@ -16,7 +16,9 @@ LiveChain::LiveChain(int channels)
   detector.setSignal(&signal, 0.0, 0.0);
 }
 
-LiveChain::~LiveChain() { detector.reset(); }
+LiveChain::~LiveChain() {
+  detector.reset();
+}
 
 void LiveChain::handOver(const short* counts, int frames) {
   signal.appendData(counts, static_cast<unsigned>(frames * signal.getChannelCount() * sizeof(short)));

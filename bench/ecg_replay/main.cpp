@@ -71,11 +71,13 @@ class SyntheticSource : public FrameSource {
 
 std::string beatLine(const TBeat& beat) {
   int first = 0;
-  while (first + 1 < beat.signal->getChannelCount() && beat.getMeasure(first, TBeat::detectionLead) != 1.0) ++first;
+  while (first + 1 < beat.signal->getChannelCount() && beat.getMeasure(first, TBeat::detectionLead) != 1.0)
+    ++first;
   std::ostringstream line;
   line << std::fixed << std::setprecision(4) << beat.getMeasure(first, TBeat::fiducialTime) << ' '
-       << std::setprecision(6) << beat.getGlobalValue(TBeat::rrInterval) << ' ' << beat.getGlobalValue(TBeat::meanRR)
-       << ' ' << std::setprecision(4) << beat.getGlobalValue(TBeat::heartRate) << ' ' << (beat.valid ? 1 : 0);
+       << std::setprecision(6) << beat.getGlobalValue(TBeat::rrInterval) << ' '
+       << beat.getGlobalValue(TBeat::meanRR) << ' ' << std::setprecision(4)
+       << beat.getGlobalValue(TBeat::heartRate) << ' ' << (beat.valid ? 1 : 0);
   return line.str();
 }
 
@@ -134,9 +136,10 @@ int main(int argc, char** argv) {
       const int classId = study->classOf(static_cast<int>(i));
       std::printf("%s %d %d\n", lines[i].c_str(), classId, study->typeOf(classId));
     }
-    classified << std::fixed << std::setprecision(3) << ", " << study->classCount() << " classes, classification "
-               << study->seconds() << " s, peak memory " << std::setprecision(1) << study->peakMegabytes() << " MB ("
-               << study->startMegabytes() << " MB before)";
+    classified << std::fixed << std::setprecision(3) << ", " << study->classCount()
+               << " classes, classification " << study->seconds() << " s, peak memory "
+               << std::setprecision(1) << study->peakMegabytes() << " MB (" << study->startMegabytes()
+               << " MB before)";
     if (analyze) std::printf("%s\n", analyzeStudy(*study).c_str());
   }
 
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   const double recorded = chain.liveSignal().getDuration();
   const double seconds = std::chrono::duration<double>(processing).count();
-  std::printf("# %.2f s recorded, %.3f s processing, %.0fx real time, peak memory %.1f MB%s\n", recorded, seconds,
-              seconds > 0 ? recorded / seconds : 0.0, usage.ru_maxrss / 1024.0, classified.str().c_str());
+  std::printf("# %.2f s recorded, %.3f s processing, %.0fx real time, peak memory %.1f MB%s\n", recorded,
+              seconds, seconds > 0 ? recorded / seconds : 0.0, usage.ru_maxrss / 1024.0,
+              classified.str().c_str());
   return 0;
 }

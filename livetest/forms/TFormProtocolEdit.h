@@ -28,10 +28,10 @@ class TFormProtocolEdit : public QDialog {
   explicit TFormProtocolEdit(QWidget* owner = nullptr);
   ~TFormProtocolEdit() override;
 
-  TErgoProtocol protocol;    // the working protocol, which a new test copies
-  std::string protocolName;  // the name on screen
+  TErgoProtocol protocol;                 // the working protocol, which a new test copies
+  std::string protocolName;               // the name on screen
   int selectedType = TErgoProtocol::ecg;  // index of the type list, a TErgoProtocol::Type
-  int newMode = 0;           // mode of a new protocol: 0 stages, 1 ramp
+  int newMode = 0;                        // mode of a new protocol: 0 stages, 1 ramp
   bool newAutoPrint = false;
   bool modified = false;  // unsaved changes
 

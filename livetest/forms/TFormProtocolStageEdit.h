@@ -22,11 +22,11 @@ class TFormProtocolStageEdit : public QDialog {
   ~TFormProtocolStageEdit() override;
 
   int protocolType = TErgoProtocol::treadmill;  // a TErgoProtocol::Type
-  int phase = 0;         // 0 rest, 1 exercise, 2 recovery
-  double duration = 0;   // seconds
-  double workload = 0;   // in the working workload unit
-  double speed = 0;      // in the working speed unit
-  double incline = 0;    // in the working incline unit
+  int phase = 0;                                // 0 rest, 1 exercise, 2 recovery
+  double duration = 0;                          // seconds
+  double workload = 0;                          // in the working workload unit
+  double speed = 0;                             // in the working speed unit
+  double incline = 0;                           // in the working incline unit
   std::string comment;
   bool printStage = false;
 

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QShowEvent>
 
 #include <algorithm>
 

@@ -26,7 +26,7 @@ class TFormSummaryEdit : public QDialog {
   ~TFormSummaryEdit() override;
 
   int protocolType = TErgoProtocol::treadmill;  // a TErgoProtocol::Type
-  double duration = 0;   // seconds
+  double duration = 0;                          // seconds
   double speed = 0;
   double incline = 0;
   double workload = 0;

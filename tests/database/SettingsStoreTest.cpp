@@ -109,10 +109,10 @@ TEST_F(Settings, UnitSettingsKnownToTheirParameterOrRefusedByName) {
     const char* value;
     bool known;
   } cases[] = {
-      {"workingUnits/treadmillSpeed", "mph", true},        {"workingUnits/treadmillSpeed", "KM/H", true},
-      {"workingUnits/treadmillSpeed", "nudos", false},     {"workingUnits/treadmillIncline", "%", true},
-      {"workingUnits/treadmillIncline", "grados", false},  {"workingUnits/ergometerWorkload", "watts", true},
-      {"workingUnits/ergometerWorkload", "km/h", false},   {"workingUnits/ergometerWorkload", "", true},
+      {"workingUnits/treadmillSpeed", "mph", true},       {"workingUnits/treadmillSpeed", "KM/H", true},
+      {"workingUnits/treadmillSpeed", "nudos", false},    {"workingUnits/treadmillIncline", "%", true},
+      {"workingUnits/treadmillIncline", "grados", false}, {"workingUnits/ergometerWorkload", "watts", true},
+      {"workingUnits/ergometerWorkload", "km/h", false},  {"workingUnits/ergometerWorkload", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.value);

@@ -53,7 +53,8 @@ TEST(SweepMonitorGolden, Mitdb119AtTwentyFiveMillimetresPerSecond) {
   monitor.setViewTime(5);  // 25 mm/s and 10 mm/mV: widthUnit and heightUnit 1
   for (int c = 2; c < leads; ++c) monitor.setVisibleChannel(c, c == 12);
   monitor.setSignal(&signal);
-  expectGolden(monitor.picture().convertToFormat(QImage::Format_RGB32), "tests/display/data", "monitor-mitdb119");
+  expectGolden(monitor.picture().convertToFormat(QImage::Format_RGB32), "tests/display/data",
+               "monitor-mitdb119");
 }
 
 }  // namespace

@@ -20,10 +20,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> only;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--mitdb119") && hasValue) context.mitdb119 = argv[++i];
-    else if (!std::strcmp(argv[i], "--demo") && hasValue) context.demo = argv[++i];
-    else if (!std::strcmp(argv[i], "--out") && hasValue) out = argv[++i];
-    else only.push_back(argv[i]);
+    if (!std::strcmp(argv[i], "--mitdb119") && hasValue)
+      context.mitdb119 = argv[++i];
+    else if (!std::strcmp(argv[i], "--demo") && hasValue)
+      context.demo = argv[++i];
+    else if (!std::strcmp(argv[i], "--out") && hasValue)
+      out = argv[++i];
+    else
+      only.push_back(argv[i]);
   }
   if (out.empty()) {
     std::fprintf(stderr, "usage: screenshots --mitdb119 DIR --demo DIR --out DIR [NAME ...]\n");

@@ -10,10 +10,10 @@
 #include "ProgramFixture.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
-#include "TFormProtocolEdit.h"
 #include "StripViewBase.h"
 #include "TErgoEvent.h"
 #include "TErgoEventList.h"
+#include "TFormProtocolEdit.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
 #include "TFrameReportView.h"
@@ -56,11 +56,10 @@ TEST_F(ProgramFixture, MenusShowOnlyTheActionsThatAreNotHidden) {
   EXPECT_EQ(entries(2),
             QStringList({"ECG", "Datos del latido", "-", "Latidos promediados", "Conclusiones del estudio",
                          "-", "-", "Informe", "-", "Distribución Horizontal"}));
-  EXPECT_EQ(entries(3),
-            QStringList({"Protocolos...", "Unidades de trabajo...", "Datos institucionales...",
-                         "Dispositivo de adquisición...", "Equipo de ergometría...", "Filtros de ECG...",
-                         "Cálculo de parámetros ST...", "Colores de latidos...", "Lenguaje...",
-                         "Tablas de Referencias", "-"}));
+  EXPECT_EQ(entries(3), QStringList({"Protocolos...", "Unidades de trabajo...", "Datos institucionales...",
+                                     "Dispositivo de adquisición...", "Equipo de ergometría...",
+                                     "Filtros de ECG...", "Cálculo de parámetros ST...",
+                                     "Colores de latidos...", "Lenguaje...", "Tablas de Referencias", "-"}));
   EXPECT_EQ(entries(4), QStringList({"&Contenido", "&Indice", "&Acerca de..."}));
   EXPECT_FALSE(MainForm->action("HelpIndex")->isEnabled());
   for (const char* key : {"F5", "F7", "F8"}) {

@@ -132,7 +132,8 @@ TEST_F(NewStudy, FailuresAreShownAndLeaveNoStudyOpen) {
       {"demo", "NoSuchMachine", false, "", "Error al crear estudio: TErgoController::createController", 0},
       {"demo", "", true, "", "Error al crear estudio: sin señal", 1},
       {"demo", "", false, missingDemo,
-       "Error al crear estudio: no se pudo abrir el archivo " + missingDemo + ": No such file or directory", 0},
+       "Error al crear estudio: no se pudo abrir el archivo " + missingDemo + ": No such file or directory",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source + std::string(" ") + c.controller + c.demoRecording);
@@ -143,7 +144,8 @@ TEST_F(NewStudy, FailuresAreShownAndLeaveNoStudyOpen) {
     answerStudyData();
     MainForm->FileNewExecute();
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.back().startsWith(QString::fromStdString(c.message))) << messages.back().toStdString();
+    EXPECT_TRUE(messages.back().startsWith(QString::fromStdString(c.message)))
+        << messages.back().toStdString();
     EXPECT_EQ(studyCount(), c.studies);
     StudyRecord record;
     for (bool more = ergoDatabase->firstStudy(record); more; more = ergoDatabase->nextStudy(record))

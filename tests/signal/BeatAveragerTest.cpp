@@ -84,9 +84,9 @@ TEST_F(Averaging, TakesOnlyBeatsWithPlausibleIntervals) {
     bool takesPart;
   };
   const Case cases[] = {
-      {0.8, 0.8, true},   {0.2, 0.2, false}, {0.21, 0.21, true},  {2.0, 2.0, false},   {1.99, 1.99, true},
-      {0.85, 1.0, false}, {0.86, 1.0, true}, {1.2, 1.0, false},   {1.19, 1.0, true},   {0.0, 0.0, false},
-      {0.8, 0.0, false},  {0.8, -1.0, false},
+      {0.8, 0.8, true},   {0.2, 0.2, false},  {0.21, 0.21, true}, {2.0, 2.0, false},
+      {1.99, 1.99, true}, {0.85, 1.0, false}, {0.86, 1.0, true},  {1.2, 1.0, false},
+      {1.19, 1.0, true},  {0.0, 0.0, false},  {0.8, 0.0, false},  {0.8, -1.0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rr);
@@ -131,7 +131,8 @@ TEST_F(Averaging, AveragesAreTheMeanOfTheSelectedSegments) {
     const int reference = averager.getReferenceLead();
     std::vector<const TBeat*> taking;
     for (const TBeat& b : added)
-      if (added.back().time - b.time < window && b.getMeasure(reference, TBeat::qrsPolarity) == 1.0) taking.push_back(&b);
+      if (added.back().time - b.time < window && b.getMeasure(reference, TBeat::qrsPolarity) == 1.0)
+        taking.push_back(&b);
     ASSERT_EQ(averager.getAveragedCount(), static_cast<int>(taking.size()));
     for (int c = 0; c < 2; ++c) {
       Vector expected(200);
@@ -174,8 +175,8 @@ TEST(BeatDelineator, FlatBeatHasNoPoints) {
   TBeatDelineator delineator;
   delineator.delineate(Vector(200), 250, 75, 200);
   const auto& p = delineator.getPoints();
-  for (int point : {p.pOnset, p.pPeak, p.pEnd, p.qrsOnset, p.mainPeak, p.q, p.r, p.s, p.qrsEnd, p.tOnset, p.tPeak,
-                    p.tEnd})
+  for (int point : {p.pOnset, p.pPeak, p.pEnd, p.qrsOnset, p.mainPeak, p.q, p.r, p.s, p.qrsEnd, p.tOnset,
+                    p.tPeak, p.tEnd})
     EXPECT_EQ(point, 0);
 }
 

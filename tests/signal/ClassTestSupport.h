@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the beat-class and clustering tests: an in-memory beat list, a wavelet transform whose scales are a signal the test
-// writes, and beats with the measures the classification reads.
+// Shared by the beat-class and clustering tests: an in-memory beat list, a wavelet transform whose scales are
+// a signal the test writes, and beats with the measures the classification reads.
 #include <memory>
 #include <vector>
 

@@ -38,7 +38,8 @@ class ScopedSettings : public ConfigReader {
 
 double gain(const std::vector<double>& h, double hz) {
   std::complex<double> sum;
-  for (std::size_t n = 0; n < h.size(); ++n) sum += h[n] * std::polar(1.0, -2.0 * std::numbers::pi * hz * n / 250.0);
+  for (std::size_t n = 0; n < h.size(); ++n)
+    sum += h[n] * std::polar(1.0, -2.0 * std::numbers::pi * hz * n / 250.0);
   return std::abs(sum);
 }
 
@@ -68,7 +69,8 @@ std::vector<short> ecgLike(int n) {
   std::vector<short> x(n);
   for (int i = 0; i < n; ++i) {
     const double t = i / 250.0, phase = std::fmod(t, 0.8) - 0.4;
-    x[i] = static_cast<short>(300.0 * std::exp(-phase * phase / 0.0002) + 40.0 * std::sin(2.0 * std::numbers::pi * 0.3 * t) +
+    x[i] = static_cast<short>(300.0 * std::exp(-phase * phase / 0.0002) +
+                              40.0 * std::sin(2.0 * std::numbers::pi * 0.3 * t) +
                               5.0 * std::sin(2.0 * std::numbers::pi * 50.0 * t) + (i * 37 % 11) - 5);
   }
   return x;
@@ -93,24 +95,58 @@ struct KernelCase {
 
 TEST(ECGKernels, HaveTheirTapsSumsAndGains) {
   const KernelCase cases[] = {
-      {"50 Hz notch", ecgkernels::notch50Hz(), 109, 1.002514,
+      {"50 Hz notch",
+       ecgkernels::notch50Hz(),
+       109,
+       1.002514,
        {{50, 0, 0.0001}, {48, 0.43, 0.005}, {52, 0.43, 0.005}, {49, 0.13, 0.005}, {51, 0.13, 0.005}},
-       0.9974, 1.0026, 45.01, 54.99, true},
-      {"60 Hz notch", ecgkernels::notch60Hz(), 109, 1.002282,
+       0.9974,
+       1.0026,
+       45.01,
+       54.99,
+       true},
+      {"60 Hz notch",
+       ecgkernels::notch60Hz(),
+       109,
+       1.002282,
        {{60, 0, 0.0001}, {58, 0.43, 0.005}, {62, 0.43, 0.005}, {59, 0.13, 0.005}, {61, 0.13, 0.005}},
-       0.9977, 1.0024, 55.01, 64.99, true},
-      {"35 Hz low-pass", ecgkernels::lowpass35Hz(), 62, 1.0,
-       {{35, 0.9995, 0.0005}, {40, 0.79, 0.005}, {45, 0.21, 0.005}, {50, 0, 0.001}, {60, 0, 0.001}, {100, 0, 0.001}},
-       0.998, 1.002, 30.01, 125.0, true},
-      {"baseline", ecgkernels::baseline(), 382, 0.0,
+       0.9977,
+       1.0024,
+       55.01,
+       64.99,
+       true},
+      {"35 Hz low-pass",
+       ecgkernels::lowpass35Hz(),
+       62,
+       1.0,
+       {{35, 0.9995, 0.0005},
+        {40, 0.79, 0.005},
+        {45, 0.21, 0.005},
+        {50, 0, 0.001},
+        {60, 0, 0.001},
+        {100, 0, 0.001}},
+       0.998,
+       1.002,
+       30.01,
+       125.0,
+       true},
+      {"baseline",
+       ecgkernels::baseline(),
+       382,
+       0.0,
        {{0, 0, 1e-12}, {0.5, 0.28, 0.005}, {1, 0.76, 0.005}, {5, 1, 0.005}, {50, 1, 0.005}, {125, 1, 0.005}},
-       0.99, 1.011, 0.0, 1.99, false},
+       0.99,
+       1.011,
+       0.0,
+       1.99,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.taps.size(), c.count);
     EXPECT_NEAR(sum(c.taps), c.sum, 1e-6);
-    for (std::size_t k = 0; c.symmetric && k < c.count; ++k) ASSERT_DOUBLE_EQ(c.taps[k], c.taps[c.count - 1 - k]) << k;
+    for (std::size_t k = 0; c.symmetric && k < c.count; ++k)
+      ASSERT_DOUBLE_EQ(c.taps[k], c.taps[c.count - 1 - k]) << k;
     for (const auto& g : c.gains) EXPECT_NEAR(gain(c.taps, g.hz), g.expected, g.tolerance) << g.hz << " Hz";
     for (double hz = 0.0; hz <= 125.0; hz += 0.25) {
       if (hz >= c.stopFrom && hz <= c.stopTo) continue;
@@ -128,7 +164,8 @@ TEST(ConvolutionFilter, SixteenBitOutputsSaturate) {
     short input;
     short expected;
   };
-  const Case cases[] = {{2.0, 16384, 32767}, {3.0, -10923, -32768}, {-0.39, 10, -3}, {0.39, 10, 3}, {1.0, -7, -7}};
+  const Case cases[] = {
+      {2.0, 16384, 32767}, {3.0, -10923, -32768}, {-0.39, 10, -3}, {0.39, 10, 3}, {1.0, -7, -7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tap);
     TConvolutionFilter<short, short> block(&c.tap, 1);
@@ -247,7 +284,8 @@ TEST(StreamFilter, AgreesWithTheBlockFilterSampleForSample) {
       stream.process();
     }
     ASSERT_EQ(streamed->getSampleCount(), blockSize * blocks - half);
-    for (int i = 0; i < blockSize * blocks - half; ++i) ASSERT_EQ(streamed->getSample(1, i), generated.getSample(1, i)) << i;
+    for (int i = 0; i < blockSize * blocks - half; ++i)
+      ASSERT_EQ(streamed->getSample(1, i), generated.getSample(1, i)) << i;
   }
 }
 
@@ -259,14 +297,12 @@ struct ChainCase {
 };
 
 TEST(ECGFilterChains, FollowTheSettings) {
+  // The low-pass taps sum to 1 - 1e-16, so its output is truncated to 999. Without settings
+  // (null texts) the defaults apply: the 50 Hz notch, then the baseline.
   const ChainCase cases[] = {
-      {"no", "no", false, 1000},
-      {"NOTCH50HZ", "no", false, 1000},
-      {"notch50hz", "no", true, 1002},
-      {"notch60hz", "no", true, 1002},
-      {"lowpass35hz", "no", true, 999},  // taps summing to 1 - 1e-16, truncated
-      {"no", "yes", true, 0},
-      {nullptr, nullptr, true, 0},  // defaults: 50 Hz notch, then baseline
+      {"no", "no", false, 1000},       {"NOTCH50HZ", "no", false, 1000}, {"notch50hz", "no", true, 1002},
+      {"notch60hz", "no", true, 1002}, {"lowpass35hz", "no", true, 999}, {"no", "yes", true, 0},
+      {nullptr, nullptr, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.noise ? c.noise : "defaults");
@@ -300,7 +336,8 @@ TEST(ECGFilterChains, NotchRemovesMainsHum) {
   TECGStreamFilter stream(live.get());
   std::vector<short> hum(256 * 4);
   for (std::size_t i = 0; i < hum.size(); ++i)
-    hum[i] = static_cast<short>(1000.0 * std::sin(2.0 * std::numbers::pi * 50.0 * static_cast<double>(i) / 250.0 + 0.3));
+    hum[i] = static_cast<short>(
+        1000.0 * std::sin(2.0 * std::numbers::pi * 50.0 * static_cast<double>(i) / 250.0 + 0.3));
   append(*live, hum);
   stream.process();
   for (int i = 200; i < 800; ++i) ASSERT_LT(std::abs(stream.output->getSample(0, i)), 1) << i;

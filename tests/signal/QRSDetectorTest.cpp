@@ -20,7 +20,7 @@ TEST(RRAverager, MeansThePositiveEntriesBeforeTheNewValue) {
     int positive;
   };
   const Step steps[] = {
-      {0.8, 0.0, 1}, {0.8, 0.8, 2}, {0.0, 0.8, 2}, {1.1, 0.8, 3}, {-0.5, 0.9, 3},
+      {0.8, 0.0, 1}, {0.8, 0.8, 2}, {0.0, 0.8, 2},  {1.1, 0.8, 3}, {-0.5, 0.9, 3},
       {0.5, 0.9, 4}, {0.5, 0.8, 5}, {0.5, 0.74, 6}, {0.9, 0.7, 6},  // the ninth value replaces the first
   };
   TOnlineQRSDetector::TAverager averager;
@@ -41,7 +41,9 @@ Vector second(const std::function<double(int)>& sample) {
   return v;
 }
 
-double wave(int i, double amplitude) { return amplitude * std::sin(2.0 * std::numbers::pi * i / 250.0); }
+double wave(int i, double amplitude) {
+  return amplitude * std::sin(2.0 * std::numbers::pi * i / 250.0);
+}
 
 TEST(LeadChecks, NoisyLeadsRunAtTheirExtremes) {
   struct Case {
@@ -115,7 +117,8 @@ class Fusion : public ::testing::Test {
     while (signal->getSampleCount() < static_cast<int>(seconds * 250)) {
       const int i = signal->getSampleCount();
       for (int c = 0; c < channels; ++c)
-        frame[c] = std::find(flat.begin(), flat.end(), c) == flat.end() ? static_cast<short>(wave(i * 5, 100)) : 0;
+        frame[c] =
+            std::find(flat.begin(), flat.end(), c) == flat.end() ? static_cast<short>(wave(i * 5, 100)) : 0;
       signal->appendData(frame.data(), static_cast<unsigned>(channels * sizeof(short)));
     }
     detector.process();
@@ -172,7 +175,8 @@ TEST_F(Fusion, WaitsTwoCallsForMoreLeadsThenFusesWhatItHas) {
   EXPECT_TRUE(detector.emitted.empty());
   processUpTo(2.4);
   ASSERT_EQ(detector.emitted.size(), 1u);
-  for (int c = 0; c < 13; ++c) EXPECT_EQ(detector.emitted[0].getMeasure(c, TBeat::detectionLead), c < 6 ? 1.0 : 0.0);
+  for (int c = 0; c < 13; ++c)
+    EXPECT_EQ(detector.emitted[0].getMeasure(c, TBeat::detectionLead), c < 6 ? 1.0 : 0.0);
 }
 
 TEST_F(Fusion, LeadsLaterThan75MsJoinTheNextGroup) {

@@ -9,9 +9,13 @@
 
 namespace {
 
-Vector make(std::vector<double> values) { return Vector(static_cast<int>(values.size()), values.data()); }
+Vector make(std::vector<double> values) {
+  return Vector(static_cast<int>(values.size()), values.data());
+}
 
-std::vector<double> values(const Vector& v) { return {v.getData(), v.getData() + v.getSize()}; }
+std::vector<double> values(const Vector& v) {
+  return {v.getData(), v.getData() + v.getSize()};
+}
 
 struct OperationCase {
   const char* name;
@@ -21,19 +25,61 @@ struct OperationCase {
 
 TEST(Vector, OperationsGiveTheirTabulatedResults) {
   const OperationCase cases[] = {
-      {"add", [] { return vectorAdd(make({1, 2, 3}), make({10, 20, 30})); }, {11, 22, 33}},
-      {"scale", [] { return vectorScale(0.5, make({2, -4, 6})); }, {1, -2, 3}},
-      {"convolve", [] { return vectorConvolve(make({1, 2}), make({1, 1, 1})); }, {1, 3, 3, 2}},
-      {"convolve short by long", [] { return vectorConvolve(make({2}), make({1, 2, 3})); }, {2, 4, 6}},
+      {"add",
+       [] {
+         return vectorAdd(make({1, 2, 3}), make({10, 20, 30}));
+       },
+       {11, 22, 33}},
+      {"scale",
+       [] {
+         return vectorScale(0.5, make({2, -4, 6}));
+       },
+       {1, -2, 3}},
+      {"convolve",
+       [] {
+         return vectorConvolve(make({1, 2}), make({1, 1, 1}));
+       },
+       {1, 3, 3, 2}},
+      {"convolve short by long",
+       [] {
+         return vectorConvolve(make({2}), make({1, 2, 3}));
+       },
+       {2, 4, 6}},
       {"convolve long by short",
-       [] { return vectorConvolve(make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), make({1, -1})); },
+       [] {
+         return vectorConvolve(make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), make({1, -1}));
+       },
        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, -10}},
-      {"upsample", [] { return vectorUpsample(make({1, 2, 3})); }, {1, 0, 2, 0, 3}},
-      {"downsample odd", [] { return vectorDownsample(make({1, 2, 3, 4, 5})); }, {1, 3, 5}},
-      {"downsample even", [] { return vectorDownsample(make({1, 2, 3, 4})); }, {1, 3}},
-      {"shift later", [] { return vectorShift(make({1, 2, 3, 4}), 1); }, {0, 1, 2, 3}},
-      {"shift earlier", [] { return vectorShift(make({1, 2, 3, 4}), -2); }, {3, 4, 0, 0}},
-      {"shift by the size", [] { return vectorShift(make({1, 2, 3}), 3); }, {0, 0, 0}},
+      {"upsample",
+       [] {
+         return vectorUpsample(make({1, 2, 3}));
+       },
+       {1, 0, 2, 0, 3}},
+      {"downsample odd",
+       [] {
+         return vectorDownsample(make({1, 2, 3, 4, 5}));
+       },
+       {1, 3, 5}},
+      {"downsample even",
+       [] {
+         return vectorDownsample(make({1, 2, 3, 4}));
+       },
+       {1, 3}},
+      {"shift later",
+       [] {
+         return vectorShift(make({1, 2, 3, 4}), 1);
+       },
+       {0, 1, 2, 3}},
+      {"shift earlier",
+       [] {
+         return vectorShift(make({1, 2, 3, 4}), -2);
+       },
+       {3, 4, 0, 0}},
+      {"shift by the size",
+       [] {
+         return vectorShift(make({1, 2, 3}), 3);
+       },
+       {0, 0, 0}},
       {"default", [] { return Vector(); }, std::vector<double>(10, 0.0)},
   };
   for (const auto& c : cases) {

@@ -48,7 +48,8 @@ class LeadCore {
     for (int k = 0; k < 4; ++k) {
       const auto& taps = TWaveletTransform::scaleFilter(k);
       rings[k] = std::make_unique<TBufferedSignal<double>>(1024, 10240, 1, 250);
-      filters[k] = std::make_unique<TConvolutionStreamFilter<short, double>>(taps.data(), static_cast<int>(taps.size()));
+      filters[k] = std::make_unique<TConvolutionStreamFilter<short, double>>(taps.data(),
+                                                                             static_cast<int>(taps.size()));
       filters[k]->setInput(&source);
       filters[k]->setOutput(rings[k].get());
       scales.rings[k] = rings[k].get();

@@ -17,7 +17,8 @@ std::vector<double> kaiserLowpass(int count, double cutoff, double beta) {
     double x = cutoff * (n - alpha);
     double y = std::numbers::pi * (x == 0.0 ? 1.0e-20 : x);
     double ratio = (n - alpha) / alpha;
-    double window = std::cyl_bessel_i(0.0, beta * std::sqrt(1.0 - ratio * ratio)) / std::cyl_bessel_i(0.0, beta);
+    double window =
+        std::cyl_bessel_i(0.0, beta * std::sqrt(1.0 - ratio * ratio)) / std::cyl_bessel_i(0.0, beta);
     h[n] = cutoff * (std::sin(y) / y) * window;
     sum += h[n];
   }
@@ -40,7 +41,9 @@ PolyphaseResampler::PolyphaseResampler(int inRate, int outRate, int channels) : 
   for (double tap : lowpass) taps_.push_back(tap * up_);
 }
 
-long PolyphaseResampler::lastInputOf(long output) const { return (output + preRemove_) * down_ / up_; }
+long PolyphaseResampler::lastInputOf(long output) const {
+  return (output + preRemove_) * down_ / up_;
+}
 
 void PolyphaseResampler::push(const double* frame, std::vector<double>& out) {
   history_.insert(history_.end(), frame, frame + channels_);

@@ -40,14 +40,16 @@ SyntheticEcg::SyntheticEcg(int channels, const Options& options) : options(optio
 }
 
 double SyntheticEcg::beatTime(long k) const {
-  return options.firstBeat + k * options.rr + options.rrVariation * std::sin(2.0 * std::numbers::pi * k / 17.0);
+  return options.firstBeat + k * options.rr +
+         options.rrVariation * std::sin(2.0 * std::numbers::pi * k / 17.0);
 }
 
 // The waves of the beats near t, before the lead's gain.
 double SyntheticEcg::beatsAround(double t) const {
   double value = 0.0;
   if (!beats.empty()) {
-    auto first = std::lower_bound(beats.begin(), beats.end(), t - 1.0, [](const Beat& b, double x) { return b.time < x; });
+    auto first = std::lower_bound(beats.begin(), beats.end(), t - 1.0,
+                                  [](const Beat& b, double x) { return b.time < x; });
     for (auto b = first; b != beats.end() && b->time < t + 1.0; ++b) value += b->scale * beatAt(t, b->time);
     return value;
   }

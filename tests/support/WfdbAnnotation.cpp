@@ -11,8 +11,8 @@ enum : int { Skip = 59, Num = 60, Sub = 61, Chn = 62, Aux = 63 };
 }  // namespace
 
 bool WfdbAnnotation::isBeat() const {
-  return (code >= 1 && code <= 13) || code == 25 || code == 30 || code == 34 || code == 35 ||
-         code == 38 || code == 41;
+  return (code >= 1 && code <= 13) || code == 25 || code == 30 || code == 34 || code == 35 || code == 38 ||
+         code == 41;
 }
 
 std::vector<WfdbAnnotation> readWfdbAnnotations(const std::filesystem::path& path) {
@@ -48,8 +48,7 @@ std::vector<WfdbAnnotation> readWfdbAnnotations(const std::filesystem::path& pat
       if (!annotations.empty()) annotations.back().channel = channel;
     } else if (type == Aux) {
       if (at + value > bytes.size()) break;
-      if (!annotations.empty())
-        annotations.back().aux.assign(bytes.begin() + at, bytes.begin() + at + value);
+      if (!annotations.empty()) annotations.back().aux.assign(bytes.begin() + at, bytes.begin() + at + value);
       at += value + (value & 1);
     } else {
       time += value;

@@ -40,7 +40,8 @@ WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, bool cente
       offsets_[c] = (median[c] - record_.signal(c).baseline) / record_.signal(c).gain;
   }
   if (record_.frequency() != Rate)
-    resampler_ = std::make_unique<PolyphaseResampler>(static_cast<int>(record_.frequency()), Rate, channelCount());
+    resampler_ =
+        std::make_unique<PolyphaseResampler>(static_cast<int>(record_.frequency()), Rate, channelCount());
 }
 
 short WfdbCountSource::toCounts(double millivolts) {
@@ -73,7 +74,8 @@ int WfdbCountSource::read(short* counts, int frames) {
   const std::size_t channels = channelCount();
   int done = 0;
   while (done < frames && (pendingAt_ < pending_.size() || fill())) {
-    for (std::size_t c = 0; c < channels; ++c) counts[done * channels + c] = toCounts(pending_[pendingAt_ + c]);
+    for (std::size_t c = 0; c < channels; ++c)
+      counts[done * channels + c] = toCounts(pending_[pendingAt_ + c]);
     pendingAt_ += channels;
     ++done;
   }

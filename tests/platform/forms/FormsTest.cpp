@@ -86,7 +86,8 @@ TEST(DateKeyFilter, TypedDatesReadAsTyped) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
       if (click) {
         auto* line = edit.findChild<QLineEdit*>();
-        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->fontMetrics().horizontalAdvance("1") + 3, 5));
+        QTest::mouseClick(line, Qt::LeftButton, {},
+                          QPoint(line->fontMetrics().horizontalAdvance("1") + 3, 5));
         QCoreApplication::processEvents();
       } else {
         edit.setFocus(Qt::TabFocusReason);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "ModalSteps.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "ModalSteps.h"
 
 class PatientDatabaseFixture : public ::testing::Test {
  protected:

@@ -3,10 +3,10 @@
 // typed stays.
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 #include <memory>

@@ -15,9 +15,9 @@
 #include <memory>
 #include <ostream>
 
+#include "ModalSteps.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "ModalSteps.h"
 
 void PrintTo(const HeadingData& h, std::ostream* out) {
   *out << '{' << h.name << '|' << h.department << '|' << h.logo << '|' << h.sign << '|' << h.printSign << '|'

@@ -11,8 +11,8 @@
 #include <QTreeView>
 
 #include "../../database/StudyFixture.h"
-#include "TFormStudyOrganizer.h"
 #include "ModalSteps.h"
+#include "TFormStudyOrganizer.h"
 #include "XmlStore.h"
 
 namespace {

@@ -254,7 +254,8 @@ TEST_F(StudyDataDialog, RiskFactorNamesInTheWorkstationsLanguage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     const i18n::LanguageSwitch language(c.language, "default");
-    dialog->setRiskFactors({{"Hipertensión", 0, ""}, {"Infarto Agudo de Miocardio", -1, ""}, {"Apnea", 1, ""}});
+    dialog->setRiskFactors(
+        {{"Hipertensión", 0, ""}, {"Infarto Agudo de Miocardio", -1, ""}, {"Apnea", 1, ""}});
     const auto* list = field<QTableWidget>("lvRisks");
     EXPECT_EQ(list->item(0, 0)->text(), QString::fromUtf8(c.hypertension));
     EXPECT_EQ(list->item(1, 0)->text(), QString::fromUtf8(c.infarction));

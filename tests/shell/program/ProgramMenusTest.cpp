@@ -220,85 +220,114 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   const auto idle = [] { return !QApplication::activeModalWidget() && settled(MainForm); };
 
   Script script;
-  script.step("main window", [] { return MainForm->isMaximized() && settled(MainForm); },
-              [] { clickMenuTitle("Configurar"); });
+  script.step(
+      "main window", [] { return MainForm->isMaximized() && settled(MainForm); },
+      [] { clickMenuTitle("Configurar"); });
   script.step("Configurar", menuOpen("Configurar"), [] { clickMenuEntry("Dispositivo de adquisición..."); });
-  script.step("acquisition device", [] { return modal<TFormSourceConfig>() != nullptr; },
-              [] { click(child<QAbstractButton>(FormSourceConfig, "rbDemo")); });
-  script.step("Demostración chosen", [] { return child<QAbstractButton>(FormSourceConfig, "rbDemo")->isChecked(); },
-              [] { click(child<QPushButton>(FormSourceConfig, "btOK")); });
+  script.step(
+      "acquisition device", [] { return modal<TFormSourceConfig>() != nullptr; },
+      [] { click(child<QAbstractButton>(FormSourceConfig, "rbDemo")); });
+  script.step(
+      "Demostración chosen", [] { return child<QAbstractButton>(FormSourceConfig, "rbDemo")->isChecked(); },
+      [] { click(child<QPushButton>(FormSourceConfig, "btOK")); });
   script.step("main window again", idle, [] { clickMenuTitle("Configurar"); });
   script.step("Configurar again", menuOpen("Configurar"), [] {
     screenshot("menu-configurar-es.png");
     clickMenuEntry("Protocolos...");
   });
-  script.step("protocol editor", [] { return modal<TFormProtocolEdit>() != nullptr; },
-              [] { click(child<QComboBox>(FormProtocolEdit, "cbTypeList")); });
-  script.step("type list", [] { return child<QComboBox>(FormProtocolEdit, "cbTypeList")->view()->isVisible(); },
-              [] { chooseInCombo(child<QComboBox>(FormProtocolEdit, "cbTypeList"), "Cinta"); });
-  script.step("treadmill protocols", [] { return FormProtocolEdit->selectedType == 0; },
-              [] { click(child<QComboBox>(FormProtocolEdit, "cbProtocolList")); });
-  script.step("protocol list",
-              [] { return child<QComboBox>(FormProtocolEdit, "cbProtocolList")->view()->isVisible(); },
-              [] { chooseInCombo(child<QComboBox>(FormProtocolEdit, "cbProtocolList"), "Bruce"); });
-  script.step("Bruce on screen", [] { return FormProtocolEdit->protocol.getName() == "Bruce"; }, [] {
-    screenshot("protocol-editor-from-menu-es.png");
-    click(child<QPushButton>(FormProtocolEdit, "btOK"));
-  });
+  script.step(
+      "protocol editor", [] { return modal<TFormProtocolEdit>() != nullptr; },
+      [] { click(child<QComboBox>(FormProtocolEdit, "cbTypeList")); });
+  script.step(
+      "type list", [] { return child<QComboBox>(FormProtocolEdit, "cbTypeList")->view()->isVisible(); },
+      [] { chooseInCombo(child<QComboBox>(FormProtocolEdit, "cbTypeList"), "Cinta"); });
+  script.step(
+      "treadmill protocols", [] { return FormProtocolEdit->selectedType == 0; },
+      [] { click(child<QComboBox>(FormProtocolEdit, "cbProtocolList")); });
+  script.step(
+      "protocol list",
+      [] { return child<QComboBox>(FormProtocolEdit, "cbProtocolList")->view()->isVisible(); },
+      [] { chooseInCombo(child<QComboBox>(FormProtocolEdit, "cbProtocolList"), "Bruce"); });
+  script.step(
+      "Bruce on screen", [] { return FormProtocolEdit->protocol.getName() == "Bruce"; },
+      [] {
+        screenshot("protocol-editor-from-menu-es.png");
+        click(child<QPushButton>(FormProtocolEdit, "btOK"));
+      });
   script.step("main window, Bruce chosen", idle, [] { clickMenuTitle("Archivo"); });
   script.step("Archivo", menuOpen("Archivo"), [] { clickMenuEntry("Nuevo estudio"); });
-  script.step("study data", [] { return modal<TFormStudyData>() != nullptr; }, [] {
-    click(child<QLineEdit>(FormStudyData, "edSurname"));
-    type("Gomez");
-    click(child<QLineEdit>(FormStudyData, "edName"));
-    type("Marta");
-    QDateEdit* date = child<QDateEdit>(FormStudyData, "dtBirthDate");
-    click(date, QPoint(date->fontMetrics().horizontalAdvance("1") + 4, date->height() / 2));
-    type("15/03/1962");
-  });
-  script.step("birth date typed", [&birth] { return child<QDateEdit>(FormStudyData, "dtBirthDate")->date() == birth; },
-              [] { click(child<QPushButton>(FormStudyData, "btOK")); });  // "Siguiente"
-  script.step("risk factors", [] { return child<QPushButton>(FormStudyData, "btPrev")->isEnabled(); },
-              [] { click(child<QPushButton>(FormStudyData, "btOK")); });
-  script.step("live test window", [&session] {
-    session = modal<TFormSession>();
-    return session && session->isMaximized() && child<QPushButton>(session, "btStart")->isEnabled() &&
-           session->getEngine();
-  }, [&session] { click(child<QPushButton>(session, "btStart")); });
+  script.step(
+      "study data", [] { return modal<TFormStudyData>() != nullptr; },
+      [] {
+        click(child<QLineEdit>(FormStudyData, "edSurname"));
+        type("Gomez");
+        click(child<QLineEdit>(FormStudyData, "edName"));
+        type("Marta");
+        QDateEdit* date = child<QDateEdit>(FormStudyData, "dtBirthDate");
+        click(date, QPoint(date->fontMetrics().horizontalAdvance("1") + 4, date->height() / 2));
+        type("15/03/1962");
+      });
+  script.step(
+      "birth date typed",
+      [&birth] { return child<QDateEdit>(FormStudyData, "dtBirthDate")->date() == birth; },
+      [] { click(child<QPushButton>(FormStudyData, "btOK")); });  // "Siguiente"
+  script.step(
+      "risk factors", [] { return child<QPushButton>(FormStudyData, "btPrev")->isEnabled(); },
+      [] { click(child<QPushButton>(FormStudyData, "btOK")); });
+  script.step(
+      "live test window",
+      [&session] {
+        session = modal<TFormSession>();
+        return session && session->isMaximized() && child<QPushButton>(session, "btStart")->isEnabled() &&
+               session->getEngine();
+      },
+      [&session] { click(child<QPushButton>(session, "btStart")); });
   const auto recorded = [&session] { return session->getStudy()->signal->getDuration(); };
-  script.step("15 s at rest", [&] { return engine() && engine()->protocolRunning && recorded() > 15; }, [&session] {
-    click(child<TLinearEcgDisplay>(session, "ecgDisplay0"));
-    keys("n");
-  });
-  script.step("first Bruce stage", [&engine] { return engine()->currentStage == 1; }, [&session] {
-    click(child<QLineEdit>(session, "edSysBP"));
-    keys("ctrl+a");
-    type("150");
-    keys("Return ctrl+a");
-    type("85");
-    keys("Return Return");
-  });
-  script.step("pressure entered", [&pressures] { return pressures() == 1; }, [] {});
-  script.step("20 s of exercise", [&recorded] { return recorded() > 35; }, [&session] {
-    click(child<QPushButton>(session, "btEnd"));
-  });
-  script.step("end of protocol asked", [] { return modal<QMessageBox>() != nullptr; },
-              [] { click(modal<QMessageBox>()->button(QMessageBox::Yes)); });
-  script.step("study window", [&] { return idle() && MainForm->activeStudyWindow(); }, [&session] {
-    session = nullptr;
-    clickMenuTitle("Archivo");
-  });
+  script.step(
+      "15 s at rest", [&] { return engine() && engine()->protocolRunning && recorded() > 15; },
+      [&session] {
+        click(child<TLinearEcgDisplay>(session, "ecgDisplay0"));
+        keys("n");
+      });
+  script.step(
+      "first Bruce stage", [&engine] { return engine()->currentStage == 1; },
+      [&session] {
+        click(child<QLineEdit>(session, "edSysBP"));
+        keys("ctrl+a");
+        type("150");
+        keys("Return ctrl+a");
+        type("85");
+        keys("Return Return");
+      });
+  script.step(
+      "pressure entered", [&pressures] { return pressures() == 1; }, [] {});
+  script.step(
+      "20 s of exercise", [&recorded] { return recorded() > 35; },
+      [&session] { click(child<QPushButton>(session, "btEnd")); });
+  script.step(
+      "end of protocol asked", [] { return modal<QMessageBox>() != nullptr; },
+      [] { click(modal<QMessageBox>()->button(QMessageBox::Yes)); });
+  script.step(
+      "study window", [&] { return idle() && MainForm->activeStudyWindow(); },
+      [&session] {
+        session = nullptr;
+        clickMenuTitle("Archivo");
+      });
   script.step("Archivo in the study", menuOpen("Archivo"), [] { clickMenuEntry("Guardar informe"); });
-  script.step("file dialog", [] { return modal<QFileDialog>() != nullptr; }, [&pdf] {
-    click(child<QLineEdit>(modal<QFileDialog>(), "fileNameEdit"));
-    keys("ctrl+a");
-    type(QString::fromStdString(pdf.string()));
-    keys("Return");
-  });
-  script.step("report saved", [&] { return idle() && std::filesystem::exists(pdf); },
-              [] { clickMenuTitle("Archivo"); });
+  script.step(
+      "file dialog", [] { return modal<QFileDialog>() != nullptr; },
+      [&pdf] {
+        click(child<QLineEdit>(modal<QFileDialog>(), "fileNameEdit"));
+        keys("ctrl+a");
+        type(QString::fromStdString(pdf.string()));
+        keys("Return");
+      });
+  script.step(
+      "report saved", [&] { return idle() && std::filesystem::exists(pdf); },
+      [] { clickMenuTitle("Archivo"); });
   script.step("Archivo at the end", menuOpen("Archivo"), [] { clickMenuEntry("Salir"); });
-  script.step("program closed", [] { return !MainForm->isVisible(); }, [] {});
+  script.step(
+      "program closed", [] { return !MainForm->isVisible(); }, [] {});
   ASSERT_EQ(script.run(60), "");
   destroyProgramForms();
 
@@ -312,7 +341,8 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   EXPECT_NE(text.find("Protocolo: Bruce"), std::string::npos);
   EXPECT_NE(line("1º Reposo"), "");
   const std::string exercise = line("1º Esfuerzo");
-  for (const char* value : {"2,7", "10,0", "150/85"}) EXPECT_NE(exercise.find(value), std::string::npos) << value;
+  for (const char* value : {"2,7", "10,0", "150/85"})
+    EXPECT_NE(exercise.find(value), std::string::npos) << value;
   EXPECT_EQ(text.find("alcanzada: 0 lpm"), std::string::npos) << "a heart rate";
   const int age = TFormStudyData::calendarAge(birth, QDate::currentDate());
   EXPECT_NE(text.find("Edad                         " + std::to_string(age) + "\n"), std::string::npos);
