@@ -39,10 +39,8 @@ constexpr int riskRowHeight = 22;
 
 // A number typed with the workstation's separator, a point or a comma.
 bool readDecimal(const QString& text, double& value) {
-  QString plain = QString::fromStdString(text::withDecimalPoint(text.trimmed().toStdString()));
-  plain.replace(workstationDecimalSeparator(), QChar('.'));
   bool ok = false;
-  value = plain.toDouble(&ok);
+  value = QString::fromStdString(text::withDecimalPoint(text.trimmed().toStdString())).toDouble(&ok);
   return ok;
 }
 
