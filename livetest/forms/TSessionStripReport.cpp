@@ -32,8 +32,6 @@
 namespace {
 
 constexpr int unitTextLength = 15;
-constexpr double unitsPerMm = 3.6;
-constexpr double paperSpeed = 25.0;   // mm/s
 constexpr double pressureAge = 30.0;  // seconds a pressure stays on the page
 
 std::string unitText(const char* key) {
@@ -94,7 +92,7 @@ void TSessionStripReport::buildTemplate() {
 void TSessionStripReport::createStripView() {
   if (report->FindObject(stripViewName)) return;
   const TfrView& view = report->ReplaceByObject(0, "MemoCurrentStrip", "TfrSignalView", stripViewName);
-  stripLength = view.dx * (1 / unitsPerMm) / paperSpeed;
+  stripLength = TfrSignalView::secondsAcross(view.dx);
 }
 
 void TSessionStripReport::takeStageValues(const TErgoProtocolStage& stage) {

@@ -2,7 +2,6 @@
 // event strips (every second of a whole event) and the full-disclosure pages.
 #include <algorithm>
 
-#include "ReportUnits.h"
 #include "TErgoEvent.h"
 #include "TErgoEventList.h"
 #include "TErgoProtocol.h"
@@ -10,12 +9,6 @@
 #include "TFormErgoReport.h"
 #include "TRawFileSignal.h"
 #include "TfrSignalView.h"
-
-namespace {
-
-constexpr double paperSpeed = 25.0;  // mm/s
-
-}  // namespace
 
 void TFormErgoReport::dataSummaryFirst() {
   summaryPending = true;
@@ -92,7 +85,7 @@ int TFormErgoReport::nextReportedEvent(int from) const {
 
 void TFormErgoReport::dataEventStripsFirst() {
   const TfrView* strip = activeReport->FindObject("EventStripGraphic");
-  stripDuration = report_units::unitsToMm(strip ? strip->dx : eventStripWidth) / paperSpeed;
+  stripDuration = TfrSignalView::secondsAcross(strip ? strip->dx : eventStripWidth);
   eventIndex = nextReportedEvent(0);
   eventOffset = 0.0;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "NumberSteps.h"
+#include "ReportUnits.h"
 #include "TSignal.h"
 #include "ViewPainting.h"
 
@@ -42,6 +43,11 @@ void TfrSignalView::CustomDraw(QPainter& canvas) {
 int TfrSignalView::tracedSamples(int m, double stripLength, bool twoColumns) {
   const double limit = (twoColumns ? std::trunc(m / 2.0 + 0.5) : m) - 0.2 * m / stripLength - 5;
   return std::clamp(static_cast<int>(std::ceil(limit)) + 1, 1, m);
+}
+
+double TfrSignalView::secondsAcross(double width) {
+  constexpr double paperSpeed = 25.0;  // mm/s
+  return report_units::unitsToMm(width) / paperSpeed;
 }
 
 double TfrSignalView::tracedSeconds(const TSignal& signal, double stripLength, bool twoColumns) {

@@ -10,6 +10,9 @@ class TfrSignalView : public StripViewBase {
 
   unsigned char twoColumns = 0;
 
+  // Seconds a strip `width` report units wide shows at the paper speed of 25 mm/s.
+  static double secondsAcross(double width);
+
   // Seconds of recording that each column's trace shows before its calibration pulse, for
   // a strip of `stripLength` seconds of `signal`: strips that start this far apart show
   // every sample once.
