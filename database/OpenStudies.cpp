@@ -236,7 +236,7 @@ void TVclErgoDatabase::registerAnalyses(TErgoStudy& study) {
     study.registerAnalysis(name, analysis.get());
     analysis.release();
   };
-  const auto number = [](const std::string& text) { return text::parseDouble(text).value_or(0.0); };
+  const auto number = [](const std::string& text) { return text::parseStoredDecimal(text).value_or(0.0); };
   // A stored interval counts when it reads as a number above 0; the default otherwise.
   const auto interval = [&](const char* key) {
     const double stored = number(getConfigString(key));

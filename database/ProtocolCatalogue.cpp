@@ -36,7 +36,7 @@ std::string translatedName(const char* name) {
 }
 
 double number(pugi::xml_node element, const char* name) {
-  return text::parseDouble(getElementText(element, name)).value_or(0.0);
+  return text::parseStoredDecimal(getElementText(element, name)).value_or(0.0);
 }
 
 bool flag(pugi::xml_node element, const char* name, int fallback) {

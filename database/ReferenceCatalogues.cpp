@@ -48,7 +48,7 @@ void readFlagList(std::string_view text, std::array<uint8_t, AcqTemplateData::le
 }
 
 uint8_t readFlag(std::string_view text) {
-  return text::parseDouble(text).value_or(0.0) != 0 ? 1 : 0;
+  return text::parseStoredDecimal(text).value_or(0.0) != 0 ? 1 : 0;
 }
 
 }  // namespace

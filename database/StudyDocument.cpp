@@ -41,7 +41,7 @@ std::string numberList(const std::vector<double>& numbers) {
 }
 
 double numberAttribute(pugi::xml_node element, const char* name) {
-  return text::parseDouble(element.attribute(name).value()).value_or(0.0);
+  return text::parseStoredDecimal(element.attribute(name).value()).value_or(0.0);
 }
 
 int countAttribute(pugi::xml_node element) {

@@ -22,7 +22,7 @@ namespace {
 constexpr int looseFileBase = 10000000;
 
 double gainOf(const FixedText<10>& text, double whenZero) {
-  const double value = std::strtod(text.c_str(), nullptr);
+  const double value = text::parseStoredDecimal(text.str()).value_or(0.0);
   return value == 0.0 ? whenZero : value;
 }
 

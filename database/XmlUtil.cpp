@@ -54,7 +54,7 @@ std::vector<double> parseDoubles(std::string_view text, size_t maxCount) {
     while (i < text.size() && isBlank(text[i])) ++i;
     if (i == text.size()) break;
     const size_t end = std::min(text.find_first_of(" \t\n\v\f\r", i), text.size());
-    numbers.push_back(text::parseDouble(text.substr(i, end - i)).value_or(0.0));
+    numbers.push_back(text::parseStoredDecimal(text.substr(i, end - i)).value_or(0.0));
     i = end;
   }
   return numbers;

@@ -23,8 +23,8 @@ pugi::xml_node firstElement(pugi::xml_node element, const char* name);
 // element, in document order; empty when there is none.
 std::string getElementText(pugi::xml_node element, const char* name);
 
-// Numbers one after the other, separated by white space, read by strtod rules: a
-// token that is not a number counts as 0. At most maxCount numbers.
+// Numbers one after the other, separated by white space, read by strtod rules with a
+// decimal comma or point: a token that is not a number counts as 0. At most maxCount numbers.
 std::vector<double> parseDoubles(std::string_view text, size_t maxCount);
 // As parseDoubles, each number stored as 1 when not 0.
 std::vector<uint8_t> parseFlags(std::string_view text, size_t maxCount);

@@ -146,5 +146,5 @@ int TErgoManager::getSTMeasureOffsetMs() const {
 // A study text attribute read as a number (a decimal comma or point); an absent one reads
 // (and is added) empty.
 double TErgoManager::studyNumber(const std::string& attribute) {
-  return text::parseDouble(text::withDecimalPoint(study->properties[attribute])).value_or(0.0);
+  return text::parseStoredDecimal(study->properties[attribute]).value_or(0.0);
 }

@@ -63,4 +63,8 @@ std::string withDecimalPoint(std::string_view text) {
   return point;
 }
 
+std::optional<double> parseStoredDecimal(std::string_view text) {
+  return parseDouble(withDecimalPoint(text));
+}
+
 }  // namespace text

@@ -20,4 +20,8 @@ std::optional<long long> parseInt(std::string_view text);
 // readers above: texts are stored as typed.
 std::string withDecimalPoint(std::string_view text);
 
+// A stored decimal, read as parseDouble reads it with "," or "." as its decimal point:
+// files written on a desktop with a decimal comma carry "2,7".
+std::optional<double> parseStoredDecimal(std::string_view text);
+
 }  // namespace text

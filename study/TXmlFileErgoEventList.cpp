@@ -72,8 +72,8 @@ void TXmlFileErgoEventList::load() {
     long long i = integerOf(index, path);
     if (i < 0 || i >= getCount()) continue;
     TErgoEvent& event = *events[i];
-    event.position = text::parseDouble(position.value()).value_or(0.0);
-    event.duration = text::parseDouble(duration.value()).value_or(0.0);
+    event.position = text::parseStoredDecimal(position.value()).value_or(0.0);
+    event.duration = text::parseStoredDecimal(duration.value()).value_or(0.0);
     event.setDescription(description.value());
     event.showReport = integerOf(showReport, path) == 1;
   }

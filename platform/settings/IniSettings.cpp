@@ -24,6 +24,20 @@ QString qkey(std::string_view section, std::string_view key) {
   return qstr(section) + u'/' + qstr(key);
 }
 
+// A hand-edited value with unquoted commas comes back as a list: a comma between digits
+// was a decimal comma ("1,5"), any other joins words ("Lima, Perú").
+QString joinedAtCommas(const QStringList& items) {
+  const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  QString text = items.value(0);
+  for (qsizetype i = 1; i < items.size(); ++i) {
+    const bool decimal =
+        !text.isEmpty() && isDigit(text.back()) && !items[i].isEmpty() && isDigit(items[i].front());
+    text += decimal ? QStringLiteral(",") : QStringLiteral(", ");
+    text += items[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 IniSettings::IniSettings(const std::filesystem::path& file)
@@ -58,8 +72,7 @@ std::filesystem::path IniSettings::fileForKey(std::string_view registryKey) {
 std::optional<std::string> IniSettings::read(std::string_view section, std::string_view key) const {
   const QVariant value = store_->value(qkey(section, key));
   if (!value.isValid()) return std::nullopt;
-  // A hand-edited value with unquoted commas comes back as a list.
-  if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(", ").toStdString();
+  if (value.typeId() == QMetaType::QStringList) return joinedAtCommas(value.toStringList()).toStdString();
   return value.toString().toStdString();
 }
 

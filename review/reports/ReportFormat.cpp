@@ -115,7 +115,7 @@ long long leadingInt(const std::string& text) {
 }
 
 double leadingDouble(const std::string& text) {
-  return text::parseDouble(text).value_or(0.0);
+  return text::parseStoredDecimal(text).value_or(0.0);
 }
 
 bool isTrue(const std::string& text) {

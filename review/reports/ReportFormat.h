@@ -34,7 +34,7 @@ std::string bodyMassIndex(const std::string& height, const std::string& weight);
 
 // The leading integer of the text as the C library reads it; 0 when there is none.
 long long leadingInt(const std::string& text);
-// The leading decimal of the text (decimal point) as the C library reads it; 0 when none.
+// The leading decimal of the text (decimal comma or point) as the C library reads it; 0 when none.
 double leadingDouble(const std::string& text);
 
 // Whether the text is "true" without regard to case.

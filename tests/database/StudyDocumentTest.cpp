@@ -188,4 +188,28 @@ TEST_F(StudyDocument, ReadingTwiceDoublesListsButNotValues) {
   EXPECT_EQ(study.result<TValue>("MAX_DP").value, 0);
 }
 
+TEST_F(StudyDocument, DecimalCommasReadAsDecimalPoints) {
+  TVclErgoDatabase& database = open();
+  write("00000009.study",
+        "<ergoStudy id='9'><protocol name='Cinta' type='TREADMILL'><stage><phase>EXERCISE</phase>"
+        "<duration>90,5</duration><speed>2,7</speed><incline>10,5</incline></stage></protocol>"
+        "<resultSet><valueResult name='MAX_BPM' value='171,5'/>"
+        "<valueArrayResult name='BPM_PER_STAGE' count='2'><values>72 95,25 </values></valueArrayResult>"
+        "<trendResult name='BPM_TREND' count='2'><timestamps>1,5 12,25 </timestamps><values>80 -0,5 "
+        "</values></trendResult></resultSet></ergoStudy>");
+  StudyParts study;
+  ASSERT_TRUE(database.readStudyDocument(path("00000009.study"), study.parts));
+  ASSERT_EQ(study.protocol.getStageCount(), 1);
+  const TErgoProtocolStage& stage = *study.protocol.getStage(0);
+  EXPECT_DOUBLE_EQ(stage.getDuration(), 90.5);
+  EXPECT_DOUBLE_EQ(stage.getParameter("speed", "km/h"), 2.7);
+  EXPECT_DOUBLE_EQ(stage.getParameter("incline", "%"), 10.5);
+  EXPECT_DOUBLE_EQ(study.result<TValue>("MAX_BPM").value, 171.5);
+  EXPECT_EQ(study.result<TValueArray>("BPM_PER_STAGE").values, (std::vector<double>{72, 95.25}));
+  TTrend& trend = study.result<TTrend>("BPM_TREND");
+  ASSERT_EQ(trend.getCount(), 2);
+  EXPECT_DOUBLE_EQ(trend.getTime(1), 12.25);
+  EXPECT_DOUBLE_EQ(trend.getValue(1), -0.5);
+}
+
 }  // namespace

@@ -199,6 +199,24 @@ TEST_F(StudyLifecycle, OpeningNeverDestroysARecording) {
   EXPECT_FALSE(std::filesystem::exists(path("00000009.ecg")));
 }
 
+TEST_F(StudyLifecycle, TheIndexedGainReadsWithADecimalComma) {
+  TVclErgoDatabase& database = open();
+  TErgoStudy* study = newStudy(database);
+  appendSamples(*study, 100);
+  database.saveStudy(*study);
+  database.closeStudy(study);
+  std::string studies = read("STUDIES");
+  for (const auto& [written, comma] : {std::pair{"-2.50<", "-1,25<"}, std::pair{">2.50<", ">1,25<"}})
+    studies.replace(studies.find(written), std::string_view(written).size(), comma);
+  write("STUDIES", studies);
+
+  TErgoStudy* reopened = open().openStudy(1);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_DOUBLE_EQ(reopened->signal->getMinimum(), -1.25);
+  EXPECT_DOUBLE_EQ(reopened->signal->getMaximum(), 1.25);
+  db->closeStudy(reopened);
+}
+
 TEST_F(StudyLifecycle, AFailedOpenClosesAndRemovesWhatItMade) {
   TVclErgoDatabase& database = open();
   TErgoStudy* study = newStudy(database);

@@ -147,4 +147,46 @@ TEST_F(HeadlessRun, FiveMinutesOfTheDemonstrationRecordingOnATreadmill) {
   db.closeStudy(study);
 }
 
+// A data folder from a workstation with a decimal comma: the protocol's speed and the gain
+// read as written there, and the new study stores them with a decimal point.
+TEST_F(HeadlessRun, DecimalCommasInTheProtocolAndSettingsAreRead) {
+  Watchdog watchdog(60s, "headless run with decimal commas");
+  const std::filesystem::path data = temp / "data";
+  std::filesystem::create_directories(data);
+  const std::string protocols =
+      "<protocolTable version='1'><protocol name='Coma' type='TREADMILL' mode='STAGE'>"
+      "<stage><phase>REST</phase><duration>10</duration><speed>0</speed><incline>0</incline></stage>"
+      "<stage><phase>EXERCISE</phase><duration>600</duration><speed>2,7</speed><incline>10</incline></stage>"
+      "</protocol></protocolTable>";
+  std::ofstream(data / "PROTOCOLS") << protocols;
+  std::ofstream(data / "DB.ini") << "[Config]\nadquisition\\ECGGain=1,5\n";
+  StressRunOptions options;
+  options.recording = ONDRELIX_SOURCE_DIR "/livetest/demo.ecg";
+  options.protocol = "Coma";
+  options.data = data;
+  options.finishAt = 40;
+  const StressRunReport report = runStressTest(options);
+
+  TVclErgoDatabase db(data, data / "DB.ini");
+  StudyRecord record;
+  ASSERT_TRUE(db.firstStudy(record));
+  EXPECT_EQ(record.ECGGainMax.str(), "1.50");
+  TErgoStudy* study = db.openStudy(report.studyId);
+  ASSERT_NE(study, nullptr);
+  ASSERT_EQ(study->protocol->getStageCount(), 2);
+  EXPECT_DOUBLE_EQ(study->protocol->getStage(1)->getParameter("speed", "km/h"), 2.7);
+  const std::vector<double> mets = stageValues(*study, "METS_PER_STAGE");
+  ASSERT_EQ(mets.size(), 2u);
+  EXPECT_NEAR(mets[1], (0.1 * 45 + 3.5 + 1.8 * 45 * 0.10) / 3.5, 1e-9);  // 4.60
+  db.closeStudy(study);
+
+  const auto text = [&](const char* name) {
+    std::ifstream in(data / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_NE(text("00000001.study").find("<speed>2.7</speed>"), std::string::npos);
+  EXPECT_EQ(text("PROTOCOLS"), protocols);
+  EXPECT_NE(text("DB.ini").find("ECGGain=1,5"), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,6 +50,16 @@ TEST(TextFormat, ReadsLeadingNumbersLikeAtof) {
   EXPECT_EQ(text::parseInt("120"), 120);
   EXPECT_EQ(text::parseInt(" 12x"), 12);
   EXPECT_EQ(text::parseInt("x12"), std::nullopt);
+}
+
+TEST(TextFormat, ReadsAStoredDecimalWithACommaOrAPoint) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"2,7", 2.7},          {"2.7", 2.7},       {" -1,5mV", -1.5},   {"+0,25", 0.25},
+      {",5", 0.5},           {"1,5e2", 150.0},   {"120", 120.0},      {"2,7 km/h", 2.7},
+      {"abc", std::nullopt}, {"", std::nullopt}, {",", std::nullopt},
+  };
+  for (const auto& [stored, expected] : cases)
+    EXPECT_EQ(text::parseStoredDecimal(stored), expected) << stored;
 }
 
 }  // namespace

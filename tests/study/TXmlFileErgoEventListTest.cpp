@@ -150,4 +150,16 @@ TEST(TXmlFileErgoEventList, SaveToAnUncreatablePathFailsAndKeepsTheEvents) {
   EXPECT_EQ(list.getCount(), 1);
 }
 
+TEST(TXmlFileErgoEventList, ReadsTimesWrittenWithADecimalComma) {
+  TempDir dir;
+  const std::string path = (dir / "1.events").string();
+  std::ofstream(path)
+      << "<ergoEventList count=\"1\"><event index=\"0\" position=\"312,75\" duration=\"7,25\" "
+         "description=\"Fin de etapa 1\" showReport=\"1\"/></ergoEventList>";
+  TXmlFileErgoEventList list(someSignal, path, FileMode::open);
+  ASSERT_EQ(list.getCount(), 1);
+  EXPECT_DOUBLE_EQ(list.getEvent(0)->position, 312.75);
+  EXPECT_DOUBLE_EQ(list.getEvent(0)->duration, 7.25);
+}
+
 }  // namespace
