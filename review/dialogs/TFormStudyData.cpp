@@ -17,6 +17,8 @@
 #include "DateKeyFilter.h"
 #include "DecimalKeyFilter.h"
 #include "ModalResult.h"
+#include "PatientHeight.h"
+#include "PatientSex.h"
 #include "QtText.h"
 #include "RecordText.h"
 #include "ShortDate.h"
@@ -60,6 +62,7 @@ TFormStudyData::TFormStudyData(QWidget* owner) : QDialog(owner), ui(std::make_un
   ui->DTPRecordDate->hide();
   ui->DTPRecordTime->hide();
 
+  for (const char* item : patientsex::items) ui->cbGender->addItem(QString::fromUtf8(item));
   DecimalKeyFilter::install(ui->edPatientWeight);
   DecimalKeyFilter::install(ui->edPatientHeight);
   for (QPlainTextEdit* memo : {ui->memoIndication, ui->memoTreatment, ui->memoComments})
@@ -121,6 +124,8 @@ void TFormStudyData::retranslateUi() {
   const int genderIndex = ui->cbGender->currentIndex();
   const bool genderTyped = genderIndex < 0 || genderText != ui->cbGender->itemText(genderIndex);
   ui->retranslateUi(this);
+  for (int item = 0; item < ui->cbGender->count(); ++item)
+    ui->cbGender->setItemText(item, qs(i18n::_(patientsex::items[static_cast<size_t>(item)])));
   if (genderTyped) ui->cbGender->setEditText(genderText);
   cbRisks->setItemText(1, qs(i18n::_("Si")));
   cbRisks->setItemText(2, qs(i18n::_("No")));
@@ -166,7 +171,8 @@ QString TFormStudyData::bodyMassIndexText(const QString& weight, const QString& 
   double kilograms = 0;
   double metres = 0;
   if (weight.trimmed().isEmpty() || height.trimmed().isEmpty()) return QString();
-  if (!readDecimal(weight, kilograms) || !readDecimal(height, metres) || !(metres > 0)) return QString();
+  if (!readDecimal(weight, kilograms) || !readDecimal(height, metres) || !patientheight::inMetres(metres))
+    return QString();
   QString text = QString::asprintf("%5.2f", kilograms / (metres * metres));
   text.replace(QChar('.'), workstationDecimalSeparator());
   return text;
@@ -212,8 +218,7 @@ void TFormStudyData::FormShow() {
     }
     ui->edName->setText(fromRecord(patientRecord.name));
     ui->edSurname->setText(fromRecord(patientRecord.surname));
-    ui->cbGender->setCurrentIndex(ui->cbGender->findText(fromRecord(patientRecord.gender)));
-    ui->cbGender->setEditText(fromRecord(patientRecord.gender));
+    showGender(fromRecord(patientRecord.gender));
     ui->edPersonID->setText(fromRecord(patientRecord.personID));
     ui->edHospitalID->setText(fromRecord(patientRecord.hospitalID));
     ui->edSocialSecurity->setText(fromRecord(patientRecord.socialSecurity));
@@ -261,6 +266,12 @@ void TFormStudyData::clearFields() {
   for (QComboBox* box : {ui->cbInstitutionName, ui->cbDoctorName, ui->cbReferringDoctorName})
     box->setEditText(QString());
   for (QPlainTextEdit* memo : {ui->memoIndication, ui->memoTreatment, ui->memoComments}) memo->clear();
+}
+
+void TFormStudyData::showGender(const QString& stored) {
+  const int item = patientsex::itemOf(stored.toStdString());
+  ui->cbGender->setCurrentIndex(item);
+  if (item < 0) ui->cbGender->setEditText(stored);
 }
 
 void TFormStudyData::showStudyStart() {
@@ -423,7 +434,7 @@ QString TFormStudyData::patientAgeText() const {
 }
 
 void TFormStudyData::edPatientAgeChange() {
-  heartRateBase = ui->cbGender->currentIndex() == 1 ? 210 : 220;
+  heartRateBase = ui->cbGender->currentIndex() == patientsex::female ? 210 : 220;
   ui->lbFormula->setText(qs(
       i18n::substitute("< 100%%" + i18n::_(" = FC máx. de %d - [edad] >"), {std::to_string(heartRateBase)})));
   bool ok = false;
@@ -488,8 +499,7 @@ bool TFormStudyData::copyStudyPatient(int studyId) {
     ui->dtBirthDate->setDate(birth);
   }
   dtBirthDateExit();
-  ui->cbGender->setCurrentIndex(ui->cbGender->findText(fromRecord(patient.gender)));
-  ui->cbGender->setEditText(fromRecord(patient.gender));
+  showGender(fromRecord(patient.gender));
   ui->edPatientWeight->setText(toWorkstationDecimal(fromRecord(study.patientWeight)));
   ui->edPatientHeight->setText(toWorkstationDecimal(fromRecord(study.patientHeight)));
   edPatientWeightExit();
@@ -555,6 +565,20 @@ bool TFormStudyData::validate() {
       showMessage(qs(i18n::_("Debe ingresar un valor válido para la zona de entrenamiento")));
       return false;
     }
+  }
+  double height = 0;
+  const QString heightText = ui->edPatientHeight->text();
+  if (!heightText.trimmed().isEmpty() &&
+      !(readDecimal(heightText, height) && patientheight::inMetres(height))) {
+    const auto metres = [](double value) {
+      return QString::number(value, 'f', 2).replace('.', workstationDecimalSeparator()).toStdString();
+    };
+    showMessage(
+        qs(i18n::substitute(i18n::_("La altura se ingresa en metros, entre %s y %s (por ejemplo %s)."),
+                            {metres(patientheight::minimum), metres(patientheight::maximum), metres(1.75)})));
+    setActivePage(Page::Data);
+    ui->edPatientHeight->setFocus();
+    return false;
   }
   return true;
 }

@@ -63,7 +63,7 @@ class TFormStudyData : public QDialog {
   // exact halves rounded down.
   static std::pair<int, int> trainingZone(int heartRateBase, int age);
   // weight / height² as "%5.2f" with the workstation's decimal separator; empty when either
-  // text is empty, does not read as a number, or the height is not above 0.
+  // text is empty or does not read as a number, or the height is not in metres.
   static QString bodyMassIndexText(const QString& weight, const QString& height);
 
   // Validates and writes the records (the dialog stays open when a check fails).
@@ -99,6 +99,8 @@ class TFormStudyData : public QDialog {
   void writeRecords(const QDateTime& studyDateTime);
   void fillRiskRows();
   void placeRiskEditors();
+  // The item the stored text names, else the text as typed.
+  void showGender(const QString& stored);
   void showStudyStart();
   void clearFields();
   void limitMemo(QPlainTextEdit* memo);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "PatientHeight.h"
+#include "PatientSex.h"
 #include "QtText.h"
 #include "ShortDate.h"
 #include "TextFormat.h"
@@ -97,10 +99,16 @@ std::optional<double> workstationNumber(const std::string& text) {
   return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+std::string studyText(const std::string& key, const std::string& stored) {
+  const std::string text = trimmed(stored);
+  if (text.empty()) return "---";
+  return key == "patient/gender" ? patientsex::shown(text) : text;
+}
+
 std::string bodyMassIndex(const std::string& height, const std::string& weight) {
   const auto h = workstationNumber(height);
   const auto w = workstationNumber(weight);
-  if (!h || !w || *w == 0.0 || *h == 0.0) return "---";
+  if (!h || !w || *w == 0.0 || !patientheight::inMetres(*h)) return "---";
   char text[64];
   std::snprintf(text, sizeof text, "%5.2f", *w / (*h * *h));
   std::string result = text;

@@ -28,8 +28,12 @@ std::string trimmed(const std::string& text);
 // nullopt when the text is not one number.
 std::optional<double> workstationNumber(const std::string& text);
 
+// A study text as the templates print it: without surrounding blanks, "---" when nothing
+// remains; the patient's sex ("patient/gender") as the current language words its item.
+std::string studyText(const std::string& key, const std::string& stored);
+
 // weight ÷ height² as "%5.2f"; "---" when either is not a number, the weight is 0 or the
-// height is 0.
+// height is not in metres.
 std::string bodyMassIndex(const std::string& height, const std::string& weight);
 
 // The leading integer of the text as the C library reads it; 0 when there is none.

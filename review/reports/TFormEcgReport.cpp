@@ -159,8 +159,8 @@ void TFormEcgReport::reportGetValue(const std::string& name, std::string& value)
   if (name == "REPORT_NAME") {
     value = "Ondrelix ECG";
   } else if (name.find("demo/") != std::string::npos) {
-    const std::string text = reportformat::trimmed(property(s, name.substr(5)));
-    value = text.empty() ? "---" : text;
+    const std::string key = name.substr(5);
+    value = reportformat::studyText(key, property(s, key));
   } else if (name == "studyDateTime") {
     value = reportformat::stampDate(s.studyDateTime);
   } else if (name == "recordingDateTime") {

@@ -280,10 +280,9 @@ void TFormErgoReport::report1GetValue(const std::string& name, std::string& valu
     return;
   }
   if (name.find("demo/") != std::string::npos) {
-    const auto attribute = study->properties.find(name.substr(5));
-    const std::string text =
-        attribute == study->properties.end() ? std::string() : reportformat::trimmed(attribute->second);
-    value = text.empty() ? "---" : text;
+    const std::string key = name.substr(5);
+    const auto attribute = study->properties.find(key);
+    value = reportformat::studyText(key, attribute == study->properties.end() ? "" : attribute->second);
     return;
   }
   if (namedValue(name, value)) return;

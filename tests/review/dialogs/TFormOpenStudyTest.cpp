@@ -13,6 +13,7 @@
 #include "../../database/StudyFixture.h"
 #include "ModalSteps.h"
 #include "TFormStudyOrganizer.h"
+#include "Translation.h"
 #include "XmlStore.h"
 
 namespace {
@@ -121,6 +122,33 @@ TEST_F(OpenStudyTest, ShowsEveryStudyNewestFirst) {
   for (int row = 0; row < 5; ++row)
     for (int column = 0; column < 6; ++column)
       EXPECT_EQ(cell(row, column), expected[row][column]) << row << ", " << column;
+}
+
+// The stored type words read in the workstation's language.
+TEST_F(OpenStudyTest, TypeWordsInTheWorkstationsLanguage) {
+  const struct {
+    const char* language;
+    const char* treadmill;
+    const char* generic;
+    const char* ergometer;
+  } cases[] = {
+      {"es", "Cinta", "Genérico", "Ergómetro"},
+      {"en", "Treadmill", "Generic", "Ergometer"},
+      {"it", "Tapis roulant", "Generico", "Ergometro"},
+      {"pt", "Esteira", "Genérico", "Ergômetro"},
+  };
+  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const i18n::LanguageSwitch language(c.language, "default");
+    form->hide();
+    form->show();
+    EXPECT_EQ(cell(0, 4), QString::fromUtf8(c.treadmill));
+    EXPECT_EQ(cell(1, 4), QString::fromUtf8(c.generic));
+    EXPECT_EQ(cell(2, 4), "ECG");
+    EXPECT_EQ(cell(3, 4), QString::fromUtf8(c.ergometer));
+  }
+  i18n::setLocaleFolder({});
 }
 
 TEST_F(OpenStudyTest, SearchOnSurnameOrNameInAnyLetterCase) {

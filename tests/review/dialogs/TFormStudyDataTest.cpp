@@ -120,6 +120,7 @@ TEST_F(StudyDataDialog, BodyMassIndexWithEitherDecimalSeparator) {
       {QLocale(QLocale::English, QLocale::UnitedStates), "72,5", "1,75", "23.67"},
       {QLocale(QLocale::Spanish, QLocale::Spain), "81,5", "1,8", "25,15"},
       {QLocale(QLocale::Spanish, QLocale::Spain), "70", "0", ""},
+      {QLocale(QLocale::Spanish, QLocale::Spain), "70", "175", ""},  // not metres
       {QLocale(QLocale::Spanish, QLocale::Spain), "70", "", ""},
       {QLocale(QLocale::Spanish, QLocale::Spain), "", "1,75", ""},
   };
@@ -283,6 +284,70 @@ TEST_F(StudyDataDialog, BirthDateLeftAtTodayAsksAndNoReturnsToTheData) {
   EXPECT_EQ(dialog->studyRecord.patientAge.str(), "");
   EXPECT_EQ(dialog->studyRecord.patientTrainingZoneMax.str(), "220");
   EXPECT_EQ(dialog->studyRecord.patientTrainingZoneSubMax.str(), "187");
+}
+
+// Heights are metres: out of 0,30-2,50 the last check refuses the height and shows it on the
+// data page, whichever page the dialog opened on; either separator and an empty height pass.
+TEST_F(StudyDataDialog, HeightOutOfMetresIsRefused) {
+  const int id = addPatient("Álvarez", "Ana").id;
+  for (const auto page : {TFormStudyData::Page::Data, TFormStudyData::Page::Risks}) {
+    showStored(id, page);
+    field("edPatientHeight")->setText("175");
+    EXPECT_EQ(clickOKForMessage(), "La altura se ingresa en metros, entre 0,30 y 2,50 (por ejemplo 1,75).");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->activePage(), TFormStudyData::Page::Data);
+    EXPECT_EQ(dialog->focusWidget(), field("edPatientHeight"));
+    dialog->reject();
+  }
+  for (const char* height : {"1,75", "1.75", ""}) {
+    showStored(id, TFormStudyData::Page::Risks);
+    field("edPatientHeight")->setText(height);
+    click("btOK");
+    EXPECT_FALSE(dialog->isVisible()) << height;
+    EXPECT_EQ(dialog->studyRecord.patientHeight.str(), height);
+  }
+}
+
+// The sex is stored as the box words it. Stored in another language, or by the patient list
+// as "F" or "M", it selects its item, and a woman's zone is 210 - age; other text stays.
+TEST_F(StudyDataDialog, SexReadBackInEveryLanguage) {
+  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  {
+    const i18n::LanguageSwitch italian("it", "default");
+    dialog->newStudyMode = true;
+    show();
+    field("edSurname")->setText("Rossi");
+    field<QComboBox>("cbGender")->setCurrentIndex(1);
+    field<QDateEdit>("dtBirthDate")->setDate(QDate::currentDate().addYears(-40));
+    click("btOK");
+    click("btOK");
+    EXPECT_EQ(dialog->patientRecord.gender.str(), "Femmina");
+  }
+  PatientRecord rossi = dialog->patientRecord;
+  database->addPatient(rossi);
+
+  const i18n::LanguageSwitch english("en", "default");
+  const struct {
+    int patientId;
+    const char* shown;
+    const char* maximum;  // the stored age 63
+  } cases[] = {
+      {rossi.id, "Female", "147"},
+      {addPatient("Bravo", "Eva", "", "F").id, "Female", "147"},
+      {addPatient("Bravo", "Luis", "", "M").id, "Male", "157"},
+      {addPatient("Costa", "Rita", "", "Feminino").id, "Female", "147"},
+      {addPatient("Díaz", "Rosa", "", "mujer").id, "mujer", "157"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    showStored(c.patientId);
+    EXPECT_EQ(field<QComboBox>("cbGender")->currentText(), c.shown);
+    EXPECT_EQ(field("edPatientTrainingZoneMax")->text(), c.maximum);
+    click("btOK");
+    EXPECT_EQ(dialog->patientRecord.gender.str(), c.shown);
+    EXPECT_EQ(dialog->studyRecord.patientTrainingZoneMax.str(), c.maximum);
+  }
+  i18n::setLocaleFolder({});
 }
 
 TEST_F(StudyDataDialog, NewStudyAfterAnEditShowsTheBackButtonAgain) {

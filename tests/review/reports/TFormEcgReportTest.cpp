@@ -94,6 +94,16 @@ TEST_F(EcgReportTest, UserTextsAndPressures) {
   EXPECT_EQ(value("ecgDescription"), "Ritmo sinusal");
 }
 
+// A height that is not in metres prints no body-mass index.
+TEST_F(EcgReportTest, BodyMassIndexOfAHeightInMetres) {
+  report.setStudy(study);
+  study->properties["patient/weight"] = "70";
+  for (const auto& [height, index] : {std::pair{"1.70", "24.22"}, std::pair{"175", "---"}}) {
+    study->properties["patient/height"] = height;
+    EXPECT_EQ(value("patientImc"), index) << height;
+  }
+}
+
 // "HideECGMeasurement" in any case empties the six measures, user texts included.
 TEST_F(EcgReportTest, HiddenMeasurements) {
   addBeat(15.0, 1.0);

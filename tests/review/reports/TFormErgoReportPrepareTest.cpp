@@ -126,9 +126,11 @@ TEST_F(ErgoReportPrepareTest, OptionsRemovePagesAndTables) {
 TEST_F(ErgoReportPrepareTest, EnglishReportRestoresTheLanguage) {
   db->setConfigString("language/report", "en");
   study->riskFactors = {{"Tabaquismo", 0, ""}};
+  study->properties["patient/gender"] = "Femenino";
   i18n::setLanguage("it");
   const auto pages = prepare();
   EXPECT_TRUE(pages[0].has("Results"));
+  EXPECT_TRUE(pages[0].has("Female"));
   EXPECT_TRUE(pages[0].has("Smoking"));
   EXPECT_TRUE(pages[0].has("Yes"));
   EXPECT_TRUE(pages[1].has("Rest 1"));

@@ -180,9 +180,9 @@ TEST_F(ErgoReportTest, BodyMassIndex) {
     const char* weight;
     const char* expected;
   };
-  for (const Case& c :
-       {Case{"1.70", "70", "24.22"}, Case{"1.70", "0", "---"}, Case{"", "70", "---"}, Case{"0", "70", "---"},
-        Case{"alto", "70", "---"}, Case{"2", "20", " 5.00"}, Case{"1,75", "72,5", "23.67"}}) {
+  for (const Case& c : {Case{"1.70", "70", "24.22"}, Case{"1.70", "0", "---"}, Case{"", "70", "---"},
+                        Case{"0", "70", "---"}, Case{"alto", "70", "---"}, Case{"2", "20", " 5.00"},
+                        Case{"1,75", "72,5", "23.67"}, Case{"175", "70", "---"}}) {
     study->properties["patient/height"] = c.height;
     study->properties["patient/weight"] = c.weight;
     EXPECT_EQ(value("patientImc"), c.expected) << c.height << " " << c.weight;
