@@ -221,6 +221,44 @@ TEST_F(ReportTest, BandThatFillsThePageCarriesItsRichTextOverFurtherPages) {
   EXPECT_EQ(printed, words);
 }
 
+// The pages a filling band continues on carry the page header that its first page goes
+// without; an object of the band's last part prints once, moved down with the band's bottom,
+// under the rich text's last lines.
+TEST_F(ReportTest, ContinuedBandIsNamedOnItsFurtherPagesAndEndsWithItsLastPartObjects) {
+  auto& page = report.AddPage();
+  auto& header = page.AddBand("header", btPageHeader, 20, 30);
+  auto& box = page.AddBand("box", btMasterData, 20, 100);
+  auto& footer = page.AddBand("footer", btPageFooter, 1020, 30);
+  header.PrintOnFirstPage = false;
+  box.FillsPage = true;
+  addMemo(page, &header, 20, 20, 300, 14, {"Header"});
+  addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
+  addMemo(page, &box, 20, 100, 300, 14, {"Sign"}).LastPartOnly = true;
+  auto rich = std::make_unique<TfrRichView>();
+  rich->Parent = &box;
+  rich->x = 24;
+  rich->y = 22;
+  rich->dx = 590;
+  rich->dy = 70;
+  rich->AnchorBottom = true;
+  for (int i = 0; i < 150; ++i) rich->AddLine("linea" + std::to_string(i));
+  page.Add(std::move(rich));
+  report.PrepareReport();
+
+  const auto& pages = report.PreparedPages();
+  ASSERT_GE(pages.size(), 3u);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(findPrepared(*pages[p], "Header") != nullptr, p > 0);
+    const TfrView* sign = findPrepared(*pages[p], "Sign");
+    ASSERT_EQ(sign != nullptr, p + 1 == pages.size());
+    if (!sign) continue;
+    EXPECT_EQ(sign->y + sign->dy, findPrepared(*pages[p], "Footer")->y - 6);
+    for (const auto& object : pages[p]->Objects)
+      if (dynamic_cast<const TfrRichView*>(object.get())) EXPECT_LE(object->y + object->dy, sign->y);
+  }
+}
+
 TEST_F(ReportTest, CallbacksRunOncePerObjectAndInstanceInOrder) {
   // A counter expression must see one evaluation per band instance, overflow or not.
   CountedDataset rows("rows", 60);
