@@ -296,11 +296,13 @@ void PagePass::put(Instance& instance, int top) {
 }
 
 // Stretches the instance down to the height: objects anchored at the bottom grow with it,
-// and rich texts keep the lines that fit. The rest of each rich text, in object order.
+// those of the last part move with it, and rich texts keep the lines that fit. The rest of
+// each rich text, in object order.
 std::vector<std::string> PagePass::fill(Instance& instance, int height) {
   std::vector<std::string> rest;
   for (auto& object : instance.objects) {
     if (object->AnchorBottom) object->dy += height - instance.height;
+    if (object->LastPartOnly) object->y += height - instance.height;
     if (auto* rich = dynamic_cast<TfrRichView*>(object.get())) rest.push_back(rich->SplitAt(object->dy));
   }
   instance.height = height;
@@ -330,6 +332,7 @@ void PagePass::print(TfrBand* band) {
     for (auto rest = fill(instance, room());
          std::any_of(rest.begin(), rest.end(), [](const std::string& text) { return !text.empty(); });
          rest = fill(instance, room())) {
+      std::erase_if(instance.objects, [](const auto& object) { return object->LastPartOnly; });
       put(instance, cursor_);
       endPage();
       newPage();
@@ -353,7 +356,8 @@ void PagePass::newPage() {
   current_->Width = page_.Width();
   current_->Height = page_.Height();
   cursor_ = page_.TopMargin;
-  if (firstPass_ && !absolutesDone_) {
+  const bool firstPage = firstPass_ && !absolutesDone_;
+  if (firstPage) {
     absolutesDone_ = true;
     Instance absolute;
     for (const auto& object : page_.Objects)
@@ -361,7 +365,7 @@ void PagePass::newPage() {
     finish(absolute);
     put(absolute, 0);
   }
-  if (pageHeader_) {
+  if (pageHeader_ && (pageHeader_->PrintOnFirstPage || !firstPage)) {
     Instance header = build(*pageHeader_);
     put(header, cursor_);
     cursor_ += header.height;

@@ -44,6 +44,9 @@ class TfrBand {
   bool PrintIfSubsetEmpty = false;
   // A header band printed again at the top of every page its data continues on.
   bool RepeatHeader = false;
+  // A page header that prints on its template's first page too; off, only on the pages
+  // that follow it.
+  bool PrintOnFirstPage = true;
   // The band reaches down to the page footer; its objects anchored at the bottom grow with
   // it. A rich text longer than its box keeps the lines that fit, and the band prints again
   // on the next page with the rest.

@@ -45,6 +45,9 @@ class TfrView {
   bool Stretched = true;
   // In a band that fills the page, the object's bottom keeps its distance to the band's.
   bool AnchorBottom = false;
+  // In a band that fills the page, the object moves down with the band's bottom and prints
+  // with the band's last part only (under the end of its rich texts).
+  bool LastPartOnly = false;
 
   int x = 0, y = 0, dx = 0, dy = 0;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TemplateBuilder.h"
+#include "TfrPictureView.h"
 #include "TfrReport.h"
 #include "TfrRichView.h"
 #include "Translation.h"
@@ -33,13 +34,14 @@ void pageFooter(TemplateBuilder& t, std::vector<std::vector<std::string>> notes 
   t.memo(&footer, right - 300, y + 2, 300, 13, {DN_(R, "Hoja [PAGE#]")}, 8, false, haRight);
 }
 
-void pageHeader(TemplateBuilder& t) {
+TfrBand& pageHeader(TemplateBuilder& t) {
   TfrBand& header = t.band("PageHeader", btPageHeader, 18, 24);
   t.memo(&header, left, 18, 300, 16, {"[REPORT_NAME]"}, 10, true);
   t.memo(&header, left + 300, 19, width - 300, 16,
          {DN_(R, "Estudio: [demo/patient/name] [demo/patient/surname]  -  [studyDateTime]")}, 9, false,
          haRight);
   t.hline(&header, left, 37, width);
+  return header;
 }
 
 // One table cell: a framed memo, grey and bold for headings.
@@ -93,6 +95,8 @@ int stTable(TemplateBuilder& t, const std::string& band, const char* title, cons
 
 void summaryPage(TfrReport& report, bool thirteenLeads) {
   TemplateBuilder t(report.AddPage());
+  // Pages that carry the rest of the conclusion are named as the pages after the summary.
+  pageHeader(t).PrintOnFirstPage = false;
   TfrBand& title = t.band("ReportTitle1", btReportTitle, 18, 84);
   TfrMemoView& frame = t.box(&title, left, 18, width, 80);
   frame.FillColor = Qt::white;
@@ -179,8 +183,9 @@ void summaryPage(TfrReport& report, bool thirteenLeads) {
   top += results.dy;
 
   // Conclusions: the box reaches down to the page footer and the text grows with it; a
-  // conclusion longer than the box continues on further pages. In the 13-lead template a
-  // second frame closes the box at the bottom.
+  // conclusion longer than the box continues on further pages, and the signature prints
+  // once, at the bottom of its last box. In the 13-lead template a second frame closes the
+  // box at the bottom.
   const int frameHeight = thirteenLeads ? 300 : 328;
   constexpr int footerGap = 21;
   TfrBand& conclusions = t.band("DatosMaestros4", btMasterData, top, frameHeight + 2 + footerGap);
@@ -198,7 +203,8 @@ void summaryPage(TfrReport& report, bool thirteenLeads) {
     t.box(&conclusions, left, top + 2 + frameHeight, width, 0, "Memo230", frLeft | frRight | frBottom)
         .AnchorBottom = true;
 
-  t.picture(nullptr, right - 254, 926, 250, 80, "PictureSign", "");
+  t.picture(&conclusions, right - 254, top + 2 + frameHeight - 90, 250, 80, "PictureSign", "").LastPartOnly =
+      true;
   pageFooter(t);
 }
 

@@ -1,5 +1,7 @@
 #include "ReportSettings.h"
 
+#include <algorithm>
+
 #include "TErgoDatabase.h"
 #include "TfrPictureView.h"
 #include "Translation.h"
@@ -33,7 +35,10 @@ void loadPicture(TfrView& view, const std::string& key, const char* warning,
   if (path.empty()) return;
   auto& picture = static_cast<TfrPictureView&>(view);
   picture.Visible = picture.LoadFromFile(path);
-  if (!picture.Visible) warnings.push_back(i18n::_(warning) + path);
+  // A picture built again for each page its band continues on warns once.
+  const std::string message = i18n::_(warning) + path;
+  if (!picture.Visible && std::find(warnings.begin(), warnings.end(), message) == warnings.end())
+    warnings.push_back(message);
 }
 
 }  // namespace

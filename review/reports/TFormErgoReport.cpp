@@ -64,6 +64,14 @@ std::string positiveOrDash(double value, int decimals) {
   return value > 0 ? decimal(value, decimals) : "-";
 }
 
+// Whether the trend holds a point at a time in [from, to).
+bool hasPointWithin(const TTrend* trend, double from, double to) {
+  if (!trend) return false;
+  for (int i = 0; i < trend->getCount(); ++i)
+    if (trend->getTime(i) >= from && trend->getTime(i) < to) return true;
+  return false;
+}
+
 }  // namespace
 
 TFormErgoReport::TFormErgoReport() {
@@ -193,9 +201,18 @@ std::string TFormErgoReport::eventPasPad() const {
   return std::to_string(high) + "/" + std::to_string(low) + " mmHg";
 }
 
-std::string TFormErgoReport::perStageLeadValue(const std::string& name, const char* pattern) const {
+std::string TFormErgoReport::perStageLeadValue(const std::string& name, const char* pattern,
+                                               const char* trendName) const {
   int lead = -1;
   if (std::sscanf(name.c_str(), pattern, &lead) != 1 || lead < 0 || lead >= maxLeads || !printLead[lead])
+    return "-";
+  // A stage without heart rate measured no beat, and one whose trend has no point gave the
+  // lead no value: their stored 0 is no measurement.
+  const auto* trend = dynamic_cast<const TTrend*>(
+      study->resultSet->getResult(std::string(trendName) + "(" + std::to_string(lead) + ")"));
+  const TErgoProtocolStage* stage = currentStage();
+  if (!stage || entryAt(valueArray(*study, "BPM_PER_STAGE"), stageIndex) <= 0 ||
+      !hasPointWithin(trend, stageStartTime, stageStartTime + stage->getDuration()))
     return "-";
   const TValueArray* values = valueArray(*study, name);
   return values ? decimal(entryAt(values, stageIndex), 1) : "-";
@@ -261,7 +278,7 @@ bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
   } else if (name == "DP_PER_STAGE" || name == "SYS_BP_PER_STAGE" || name == "DIA_BP_PER_STAGE") {
     value = positiveOrDash(perStage(name.c_str()), 0);
   } else if (name == "BPM_PER_STAGE") {
-    value = decimal(perStage("BPM_PER_STAGE"), 0);
+    value = positiveOrDash(perStage("BPM_PER_STAGE"), 0);
   } else if (name == "stageComment") {
     value = stage ? stage->getComment() : std::string();
   } else {
@@ -287,9 +304,9 @@ void TFormErgoReport::report1GetValue(const std::string& name, std::string& valu
   }
   if (namedValue(name, value)) return;
   if (name.rfind("STLEVEL_PER_STAGE", 0) == 0) {
-    value = perStageLeadValue(name, "STLEVEL_PER_STAGE(%d)");
+    value = perStageLeadValue(name, "STLEVEL_PER_STAGE(%d)", "STLEVEL_TREND");
   } else if (name.rfind("STSLOPE_PER_STAGE", 0) == 0) {
-    value = perStageLeadValue(name, "STSLOPE_PER_STAGE(%d)");
+    value = perStageLeadValue(name, "STSLOPE_PER_STAGE(%d)", "STSLOPE_TREND");
   } else if (name == "eventDescription") {
     const TErgoEvent* event = study->eventList->getEvent(eventIndex);
     value = event ? event->description : std::string();

@@ -126,7 +126,9 @@ class TFormErgoReport {
   std::string stageName() const;
   std::string eventWorkLoad() const;
   std::string eventPasPad() const;
-  std::string perStageLeadValue(const std::string& name, const char* pattern) const;
+  // A lead's per-stage value; "-" for a lead not printed, a stage without heart rate, or no
+  // point of the lead's trend within the stage.
+  std::string perStageLeadValue(const std::string& name, const char* pattern, const char* trendName) const;
   // The stage at stageIndex, or null.
   const TErgoProtocolStage* currentStage() const;
   int channelCount() const;

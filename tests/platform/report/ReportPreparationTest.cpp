@@ -16,6 +16,18 @@ using ::testing::ElementsAre;
 
 namespace {
 
+// A rich text of the band whose bottom keeps its distance to the band's.
+TfrRichView& addAnchoredRich(TfrPage& page, TfrBand& band, int x, int y, int w, int h) {
+  auto rich = std::make_unique<TfrRichView>();
+  rich->Parent = &band;
+  rich->x = x;
+  rich->y = y;
+  rich->dx = w;
+  rich->dy = h;
+  rich->AnchorBottom = true;
+  return page.Add(std::move(rich));
+}
+
 TEST_F(ReportTest, MasterBandPrintsOnceForEveryRecordBelowTheOneBefore) {
   CountedDataset rows("rows", 3);
   report.AddDataset(rows.dataset);
@@ -171,25 +183,18 @@ TEST_F(ReportTest, BandThatFillsThePageCarriesItsRichTextOverFurtherPages) {
   addMemo(page, &box, 20, 322, 300, 14, {"Box"});
   addMemo(page, &box, 20, 322, 600, 70, {}, "frame").AnchorBottom = true;
   addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
-  auto rich = std::make_unique<TfrRichView>();
-  rich->Parent = &box;
-  rich->x = 24;
-  rich->y = 340;
-  rich->dx = 590;
-  rich->dy = 40;
-  rich->AnchorBottom = true;
+  TfrRichView& rich = addAnchoredRich(page, box, 24, 340, 590, 40);
   std::vector<std::string> words;
   for (int i = 0; i < 120; ++i) {
     words.push_back("linea" + std::to_string(i));
-    rich->AddLine(words.back());
+    rich.AddLine(words.back());
   }
   std::string paragraph;
   for (int i = 0; i < 600; ++i) {
     words.push_back("palabra" + std::to_string(i));
     paragraph += words.back() + " ";
   }
-  rich->AddLine(paragraph);
-  page.Add(std::move(rich));
+  rich.AddLine(paragraph);
   report.PrepareReport();
 
   const auto& pages = report.PreparedPages();
@@ -219,6 +224,37 @@ TEST_F(ReportTest, BandThatFillsThePageCarriesItsRichTextOverFurtherPages) {
   }
   EXPECT_TRUE(paragraphCut);
   EXPECT_EQ(printed, words);
+}
+
+// The pages a filling band continues on carry the page header that its first page goes
+// without; an object of the band's last part prints once, moved down with the band's bottom,
+// under the rich text's last lines.
+TEST_F(ReportTest, ContinuedBandIsNamedOnItsFurtherPagesAndEndsWithItsLastPartObjects) {
+  auto& page = report.AddPage();
+  auto& header = page.AddBand("header", btPageHeader, 20, 30);
+  auto& box = page.AddBand("box", btMasterData, 20, 100);
+  auto& footer = page.AddBand("footer", btPageFooter, 1020, 30);
+  header.PrintOnFirstPage = false;
+  box.FillsPage = true;
+  addMemo(page, &header, 20, 20, 300, 14, {"Header"});
+  addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
+  addMemo(page, &box, 20, 100, 300, 14, {"Sign"}).LastPartOnly = true;
+  TfrRichView& rich = addAnchoredRich(page, box, 24, 22, 590, 70);
+  for (int i = 0; i < 150; ++i) rich.AddLine("linea" + std::to_string(i));
+  report.PrepareReport();
+
+  const auto& pages = report.PreparedPages();
+  ASSERT_GE(pages.size(), 3u);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(findPrepared(*pages[p], "Header") != nullptr, p > 0);
+    const TfrView* sign = findPrepared(*pages[p], "Sign");
+    ASSERT_EQ(sign != nullptr, p + 1 == pages.size());
+    if (!sign) continue;
+    EXPECT_EQ(sign->y + sign->dy, findPrepared(*pages[p], "Footer")->y - 6);
+    for (const auto& object : pages[p]->Objects)
+      if (dynamic_cast<const TfrRichView*>(object.get())) EXPECT_LE(object->y + object->dy, sign->y);
+  }
 }
 
 TEST_F(ReportTest, CallbacksRunOncePerObjectAndInstanceInOrder) {

@@ -13,6 +13,7 @@
 
 #include "PdfProbe.h"
 #include "ReportFixture.h"
+#include "ReportFormat.h"
 #include "ReportUnits.h"
 #include "TFormErgoReport.h"
 #include "TestApplication.h"
@@ -62,6 +63,14 @@ class ErgoReportOutputTest : public ReportFixture {
   }
 };
 
+// A conclusion of 45 lines, "Renglon101" to "Renglon145".
+std::string fortyFiveLines() {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+  for (int i = 1; i <= 45; ++i)
+    rtf += "Renglon" + std::to_string(100 + i) + " de la conclusion del estudio\\par ";
+  return rtf + "}";
+}
+
 // Words of a PDF whose text matches, with the top of the page footer ("Impreso:") of
 // their page.
 struct Found {
@@ -86,10 +95,7 @@ std::vector<Found> wordsAboveFooter(const std::filesystem::path& pdf, const QReg
 // 45 lines of conclusion: each line once, on the summary page and the pages after it,
 // above the footer, in the preview, on paper and in the PDF.
 TEST_F(ErgoReportOutputTest, LongConclusionContinuesOnFurtherPagesEverywhere) {
-  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
-  for (int i = 1; i <= 45; ++i)
-    rtf += "Renglon" + std::to_string(100 + i) + " de la conclusion del estudio\\par ";
-  study->properties["conclusion"] = rtf + "}";
+  study->properties["conclusion"] = fortyFiveLines();
   const auto form = prepare();
   const TfrReport& report = *form->activeReport;
 
@@ -117,6 +123,58 @@ TEST_F(ErgoReportOutputTest, LongConclusionContinuesOnFurtherPagesEverywhere) {
     EXPECT_EQ(lines.front().page, 1);
     EXPECT_GT(lines.back().page, 1);
   }
+}
+
+// A conclusion that continues is named on every further page (the page header of the pages
+// after the summary: patient and study date) and signed once, under its last line, in both
+// templates; a signature file that cannot be read warns once.
+TEST_F(ErgoReportOutputTest, ContinuedConclusionIsNamedAndSignedOnceUnderItsLastLine) {
+  study->properties["conclusion"] = fortyFiveLines();
+  study->properties["patient/name"] = "Ana";
+  study->properties["patient/surname"] = "Lopez";
+  study->studyDateTime = "20260315101500";
+  const QString date = QString::fromStdString(reportformat::stampDate(study->studyDateTime));
+  QImage signature(120, 40, QImage::Format_RGB32);
+  signature.fill(Qt::darkBlue);
+  ASSERT_TRUE(signature.save(QString::fromStdString(file("firma.png").string()), "PNG"));
+  db->setConfigString("institution/printSign", "1");
+  db->setConfigString("institution/sign", file("firma.png").string());
+  for (const bool cm5 : {false, true}) {
+    SCOPED_TRACE(cm5 ? "13 leads" : "12 leads");
+    db->setConfigBool("show/CM5", cm5);
+    const auto form = prepare();
+    TfrPDFExportFilter2::ExportToFile(*form->activeReport, file("informe.pdf").string());
+    const auto words = pdfprobe::words(file("informe.pdf"));
+    std::map<int, QStringList> pageWords;
+    for (const auto& word : words) pageWords[word.page] << word.text;
+    const auto lines = wordsAboveFooter(file("informe.pdf"), QRegularExpression("^Renglon1\\d\\d$"));
+    ASSERT_EQ(lines.size(), 45u);
+    const int lastPage = lines.back().page;
+    ASSERT_GT(lastPage, 1);
+    EXPECT_FALSE(pageWords[1].contains("Estudio:"));
+    for (int page = 2; page <= lastPage; ++page) {
+      SCOPED_TRACE(page);
+      for (const QString& word : {QString("Estudio:"), QString("Ana"), QString("Lopez"), date})
+        EXPECT_TRUE(pageWords[page].contains(word)) << word.toStdString();
+    }
+
+    std::vector<int> signedPages;
+    for (const auto& image : pdfprobe::images(file("informe.pdf")))
+      if (image.width == 120 && image.height == 40) signedPages.push_back(image.page);
+    EXPECT_EQ(signedPages, std::vector<int>{lastPage});
+    // At 72 dpi a pixel is a point, as the words' boxes.
+    const QImage page = pdfprobe::render(file("informe.pdf"), lastPage, 72, temp / "ultima");
+    int signatureTop = page.height();
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (const QColor c = page.pixelColor(x, y); c.blue() > 100 && c.red() < 40 && c.green() < 40)
+          signatureTop = std::min(signatureTop, y);
+    EXPECT_GT(signatureTop, lines.back().bottom);
+    EXPECT_LT(signatureTop, lines.back().footerTop);
+  }
+
+  db->setConfigString("institution/sign", file("falta.png").string());
+  EXPECT_EQ(prepare()->warnings.size(), 1u);
 }
 
 // Listed risk factors stretch the band above the conclusion: every object of the summary

@@ -71,6 +71,8 @@ class ErgoReportPrepareTest : public ReportFixture {
 TEST_F(ErgoReportPrepareTest, DefaultReport) {
   addEvent(5, 4, "Extrasístole ventricular");
   study->properties["patient/name"] = "Ana";
+  setValues("BPM_PER_STAGE", {70, 90, 80});
+  dynamic_cast<TTrend&>(*study->resultSet->getResult("STLEVEL_TREND(0)")).add(5, -1.0);
   const auto pages = prepare();
   ASSERT_GE(pages.size(), 6u);
   EXPECT_TRUE(pages[0].has("Ana"));

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ReportFixture.h"
+#include "TTrend.h"
 
 namespace {
 
@@ -47,11 +50,16 @@ class ErgoReportTest : public ReportFixture {
     });
   }
 
+  void addTrendPoints(const std::string& name, const std::vector<double>& times) {
+    for (double time : times) dynamic_cast<TTrend&>(*study->resultSet->getResult(name)).add(time, 0.0);
+  }
+
   std::unique_ptr<TFormErgoReport> form;
 };
 
 // Stage mode on a treadmill: names numbered per phase, clock texts in whole minutes (a stage
-// after the first hour too), per-stage values with their dashes, ST of chosen leads only.
+// after the first hour too), per-stage values with their dashes, ST of chosen leads in the
+// stages where their trend has a point.
 TEST_F(ErgoReportTest, StageTableRowsInStageMode) {
   setStages({{0, 45}, {1, 125.9}, {1, 3554.1}, {2, 60}});
   setValues("BPM_PER_STAGE", {70, 110.5, 150});
@@ -62,6 +70,9 @@ TEST_F(ErgoReportTest, StageTableRowsInStageMode) {
   setValues("STLEVEL_PER_STAGE(0)", {0.04, -1.25, -0.04});
   setValues("STLEVEL_PER_STAGE(2)", {0.5, 0.5, 0.5, 0.5});
   setValues("STSLOPE_PER_STAGE(1)", {12.34});
+  addTrendPoints("STLEVEL_TREND(0)", {10, 100, 1000});
+  addTrendPoints("STLEVEL_TREND(2)", {10, 100, 1000, 3750});
+  addTrendPoints("STSLOPE_TREND(1)", {20});
   study->reportData->setOption("printLead(2)", "false");
 
   const auto rows = stageRows({"stageName", "stageStartTime", "stageDuration", "stageSpeed", "stageIncline",
@@ -70,12 +81,35 @@ TEST_F(ErgoReportTest, StageTableRowsInStageMode) {
                                "STLEVEL_PER_STAGE(2)", "STSLOPE_PER_STAGE(1)", "stageComment"});
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "1º Reposo|00:00|00:45|1.5|2.0|-|70|120|80|1.0|8400|0.0|-|12.3|etapa 1",
-                      "1º Esfuerzo|00:45|02:05|3.0|4.0|-|111|150|-|4.3|16575|-1.3|-|0.0|etapa 2",
-                      "2º Esfuerzo|02:50|59:14|4.5|6.0|-|150|180|90|10.0|-|0.0|-|0.0|etapa 3",
-                      "1º Recuperación|62:05|01:00|6.0|8.0|-|0|-|-|-|-|0.0|-|0.0|etapa 4"}));
+                      "1º Esfuerzo|00:45|02:05|3.0|4.0|-|111|150|-|4.3|16575|-1.3|-|-|etapa 2",
+                      "2º Esfuerzo|02:50|59:14|4.5|6.0|-|150|180|90|10.0|-|0.0|-|-|etapa 3",
+                      "1º Recuperación|62:05|01:00|6.0|8.0|-|-|-|-|-|-|-|-|-|etapa 4"}));
 
   // The dataset restarts: a second table numbers from 1 again.
   EXPECT_EQ(stageRows({"stageName"}).front(), "1º Reposo");
+}
+
+// A stage shorter than a beat (N pressed right after a stage change) measured no beat: its
+// heart rate is 0 and its stored zeros print "-", though a beat detected after it has a time
+// within it. A lead without a trend point within a measured stage prints "-" too; a measured
+// 0.0 mm stays a value.
+TEST_F(ErgoReportTest, StageWithoutMeasurementPrintsEmpty) {
+  setStages({{0, 30}, {1, 180}, {1, 0.3}, {1, 90}});
+  setValues("BPM_PER_STAGE", {70, 95, 0, 110});
+  setValues("STLEVEL_PER_STAGE(0)", {-0.5, 0.0, 0.0, -1.2});
+  setValues("STSLOPE_PER_STAGE(0)", {2.5, 0.0, 0.0, 4.0});
+  setValues("STLEVEL_PER_STAGE(1)", {0.3, 0.0, 0.0, 0.6});
+  std::vector<double> beats, lead1;
+  for (double t = 0.1; t < 300; t += 1.0) beats.push_back(t);
+  std::copy_if(beats.begin(), beats.end(), std::back_inserter(lead1),
+               [](double t) { return t < 30 || t > 211; });
+  addTrendPoints("STLEVEL_TREND(0)", beats);
+  addTrendPoints("STSLOPE_TREND(0)", beats);
+  addTrendPoints("STLEVEL_TREND(1)", lead1);
+  EXPECT_EQ(stageRows({"stageName", "BPM_PER_STAGE", "STLEVEL_PER_STAGE(0)", "STSLOPE_PER_STAGE(0)",
+                       "STLEVEL_PER_STAGE(1)"}),
+            (std::vector<std::string>{"1º Reposo|70|-0.5|2.5|0.3", "1º Esfuerzo|95|0.0|0.0|-",
+                                      "2º Esfuerzo|-|-|-|-", "3º Esfuerzo|110|-1.2|4.0|0.6"}));
 }
 
 // Names read several times for one row (as a stretched band measures before it prints)
