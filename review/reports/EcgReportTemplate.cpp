@@ -1,5 +1,7 @@
 #include "EcgReportTemplate.h"
 
+#include <array>
+
 #include "ReportTranslation.h"
 #include "TemplateBuilder.h"
 #include "TfrLineView.h"
@@ -43,6 +45,17 @@ void patientLines(TemplateBuilder& t, int left) {
        true);
 }
 
+// Age, weight and height, each label wide enough for its translations, from `left`; the
+// memos' names in that order.
+void bodyLine(TemplateBuilder& t, int left, int y, const std::array<const char*, 6>& names) {
+  text(t, names[0], left, y, 35, 14, {DN_(R, "Edad")}, 9, true);
+  text(t, names[1], left + 37, y, 40, 14, {"[demo/patient/age]"}, 9);
+  text(t, names[2], left + 81, y, 43, 14, {DN_(R, "Peso")}, 9, true);
+  text(t, names[3], left + 126, y, 42, 14, {"[demo/patient/weight]"}, 9);
+  text(t, names[4], left + 172, y, 53, 14, {DN_(R, "Estatura")}, 9, true);
+  text(t, names[5], left + 227, y, 48, 14, {"[demo/patient/height]"}, 9);
+}
+
 void landscapePage(TfrReport& report) {
   TemplateBuilder t(report.AddPage(2100, 2970, poLandscape));
   t.box(nullptr, 20, 20, 1022, 77, "Memo33").FillColor = Qt::white;
@@ -58,12 +71,7 @@ void landscapePage(TfrReport& report) {
   patientLines(t, 535);
   text(t, "Memo237", 741, 37, 46, 14, {DN_(R, "Doc. Nº")}, 9, true, haRight, vaTop);
   text(t, "Memo238", 789, 37, 67, 14, {"[demo/patient/personID]"}, 9, false, haLeft, vaTop);
-  text(t, "Memo11", 535, 67, 35, 14, {DN_(R, "Edad")}, 9, true);
-  text(t, "Memo15", 572, 67, 40, 14, {"[demo/patient/age]"}, 9);
-  text(t, "Memo13", 616, 67, 43, 14, {DN_(R, "Peso")}, 9, true);
-  text(t, "Memo18", 661, 67, 42, 14, {"[demo/patient/weight]"}, 9);
-  text(t, "Memo14", 707, 67, 53, 14, {DN_(R, "Estatura")}, 9, true);
-  text(t, "Memo19", 762, 67, 48, 14, {"[demo/patient/height]"}, 9);
+  bodyLine(t, 535, 67, {"Memo11", "Memo15", "Memo13", "Memo18", "Memo14", "Memo19"});
   text(t, "Memo10", 535, 82, 101, 14, {DN_(R, "Referido por")}, 9, true);
   text(t, "Memo25", 638, 82, 217, 14, {"[demo/referringDoctorName]"}, 9);
   text(t, "Memo130", 865, 24, 171, 11, {"[ecgDescription]"}, 8, true).Visible = false;
@@ -112,12 +120,7 @@ void cardPage(TfrReport& report) {
   text(t, "Memo27", 140, 108, 77, 14, {"[studyDateTime]"}, 9, false, haRight);
   text(t, "Memo23", 33, 123, 320, 14, {DN_(R, "Paciente: [demo/patient/name] [demo/patient/surname]")}, 9,
        true);
-  text(t, "Memo9", 33, 138, 35, 14, {DN_(R, "Edad")}, 9, true);
-  text(t, "Memo36", 70, 138, 40, 14, {"[demo/patient/age]"}, 9);
-  text(t, "Memo34", 114, 138, 43, 14, {DN_(R, "Peso")}, 9, true);
-  text(t, "Memo37", 159, 138, 42, 14, {"[demo/patient/weight]"}, 9);
-  text(t, "Memo35", 205, 138, 53, 14, {DN_(R, "Estatura")}, 9, true);
-  text(t, "Memo38", 260, 138, 48, 14, {"[demo/patient/height]"}, 9);
+  bodyLine(t, 33, 138, {"Memo9", "Memo36", "Memo34", "Memo37", "Memo35", "Memo38"});
   text(t, "Memo31", 33, 159, 140, 9, {"[PR_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo21", 181, 159, 140, 9, {"[SYS_BP_PER_STAGE] [DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo29", 33, 169, 140, 9, {"[QRS_INTERVAL]"}, 7, false, haLeft, vaCenter);

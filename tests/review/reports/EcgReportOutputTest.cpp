@@ -5,20 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
 
 #include "PdfProbe.h"
 #include "ReportFixture.h"
+#include "ReportOutputs.h"
 #include "ReportUnits.h"
 #include "TFormEcgReport.h"
 #include "TestApplication.h"
 #include "TfrPDFExportFilter2.h"
-#include "TfrPageRenderer.h"
 #include "TfrRichView.h"
 #include "Translation.h"
 
@@ -47,30 +44,6 @@ class EcgReportOutputTest : public ReportFixture {
   ~EcgReportOutputTest() override { i18n::setLocaleFolder({}); }
 
   std::filesystem::path file(const std::string& name) const { return temp / name; }
-
-  // The report's pages drawn as the preview draws them, each on a sheet of its size.
-  static void drawAsPreview(const TfrReport& report, const std::filesystem::path& path) {
-    QPdfWriter writer(QString::fromStdString(path.string()));
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF());
-    QPainter painter;
-    for (const auto& page : report.PreparedPages()) {
-      writer.setPageSize(
-          QPageSize(QSizeF(page->PaperWidth / 10.0, page->PaperHeight / 10.0), QPageSize::Millimeter));
-      if (!painter.isActive())
-        painter.begin(&writer);
-      else
-        writer.newPage();
-      TfrPageRenderer::Draw(*page, painter, report_units::pixelsPerUnit(72));
-    }
-  }
-
-  static void print(const TfrReport& report, const std::filesystem::path& path) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(path.string()));
-    ASSERT_TRUE(report.PrintPreparedReport(printer));
-  }
 };
 
 // The boxes of a prepared page's rich texts, in points.
@@ -122,14 +95,14 @@ TEST_F(EcgReportOutputTest, LongConclusionContinuesOnNamedPagesSignedOnce) {
          TfrPDFExportFilter2::ExportToFile(form.report, path.string());
        }},
   };
-  std::map<QString, int> firstPages;
+  std::map<std::string, int> firstPages;
   for (const auto& [name, output] : outputs) {
     SCOPED_TRACE(name);
     const auto path = file(std::string(name) + ".pdf");
     output(path);
     EXPECT_EQ(pdfprobe::info(path)["Pages"].toInt(), cardPage);
     const QRegularExpression line("^Renglon1\\d\\d$");
-    std::map<QString, int> pageOf;
+    std::map<std::string, int> pageOf;
     pdfprobe::Word last{};
     std::vector<pdfprobe::Word> card;
     for (const auto& word : pdfprobe::words(path)) {
@@ -141,14 +114,14 @@ TEST_F(EcgReportOutputTest, LongConclusionContinuesOnNamedPagesSignedOnce) {
         continue;
       }
       if (!conclusion) continue;
-      EXPECT_EQ(pageOf.count(word.text), 0u) << word.text.toStdString();
-      pageOf[word.text] = word.page;
+      EXPECT_EQ(pageOf.count(word.text.toStdString()), 0u) << word.text.toStdString();
+      pageOf[word.text.toStdString()] = word.page;
       EXPECT_TRUE(inside(word, textBoxes(*pages[word.page - 1])))
           << word.text.toStdString() << " on page " << word.page;
       last = word;
     }
     EXPECT_EQ(pageOf.size(), static_cast<size_t>(conclusionLines));
-    EXPECT_EQ(last.text, "Renglon145");
+    EXPECT_EQ(last.text.toStdString(), "Renglon145");
     if (firstPages.empty()) firstPages = pageOf;
     EXPECT_EQ(pageOf, firstPages);
 
@@ -160,7 +133,7 @@ TEST_F(EcgReportOutputTest, LongConclusionContinuesOnNamedPagesSignedOnce) {
     }
     ASSERT_FALSE(card.empty());
     EXPECT_TRUE(card.front().text.startsWith("Renglon101"));
-    EXPECT_EQ(card.back().text, "informe.");
+    EXPECT_EQ(card.back().text.toStdString(), "informe.");
 
     int signatures = 0;
     for (int page = 1; page <= cardPage; ++page) {

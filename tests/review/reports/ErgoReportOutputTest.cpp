@@ -4,20 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
 
 #include "PdfProbe.h"
 #include "ReportFixture.h"
+#include "ReportOutputs.h"
 #include "ReportUnits.h"
 #include "TFormErgoReport.h"
 #include "TestApplication.h"
 #include "TfrPDFExportFilter2.h"
-#include "TfrPageRenderer.h"
 #include "Translation.h"
 
 namespace {
@@ -39,27 +36,6 @@ class ErgoReportOutputTest : public ReportFixture {
   }
 
   std::filesystem::path file(const char* name) const { return temp / name; }
-
-  // The report's pages drawn as the preview draws them, into a PDF.
-  static void drawAsPreview(const TfrReport& report, const std::filesystem::path& path) {
-    QPdfWriter writer(QString::fromStdString(path.string()));
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF());
-    QPainter painter(&writer);
-    bool first = true;
-    for (const auto& page : report.PreparedPages()) {
-      if (!std::exchange(first, false)) writer.newPage();
-      TfrPageRenderer::Draw(*page, painter, report_units::pixelsPerUnit(72));
-    }
-  }
-
-  static void print(const TfrReport& report, const std::filesystem::path& path) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(path.string()));
-    ASSERT_TRUE(report.PrintPreparedReport(printer));
-  }
 };
 
 // Words of a PDF whose text matches, with the top of the page footer ("Impreso:") of
