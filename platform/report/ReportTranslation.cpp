@@ -4,9 +4,12 @@
 
 #include <Translation.h>
 
+void translatePage(TfrPage& page) {
+  for (const auto& object : page.Objects)
+    if (object->Typ == gtMemo)
+      for (auto& line : object->Memo) line = i18n::_(line);
+}
+
 void translateReport(TfrReport& report) {
-  for (const auto& page : report.Pages)
-    for (const auto& object : page->Objects)
-      if (object->Typ == gtMemo)
-        for (auto& line : object->Memo) line = i18n::_(line);
+  for (const auto& page : report.Pages) translatePage(*page);
 }

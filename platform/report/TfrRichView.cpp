@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -78,6 +79,13 @@ std::string TfrRichView::SplitAt(int height) {
   tail.removeSelectedText();
   RichText = RtfWriter::write(document);
   return RtfWriter::write(*rest);
+}
+
+int TfrRichView::TextHeight() const {
+  QTextDocument document;
+  layOut(document, RichText, dx * report_units::pointsPerUnit);
+  return static_cast<int>(
+      std::ceil(document.documentLayout()->documentSize().height() * report_units::unitsPerPoint));
 }
 
 void TfrRichView::AddLine(const std::string& text) {

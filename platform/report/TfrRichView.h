@@ -16,6 +16,8 @@ class TfrRichView : public TfrView {
   // Keeps the lines that fit in the height (report units) at the box's width, the first
   // line at least, and returns the rest as RTF; empty when the whole text fits.
   std::string SplitAt(int height);
+  // The height (report units) that the text takes at the box's width.
+  int TextHeight() const;
 
   std::string RichText;
   bool ExpandVariables = true;

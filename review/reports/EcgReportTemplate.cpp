@@ -1,9 +1,13 @@
 #include "EcgReportTemplate.h"
 
+#include <array>
+
+#include "ReportTranslation.h"
 #include "TemplateBuilder.h"
 #include "TfrLineView.h"
 #include "TfrPictureView.h"
 #include "TfrReport.h"
+#include "TfrRichView.h"
 #include "TfrShapeView.h"
 #include "Translation.h"
 
@@ -30,6 +34,28 @@ TfrPictureView& logo(TemplateBuilder& t, const char* name, int x, int y, int w, 
   return picture;
 }
 
+// Study date, medical record number and patient, from `left`: the lines that name every
+// landscape page.
+void patientLines(TemplateBuilder& t, int left) {
+  text(t, "Memo8", left, 22, 103, 14, {DN_(R, "Fecha del estudio")}, 9, true);
+  text(t, "Memo20", left + 107, 22, 77, 14, {"[studyDateTime]"}, 9, false, haRight);
+  text(t, "Memo12", left, 37, 108, 14, {DN_(R, "N° historia clínica")}, 9, true);
+  text(t, "Memo17", left + 112, 37, 91, 14, {"[demo/patient/hospitalID]"}, 9);
+  text(t, "Memo125", left, 52, 320, 14, {DN_(R, "Paciente: [demo/patient/name] [demo/patient/surname]")}, 9,
+       true);
+}
+
+// Age, weight and height, each label wide enough for its translations, from `left`; the
+// memos' names in that order.
+void bodyLine(TemplateBuilder& t, int left, int y, const std::array<const char*, 6>& names) {
+  text(t, names[0], left, y, 35, 14, {DN_(R, "Edad")}, 9, true);
+  text(t, names[1], left + 37, y, 40, 14, {"[demo/patient/age]"}, 9);
+  text(t, names[2], left + 81, y, 43, 14, {DN_(R, "Peso")}, 9, true);
+  text(t, names[3], left + 126, y, 42, 14, {"[demo/patient/weight]"}, 9);
+  text(t, names[4], left + 172, y, 53, 14, {DN_(R, "Estatura")}, 9, true);
+  text(t, names[5], left + 227, y, 48, 14, {"[demo/patient/height]"}, 9);
+}
+
 void landscapePage(TfrReport& report) {
   TemplateBuilder t(report.AddPage(2100, 2970, poLandscape));
   t.box(nullptr, 20, 20, 1022, 77, "Memo33").FillColor = Qt::white;
@@ -42,22 +68,12 @@ void landscapePage(TfrReport& report) {
   TfrMemoView& other =
       text(t, "MemoOtherData", 121, 65, 404, 30, {"[institution/data]"}, 10, false, haLeft, vaTop);
   other.WordWrap = true;
-  text(t, "Memo8", 535, 22, 103, 14, {DN_(R, "Fecha del estudio")}, 9, true);
-  text(t, "Memo20", 642, 22, 77, 14, {"[studyDateTime]"}, 9, false, haRight);
-  text(t, "Memo12", 535, 37, 104, 14, {DN_(R, "N° historia clínica")}, 9, true);
-  text(t, "Memo17", 643, 37, 95, 14, {"[demo/patient/hospitalID]"}, 9);
+  patientLines(t, 535);
   text(t, "Memo237", 741, 37, 46, 14, {DN_(R, "Doc. Nº")}, 9, true, haRight, vaTop);
   text(t, "Memo238", 789, 37, 67, 14, {"[demo/patient/personID]"}, 9, false, haLeft, vaTop);
-  text(t, "Memo125", 535, 52, 320, 14, {DN_(R, "Paciente: [demo/patient/name] [demo/patient/surname]")}, 9,
-       true);
-  text(t, "Memo11", 535, 67, 33, 14, {DN_(R, "Edad")}, 9, true);
-  text(t, "Memo15", 571, 67, 40, 14, {"[demo/patient/age]"}, 9);
-  text(t, "Memo13", 617, 67, 34, 14, {DN_(R, "Peso")}, 9, true);
-  text(t, "Memo18", 656, 67, 44, 14, {"[demo/patient/weight]"}, 9);
-  text(t, "Memo14", 706, 67, 53, 14, {DN_(R, "Estatura")}, 9, true);
-  text(t, "Memo19", 763, 67, 48, 14, {"[demo/patient/height]"}, 9);
-  text(t, "Memo10", 535, 82, 92, 14, {DN_(R, "Referido por")}, 9, true);
-  text(t, "Memo25", 631, 82, 224, 14, {"[demo/referringDoctorName]"}, 9);
+  bodyLine(t, 535, 67, {"Memo11", "Memo15", "Memo13", "Memo18", "Memo14", "Memo19"});
+  text(t, "Memo10", 535, 82, 101, 14, {DN_(R, "Referido por")}, 9, true);
+  text(t, "Memo25", 638, 82, 217, 14, {"[demo/referringDoctorName]"}, 9);
   text(t, "Memo130", 865, 24, 171, 11, {"[ecgDescription]"}, 8, true).Visible = false;
   text(t, "Memo5", 866, 40, 140, 9, {"[PR_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo1", 866, 50, 140, 9, {"[QRS_INTERVAL]"}, 7, false, haLeft, vaCenter);
@@ -104,14 +120,9 @@ void cardPage(TfrReport& report) {
   text(t, "Memo27", 140, 108, 77, 14, {"[studyDateTime]"}, 9, false, haRight);
   text(t, "Memo23", 33, 123, 320, 14, {DN_(R, "Paciente: [demo/patient/name] [demo/patient/surname]")}, 9,
        true);
-  text(t, "Memo9", 33, 138, 33, 14, {DN_(R, "Edad")}, 9, true);
-  text(t, "Memo36", 69, 138, 40, 14, {"[demo/patient/age]"}, 9);
-  text(t, "Memo34", 115, 138, 34, 14, {DN_(R, "Peso")}, 9, true);
-  text(t, "Memo37", 154, 138, 44, 14, {"[demo/patient/weight]"}, 9);
-  text(t, "Memo35", 204, 138, 53, 14, {DN_(R, "Estatura")}, 9, true);
-  text(t, "Memo38", 261, 138, 48, 14, {"[demo/patient/height]"}, 9);
+  bodyLine(t, 33, 138, {"Memo9", "Memo36", "Memo34", "Memo37", "Memo35", "Memo38"});
   text(t, "Memo31", 33, 159, 140, 9, {"[PR_INTERVAL]"}, 7, false, haLeft, vaCenter);
-  text(t, "Memo21", 181, 159, 140, 9, {"[SYS_BP_PER_STAGE]/[DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
+  text(t, "Memo21", 181, 159, 140, 9, {"[SYS_BP_PER_STAGE] [DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo29", 33, 169, 140, 9, {"[QRS_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo30", 33, 179, 140, 9, {"[QT_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo32", 33, 189, 140, 9, {"[ST_SLOPE]"}, 7, false, haLeft, vaCenter);
@@ -123,6 +134,28 @@ void cardPage(TfrReport& report) {
 }
 
 }  // namespace
+
+void insertConclusionPage(TfrReport& report, int index, const std::string& rtf,
+                          std::optional<int> signatureTop) {
+  TfrPage& page =
+      **report.Pages.insert(report.Pages.begin() + index, std::make_unique<TfrPage>(2100, 2970, poLandscape));
+  TemplateBuilder t(page);
+  t.box(nullptr, 20, 20, 1022, 48);
+  patientLines(t, 26);
+  const TemplateBox& box = continuedConclusion;
+  TfrMemoView& frame = text(t, "ContinuedConclusions", 20, box.y - 15, 1022, box.height + 16,
+                            {DN_(R, "Conclusiones (continuación)")}, 8, true, haLeft, vaTop);
+  frame.FrameTyp = frAll;
+  TfrRichView& rest = t.rich(nullptr, box.x, box.y, box.width, box.height, "ContinuedConclusion");
+  rest.RichText = rtf;
+  rest.ExpandVariables = false;
+  if (signatureTop) {
+    const int top = box.y + *signatureTop;
+    t.picture(nullptr, 786, top, 250, 80, "ContinuedSign", "[institution/logo]").Centered = true;
+    text(t, "ContinuedDoctor", 805, top + 63, 200, 16, {"[demo/doctorName]"}, 9, false, haCenter, vaTop);
+  }
+  translatePage(page);
+}
 
 void buildEcgReportTemplate(TfrReport& report) {
   report.Title = "Informe <REPORT_NAME>";

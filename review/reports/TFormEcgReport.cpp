@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "EcgReportTemplate.h"
 #include "EcgStripStart.h"
@@ -50,6 +51,30 @@ void printLegendsLast(TfrPage& page) {
   });
 }
 
+// The pages that carry the rest of the conclusion, in the template while it is prepared.
+class ConclusionPages {
+ public:
+  ConclusionPages(TfrReport& report, const EcgConclusion& conclusion) : report_(report) {
+    for (const std::string& part : conclusion.further) {
+      const bool last = count_ + 1 == conclusion.further.size();
+      insertConclusionPage(report, firstPage + count_, part,
+                           last ? std::optional(conclusion.lastHeight) : std::nullopt);
+      ++count_;
+    }
+  }
+  ~ConclusionPages() {
+    const auto first = report_.Pages.begin() + firstPage;
+    report_.Pages.erase(first, first + static_cast<std::ptrdiff_t>(count_));
+  }
+  ConclusionPages(const ConclusionPages&) = delete;
+  ConclusionPages& operator=(const ConclusionPages&) = delete;
+
+ private:
+  static constexpr int firstPage = TFormEcgReport::ecgPage + 1;
+  TfrReport& report_;
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 int TFormEcgReport::channelCount() const {
@@ -76,6 +101,10 @@ void TFormEcgReport::setStudy(TErgoStudy* reported) {
 void TFormEcgReport::prepare() {
   warnings.clear();
   const i18n::LanguageSwitch reportLanguage(reportsettings::text("language/report"), "ErgoReport");
+  conclusion = EcgConclusion(property(*study, "conclusion"), *report.FindObject("RichTextConclusion"),
+                             report.FindObject("CardTextConclusion"),
+                             i18n::_(DN_("ErgoReport", "La conclusión continúa en el informe.")));
+  const ConclusionPages further(report, conclusion);
   report.PrepareReport();
 }
 
@@ -248,12 +277,18 @@ void TFormEcgReport::reportEnterRect(std::vector<std::string>&, TfrView& view) {
   const std::string& name = view.Name;
   if (name == "PictureLogo" || name == "CardLogo") {
     reportsettings::loadLogo(view, warnings);
-  } else if (name == "PictureSign") {
-    reportsettings::loadSignature(view, warnings);
+  } else if (name == "PictureSign" || name == "ContinuedSign") {
+    // A continued conclusion is signed once, under its last line.
+    if (name == "PictureSign" && conclusion.continues())
+      view.Visible = false;
+    else
+      reportsettings::loadSignature(view, warnings);
+  } else if (name == "Memo24") {
+    view.Visible = !conclusion.continues();
   } else if (name == "RichTextConclusion" || name == "CardTextConclusion") {
     auto& rich = static_cast<TfrRichView&>(view);
     rich.ExpandVariables = false;
-    rich.RichText = property(*study, "conclusion");
+    rich.RichText = name == "RichTextConclusion" ? conclusion.first : conclusion.card;
   } else if (name == "EcgStripGraphic" || name == "EcgReferenceGraphic" || name == "EcgCardGraphic") {
     feedEcgView(view);
   }

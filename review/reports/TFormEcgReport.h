@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EcgConclusion.h"
 #include "TfrReport.h"
 
 class EcgStripStart;
@@ -43,7 +44,8 @@ class TFormEcgReport {
   void createViews();
   void accumulateMeasures();
   // Prepares the report in the language of "language/report" and the text domain
-  // "ErgoReport" (values included), restoring both on every exit.
+  // "ErgoReport" (values included), restoring both on every exit. A conclusion longer than
+  // its box continues on pages after page 1.
   void prepare();
 
   // The value of a bracketed name; an unknown name leaves `value` as it was.
@@ -63,6 +65,7 @@ class TFormEcgReport {
   int rhythmIndex = 0;
   bool hideMeasurements = false;
   double mainStripLength = 0.0;  // seconds of the 12-lead strip, which the rhythm strip centres on
+  EcgConclusion conclusion;      // as cut for the last preparation
 
  private:
   std::string measureText(const std::string& name, const char* pattern, const Accumulator& measure,

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
@@ -14,11 +11,11 @@
 #include "PdfProbe.h"
 #include "ReportFixture.h"
 #include "ReportFormat.h"
+#include "ReportOutputs.h"
 #include "ReportUnits.h"
 #include "TFormErgoReport.h"
 #include "TestApplication.h"
 #include "TfrPDFExportFilter2.h"
-#include "TfrPageRenderer.h"
 #include "Translation.h"
 
 namespace {
@@ -40,36 +37,7 @@ class ErgoReportOutputTest : public ReportFixture {
   }
 
   std::filesystem::path file(const char* name) const { return temp / name; }
-
-  // The report's pages drawn as the preview draws them, into a PDF.
-  static void drawAsPreview(const TfrReport& report, const std::filesystem::path& path) {
-    QPdfWriter writer(QString::fromStdString(path.string()));
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF());
-    QPainter painter(&writer);
-    bool first = true;
-    for (const auto& page : report.PreparedPages()) {
-      if (!std::exchange(first, false)) writer.newPage();
-      TfrPageRenderer::Draw(*page, painter, report_units::pixelsPerUnit(72));
-    }
-  }
-
-  static void print(const TfrReport& report, const std::filesystem::path& path) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(path.string()));
-    ASSERT_TRUE(report.PrintPreparedReport(printer));
-  }
 };
-
-// A conclusion of 45 lines, "Renglon101" to "Renglon145".
-std::string fortyFiveLines() {
-  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
-  for (int i = 1; i <= 45; ++i)
-    rtf += "Renglon" + std::to_string(100 + i) + " de la conclusion del estudio\\par ";
-  return rtf + "}";
-}
 
 // Words of a PDF whose text matches, with the top of the page footer ("Impreso:") of
 // their page.
@@ -95,7 +63,7 @@ std::vector<Found> wordsAboveFooter(const std::filesystem::path& pdf, const QReg
 // 45 lines of conclusion: each line once, on the summary page and the pages after it,
 // above the footer, in the preview, on paper and in the PDF.
 TEST_F(ErgoReportOutputTest, LongConclusionContinuesOnFurtherPagesEverywhere) {
-  study->properties["conclusion"] = fortyFiveLines();
+  study->properties["conclusion"] = numberedConclusion(45);
   const auto form = prepare();
   const TfrReport& report = *form->activeReport;
 
@@ -129,7 +97,7 @@ TEST_F(ErgoReportOutputTest, LongConclusionContinuesOnFurtherPagesEverywhere) {
 // after the summary: patient and study date) and signed once, under its last line, in both
 // templates; a signature file that cannot be read warns once.
 TEST_F(ErgoReportOutputTest, ContinuedConclusionIsNamedAndSignedOnceUnderItsLastLine) {
-  study->properties["conclusion"] = fortyFiveLines();
+  study->properties["conclusion"] = numberedConclusion(45);
   study->properties["patient/name"] = "Ana";
   study->properties["patient/surname"] = "Lopez";
   study->studyDateTime = "20260315101500";

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <algorithm>
 #include <regex>
 
 #include "EcgStripStart.h"
 #include "ReportFixture.h"
+#include "ReportUnits.h"
 #include "StripViewBase.h"
 #include "TestApplication.h"
 #include "TfrEcgView.h"
@@ -125,6 +127,25 @@ TEST_F(EcgReportTest, RhythmLead) {
   }
 }
 
+// The card's pressure reads as page 1's, whatever was stored or typed.
+TEST_F(EcgReportTest, CardPressureReadsAsPageOnes) {
+  report.setStudy(study);
+  const auto memoText = [&](const char* name) {
+    std::string text = report.report.FindObject(name)->Memo.front();
+    for (const char* variable : {"SYS_BP_PER_STAGE", "DIA_BP_PER_STAGE"}) {
+      const std::string bracketed = std::string("[") + variable + "]";
+      text.replace(text.find(bracketed), bracketed.size(), value(variable));
+    }
+    return text;
+  };
+  for (const auto& [sys, dia] :
+       std::vector<std::pair<double, const char*>>{{0, ""}, {140, ""}, {140, "90"}}) {
+    setValues("SYS_BP_PER_STAGE", {sys});
+    if (*dia) study->reportData->setUserData("DIA_BP_PER_STAGE", dia);
+    EXPECT_EQ(memoText("Memo21"), memoText("Memo16")) << sys << "/" << dia;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -203,6 +224,39 @@ TEST_F(EcgReportPrepareTest, PagesViewsAndLanguage) {
   withoutCard.report.DeletePage(TFormEcgReport::cardPage);
   withoutCard.prepare();
   EXPECT_EQ(withoutCard.report.PreparedPages().size(), 1u);
+}
+
+// Each label of the patient lines, on page 1 and on the card, fits its box and ends before
+// its value's box, in every report language.
+TEST_F(EcgReportPrepareTest, HeaderLabelsFitBesideTheirValues) {
+  const std::pair<const char*, const char*> labels[] = {
+      {"Memo8", "Memo20"},  {"Memo12", "Memo17"}, {"Memo237", "Memo238"}, {"Memo11", "Memo15"},
+      {"Memo13", "Memo18"}, {"Memo14", "Memo19"}, {"Memo10", "Memo25"},   {"Memo26", "Memo27"},
+      {"Memo9", "Memo36"},  {"Memo34", "Memo37"}, {"Memo35", "Memo38"}};
+  for (const char* language : {"es", "en", "it", "pt"}) {
+    SCOPED_TRACE(language);
+    db->setConfigString("language/report", language);
+    TFormEcgReport form;
+    form.setStudy(study);
+    form.prepare();
+    const auto find = [&](const char* name) {
+      for (const auto& page : form.report.PreparedPages())
+        if (const TfrMemoView* found = memo(*page, name)) return found;
+      return static_cast<const TfrMemoView*>(nullptr);
+    };
+    for (const auto& [labelName, valueName] : labels) {
+      const TfrMemoView* label = find(labelName);
+      const TfrMemoView* value = find(valueName);
+      ASSERT_TRUE(label && value && !label->Lines.empty()) << labelName;
+      constexpr double pixelsPerUnit = 16.0;
+      const QFontMetricsF metrics(
+          label->Font.toQFont(label->Font.Size * report_units::unitsPerPoint * pixelsPerUnit));
+      const std::string& text = label->Lines.front().Text;
+      const double width = metrics.horizontalAdvance(QString::fromStdString(text)) / pixelsPerUnit;
+      EXPECT_LE(width, label->dx - 2 * TfrMemoView::GapX) << text;
+      EXPECT_LE(label->x + label->dx, value->x) << text;
+    }
+  }
 }
 
 // The paper speed and gain of a drawn ECG view: its first lead carries a square wave of

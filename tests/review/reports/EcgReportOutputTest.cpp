@@ -1,0 +1,148 @@
+// The resting-ECG report as the reader gets it, read back from PDF files: the preview's
+// drawing, the printout and the PDF export hold a long conclusion whole, each line within a
+// text box of its page, the card's part within its box, and the signature once, under the
+// last line.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+
+#include "PdfProbe.h"
+#include "ReportFixture.h"
+#include "ReportOutputs.h"
+#include "ReportUnits.h"
+#include "TFormEcgReport.h"
+#include "TestApplication.h"
+#include "TfrPDFExportFilter2.h"
+#include "TfrRichView.h"
+#include "Translation.h"
+
+namespace {
+
+constexpr int conclusionLines = 45;
+const QColor signatureColour(0x12, 0xC4, 0x7A);
+
+class EcgReportOutputTest : public ReportFixture {
+ protected:
+  EcgReportOutputTest() {
+    testApplication();
+    i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+    study->protocol->setType(2);
+    study->properties["patient/surname"] = "Pérez";
+    study->properties["conclusion"] = numberedConclusion(conclusionLines);
+    QImage signature(120, 40, QImage::Format_RGB32);
+    signature.fill(signatureColour);
+    signature.save(QString::fromStdString(file("firma.png").string()), "PNG");
+    db->setConfigString("institution/printSign", "1");
+    db->setConfigString("institution/sign", file("firma.png").string());
+  }
+  ~EcgReportOutputTest() override { i18n::setLocaleFolder({}); }
+
+  std::filesystem::path file(const std::string& name) const { return temp / name; }
+};
+
+// The boxes of a prepared page's rich texts, in points.
+std::vector<QRectF> textBoxes(const TfrPreparedPage& page) {
+  std::vector<QRectF> boxes;
+  for (const auto& object : page.Objects)
+    if (dynamic_cast<const TfrRichView*>(object.get()))
+      boxes.emplace_back(object->x * report_units::pointsPerUnit, object->y * report_units::pointsPerUnit,
+                         object->dx * report_units::pointsPerUnit, object->dy * report_units::pointsPerUnit);
+  return boxes;
+}
+
+bool inside(const pdfprobe::Word& word, const std::vector<QRectF>& boxes) {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& box) {
+    return box.adjusted(-1, -1, 1, 1)
+        .contains(QRectF(QPointF(word.xMin, word.yMin), QPointF(word.xMax, word.yMax)));
+  });
+}
+
+// The top of the signature on a rendered page, in points; none: negative.
+double signatureTop(const QImage& page, int dpi) {
+  const auto near = [](int a, int b) { return std::abs(a - b) < 12; };
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (const QColor c = page.pixelColor(x, y); near(c.red(), signatureColour.red()) &&
+                                                  near(c.green(), signatureColour.green()) &&
+                                                  near(c.blue(), signatureColour.blue()))
+        return y * 72.0 / dpi;
+  return -1;
+}
+
+// 45 lines of conclusion with the card and a signature: every line once on the landscape
+// pages, within a text box; the pages after page 1 name the patient and the continued
+// conclusion; the card's text stays in its box and ends with the note; the signature prints
+// once, under the last line; preview, print and PDF have the same pages.
+TEST_F(EcgReportOutputTest, LongConclusionContinuesOnNamedPagesSignedOnce) {
+  TFormEcgReport form;
+  form.setStudy(study);
+  form.prepare();
+  const auto& pages = form.report.PreparedPages();
+  ASSERT_GE(pages.size(), 2u);
+  const int cardPage = static_cast<int>(pages.size());  // from 1, the last
+
+  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> outputs = {
+      {"preview", [&](const std::filesystem::path& path) { drawAsPreview(form.report, path); }},
+      {"print", [&](const std::filesystem::path& path) { print(form.report, path); }},
+      {"pdf",
+       [&](const std::filesystem::path& path) {
+         TfrPDFExportFilter2::ExportToFile(form.report, path.string());
+       }},
+  };
+  std::map<std::string, int> firstPages;
+  for (const auto& [name, output] : outputs) {
+    SCOPED_TRACE(name);
+    const auto path = file(std::string(name) + ".pdf");
+    output(path);
+    EXPECT_EQ(pdfprobe::info(path)["Pages"].toInt(), cardPage);
+    const QRegularExpression line("^Renglon1\\d\\d$");
+    std::map<std::string, int> pageOf;
+    pdfprobe::Word last{};
+    std::vector<pdfprobe::Word> card;
+    for (const auto& word : pdfprobe::words(path)) {
+      const bool conclusion = line.match(word.text).hasMatch();
+      if (word.page == cardPage) {
+        const bool boxed = inside(word, textBoxes(*pages[cardPage - 1]));
+        EXPECT_TRUE(boxed || !conclusion) << word.text.toStdString() << " on the card";
+        if (boxed) card.push_back(word);
+        continue;
+      }
+      if (!conclusion) continue;
+      EXPECT_EQ(pageOf.count(word.text.toStdString()), 0u) << word.text.toStdString();
+      pageOf[word.text.toStdString()] = word.page;
+      EXPECT_TRUE(inside(word, textBoxes(*pages[word.page - 1])))
+          << word.text.toStdString() << " on page " << word.page;
+      last = word;
+    }
+    EXPECT_EQ(pageOf.size(), static_cast<size_t>(conclusionLines));
+    EXPECT_EQ(last.text.toStdString(), "Renglon145");
+    if (firstPages.empty()) firstPages = pageOf;
+    EXPECT_EQ(pageOf, firstPages);
+
+    const QStringList texts = pdfprobe::text(path, false).split('\f');
+    for (int page = 2; page < cardPage; ++page) {
+      for (const char* named : {"Paciente: José Pérez", "Fecha del estudio", "N° historia clínica",
+                                "Conclusiones (continuación)"})
+        EXPECT_TRUE(texts[page - 1].contains(QString::fromUtf8(named))) << named << " on page " << page;
+    }
+    ASSERT_FALSE(card.empty());
+    EXPECT_TRUE(card.front().text.startsWith("Renglon101"));
+    EXPECT_EQ(card.back().text.toStdString(), "informe.");
+
+    int signatures = 0;
+    for (int page = 1; page <= cardPage; ++page) {
+      constexpr int dpi = 36;
+      const double top = signatureTop(pdfprobe::render(path, page, dpi, file("page")), dpi);
+      if (top < 0) continue;
+      ++signatures;
+      EXPECT_EQ(page, last.page);
+      EXPECT_GT(top, last.yMax);
+    }
+    EXPECT_EQ(signatures, 1);
+  }
+}
+
+}  // namespace
