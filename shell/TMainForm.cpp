@@ -482,6 +482,7 @@ void TMainForm::StudyDataExecute(bool riskPage) {
     ergoDatabase->insertPatient(restored);
   }
   ergoDatabase->saveStudy(study);
+  // The report on screen shows the corrected data.
   if (form->isViewVisible("report")) form->view("report")->refreshView();
 }
 

@@ -346,7 +346,7 @@ TEST_F(ProgramFixture, ReportCommandsAskToSaveATypedConclusionFirst) {
     ClosingQuestions questions(test.answer);
     MainForm->action(test.action)->trigger();
     EXPECT_EQ(questions.asked, 1);
-    EXPECT_EQ(questions.others, QStringList());
+    EXPECT_EQ(questions.others.join(' ').toStdString(), "");
     EXPECT_EQ(window->isViewVisible("report"), test.reportShown);
     EXPECT_EQ(window->isViewVisible("conclusion"), !test.reportShown);
     EXPECT_EQ(reportConclusion(*window).find("Prueba negativa para isquemia") != std::string::npos,
