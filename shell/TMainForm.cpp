@@ -262,8 +262,10 @@ void TMainForm::toggleView(const std::string& name) {
   if (!form) return updateActions();
   if (form->isViewVisible(name)) {
     form->hideView(name);
-  } else {
-    if (name == "report" && !form->study->analysed) analyzeStudy(*form->study);
+  } else if (name != "report") {
+    form->showView(name);
+  } else if (form->askToSaveConclusion() != TFormStudy::ConclusionAnswer::cancelled) {
+    if (!form->study->analysed) analyzeStudy(*form->study);
     form->showView(name);
   }
   updateActions();
@@ -272,12 +274,14 @@ void TMainForm::toggleView(const std::string& name) {
 void TMainForm::reportAction(const std::string& command) {
   TFormStudy* form = activeStudyWindow();
   if (!form) return;
+  const TFormStudy::ConclusionAnswer answer = form->askToSaveConclusion();
+  if (answer == TFormStudy::ConclusionAnswer::cancelled) return;
   const bool stale = !form->study->analysed;
   if (stale) analyzeStudy(*form->study);
   if (!form->isViewVisible("report")) {
     form->showView("report");
     updateActions();
-  } else if (stale) {
+  } else if (stale || answer == TFormStudy::ConclusionAnswer::saved) {
     form->view("report")->refreshView();
   }
   form->reportCommand(command);
@@ -478,6 +482,8 @@ void TMainForm::StudyDataExecute(bool riskPage) {
     ergoDatabase->insertPatient(restored);
   }
   ergoDatabase->saveStudy(study);
+  // The report on screen shows the corrected data.
+  if (form->isViewVisible("report")) form->view("report")->refreshView();
 }
 
 void TMainForm::ConfigColorCodeExecute() {

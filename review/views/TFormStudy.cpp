@@ -69,7 +69,9 @@ TFormStudy::TFormStudy(QWidget* owner, TErgoStudy* study) : QWidget(owner), stud
   addView("averages", new TFrameAverageView(panelView, study), panelView, false);
   addView("conclusion", new TFrameConclusionView(panelView, study), panelView, false);
   stripStart = std::make_unique<EcgViewStripStart>(ecgView);
-  addView("report", new TFrameReportView(panelView, study, stripStart.get()), panelView, false);
+  auto* reportView = new TFrameReportView(panelView, study, stripStart.get());
+  reportView->beforeRefresh = [this] { return askToSaveConclusion() != ConclusionAnswer::cancelled; };
+  addView("report", reportView, panelView, false);
 
   ecgPanelHeight = designEcgHeight;
   panelView->hide();
@@ -177,34 +179,33 @@ void TFormStudy::fillWithEcg() {
   splitterECG->setSizes({0, splitterECG->height()});
 }
 
-void TFormStudy::closeEvent(QCloseEvent* event) {
+TFormStudy::ConclusionAnswer TFormStudy::askToSaveConclusion() {
   auto* conclusion = dynamic_cast<TFrameConclusionView*>(view("conclusion"));
-  if (conclusion && conclusion->isModified()) {
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    qs(_("Las conclusiones del estudio fueron modificadas. ¿Desea guardarlas?")),
-                    QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton(qs(_("Sí")), QMessageBox::YesRole);
-    box.addButton(qs(_("No")), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(qs(_("Cancelar")), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.exec();
-    if (box.clickedButton() == cancel || box.clickedButton() == nullptr) {
-      event->ignore();
-      return;
-    }
-    if (box.clickedButton() == yes) {
-      // A save that fails keeps the window open with the text, to be saved again.
-      try {
-        conclusion->save();
-      } catch (const std::exception& error) {
-        QMessageBox::warning(this, windowTitle(),
-                             qs(_("Error al guardar las conclusiones: ")) + QString::fromUtf8(error.what()));
-      }
-      if (conclusion->isModified()) {
-        event->ignore();
-        return;
-      }
-    }
+  if (!conclusion || !conclusion->isModified()) return ConclusionAnswer::unchanged;
+  QMessageBox box(QMessageBox::Question, windowTitle(),
+                  qs(_("Las conclusiones del estudio fueron modificadas. ¿Desea guardarlas?")),
+                  QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(qs(_("Sí")), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(qs(_("No")), QMessageBox::NoRole);
+  box.addButton(qs(_("Cancelar")), QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  box.exec();
+  if (box.clickedButton() == no) return ConclusionAnswer::unchanged;
+  if (box.clickedButton() != yes) return ConclusionAnswer::cancelled;
+  // A save that fails keeps the text in the editor, to be saved again.
+  try {
+    conclusion->save();
+  } catch (const std::exception& error) {
+    QMessageBox::warning(this, windowTitle(),
+                         qs(_("Error al guardar las conclusiones: ")) + QString::fromUtf8(error.what()));
+  }
+  return conclusion->isModified() ? ConclusionAnswer::cancelled : ConclusionAnswer::saved;
+}
+
+void TFormStudy::closeEvent(QCloseEvent* event) {
+  if (askToSaveConclusion() == ConclusionAnswer::cancelled) {
+    event->ignore();
+    return;
   }
   closeStudy();
   event->accept();

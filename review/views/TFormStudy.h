@@ -31,6 +31,12 @@ class TFormStudy : public QWidget {
   // "saveReport" saves the report view's report as PDF, "printReport" prints it.
   void reportCommand(const std::string& command);
 
+  // The closing question, asked while the conclusion editor is modified: "Sí" saves the
+  // conclusion as its "Guardar" does (a failed save shows its error and counts as cancelled),
+  // "No" leaves it modified. Closing and each command that builds the report ask it first.
+  enum class ConclusionAnswer { unchanged, saved, cancelled };
+  ConclusionAnswer askToSaveConclusion();
+
   // The named view; null for a name no view bears.
   TFrameStudyView* view(const std::string& name) const;
 

@@ -101,7 +101,9 @@ TFrameReportView::TFrameReportView(QWidget* owner, TErgoStudy* study, const EcgS
   connect(ui->ActionSave, &QAction::triggered, this, [this] { saveAsPdf(); });
   connect(ui->ActionEdit, &QAction::triggered, this, [this] { ActionEditExecute(); });
   connect(ui->ActionOptions, &QAction::triggered, this, [this] { ActionOptionsExecute(); });
-  connect(ui->ActionUpdate, &QAction::triggered, this, [this] { refreshView(); });
+  connect(ui->ActionUpdate, &QAction::triggered, this, [this] {
+    if (beforeRefresh()) refreshView();
+  });
   connect(ui->ActionCard, &QAction::triggered, this, [this] { refreshView(); });
   connect(ui->ActionSelect, &QAction::triggered, this, [this] { refreshView(); });
   connect(ui->ActionMail, &QAction::triggered, this, [this] { ActionMailExecute(); });

@@ -45,6 +45,8 @@ class TFrameReportView : public TFrameStudyView {
   // Dialogs, replaced by tests: the file to save to (empty: cancelled), and messages.
   std::function<QString(const QString& proposedName)> askPdfFileName;
   std::function<void(const QString& text)> showMessage;
+  // Asked by the refresh command before it rebuilds; false leaves the report as it is.
+  std::function<bool()> beforeRefresh = [] { return true; };
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,8 +4,11 @@
 #include <QtTest/QTest>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
 #include "ModalSteps.h"
 #include "ProgramFixture.h"
 #include "ProgramLanguage.h"
@@ -17,7 +20,9 @@
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
 #include "TFrameReportView.h"
+#include "TfrMemoView.h"
 #include "TfrReport.h"
+#include "TfrRichView.h"
 
 using i18n::_;
 
@@ -252,6 +257,146 @@ TEST_F(ProgramFixture, SavingTheShownReportAfterBeatEditsRebuildsIt) {
   EXPECT_TRUE(window->study->analysed);
   EXPECT_EQ(marks(), before - 1);
   EXPECT_TRUE(std::filesystem::exists(home / "informe.pdf"));
+}
+
+// Answers the closing question with `answer` each time it is asked, counting the questions,
+// and rejects any other dialog (a print dialog, an error), naming it.
+class ClosingQuestions {
+ public:
+  explicit ClosingQuestions(const char* answer) : answer(answer) {
+    timer.callOnTimeout([this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      if (!box || box->text() != "Las conclusiones del estudio fueron modificadas. ¿Desea guardarlas?") {
+        others << dialog->metaObject()->className();
+        return dialog->reject();
+      }
+      ++asked;
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == QString::fromUtf8(this->answer)) return button->click();
+    });
+    timer.start(5);
+  }
+
+  const char* answer;
+  int asked = 0;
+  QStringList others;
+
+ private:
+  QTimer timer;
+};
+
+// The conclusion the shown report prints; empty without a report.
+std::string reportConclusion(TFormStudy& window) {
+  const TfrReport* report = dynamic_cast<TFrameReportView&>(*window.view("report")).currentReport();
+  if (report)
+    for (const auto& page : report->PreparedPages())
+      for (const auto& object : page->Objects)
+        if (object->Name == "RichTextConclusion") return static_cast<const TfrRichView&>(*object).RichText;
+  return {};
+}
+
+// The text of a PDF file as pdftotext reads it.
+QByteArray pdfText(const std::filesystem::path& file) {
+  QProcess reader;
+  reader.start("pdftotext", {QString::fromStdString(file.string()), "-"});
+  reader.waitForFinished();
+  return reader.readAllStandardOutput();
+}
+
+// A conclusion typed in the study window and not saved: each command that builds the report
+// asks the closing question once first. "Sí" saves it and builds with it (rebuilding a report
+// already shown); "No" builds from the stored study and leaves it to the closing question;
+// "Cancelar" builds, prints and saves nothing and leaves the conclusion on screen.
+TEST_F(ProgramFixture, ReportCommandsAskToSaveATypedConclusionFirst) {
+  const struct {
+    const char* action;
+    const char* answer;
+    bool reportShownBefore;
+    bool reportShown;
+    bool conclusionInReport;
+    int pdfs;
+  } cases[] = {
+      {"ShowReport", "Sí", false, true, true, 0},
+      {"FileSaveReport", "No", false, true, false, 1},
+      {"FilePrintReport", "Cancelar", false, false, false, 0},
+      {"FileSaveReport", "Sí", true, true, true, 1},
+  };
+  std::vector<int> ids;
+  for (size_t i = 0; i < std::size(cases); ++i) ids.push_back(storeStudy());
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& test = cases[i];
+    SCOPED_TRACE(std::string(test.action) + " " + test.answer);
+    TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(ids[i]));
+    MainForm->action("ShowConclusion")->trigger();
+    auto* editor = window->view("conclusion")->findChild<QTextEdit*>(QStringLiteral("richEditText"));
+    editor->textCursor().insertText(QStringLiteral("Prueba negativa para isquemia"));
+    if (test.reportShownBefore) window->showView("report");
+    auto& report = dynamic_cast<TFrameReportView&>(*window->view("report"));
+    int pdfs = 0;
+    report.askPdfFileName = [&](const QString&) {
+      ++pdfs;
+      return QString::fromStdString((home / "informe.pdf").string());
+    };
+
+    ClosingQuestions questions(test.answer);
+    MainForm->action(test.action)->trigger();
+    EXPECT_EQ(questions.asked, 1);
+    EXPECT_EQ(questions.others.join(' ').toStdString(), "");
+    EXPECT_EQ(window->isViewVisible("report"), test.reportShown);
+    EXPECT_EQ(window->isViewVisible("conclusion"), !test.reportShown);
+    EXPECT_EQ(reportConclusion(*window).find("Prueba negativa para isquemia") != std::string::npos,
+              test.conclusionInReport);
+    EXPECT_EQ(pdfs, test.pdfs);
+    if (test.pdfs) {
+      EXPECT_EQ(pdfText(home / "informe.pdf").contains("isquemia"), test.conclusionInReport);
+    }
+    const bool pending = std::string(test.answer) != "Sí";
+    EXPECT_EQ(editor->document()->isModified(), pending);
+
+    questions.answer = "No";
+    MainForm->action("FileClose")->trigger();
+    EXPECT_EQ(questions.asked, pending ? 2 : 1);
+    EXPECT_EQ(MainForm->activeStudyWindow(), nullptr);
+  }
+}
+
+// Estudio ▸ Datos del estudio accepted with the report shown: the corrected height is in the
+// report on screen and in the PDF saved next.
+TEST_F(ProgramFixture, StudyDataRebuildsTheShownReport) {
+  const int id = storeStudy();
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  MainForm->action("ShowReport")->trigger();
+  auto& report = dynamic_cast<TFrameReportView&>(*window->view("report"));
+  const auto printsHeight = [&report] {
+    for (const auto& page : report.currentReport()->PreparedPages())
+      for (const auto& object : page->Objects)
+        if (object->Typ == gtMemo)
+          for (const auto& line : static_cast<const TfrMemoView&>(*object).Lines)
+            if (line.Text == "1,83") return true;
+    return false;
+  };
+  ASSERT_FALSE(printsHeight());
+
+  onNextModal<TFormStudyData>([](TFormStudyData& dialog) {
+    dialog.findChild<QLineEdit*>(QStringLiteral("edPatientHeight"))->setText("1,83");
+    dialog.accept();
+  });
+  MainForm->action("StudyData")->trigger();
+  EXPECT_TRUE(printsHeight());
+
+  report.askPdfFileName = [this](const QString&) {
+    return QString::fromStdString((home / "informe.pdf").string());
+  };
+  MainForm->action("FileSaveReport")->trigger();
+  EXPECT_TRUE(pdfText(home / "informe.pdf").contains("1,83"));
 }
 
 // The title of a study window whose date does not read shows no date.

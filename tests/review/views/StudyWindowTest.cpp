@@ -1,7 +1,8 @@
 // The study window over a recorded study: its initial layout and view switching, the report
 // view's building, zoom, pages, printing and saving, the conclusion kept across reopening and
-// through a failed save, and closing, which writes the class and events files and gives the
-// study back to the database.
+// through a failed save (at closing and at the report's refresh), and closing, which writes
+// the class and events files and gives the study back to the database.
+#include <QAction>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
@@ -176,37 +177,77 @@ class FailingSaveDatabase : public TVclErgoDatabase {
   bool failing = true;
 };
 
-TEST_F(StudyWindowTest, FailedSaveOnClosingKeepsTheWindowAndItsConclusion) {
-  closeStudy();
-  auto failing = std::make_unique<FailingSaveDatabase>(data(), data() / "DB.ini");
-  FailingSaveDatabase& failingDatabase = *failing;
-  database = std::move(failing);
-  ergoDatabase = database.get();
-  study = database->openStudy(1);
-  auto window = openWindow();
-  window->showView("conclusion");
-  auto* editor = window->view("conclusion")->findChild<QTextEdit*>(QStringLiteral("richEditText"));
-  ASSERT_NE(editor, nullptr);
-  editor->selectAll();
-  editor->textCursor().insertText(QStringLiteral("Prueba positiva."));
+// The study of the fixture reopened through a database whose saves fail until told otherwise,
+// in a window whose conclusion was typed over.
+class FailingSaveTest : public StudyWindowTest {
+ protected:
+  std::unique_ptr<TFormStudy> openWindowWithATypedConclusion() {
+    closeStudy();
+    auto failing = std::make_unique<FailingSaveDatabase>(data(), data() / "DB.ini");
+    failingDatabase = failing.get();
+    database = std::move(failing);
+    ergoDatabase = database.get();
+    study = database->openStudy(1);
+    auto window = openWindow();
+    window->showView("conclusion");
+    editor = window->view("conclusion")->findChild<QTextEdit*>(QStringLiteral("richEditText"));
+    editor->selectAll();
+    editor->textCursor().insertText(QStringLiteral("Prueba positiva."));
+    return window;
+  }
 
-  QString shown;
-  onNextModal<QMessageBox>([&shown](QMessageBox& box) {
-    onNextModal<QMessageBox>([&shown](QMessageBox& warning) {
-      shown = warning.text();
-      warning.accept();
+  // Answers the closing question with "Sí"; the error shown when the save fails.
+  static void answerYes(QString& error) {
+    onNextModal<QMessageBox>([&error](QMessageBox& box) {
+      onNextModal<QMessageBox>([&error](QMessageBox& warning) {
+        error = warning.text();
+        warning.accept();
+      });
+      button(box, "Sí")->click();
     });
-    button(box, "Sí")->click();
-  });
+  }
+
+  FailingSaveDatabase* failingDatabase = nullptr;
+  QTextEdit* editor = nullptr;
+};
+
+TEST_F(FailingSaveTest, FailedSaveOnClosingKeepsTheWindowAndItsConclusion) {
+  auto window = openWindowWithATypedConclusion();
+  QString shown;
+  answerYes(shown);
   EXPECT_FALSE(window->close());
   EXPECT_EQ(shown, "Error al guardar las conclusiones: no queda espacio en el disco");
   EXPECT_EQ(editor->toPlainText(), "Prueba positiva.");
   EXPECT_TRUE(database->isStudyOpen(1));
 
-  failingDatabase.failing = false;
+  failingDatabase->failing = false;
   onNextModal<QMessageBox>([](QMessageBox& box) { button(box, "Sí")->click(); });
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(database->isStudyOpen(1));
+}
+
+// The report's refresh asks the closing question first: "Sí" with a failing save shows the
+// error and builds nothing; with a working save it builds the report with the conclusion.
+TEST_F(FailingSaveTest, RefreshingTheReportAsksToSaveTheTypedConclusionFirst) {
+  auto window = openWindowWithATypedConclusion();
+  window->showView("report");
+  TFrameReportView& view = reportView(*window);
+  const TfrReport* shown = view.currentReport();
+  QAction* refresh = view.findChild<QAction*>(QStringLiteral("ActionUpdate"));
+
+  QString error;
+  answerYes(error);
+  refresh->trigger();
+  EXPECT_EQ(error, "Error al guardar las conclusiones: no queda espacio en el disco");
+  EXPECT_EQ(view.currentReport(), shown);
+  EXPECT_TRUE(editor->document()->isModified());
+
+  failingDatabase->failing = false;
+  onNextModal<QMessageBox>([](QMessageBox& box) { button(box, "Sí")->click(); });
+  refresh->trigger();
+  EXPECT_NE(view.currentReport(), shown);
+  EXPECT_FALSE(editor->document()->isModified());
+  EXPECT_NE(window->study->properties["conclusion"].find("Prueba positiva."), std::string::npos);
 }
 
 TEST_F(StudyWindowTest, ClosingWritesTheClassAndEventsFilesAndGivesTheStudyBack) {
