@@ -55,7 +55,6 @@ void SessionBand::focusStart() {
 }
 
 void SessionBand::showProtocol(const std::string& name, int type, bool stages) {
-  ui->pnErgo->hide();
   ui->lbProtocol->setText(qs(name));
   ui->lbStage->setText("---");
   ui->lbSpeedCaption->setEnabled(type == TErgoProtocol::treadmill);

@@ -1,6 +1,6 @@
 #pragma once
 // The live window's top band: the commands, the study data entry, the elapsed time, the
-// protocol's stage panel (hidden) and the heart-rate readout with its bars.
+// protocol's stage panel and the heart-rate readout with its bars.
 #include <QWidget>
 
 #include <functional>

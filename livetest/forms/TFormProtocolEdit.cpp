@@ -98,19 +98,33 @@ TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
   inclineUnits = unitText("workingUnits/treadmillIncline");
   workloadUnits = unitText("workingUnits/ergometerWorkload");
   modified = false;
-  selectedType = TErgoProtocol::ecg;
+  const auto [type, name] = storedChoice();
+  selectedType = type;
   {
     const QSignalBlocker blocker(ui->cbTypeList);
-    ui->cbTypeList->setCurrentIndex(TErgoProtocol::ecg);
+    ui->cbTypeList->setCurrentIndex(type);
   }
   fillProtocolList();
-  if (ui->cbProtocolList->findData(QString("ECG")) >= 0) {
-    selectEntry("ECG");
-    loadEntry("ECG");
+  if (ui->cbProtocolList->findData(qs(name)) >= 0) {
+    selectEntry(name);
+    loadEntry(name);
   }
 }
 
 TFormProtocolEdit::~TFormProtocolEdit() = default;
+
+std::pair<int, std::string> TFormProtocolEdit::storedChoice() {
+  const IniSettings settings(IniSettings::fileForKey(registryKey));
+  const auto type = text::parseInt(settings.read(settingsSection, "SelectedProtocolType").value_or(""));
+  const auto name = settings.read(settingsSection, "SelectedProtocolName");
+  if (type && name && *type >= TErgoProtocol::treadmill && *type <= TErgoProtocol::generic) {
+    const int chosenType = static_cast<int>(*type);
+    for (auto stored = ergoDatabase->firstProtocolName(chosenType); stored;
+         stored = ergoDatabase->nextProtocolName(chosenType))
+      if (*stored == *name || shownName(*stored) == qs(*name)) return {chosenType, *stored};
+  }
+  return {TErgoProtocol::ecg, "ECG"};
+}
 
 TFrameRampConfig* TFormProtocolEdit::rampFrame() const {
   return ui->FrameRampConfig1;

@@ -1,13 +1,15 @@
 #pragma once
 // The protocol table: browses the protocol catalogue by type, edits the stages of a protocol
 // or the parameters of a ramp, creates, saves and deletes protocols, and keeps on screen the
-// working protocol that the next stress test copies (at start, the catalogue's "ECG").
+// working protocol that the next stress test copies (at start, the protocol chosen when the
+// editor last closed with "Aceptar", else the catalogue's "ECG").
 // The list shows the names translated and keeps each stored name as the entry's data.
 #include <QDialog>
 #include <QString>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "TErgoProtocol.h"
 
@@ -73,6 +75,9 @@ class TFormProtocolEdit : public QDialog {
   void rgProtocolModeClick();
   void cbAutoPrintClick();
 
+  // The type and catalogue name of the protocol chosen when the editor last closed with
+  // "Aceptar" (the name as it was listed then), or the "ECG" protocol.
+  static std::pair<int, std::string> storedChoice();
   void fillProtocolList();
   void fillStageList();
   void updateStageActionCaptions();

@@ -8,9 +8,8 @@
 #include <QMessageBox>
 #include <QTextEdit>
 
-#include <cstdio>
-
 #include "ClockTime.h"
+#include "DecimalText.h"
 #include "QtText.h"
 #include "SessionAverages.h"
 #include "SessionBand.h"
@@ -45,9 +44,7 @@ constexpr int exercisePhase = 1;
 constexpr double daySeconds = 86400.0;
 
 QString unitValue(double value, const std::string& units) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f ", value);
-  return QString::fromLatin1(text) + qs(units);
+  return workstationDecimal(value, 1) + ' ' + qs(units);
 }
 
 }  // namespace
@@ -80,7 +77,8 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
     stripReport = std::make_unique<TSessionStripReport>(engine.get(), study);
     engine->setQRSProcessing(false);
     setUpDisplays();
-    ui->topBand->showProtocol(protocol.getName(), protocol.getType(), protocol.getMode() != rampMode);
+    ui->topBand->showProtocol(i18n::dgettext("default", protocol.getName()), protocol.getType(),
+                              protocol.getMode() != rampMode);
     ui->topBand->setMarks(maxHeartRateMark, subMaxHeartRateMark);
     ui->tabSheetTrends->setStudy(study);
     setInitialCommandState();
@@ -138,6 +136,8 @@ void TFormSession::connectControls() {
   band.OnNextStage = [this] { btNextStageClick(); };
   band.OnRecovery = [this] { btRecoveryClick(); };
   band.OnEnd = [this] { btEndClick(); };
+  // As at a stage change, monitor 1 takes the keys once an entry is in, so N and R act.
+  band.entry().OnPressureAdded = band.entry().OnCommentUpdated = [this] { ui->ecgDisplay1->setFocus(); };
 
   auto* templates = new QMenu(ui->tb3C);
   templates->setObjectName("ppTemplates");

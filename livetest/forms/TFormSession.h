@@ -2,7 +2,7 @@
 // The window in which one stress test runs: monitors sweeping from the moment it opens,
 // "Iniciar" replacing the monitoring engine with one that detects beats, the protocol
 // starting at the first beat with a heart rate, stage keys, the strip following the
-// beats, the heart-rate readout and bars, the hidden stage panel and the averaged-beat
+// beats, the heart-rate readout and bars, the stage panel and the averaged-beat
 // panels with the ST calipers. It copies the protocol and borrows the source, the study
 // and the controller; closing while the protocol runs asks first and finishes it.
 // Events are marked on the monitors, the strip and the space bar through the program's

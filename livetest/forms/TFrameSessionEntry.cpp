@@ -91,15 +91,19 @@ void TFrameSessionEntry::ActionPressureUpdateExecute() {
   if (!engine || !engine->protocolRunning) return;
   const int systolic = integerOf(ui->edSysBP->text()).value_or(0);
   const int diastolic = integerOf(ui->edDiaBP->text()).value_or(0);
-  if (systolic <= 0 || diastolic <= 0 || systolic < diastolic) {
-    QMessageBox::warning(this, windowTitle(), qs(i18n::_("Valores de presión inválidos")));
-  } else {
+  const bool valid = systolic > 0 && diastolic > 0 && systolic >= diastolic;
+  if (valid)
     engine->addBloodPressure(systolic, diastolic);
-    if (OnPressureAdded) OnPressureAdded();
-  }
+  else
+    QMessageBox::warning(this, windowTitle(), qs(i18n::_("Valores de presión inválidos")));
   sysModified = false;
   diaModified = false;
   actionsUpdate();
+  // After the button disabled itself, which moves the focus on.
+  if (!valid)
+    ui->edSysBP->setFocus();
+  else if (OnPressureAdded)
+    OnPressureAdded();
 }
 
 void TFrameSessionEntry::ActionCommentUpdateExecute() {
@@ -107,6 +111,7 @@ void TFrameSessionEntry::ActionCommentUpdateExecute() {
   if (TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
     stage->setComment(ui->memoComment->toPlainText().toStdString());
   ui->memoComment->document()->setModified(false);
+  if (OnCommentUpdated) OnCommentUpdated();
 }
 
 void TFrameSessionEntry::actionsUpdate() {

@@ -30,8 +30,10 @@ class TFrameSessionEntry : public QWidget {
 
   void retranslateUi();
 
-  // After a pressure reached the engine: the window redraws its pressure charts.
-  std::function<void()> OnPressureAdded;
+  // After a pressure reached the engine and after a comment reached the current stage, once
+  // the entry's button disabled itself: the window takes the keys back for the test. After
+  // refused pressures the systolic edit takes the focus.
+  std::function<void()> OnPressureAdded, OnCommentUpdated;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

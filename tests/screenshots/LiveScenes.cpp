@@ -2,7 +2,8 @@
 // times faster than real time: after "Iniciar" the protocol starts at the first beat with a
 // heart rate, the rest stage is closed by "N" so that its averaged beats appear as the
 // green reference, and the window is grabbed in the exercise stage with ST measured by hand
-// (calipers shown); in Spanish and in English, and the "Cursores" tab on V5.
+// (calipers shown); in Spanish and in English, the "Cursores" tab on V5, and the top band
+// with the stage panel in English.
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -45,7 +46,9 @@ void waitFor(const std::function<bool()>& condition) {
   for (int i = 0; i < 6000 && !condition(); ++i) QTest::qWait(5);
 }
 
-QImage liveScene(const std::string& language, bool cursors) {
+enum class LiveView { window, cursors, stagePanel };
+
+QImage liveScene(const std::string& language, LiveView view) {
   const SceneLanguage sceneLanguage(language);
   useStartupLabels();
   SceneDatabase scene;
@@ -69,12 +72,12 @@ QImage liveScene(const std::string& language, bool cursors) {
     waitFor([&] { return window.getEngine()->protocolRunning && study->signal->getDuration() > 30.0; });
     window.btNextStageClick();
     waitFor([&] { return study->signal->getDuration() > 52.0; });
-    if (cursors) {
+    if (view == LiveView::cursors) {
       window.findChild<QTabWidget*>("PageControl1")
           ->setCurrentWidget(window.findChild<QWidget*>("tabCursors"));
       window.findChild<QComboBox*>("comboAverageChannel")->setCurrentIndex(10);
     }
-    image = grab(window);
+    image = view == LiveView::stagePanel ? grab(*window.findChild<QWidget*>("topBand")) : grab(window);
     window.getEngine()->finishProtocol();
   }
   database.closeStudy(study);
@@ -82,9 +85,10 @@ QImage liveScene(const std::string& language, bool cursors) {
 }
 
 const SceneRegistration scenes[] = {
-    {"live-test-es", [](const SceneContext&) { return liveScene("es", false); }},
-    {"live-test-en", [](const SceneContext&) { return liveScene("en", false); }},
-    {"live-cursors-es", [](const SceneContext&) { return liveScene("es", true); }},
+    {"live-test-es", [](const SceneContext&) { return liveScene("es", LiveView::window); }},
+    {"live-test-en", [](const SceneContext&) { return liveScene("en", LiveView::window); }},
+    {"live-cursors-es", [](const SceneContext&) { return liveScene("es", LiveView::cursors); }},
+    {"live-stage-panel-en", [](const SceneContext&) { return liveScene("en", LiveView::stagePanel); }},
 };
 
 }  // namespace

@@ -96,6 +96,47 @@ TEST_F(ProtocolEditTest, StartsWithTheECGProtocol) {
   EXPECT_EQ(row(editor, 0), (QStringList{"1", "1º Reposo", "05:00", "ECG - paciente en reposo", "Sí"}));
 }
 
+// At start the editor takes the protocol chosen with "Aceptar" before, whose name is kept as
+// it was listed (translated or stored); a ramp keeps its stored stages. A choice that names
+// no protocol of its type gives "ECG".
+TEST_F(ProtocolEditTest, StartsWithTheProtocolChosenBefore) {
+  struct Case {
+    const char* type;  // null: no key
+    const char* name;  // null: no key
+    const char* expected;
+    int expectedType;
+  };
+  const Case cases[] = {
+      {"0", "Modified Bruce", "Bruce modificado", 0},
+      {"0", "Bruce modificado", "Bruce modificado", 0},
+      {"1", "Astrand (women)", "Astrand (mujer)", 1},
+      {"0", "Ramp", "Ramp", 0},
+      {"0", "Unknown", "ECG", 2},
+      {"1", "Bruce", "ECG", 2},
+      {"7", "Bruce", "ECG", 2},
+      {"", "Bruce", "ECG", 2},
+      {"0", nullptr, "ECG", 2},
+      {nullptr, "Bruce", "ECG", 2},
+  };
+  i18n::setLanguage("en");
+  const std::filesystem::path file = IniSettings::fileForKey(TFormProtocolEdit::registryKey);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type ? c.type : "-") + " " + (c.name ? c.name : "-"));
+    std::filesystem::remove(file);
+    IniSettings settings(file);
+    if (c.type) settings.write("FormProtocolEdit", "SelectedProtocolType", c.type);
+    if (c.name) settings.write("FormProtocolEdit", "SelectedProtocolName", c.name);
+    TErgoProtocol expected;
+    ASSERT_TRUE(database->getProtocol(c.expected, expected));
+    TFormProtocolEdit editor;
+    EXPECT_EQ(describe(editor.protocol), describe(expected));
+    EXPECT_EQ(editor.selectedType, c.expectedType);
+    EXPECT_EQ(types(editor)->currentIndex(), c.expectedType);
+    EXPECT_EQ(names(editor)->currentData().toString().toStdString(), c.expected);
+    EXPECT_FALSE(editor.modified);
+  }
+}
+
 // Orders of phases saved through "Guardar": refused ones with the box that explains the
 // rule, and nothing stored.
 TEST_F(ProtocolEditTest, SavesOnlyStageOrdersThatRun) {

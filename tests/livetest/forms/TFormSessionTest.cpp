@@ -4,9 +4,11 @@
 // panels with their calipers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -30,6 +32,7 @@
 #include "TLinearEcgDisplay.h"
 #include "TMinMaxTrendGraphic.h"
 #include "TSignalMonitorDisplay.h"
+#include "TTrend.h"
 #include "TTrendGraphic.h"
 
 namespace {
@@ -174,6 +177,115 @@ TEST_F(TFormSessionTest, UnderEcgTheStageKeysDoNothingAndBothPanelsStartHidden) 
       ->setPlainText("Prueba normal");
   endTest(*form);
   EXPECT_NE(study->properties["conclusion"].find("Prueba normal"), std::string::npos);
+}
+
+// The stage panel is shown for every protocol type: the protocol's name in the window's
+// language, the stage, and the values of the type in the working units with the workstation's
+// decimal separator; captions of values the type lacks are greyed.
+TEST_F(TFormSessionTest, TheStagePanelShowsTheProtocolTheStageAndItsValues) {
+  struct Case {
+    const char* protocol;  // stored name, loaded in Spanish
+    const char* language;
+    QLocale::Language locale;
+    QString shownName, stage;
+    QStringList values;  // speed, incline, workload after "N" (or at the first stage)
+    std::vector<bool> captions;
+  };
+  const Case cases[] = {
+      {"Bruce",
+       "",
+       QLocale::Spanish,
+       "Bruce",
+       "1º Esfuerzo",
+       {"2,7 km/h", "10,0 %", ""},
+       {true, true, false}},
+      {"Astrand (mujer)",
+       "en",
+       QLocale::English,
+       "Astrand (women)",
+       "Exercise 1",
+       {"", "", "300.0 kgm/min"},
+       {false, false, true}},
+      {"ECG", "", QLocale::Spanish, "ECG", "1º Reposo", {"", "", ""}, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    auto form = openWindow(c.protocol, [&c](TErgoProtocol&) {
+      i18n::setLanguage(c.language);  // the protocol was chosen before the language changed
+      QLocale::setDefault(QLocale(c.locale));
+    });
+    form->show();
+    EXPECT_TRUE(child<QWidget>(*form, "pnErgo")->isVisible());
+    EXPECT_EQ(child<QLabel>(*form, "lbProtocol")->text().toStdString(), c.shownName.toStdString());
+    startProtocol(*form);
+    if (form->getProtocol().getStageCount() > 1) QTest::keyClick(form.get(), Qt::Key_N);
+    EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), c.stage.toStdString());
+    const char* const values[] = {"lbSpeed", "lbIncline", "lbWorkload"};
+    const char* const captions[] = {"lbSpeedCaption", "lbInclineCaption", "lbWorkloadCaption"};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(child<QLabel>(*form, values[i])->text().toStdString(), c.values[i].toStdString())
+          << values[i];
+      EXPECT_EQ(child<QLabel>(*form, captions[i])->isEnabled(), c.captions[static_cast<size_t>(i)]);
+    }
+    endTest(*form);
+    form.reset();
+    database->closeStudy(study);
+    study = nullptr;
+    i18n::setLanguage("");
+    QLocale::setDefault(QLocale::c());
+  }
+}
+
+// Typed keys as a technician types them: after a pressure entered with Enter and after the
+// comment's button, the stage keys act on the test and nothing reaches the comment; refused
+// pressures give the systolic edit the focus.
+TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
+  auto form = openWindow("Bruce");
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  startProtocol(*form);
+  QTest::keyClick(child<TSignalMonitorDisplay>(*form, "ecgDisplay1"), Qt::Key_N);
+  ASSERT_EQ(form->getEngine()->currentStage, 1);
+  auto* systolic = child<QLineEdit>(*form, "edSysBP");
+  auto* memo = child<QPlainTextEdit>(*form, "memoComment");
+  // Keys reach the widget that has the window's focus, as a user's keys do.
+  const auto focused = [&form] { return form->focusWidget(); };
+  const auto typeInto = [&focused](QWidget* widget, const char* text, int enters) {
+    widget->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    QTest::keyClicks(widget, text);
+    for (int i = 0; i < enters; ++i) QTest::keyClick(focused(), Qt::Key_Return);
+  };
+  const auto key = [&focused](Qt::Key k) { QTest::keyClick(focused(), k); };
+  const auto pressures = [this] {
+    return static_cast<const TTrend*>(study->resultSet->getResult("SYS_BP_TREND"))->getCount();
+  };
+
+  QString message;
+  answerNextMessage(QMessageBox::Ok, &message);
+  typeInto(systolic, "80", 1);
+  typeInto(focused(), "90", 2);
+  EXPECT_EQ(message, "Valores de presión inválidos");
+  EXPECT_EQ(focused(), systolic);
+
+  typeInto(systolic, "150", 1);
+  typeInto(focused(), "85", 2);
+  EXPECT_EQ(pressures(), 1);
+  const QString comment = memo->toPlainText();
+  key(Qt::Key_R);
+  EXPECT_EQ(form->getEngine()->protocol.getStage(form->getEngine()->currentStage)->getPhase(), 2);
+  EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), "1º Recuperación");
+  EXPECT_EQ(memo->toPlainText().toStdString(), comment.toStdString());
+
+  const int recovery = form->getEngine()->currentStage;
+  memo->clear();
+  typeInto(memo, "Sin dolor", 2);
+  EXPECT_EQ(form->getEngine()->protocol.getStage(recovery)->getComment(), "Sin dolor");
+  key(Qt::Key_N);
+  EXPECT_EQ(form->getEngine()->currentStage, recovery + 1);
+  EXPECT_EQ(form->getEngine()->protocol.getStage(recovery)->getComment(), "Sin dolor");
+  endTest(*form);
 }
 
 TEST_F(TFormSessionTest, TheWindowsChoicesReachTheNextWindow) {

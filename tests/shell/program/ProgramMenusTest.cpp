@@ -1,12 +1,13 @@
 // A Bruce test as a new user runs it, on the program's real windows under a virtual X server
 // with a window manager, with real mouse and keyboard input (xdotool): Configurar ▸
 // Dispositivo de adquisición ▸ Demostración; Configurar ▸ Protocolos ▸ Cinta, Bruce ▸
-// Aceptar; Archivo ▸ Nuevo estudio with a birth date typed as 15/03/1962; Iniciar; N; a
-// pressure typed and entered with Enter; Finalizar; the study window; Archivo ▸ Guardar
-// informe as PDF; Archivo ▸ Salir. The script waits for what a user waits for (a window, a
-// popup, the protocol running) and reads the windows to find where to click.
-// With ONDRELIX_SCREENSHOTS=DIR it leaves the "Configurar" menu and the protocol editor
-// reached from it there as PNGs.
+// Aceptar; Archivo ▸ Salir and the program started again; Archivo ▸ Nuevo estudio with a
+// birth date typed as 15/03/1962; Iniciar; N, and the stage panel reads the first Bruce
+// stage; a pressure typed and entered with Enter; R; Finalizar; the study window; Archivo ▸
+// Guardar informe as PDF; Archivo ▸ Salir. The script waits for what a user waits for (a
+// window, a popup, the protocol running) and reads the windows to find where to click.
+// With ONDRELIX_SCREENSHOTS=DIR it leaves the "Configurar" menu, the protocol editor reached
+// from it and the live window in the first exercise stage there as PNGs.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "CatalogueTranslator.h"
 #include "ErgoApplication.h"
@@ -186,6 +189,13 @@ class Script {
   std::vector<Step> steps;
 };
 
+// What the program's start does, on the settings and data folders of the test.
+void startProgram() {
+  createProgramForms();
+  MainForm->demoRecording = ONDRELIX_PROGRAM_DIR "/demo.ecg";
+  MainForm->showMaximized();
+}
+
 std::string commandOutput(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
@@ -203,9 +213,7 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   ErgoApplication application(argc, argv);
   i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
   CatalogueTranslator::install();
-  createProgramForms();
-  MainForm->demoRecording = ONDRELIX_PROGRAM_DIR "/demo.ecg";
-  MainForm->showMaximized();
+  startProgram();
   const QDate birth(1962, 3, 15);
   const std::filesystem::path pdf = home / "informe.pdf";
   TFormSession* session = nullptr;
@@ -255,6 +263,14 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
         click(child<QPushButton>(FormProtocolEdit, "btOK"));
       });
   script.step("main window, Bruce chosen", idle, [] { clickMenuTitle("Archivo"); });
+  script.step("Archivo before the restart", menuOpen("Archivo"), [] { clickMenuEntry("Salir"); });
+  script.step(
+      "program closed before the restart", [] { return !MainForm->isVisible(); },
+      [] {
+        destroyProgramForms();
+        startProgram();
+      });
+  script.step("main window after the restart", idle, [] { clickMenuTitle("Archivo"); });
   script.step("Archivo", menuOpen("Archivo"), [] { clickMenuEntry("Nuevo estudio"); });
   script.step(
       "study data", [] { return modal<TFormStudyData>() != nullptr; },
@@ -292,6 +308,13 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   script.step(
       "first Bruce stage", [&engine] { return engine()->currentStage == 1; },
       [&session] {
+        const std::pair<const char*, const char*> panel[] = {{"lbProtocol", "Bruce"},
+                                                             {"lbStage", "1º Esfuerzo"},
+                                                             {"lbSpeed", "2,7 km/h"},
+                                                             {"lbIncline", "10,0 %"}};
+        for (const auto& [label, text] : panel)
+          EXPECT_EQ(child<QLabel>(session, label)->text().toStdString(), text) << label;
+        screenshot("live-stage-panel-es.png");
         click(child<QLineEdit>(session, "edSysBP"));
         keys("ctrl+a");
         type("150");
@@ -300,9 +323,12 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
         keys("Return Return");
       });
   script.step(
-      "pressure entered", [&pressures] { return pressures() == 1; }, [] {});
+      "pressure entered", [&pressures] { return pressures() == 1; }, [] { keys("r"); });
   script.step(
-      "20 s of exercise", [&recorded] { return recorded() > 35; },
+      "recovery started by R",
+      [&engine] { return engine()->protocol.getStage(engine()->currentStage)->getPhase() == 2; }, [] {});
+  script.step(
+      "20 s of test", [&recorded] { return recorded() > 35; },
       [&session] { click(child<QPushButton>(session, "btEnd")); });
   script.step(
       "end of protocol asked", [] { return modal<QMessageBox>() != nullptr; },
