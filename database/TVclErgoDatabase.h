@@ -55,6 +55,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   std::vector<std::string> takeNewNotes();
   // Called each time a note is kept.
   void setNoteListener(std::function<void()> listener);
+  void noteOnce(const char* pattern, std::initializer_list<std::string> values) override;
 
   // Studies. createStudy takes the number of the patient added just before it when no
   // study holds it yet, else a new number; a failed create or open leaves nothing open
@@ -224,9 +225,12 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Refuses a record whose channel count or resolution (bits) is outside 1..16 or whose
   // sampling rate is not above 0.
   static void checkAcquisition(const StudyRecord& record);
-  // Refuse a sample file whose header does not carry the study's number, and beats
-  // beyond the samples.
+  // Refuse a sample file whose header does not carry the study's number, a study index
+  // entry whose channels, sampling rate or resolution disagree with that header, and
+  // beats out of time order or beyond the samples (blaming a beat or sample file cut
+  // within a record).
   void checkSampleHeader(const TErgoStudy& study);
+  void checkRecordingLayout(const TErgoStudy& study);
   void checkBeats(const TErgoStudy& study);
   // Writes the number into the staged study document's root and sample-file header.
   void renumberStagedStudy(const std::filesystem::path& staging, int id);
@@ -242,6 +246,7 @@ class TVclErgoDatabase : public TErgoDatabase {
     const char* pattern;
     std::array<std::string, 4> values;
   };
+  static Note makeNote(const char* pattern, std::initializer_list<std::string> values);
   void note(const char* pattern, std::initializer_list<std::string> values);
   static std::string noteText(const Note& note);
   // Runs one catalogue loader; a file that is not well formed is set aside (left in place
