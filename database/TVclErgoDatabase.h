@@ -61,12 +61,13 @@ class TVclErgoDatabase : public TErgoDatabase {
   // study holds it yet, else a new number; a failed create or open leaves nothing open
   // and removes the files it made. Opening opens every study file that exists and
   // creates only the missing ones, except the recording of an acquired or processed study
-  // and the beats of a processed one: these missing, or the recording shorter than its
-  // header, the study is refused; a study already open is refused. The study document and the sample file's
-  // header must carry the study's number, the beats lie within the samples and the classes hold each beat at
-  // most once. An events, report-data or class file whose content does not read is set aside as
-  // "<name>.damaged" with a note, and an empty one takes its place. Failures name the file and the reason.
-  // Files that cannot be written are opened for reading.
+  // or of one whose beat file holds beats, and the beats of a processed one: these missing, or the
+  // recording shorter than its header, the study is refused; a study already open is refused. The study
+  // document and the sample file's header must carry the study's number, the header the index's channels,
+  // sampling rate and resolution, the beats lie in time order within the samples and the classes hold each
+  // beat at most once. Refusals because of one file raise StudyFileError. An events, report-data or class
+  // file whose content does not read is set aside as "<name>.damaged" with a note, and an empty one takes
+  // its place. Failures name the file and the reason. Files that cannot be written are opened for reading.
   TErgoStudy* createStudy(StudyRecord& record) override;
   TErgoStudy* openStudy(int id) override;
   void saveStudy(TErgoStudy& study) override;
