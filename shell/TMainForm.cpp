@@ -386,7 +386,7 @@ void TMainForm::openStoredStudy(int id) {
     const std::string reason =
         fileError ? i18n::substitute(_("No se pudo abrir el estudio %s por el archivo \"%s\":"),
                                      {text::formatInt(id), fileError->file().string()}) +
-                        "\n"
+                        "\n\n"
                   : _("Error al abrir estudio: ");
     showMessage(qs(reason + error.what()));
   }

@@ -374,7 +374,7 @@ TEST_F(ProgramFixture, ARefusedStudyNamesTheStudyAndTheFileBeforeTheRefusal) {
     MainForm->showMessage = [&](const QString& text) { messages << text; };
     MainForm->openStoredStudy(1);
     EXPECT_EQ(messages.join("|").toStdString(),
-              "Study 1 could not be opened because of the file \"" + blamed.string() + "\":\n" + thrown);
+              "Study 1 could not be opened because of the file \"" + blamed.string() + "\":\n\n" + thrown);
     EXPECT_EQ(MainForm->activeStudyWindow(), nullptr);
     destroyProgramForms();
   }
