@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ErgoError.h"
+#include "StudyFileError.h"
 #include "TextFormat.h"
 #include "Translation.h"
 
@@ -26,9 +26,9 @@ inline int openError(const std::filesystem::path& file) {
 // the file yet.
 [[noreturn]] inline void namedRethrow(const ErgoError& error, const std::filesystem::path& file, int reason) {
   const std::string text = error.what();
-  if (text.find(file.filename().string()) != std::string::npos) throw error;
-  throw ErgoError(text + ": \"" + file.string() + "\"" +
-                  (reason ? std::string(". ") + std::strerror(reason) : ""));
+  if (text.find(file.filename().string()) != std::string::npos) throw StudyFileError(file, text);
+  throw StudyFileError(
+      file, text + ": \"" + file.string() + "\"" + (reason ? std::string(". ") + std::strerror(reason) : ""));
 }
 
 // Runs a file object's constructor or a write through it; a failure names the file and
@@ -47,6 +47,19 @@ auto named(const std::filesystem::path& file, bool writing, Action action) -> de
 // Refuses a file that is not the study's own, saying what disagrees.
 [[noreturn]] inline void refuseStudyFile(const std::filesystem::path& file, int study,
                                          const std::string& what) {
-  throw ErgoError(i18n::substitute(i18n::_("El archivo \"%s\" no es del estudio %s: %s"),
-                                   {file.string(), text::formatInt(study), what}));
+  throw StudyFileError(file, i18n::substitute(i18n::_("El archivo \"%s\" no es del estudio %s: %s"),
+                                              {file.string(), text::formatInt(study), what}));
+}
+
+// Runs a step of opening a study; a failure that does not name its file yet is blamed on
+// the file given.
+template <class Step>
+void blaming(const std::filesystem::path& file, Step step) {
+  try {
+    step();
+  } catch (const StudyFileError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw StudyFileError(file, error.what());
+  }
 }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "ErgoError.h"
+#include "FileFailure.h"
 #include "FilesMade.h"
 #include "TAbnormalBeatAnalysis.h"
 #include "TArrhythmiaAnalysis.h"
@@ -124,7 +125,7 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   if (!found) return nullptr;
   if (isStudyOpen(id))
     throw ErgoError(i18n::substitute(i18n::_("El estudio %s ya está abierto"), {text::formatInt(id)}));
-  checkAcquisition(record);
+  blaming(file("STUDIES"), [&] { checkAcquisition(record); });
   PatientRecord patient;
   if (!findPatient(record.patientId, patient)) patient = PatientRecord();
 
@@ -135,8 +136,10 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   study->status = record.status;
   // The document first: a study whose document does not read leaves its files untouched.
   const std::filesystem::path document = studyFile(id, ".study");
-  if (!readStudyDocument(document, *study))
-    throw ErgoError(i18n::substitute(i18n::_("\"%s\" no es un documento XML válido"), {document.string()}));
+  blaming(document, [&] {
+    if (!readStudyDocument(document, *study))
+      throw ErgoError(i18n::substitute(i18n::_("\"%s\" no es un documento XML válido"), {document.string()}));
+  });
   attachStudyFiles(*study, record, false, made.paths);
   study->studyDateTime = record.studyDateTime.str();
   study->recordingDateTime = record.recordingDateTime.str();

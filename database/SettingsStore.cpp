@@ -69,10 +69,12 @@ std::string TVclErgoDatabase::getConfigString(const std::string& key) {
 std::string TVclErgoDatabase::getConfigUnits(const std::string& key) {
   const std::string units = getConfigString(key);
   for (const auto& [setting, parameter] : unitSettings)
-    if (key == setting && !TErgoProtocolStage::hasUnits(parameter, units))
-      throw ErgoError(
-          i18n::substitute(i18n::_("El ajuste \"%s\" de %s tiene una unidad no reconocida: \"%s\""),
-                           {key, settings->file().string(), units}));
+    if (key == setting && !TErgoProtocolStage::hasUnits(parameter, units)) {
+      const std::string fallback = getDefaultConfigValue(key);
+      noteOnce(i18n::N_("El ajuste \"%s\" de %s tiene una unidad no reconocida: \"%s\"; se usa \"%s\"."),
+               {key, settings->file().string(), units, fallback});
+      return fallback;
+    }
   return units;
 }
 

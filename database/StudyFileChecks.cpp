@@ -1,8 +1,11 @@
-// What opening can check of a study's files against the study: the number in the sample
-// file's header and the beats against the samples.
+// What opening can check of a study's files against the study: the number and the layout
+// in the sample file's header, and the beats against the samples.
+#include <cmath>
+
 #include "FileFailure.h"
 #include "TBeat.h"
 #include "TBeatList.h"
+#include "TBeatRecord.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
@@ -12,15 +15,28 @@
 
 namespace {
 
+// The header of a sample file as XML; false when it does not parse.
+bool readHeader(const std::filesystem::path& file, pugi::xml_document& document) {
+  try {
+    xmlstore::parse(TVclErgoDatabase::readEcgHeaderText(file), document);
+    return true;
+  } catch (const XmlParseError&) {
+    return false;
+  }
+}
+
 // The study number in a sample file's header; nullopt when the header does not tell.
 std::optional<int> headerStudy(const std::filesystem::path& file) {
   pugi::xml_document document;
-  try {
-    xmlstore::parse(TVclErgoDatabase::readEcgHeaderText(file), document);
-  } catch (const XmlParseError&) {
-    return std::nullopt;
-  }
+  if (!readHeader(file, document)) return std::nullopt;
   return parseDecimal(getElementText(document.document_element(), "studyID"));
+}
+
+// Whether the file's size past `offset` is not a whole number of `unit` bytes.
+bool endsInPart(const std::filesystem::path& file, uintmax_t offset, uintmax_t unit) {
+  std::error_code unknown;
+  const uintmax_t size = std::filesystem::file_size(file, unknown);
+  return !unknown && size >= offset && (size - offset) % unit != 0;
 }
 
 }  // namespace
@@ -35,14 +51,67 @@ void TVclErgoDatabase::checkSampleHeader(const TErgoStudy& study) {
               : i18n::_("su cabecera no indica el estudio."));
 }
 
+void TVclErgoDatabase::checkRecordingLayout(const TErgoStudy& study) {
+  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
+  pugi::xml_document header;
+  if (!readHeader(ecg, header)) return;
+  const pugi::xml_node layout = header.document_element().child("ecg");
+  const TSignal& signal = *study.signal;
+  const struct {
+    const char* element;
+    int indexed;
+    const char* message;
+  } fields[] = {
+      {"channels", signal.getChannelCount(),
+       i18n::N_("\"%s\" indica %s canales para el estudio %s y la cabecera de \"%s\" indica %s.")},
+      {"samplingRate", signal.getSampleRate(),
+       i18n::N_(
+           "\"%s\" indica una frecuencia de muestreo de %s Hz para el estudio %s y la cabecera de \"%s\" "
+           "indica %s Hz.")},
+      {"resolution", signal.getResolution(),
+       i18n::N_(
+           "\"%s\" indica una resolución de %s bits para el estudio %s y la cabecera de \"%s\" indica %s "
+           "bits.")},
+  };
+  for (const auto& field : fields) {
+    const std::string stored = getElementText(layout, field.element);
+    if (stored.empty() || parseDecimal(stored) == field.indexed) continue;
+    const std::filesystem::path index = file("STUDIES");
+    throw StudyFileError(
+        index, i18n::substitute(i18n::_(field.message), {index.string(), text::formatInt(field.indexed),
+                                                         text::formatInt(study.id), ecg.string(), stored}));
+  }
+}
+
 void TVclErgoDatabase::checkBeats(const TErgoStudy& study) {
-  // Beats are stored in time order: the first and the last tell whether all lie within
-  // the samples.
+  const std::string number = text::formatInt(study.id);
+  const std::filesystem::path beats = studyFile(study.id, ".beats");
+  const int channels = study.signal->getChannelCount();
+  if (endsInPart(beats, 0, TBeatRecord::sizeFor(channels)))
+    throw StudyFileError(beats, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está cortado."),
+                                                 {beats.string(), number}));
+  // Beats are stored in time order, from the recording's start.
+  TBeat beat;
+  double last = 0.0;
+  for (int i = 0; study.beatList->getBeat(i, beat); ++i) {
+    if (!(beat.time >= last))
+      refuseStudyFile(
+          beats, study.id,
+          i18n::substitute(
+              i18n::_("su latido %s está en %s s, antes del anterior o del comienzo de la señal."),
+              {text::formatInt(i + 1), text::formatFixed(beat.time, 3)}));
+    last = beat.time;
+  }
   const double end = static_cast<double>(study.signal->getSampleCount()) / study.signal->getSampleRate();
-  TBeat first, last;
-  if (study.beatList->getFirst(first) && study.beatList->getLast(last) &&
-      (first.time < 0.0 || last.time > end))
-    refuseStudyFile(studyFile(study.id, ".beats"), study.id,
-                    i18n::substitute(i18n::_("tiene latidos hasta %s s y la señal dura %s s."),
-                                     {text::formatFixed(last.time, 3), text::formatFixed(end, 3)}));
+  if (last <= end) return;
+  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
+  const std::string lastTime = text::formatFixed(last, 3), endTime = text::formatFixed(end, 3);
+  // A recording that ends within a frame was cut: the beats are not to blame.
+  if (endsInPart(ecg, ecgHeaderSize, static_cast<uintmax_t>(channels) * sizeof(short)))
+    throw StudyFileError(ecg, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está cortado: tiene "
+                                                       "latidos hasta %s s y la señal dura %s s."),
+                                               {ecg.string(), number, lastTime, endTime}));
+  refuseStudyFile(
+      beats, study.id,
+      i18n::substitute(i18n::_("tiene latidos hasta %s s y la señal dura %s s."), {lastTime, endTime}));
 }

@@ -83,8 +83,8 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
   const auto opens = [&](const std::filesystem::path& file, bool needed = false) {
     if (!createAll && std::filesystem::exists(file)) return true;
     if (needed)
-      throw ErgoError(
-          i18n::substitute(i18n::_("Falta el archivo \"%s\" del estudio %s."), {file.string(), number}));
+      throw StudyFileError(file, i18n::substitute(i18n::_("Falta el archivo \"%s\" del estudio %s."),
+                                                  {file.string(), number}));
     created.push_back(file);
     return false;
   };
@@ -118,17 +118,23 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
   const bool recorded = study.status >= TErgoStudy::acquiredStudy && !createAll;
   const bool processed = study.status == TErgoStudy::processedStudy && !createAll;
   const std::filesystem::path ecg = studyFile(study.id, ".ecg");
+  const std::filesystem::path beats = studyFile(study.id, ".beats");
+  // Beats of an interrupted test were found in its recording, which they cannot do without.
+  std::error_code unknown;
+  const bool needsRecording =
+      recorded || (!createAll && std::filesystem::file_size(beats, unknown) > 0 && !unknown);
   study.signal = attach(
-                     ecg, [&](FileMode mode) { return ecgSignal(ecg, record, mode); }, recorded)
+                     ecg, [&](FileMode mode) { return ecgSignal(ecg, record, mode); }, needsRecording)
                      .release();
   // A recording without its header was emptied; one without samples was stopped at once.
-  std::error_code unknown;
-  if (recorded && std::filesystem::file_size(ecg, unknown) < static_cast<uintmax_t>(ecgHeaderSize) &&
+  if (needsRecording && std::filesystem::file_size(ecg, unknown) < static_cast<uintmax_t>(ecgHeaderSize) &&
       !unknown)
-    throw ErgoError(
-        i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está vacío."), {ecg.string(), number}));
-  if (recorded) checkSampleHeader(study);
-  const std::filesystem::path beats = studyFile(study.id, ".beats");
+    throw StudyFileError(ecg, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está vacío."),
+                                               {ecg.string(), number}));
+  if (recorded) {
+    checkSampleHeader(study);
+    checkRecordingLayout(study);
+  }
   study.beatList = attach(
                        beats,
                        [&](FileMode mode) {

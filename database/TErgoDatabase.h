@@ -3,6 +3,7 @@
 // study and patient indexes, protocols, the reference tables, settings by key and
 // the default report options. TVclErgoDatabase is its one implementation; the
 // program reaches it through the global `ergoDatabase`.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,7 +104,8 @@ class TErgoDatabase : public ConfigReader, public StudyStore {
   virtual bool getConfigBool(const std::string& key) = 0;
   // A working-unit setting ("workingUnits/treadmillSpeed", "workingUnits/treadmillIncline",
   // "workingUnits/ergometerWorkload") as getConfigString reads it; a unit its parameter
-  // does not know fails with a message naming the setting and the settings file.
+  // does not know is noted once, naming the setting and the settings file, and the
+  // default unit is used.
   virtual std::string getConfigUnits(const std::string& key) = 0;
   virtual void setConfigBool(const std::string& key, bool value) = 0;
 
@@ -111,6 +113,9 @@ class TErgoDatabase : public ConfigReader, public StudyStore {
   virtual void setDefaultReportOption(const std::string& key, const std::string& value) = 0;
   virtual std::string getDefaultReportOption(const std::string& key) = 0;
 
+  // Keeps a note for the user (a message id of the "default" domain and up to four values)
+  // unless the same note is kept already.
+  virtual void noteOnce(const char* pattern, std::initializer_list<std::string> values) = 0;
   // Archives and import.
   virtual void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) = 0;
   virtual int importArchive(const std::string& archivePath) = 0;

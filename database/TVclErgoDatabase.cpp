@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "DataFolderLock.h"
@@ -106,12 +107,25 @@ bool TVclErgoDatabase::catalogueExists(const std::string& name) const {
   return !unreadableCatalogues.contains(name) && std::filesystem::exists(file(name));
 }
 
+TVclErgoDatabase::Note TVclErgoDatabase::makeNote(const char* pattern,
+                                                  std::initializer_list<std::string> values) {
+  Note made{pattern, {}};
+  std::copy_n(values.begin(), std::min(values.size(), made.values.size()), made.values.begin());
+  return made;
+}
+
 void TVclErgoDatabase::note(const char* pattern, std::initializer_list<std::string> values) {
-  Note kept{pattern, {}};
-  std::copy_n(values.begin(), std::min(values.size(), kept.values.size()), kept.values.begin());
-  notes.push_back(std::move(kept));
+  notes.push_back(makeNote(pattern, values));
   std::clog << "Ondrelix ECG: " << noteText(notes.back()) << '\n';
   if (noteListener) noteListener();
+}
+
+void TVclErgoDatabase::noteOnce(const char* pattern, std::initializer_list<std::string> values) {
+  const Note wanted = makeNote(pattern, values);
+  const bool known = std::any_of(notes.begin(), notes.end(), [&](const Note& kept) {
+    return std::string_view(kept.pattern) == pattern && kept.values == wanted.values;
+  });
+  if (!known) note(pattern, values);
 }
 
 std::string TVclErgoDatabase::noteText(const Note& note) {

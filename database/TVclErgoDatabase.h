@@ -55,17 +55,19 @@ class TVclErgoDatabase : public TErgoDatabase {
   std::vector<std::string> takeNewNotes();
   // Called each time a note is kept.
   void setNoteListener(std::function<void()> listener);
+  void noteOnce(const char* pattern, std::initializer_list<std::string> values) override;
 
   // Studies. createStudy takes the number of the patient added just before it when no
   // study holds it yet, else a new number; a failed create or open leaves nothing open
   // and removes the files it made. Opening opens every study file that exists and
   // creates only the missing ones, except the recording of an acquired or processed study
-  // and the beats of a processed one: these missing, or the recording shorter than its
-  // header, the study is refused; a study already open is refused. The study document and the sample file's
-  // header must carry the study's number, the beats lie within the samples and the classes hold each beat at
-  // most once. An events, report-data or class file whose content does not read is set aside as
-  // "<name>.damaged" with a note, and an empty one takes its place. Failures name the file and the reason.
-  // Files that cannot be written are opened for reading.
+  // or of one whose beat file holds beats, and the beats of a processed one: these missing, or the
+  // recording shorter than its header, the study is refused; a study already open is refused. The study
+  // document and the sample file's header must carry the study's number, the header the index's channels,
+  // sampling rate and resolution, the beats lie in time order within the samples and the classes hold each
+  // beat at most once. Refusals because of one file raise StudyFileError. An events, report-data or class
+  // file whose content does not read is set aside as "<name>.damaged" with a note, and an empty one takes
+  // its place. Failures name the file and the reason. Files that cannot be written are opened for reading.
   TErgoStudy* createStudy(StudyRecord& record) override;
   TErgoStudy* openStudy(int id) override;
   void saveStudy(TErgoStudy& study) override;
@@ -224,9 +226,12 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Refuses a record whose channel count or resolution (bits) is outside 1..16 or whose
   // sampling rate is not above 0.
   static void checkAcquisition(const StudyRecord& record);
-  // Refuse a sample file whose header does not carry the study's number, and beats
-  // beyond the samples.
+  // Refuse a sample file whose header does not carry the study's number, a study index
+  // entry whose channels, sampling rate or resolution disagree with that header, and
+  // beats out of time order or beyond the samples (blaming a beat or sample file cut
+  // within a record).
   void checkSampleHeader(const TErgoStudy& study);
+  void checkRecordingLayout(const TErgoStudy& study);
   void checkBeats(const TErgoStudy& study);
   // Writes the number into the staged study document's root and sample-file header.
   void renumberStagedStudy(const std::filesystem::path& staging, int id);
@@ -242,6 +247,7 @@ class TVclErgoDatabase : public TErgoDatabase {
     const char* pattern;
     std::array<std::string, 4> values;
   };
+  static Note makeNote(const char* pattern, std::initializer_list<std::string> values);
   void note(const char* pattern, std::initializer_list<std::string> values);
   static std::string noteText(const Note& note);
   // Runs one catalogue loader; a file that is not well formed is set aside (left in place

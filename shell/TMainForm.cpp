@@ -26,6 +26,7 @@
 #include "ModalResult.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
+#include "StudyFileError.h"
 #include "TAboutBox.h"
 #include "TErgoStudy.h"
 #include "TFormAuxConfig.h"
@@ -46,6 +47,7 @@
 #include "TFormWorkingUnitsConfig.h"
 #include "TFrameStudyView.h"
 #include "TVclErgoDatabase.h"
+#include "TextFormat.h"
 #include "Translation.h"
 #include "WorkstationLocale.h"
 #include "ui_TMainForm.h"
@@ -383,7 +385,14 @@ void TMainForm::openStoredStudy(int id) {
     if (!note.empty()) showMessage(qs(note));
   } catch (const std::exception& error) {
     if (study && !isStudyShown(study->id)) ergoDatabase->closeStudy(study);
-    showMessage(qs(_("Error al abrir estudio: ")) + QString::fromUtf8(error.what()));
+    // A refusal because of one file says which, in the user's language, before the thrown text.
+    const auto* fileError = dynamic_cast<const StudyFileError*>(&error);
+    const std::string reason =
+        fileError ? i18n::substitute(_("No se pudo abrir el estudio %s por el archivo \"%s\":"),
+                                     {text::formatInt(id), fileError->file().string()}) +
+                        "\n\n"
+                  : _("Error al abrir estudio: ");
+    showMessage(qs(reason + error.what()));
   }
 }
 

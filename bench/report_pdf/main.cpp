@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
     db.setConfigString("language/report", language);
     db.setConfigBool("show/CM5", cm5);
     TErgoStudy* study = db.openStudy(studyId);
+    if (!study)
+      throw std::runtime_error("study " + std::to_string(studyId) + " is not in the index of " +
+                               data.string());
     for (const std::string& text : events) {
       std::istringstream fields(text);
       std::string position, duration, description;

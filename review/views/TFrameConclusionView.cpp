@@ -12,7 +12,6 @@
 #include <QTextEdit>
 
 #include <functional>
-#include <iostream>
 #include <string>
 
 #include "CatalogueTranslator.h"
@@ -241,12 +240,10 @@ void TFrameConclusionView::loadPredefinedTexts() {
   const IniSettings settings(IniSettings::fileForKey(registryKey));
   const IniSettings::List list = settings.readList(settingsSection, kCount, kText, maxPredefinedTexts);
   for (const std::string& entry : list.texts) ui->listPredefinedText->addItem(QString::fromStdString(entry));
-  if (list.cut)
-    std::clog << "Ondrelix ECG: "
-              << i18n::substitute(
-                     i18n::_("\"%s\" indica más de %s textos predefinidos; los demás se pasaron por alto."),
-                     {settings.file().string(), text::formatInt(maxPredefinedTexts)})
-              << '\n';
+  if (list.cut && ergoDatabase)
+    ergoDatabase->noteOnce(
+        i18n::N_("\"%s\" indica más de %s textos predefinidos; los demás se pasaron por alto."),
+        {settings.file().string(), text::formatInt(maxPredefinedTexts)});
 }
 
 void TFrameConclusionView::savePredefinedTexts() {

@@ -101,33 +101,38 @@ TEST_F(Settings, ExactKeysSurviveARestart) {
 }
 
 // Working units are read as stored when their parameter knows them (without regard to
-// case); any other unit is refused naming the setting and the settings file.
-TEST_F(Settings, UnitSettingsKnownToTheirParameterOrRefusedByName) {
+// case); any other unit is noted once, naming the setting and the settings file, and the
+// default unit is used.
+TEST_F(Settings, UnitSettingsKnownToTheirParameterOrNotedByNameAndTheDefaultUsed) {
   TVclErgoDatabase& database = open();
   const struct {
     const char* key;
     const char* value;
-    bool known;
+    const char* used;  // null: as stored
   } cases[] = {
-      {"workingUnits/treadmillSpeed", "mph", true},       {"workingUnits/treadmillSpeed", "KM/H", true},
-      {"workingUnits/treadmillSpeed", "nudos", false},    {"workingUnits/treadmillIncline", "%", true},
-      {"workingUnits/treadmillIncline", "grados", false}, {"workingUnits/ergometerWorkload", "watts", true},
-      {"workingUnits/ergometerWorkload", "km/h", false},  {"workingUnits/ergometerWorkload", "", true},
+      {"workingUnits/treadmillSpeed", "mph", nullptr},
+      {"workingUnits/treadmillSpeed", "KM/H", nullptr},
+      {"workingUnits/treadmillSpeed", "furlongs", "km/h"},
+      {"workingUnits/treadmillIncline", "%", nullptr},
+      {"workingUnits/treadmillIncline", "grados", "%"},
+      {"workingUnits/ergometerWorkload", "watts", nullptr},
+      {"workingUnits/ergometerWorkload", "km/h", "kgm/min"},
+      {"workingUnits/ergometerWorkload", "", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.value);
     database.setConfigString(c.key, c.value);
-    if (c.known) {
-      EXPECT_EQ(database.getConfigUnits(c.key), database.getConfigString(c.key));
+    const size_t notes = database.getNotes().size();
+    for (int read = 0; read < 2; ++read)
+      EXPECT_EQ(database.getConfigUnits(c.key), c.used ? c.used : database.getConfigString(c.key));
+    if (!c.used) {
+      EXPECT_EQ(database.getNotes().size(), notes);
       continue;
     }
-    try {
-      database.getConfigUnits(c.key);
-      ADD_FAILURE() << "accepted";
-    } catch (const ErgoError& error) {
-      EXPECT_EQ(error.what(), "El ajuste \"" + std::string(c.key) + "\" de " + settingsFile().string() +
-                                  " tiene una unidad no reconocida: \"" + c.value + "\"");
-    }
+    ASSERT_EQ(database.getNotes().size(), notes + 1);
+    EXPECT_EQ(database.getNotes().back(),
+              "El ajuste \"" + std::string(c.key) + "\" de " + settingsFile().string() +
+                  " tiene una unidad no reconocida: \"" + c.value + "\"; se usa \"" + c.used + "\".");
   }
 }
 

@@ -4,6 +4,8 @@
 // failures name the file and the system's reason.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ErrorText.h"
 #include "StudyFixture.h"
 #include "TErgoEventList.h"
@@ -133,6 +135,8 @@ TEST_F(StudyFileFaults, AMissingOrEmptyRecordingIsRefusedAndNotMadeAnew) {
     bool removed;  // else emptied
     const char* message;
   } cases[] = {
+      {TErgoStudy::newStudy, ".ecg", true,
+       "Falta el archivo \"%s\" del estudio 1."},  // interrupted, with beats
       {TErgoStudy::acquiredStudy, ".ecg", true, "Falta el archivo \"%s\" del estudio 1."},
       {TErgoStudy::acquiredStudy, ".ecg", false, "El archivo \"%s\" del estudio 1 está vacío."},
       {TErgoStudy::processedStudy, ".ecg", true, "Falta el archivo \"%s\" del estudio 1."},
@@ -151,6 +155,110 @@ TEST_F(StudyFileFaults, AMissingOrEmptyRecordingIsRefusedAndNotMadeAnew) {
     const std::string message = errorText([&] { open().openStudy(1); });
     EXPECT_EQ(message, i18n::substitute(c.message, {path(name).string()}));
     EXPECT_FALSE(db->isStudyOpen(1));
+    EXPECT_TRUE(folderContents() == before);
+  }
+
+  // A test killed before it recorded a beat gets its sample file anew.
+  std::filesystem::remove_all(dataFolder());
+  recordStudy(TErgoStudy::newStudy);
+  for (const char* name : {"00000001.ecg", "00000001.class"}) std::filesystem::remove(path(name));
+  write("00000001.beats", "");
+  TErgoStudy* study = open().openStudy(1);
+  ASSERT_NE(study, nullptr);
+  EXPECT_EQ(study->signal->getSampleCount(), 0);
+  EXPECT_EQ(read("00000001.ecg").size(), 4096u);
+  db->closeStudy(study);
+}
+
+// Beats that cannot be the recording's: random bytes, or beats out of time order.
+TEST_F(StudyFileFaults, BeatsOutOfTimeOrderAreRefusedNamingTheBeatFile) {
+  recordStudy(TErgoStudy::processedStudy);
+  const std::string beats = read("00000001.beats");
+  const size_t recordSize = beats.size() / 5;
+  std::string random(beats.size(), '\0');
+  std::mt19937 generator(35);
+  for (char& byte : random) byte = static_cast<char>(generator());
+  std::string reversed;
+  for (size_t i = 5; i-- > 0;) reversed += beats.substr(i * recordSize, recordSize);
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* disagreement;
+  } cases[] = {
+      {"random", random, "su latido "},
+      {"reversed", reversed, "su latido 2 está en 2.900 s, antes del anterior o del comienzo de la señal."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("00000001.beats", c.bytes);
+    const auto before = folderContents();
+    const std::string message = errorText([&] { open().openStudy(1); });
+    EXPECT_TRUE(message.starts_with("El archivo \"" + path("00000001.beats").string() +
+                                    "\" no es del estudio 1: " + c.disagreement))
+        << message;
+    EXPECT_FALSE(db->isStudyOpen(1));
+    EXPECT_TRUE(folderContents() == before);
+  }
+}
+
+// A file cut within a record is blamed, not the file read after it.
+TEST_F(StudyFileFaults, AFileCutWithinARecordIsTheOneRefused) {
+  recordStudy(TErgoStudy::processedStudy);
+  const std::string ecg = read("00000001.ecg"), beats = read("00000001.beats");
+  const struct {
+    const char* name;
+    std::string cut;
+    std::string message;
+  } cases[] = {
+      // 500.5 frames of 13 samples: 2 s against beats up to 3.7 s.
+      {"00000001.ecg", ecg.substr(0, 4096 + 500 * 26 + 13),
+       "El archivo \"" + path("00000001.ecg").string() +
+           "\" del estudio 1 está cortado: tiene latidos hasta 3.700 s y la señal dura 2.000 s."},
+      {"00000001.beats", beats.substr(0, beats.size() - 7),
+       "El archivo \"" + path("00000001.beats").string() + "\" del estudio 1 está cortado."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = read(c.name);
+    write(c.name, c.cut);
+    const auto before = folderContents();
+    const std::string message = errorText([&] { open().openStudy(1); });
+    EXPECT_EQ(message, c.message);
+    EXPECT_TRUE(folderContents() == before);
+    write(c.name, whole);
+  }
+}
+
+// The study index and the recording's header must agree on the layout of the samples;
+// the class file, intact, is left as it is.
+TEST_F(StudyFileFaults, AnIndexEntryThatDisagreesWithTheRecordingsHeaderIsRefusedNamingBothValues) {
+  recordStudy(TErgoStudy::processedStudy);
+  const std::string studies = read("STUDIES");
+  const struct {
+    const char* stored;
+    const char* changed;
+    const char* message;
+  } cases[] = {
+      {"<ECGChannels>13<", "<ECGChannels>12<",
+       "\"%s\" indica 12 canales para el estudio 1 y la cabecera de \"%s\" indica 13."},
+      {"<ECGSamplingRate>250<", "<ECGSamplingRate>500<",
+       "\"%s\" indica una frecuencia de muestreo de 500 Hz para el estudio 1 y la cabecera de \"%s\" indica "
+       "250 Hz."},
+      {"<ECGResolution>10<", "<ECGResolution>12<",
+       "\"%s\" indica una resolución de 12 bits para el estudio 1 y la cabecera de \"%s\" indica 10 bits."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changed);
+    std::string changed = studies;
+    const size_t at = changed.find(c.stored);
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, std::string(c.stored).size(), c.changed);
+    write("STUDIES", changed);
+    const auto before = folderContents();
+    const std::string message = errorText([&] { open().openStudy(1); });
+    EXPECT_EQ(message,
+              i18n::substitute(c.message, {path("STUDIES").string(), path("00000001.ecg").string()}));
+    EXPECT_TRUE(db->getNotes().empty());
     EXPECT_TRUE(folderContents() == before);
   }
 }

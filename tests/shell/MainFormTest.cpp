@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QtTest/QTest>
 
+#include <fstream>
+#include <functional>
+
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -449,11 +452,77 @@ TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {
   EXPECT_EQ(messages, QStringList({qs("No se encontró el archivo de ayuda " + MainForm->helpFile)}));
 }
 
-// An unknown working unit does not stop the start; the windows that convert values refuse
-// it by name when they need it.
+// An unknown working unit does not stop the start, nor the review of a study: it is noted
+// once and the default unit used.
 TEST_F(ProgramFixture, AnUnknownUnitSettingLetsTheProgramStart) {
   setSetting("workingUnits/treadmillSpeed", "nudos");
   EXPECT_NO_THROW(createProgramForms());
+}
+
+TEST_F(ProgramFixture, AnUnknownUnitSettingIsNotedOnceAndStudiesOpen) {
+  const int first = storeStudy(), second = storeStudy();
+  setSetting("language/application", "es");
+  setSetting("workingUnits/treadmillSpeed", "furlongs");
+  createProgramForms();
+  MainForm->show();
+  QStringList messages, shown;
+  MainForm->showMessage = [&](const QString& text) { messages << text; };
+  MainForm->showAttention = [&](const QString& text) { shown << text; };
+  for (int id : {first, second}) {
+    MainForm->openStoredStudy(id);
+    QCoreApplication::processEvents();
+    ASSERT_NE(MainForm->activeStudyWindow(), nullptr) << messages.join("\n").toStdString();
+    EXPECT_EQ(MainForm->activeStudyWindow()->study->id, id);
+  }
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], qs("El ajuste \"workingUnits/treadmillSpeed\" de " +
+                         TVclErgoDatabase::defaultSettingsFile().string() +
+                         " tiene una unidad no reconocida: \"furlongs\"; se usa \"km/h\"."));
+}
+
+// A study refused because of one file: a sentence in the user's language names the study
+// and the file, then the text of the refusal as it was thrown.
+TEST_F(ProgramFixture, ARefusedStudyNamesTheStudyAndTheFileBeforeTheRefusal) {
+  const struct {
+    const char* blamed;
+    std::function<void(const std::filesystem::path&)> damage;
+  } cases[] = {
+      {"00000001.study", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+      {"00000001.beats",
+       [](const std::filesystem::path& file) {
+         std::filesystem::resize_file(file, std::filesystem::file_size(file) - 7);
+       }},
+      {"STUDIES",
+       [](const std::filesystem::path& file) {
+         std::ifstream in(file, std::ios::binary);
+         std::string studies((std::istreambuf_iterator<char>(in)), {});
+         studies.replace(studies.find("<ECGChannels>13<"), 16, "<ECGChannels>20<");
+         std::ofstream(file, std::ios::binary) << studies;
+       }},
+  };
+  setSetting("language/application", "en");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blamed);
+    std::filesystem::remove_all(dataFolder());
+    ASSERT_EQ(storeStudy(), 1);
+    const std::filesystem::path blamed = dataFolder() / c.blamed;
+    c.damage(blamed);
+    createProgramForms();
+    std::string thrown;
+    try {
+      ergoDatabase->openStudy(1);
+    } catch (const std::exception& error) {
+      thrown = error.what();
+    }
+    ASSERT_FALSE(thrown.empty());
+    QStringList messages;
+    MainForm->showMessage = [&](const QString& text) { messages << text; };
+    MainForm->openStoredStudy(1);
+    EXPECT_EQ(messages.join("|").toStdString(),
+              "Study 1 could not be opened because of the file \"" + blamed.string() + "\":\n\n" + thrown);
+    EXPECT_EQ(MainForm->activeStudyWindow(), nullptr);
+    destroyProgramForms();
+  }
 }
 
 // Another program holds the data folder: the refusal is in the user's language.

@@ -12,6 +12,7 @@
 #include "ConclusionTestSupport.h"
 #include "IniSettings.h"
 #include "TErgoStudy.h"
+#include "TVclErgoDatabase.h"
 #include "TempDir.h"
 #include "TestApplication.h"
 
@@ -97,6 +98,20 @@ TEST_F(PredefinedTextsTest, ListReadsTheCountedNonEmptyTexts) {
     EXPECT_FALSE(actionOf(*view, "ActionTextDelete")->isEnabled());
     EXPECT_TRUE(actionOf(*view, "ActionTextNew")->isEnabled());
   }
+}
+
+// A count above the limit is noted once for the user, however many views read it.
+TEST_F(PredefinedTextsTest, ACountAboveTheLimitIsNotedOnce) {
+  TVclErgoDatabase database(temp.path() / "data", temp.path() / "DB.ini");
+  ergoDatabase = &database;
+  store({{"PredefinedTextCount", "1001"}, {"PredefinedText0", "Uno"}});
+  const Items first = itemsOf(*makeView()), second = itemsOf(*makeView());
+  ergoDatabase = nullptr;
+  EXPECT_EQ(first, Items{"Uno"});
+  EXPECT_EQ(second, Items{"Uno"});
+  EXPECT_EQ(database.getNotes(),
+            Items{"\"" + settings().file().string() +
+                  "\" indica más de 1000 textos predefinidos; los demás se pasaron por alto."});
 }
 
 TEST_F(PredefinedTextsTest, NewEditAndDeleteAreStoredAndReadBack) {
