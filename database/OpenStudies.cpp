@@ -125,8 +125,8 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   if (isStudyOpen(id))
     throw ErgoError(i18n::substitute(i18n::_("El estudio %s ya está abierto"), {text::formatInt(id)}));
   checkAcquisition(record);
-  PatientRecord patient;
-  if (!findPatient(record.patientId, patient)) patient = PatientRecord();
+  checkIndexedPatient(record);
+  const PatientRecord patient = studyPatient(id);
 
   FilesMade made;
   OwnedStudy study(new TErgoStudy);

@@ -127,7 +127,10 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
       !unknown)
     throw ErgoError(
         i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está vacío."), {ecg.string(), number}));
-  if (recorded) checkSampleHeader(study);
+  if (recorded) {
+    checkSampleHeader(study);
+    checkHeaderPatient(study);
+  }
   const std::filesystem::path beats = studyFile(study.id, ".beats");
   study.beatList = attach(
                        beats,
