@@ -62,7 +62,8 @@ class TVclErgoDatabase : public TErgoDatabase {
   // creates only the missing ones, except the recording of an acquired or processed study
   // and the beats of a processed one: these missing, or the recording shorter than its
   // header, the study is refused; a study already open is refused. The study document and the sample file's
-  // header must carry the study's number, the beats lie within the samples and the classes hold each beat at
+  // header must carry the study's number, the study index entry and that header the same number as
+  // its patient's, the beats lie within the samples and the classes hold each beat at
   // most once. An events, report-data or class file whose content does not read is set aside as
   // "<name>.damaged" with a note, and an empty one takes its place. Failures name the file and the reason.
   // Files that cannot be written are opened for reading.
