@@ -125,9 +125,11 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   if (!found) return nullptr;
   if (isStudyOpen(id))
     throw ErgoError(i18n::substitute(i18n::_("El estudio %s ya está abierto"), {text::formatInt(id)}));
-  blaming(file("STUDIES"), [&] { checkAcquisition(record); });
-  PatientRecord patient;
-  if (!findPatient(record.patientId, patient)) patient = PatientRecord();
+  blaming(file("STUDIES"), [&] {
+    checkAcquisition(record);
+    checkIndexedPatient(record);
+  });
+  const PatientRecord patient = studyPatient(id);
 
   FilesMade made;
   OwnedStudy study(new TErgoStudy);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <map>
 
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
@@ -90,6 +91,17 @@ void readIndex(const std::filesystem::path& path, const char* entryName,
   }
 }
 
+// The numbers that the index holds more than once, in ascending order.
+template <class Record>
+std::vector<int> repeatedIds(const std::vector<Record>& index) {
+  std::map<int, int> counts;
+  for (const Record& record : index) ++counts[record.id];
+  std::vector<int> repeated;
+  for (const auto& [id, count] : counts)
+    if (count > 1) repeated.push_back(id);
+  return repeated;
+}
+
 }  // namespace
 
 bool TVclErgoDatabase::readStudyRecord(pugi::xml_node element, StudyRecord& record) {
@@ -143,6 +155,10 @@ void TVclErgoDatabase::loadStudyIndex() {
   readIndex(path, "study", &TVclErgoDatabase::readStudyRecord, studyIndex, [this](const std::string& id) {
     note(skippedEntryNote, {"STUDIES", id});
   });
+  // One number twice: either entry may be the one whose files are not that study's.
+  if (const std::vector<int> repeated = repeatedIds(studyIndex); !repeated.empty())
+    throw DamagedContent(
+        i18n::substitute(i18n::_("tiene el estudio %s más de una vez"), {text::formatInt(repeated.front())}));
 }
 
 void TVclErgoDatabase::saveStudyIndex() {
@@ -161,7 +177,13 @@ void TVclErgoDatabase::rebuildStudyIndex() {
   studyIndex.clear();
   for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".study")) {
     StudyRecord record;
-    if (readStudyFile(path, record)) studyIndex.push_back(std::move(record));
+    if (!readStudyFile(path, record)) continue;
+    if (parseDecimal(path.stem().string()) != record.id) {
+      note(i18n::N_("Se pasó por alto \"%s\": su raíz indica el estudio %s."),
+           {path.filename().string(), text::formatInt(record.id)});
+      continue;
+    }
+    studyIndex.push_back(std::move(record));
   }
   saveStudyIndex();
 }
@@ -225,6 +247,9 @@ void TVclErgoDatabase::loadPatientIndex() {
             [this](const std::string& id) {
               note(skippedEntryNote, {"PATIENTS", id});
             });
+  // Kept as written: a study of such a number takes the entry its sample file names.
+  for (const int id : repeatedIds(patientIndex))
+    note(i18n::N_("\"PATIENTS\" tiene el número de paciente %s más de una vez."), {text::formatInt(id)});
 }
 
 void TVclErgoDatabase::savePatientIndex() {
@@ -244,23 +269,31 @@ void TVclErgoDatabase::rebuildPatientIndex() {
   savePatientIndex();
 }
 
-bool TVclErgoDatabase::readPatientFromEcgHeader(const std::filesystem::path& path, PatientRecord& record) {
-  const std::string header = readEcgHeaderText(path);
+std::optional<TVclErgoDatabase::HeaderPatient> TVclErgoDatabase::readHeaderPatient(
+    const std::filesystem::path& path) {
   pugi::xml_document document;
   try {
-    xmlstore::parse(header, document);
+    xmlstore::parse(readEcgHeaderText(path), document);
   } catch (const XmlParseError&) {
-    return false;
+    return std::nullopt;
   }
   const pugi::xml_node root = document.document_element();
   const pugi::xml_node patient = root.child("patient");
-  if (!patient || !readPatientRecord(patient, record)) return false;
-  const std::optional<int> id = parseDecimal(getElementText(root, "patientID"));
-  if (!id) {
+  HeaderPatient found;
+  if (!patient || !readPatientRecord(patient, found.record)) return std::nullopt;
+  found.number = parseDecimal(getElementText(root, "patientID"));
+  return found;
+}
+
+bool TVclErgoDatabase::readPatientFromEcgHeader(const std::filesystem::path& path, PatientRecord& record) {
+  const std::optional<HeaderPatient> found = readHeaderPatient(path);
+  if (!found) return false;
+  if (!found->number) {
     note(i18n::N_("Se pasó por alto \"%s\": su \"patientID\" no es un número."), {path.filename().string()});
     return false;
   }
-  record.id = *id;
+  record = found->record;
+  record.id = *found->number;
   return true;
 }
 

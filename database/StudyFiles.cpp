@@ -133,6 +133,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
                                                {ecg.string(), number}));
   if (recorded) {
     checkSampleHeader(study);
+    checkHeaderPatient(study);
     checkRecordingLayout(study);
   }
   study.beatList = attach(

@@ -42,7 +42,8 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
         {dataFolder.string()});
   loadCatalogue(
       "STUDIES", [this] { loadStudyIndex(); }, true);
-  loadCatalogue("PATIENTS", [this] { loadPatientIndex(); });
+  loadCatalogue(
+      "PATIENTS", [this] { loadPatientIndex(); }, true);
   loadCatalogue("PROTOCOLS", [this] { loadProtocols(); });
   loadCatalogue("RISKFACTORS", [this] { loadRiskFactors(); });
   loadCatalogue("HEADINGS", [this] { loadHeadings(); });
@@ -83,7 +84,7 @@ void TVclErgoDatabase::loadCatalogue(const std::string& name, Loader loader, boo
   const auto load = [&] {
     try {
       loader();
-    } catch (const XmlParseError&) {
+    } catch (const DamagedContent&) {
       throw;
     } catch (const std::exception&) {
       if (writable) throw;
@@ -92,7 +93,7 @@ void TVclErgoDatabase::loadCatalogue(const std::string& name, Loader loader, boo
   try {
     load();
     return;
-  } catch (const XmlParseError& error) {
+  } catch (const DamagedContent& error) {
     if (writable) {
       note(setAsideNote, {name, error.what(), xmlstore::setAside(file(name)).filename().string()});
     } else {

@@ -63,11 +63,12 @@ class TVclErgoDatabase : public TErgoDatabase {
   // creates only the missing ones, except the recording of an acquired or processed study
   // or of one whose beat file holds beats, and the beats of a processed one: these missing, or the
   // recording shorter than its header, the study is refused; a study already open is refused. The study
-  // document and the sample file's header must carry the study's number, the header the index's channels,
-  // sampling rate and resolution, the beats lie in time order within the samples and the classes hold each
-  // beat at most once. Refusals because of one file raise StudyFileError. An events, report-data or class
-  // file whose content does not read is set aside as "<name>.damaged" with a note, and an empty one takes
-  // its place. Failures name the file and the reason. Files that cannot be written are opened for reading.
+  // document and the sample file's header must carry the study's number, the study index entry and that
+  // header the same number as its patient's, the header the index's channels, sampling rate and
+  // resolution, the beats lie in time order within the samples and the classes hold each beat at most
+  // once. Refusals because of one file raise StudyFileError. An events, report-data or class file whose
+  // content does not read is set aside as "<name>.damaged" with a note, and an empty one takes its place.
+  // Failures name the file and the reason. Files that cannot be written are opened for reading.
   TErgoStudy* createStudy(StudyRecord& record) override;
   TErgoStudy* openStudy(int id) override;
   void saveStudy(TErgoStudy& study) override;
@@ -107,7 +108,9 @@ class TVclErgoDatabase : public TErgoDatabase {
   // was registered. A set without a study document, or a file that does not copy, raises.
   int importStudyFiles(const std::string& pathPattern) override;
 
-  // Study index.
+  // Study index. The rebuild reads the study documents, passing over with a note one whose
+  // root does not carry its file's number. An index holding a number twice is set aside
+  // and rebuilt when loaded.
   void rebuildStudyIndex() override;
   bool firstStudy(StudyRecord& record) override;
   bool nextStudy(StudyRecord& record) override;
@@ -119,7 +122,8 @@ class TVclErgoDatabase : public TErgoDatabase {
   // and the study files present in the data folder.
   int newId();
 
-  // Patients.
+  // Patients. The index is rebuilt from the sample files' headers when it is missing or
+  // set aside as damaged. A number held twice is kept as written and noted.
   void rebuildPatientIndex() override;
   void addPatient(PatientRecord& record) override;
   void updatePatient(const PatientRecord& record) override;
@@ -132,6 +136,14 @@ class TVclErgoDatabase : public TErgoDatabase {
   // The patient of a sample file's header; false when the header is not well formed
   // or has no usable patient.
   bool readPatientFromEcgHeader(const std::filesystem::path& file, PatientRecord& record);
+  // The patient of a sample file's header with the header's "patientID", none when that is
+  // not a whole number; none at all when the header is not well formed or has no usable
+  // patient. A file that does not read raises, naming it.
+  struct HeaderPatient {
+    PatientRecord record;
+    std::optional<int> number;
+  };
+  static std::optional<HeaderPatient> readHeaderPatient(const std::filesystem::path& file);
 
   // Protocols.
   bool getProtocol(const std::string& name, TErgoProtocol& protocol) override;
@@ -233,6 +245,14 @@ class TVclErgoDatabase : public TErgoDatabase {
   void checkSampleHeader(const TErgoStudy& study);
   void checkRecordingLayout(const TErgoStudy& study);
   void checkBeats(const TErgoStudy& study);
+  // Refuse a study index entry, or a sample file's header, whose patient number is not
+  // the study's number.
+  void checkIndexedPatient(const StudyRecord& record) const;
+  void checkHeaderPatient(const TErgoStudy& study);
+  // The patient index entry of the study of that number; when the index holds the number
+  // more than once, the one whose name and surname are those of the sample file's header
+  // (refused when none or several are).
+  PatientRecord studyPatient(int id);
   // Writes the number into the staged study document's root and sample-file header.
   void renumberStagedStudy(const std::filesystem::path& staging, int id);
   // Whether the number is in the study index or names a study file.
@@ -250,10 +270,11 @@ class TVclErgoDatabase : public TErgoDatabase {
   static Note makeNote(const char* pattern, std::initializer_list<std::string> values);
   void note(const char* pattern, std::initializer_list<std::string> values);
   static std::string noteText(const Note& note);
-  // Runs one catalogue loader; a file that is not well formed is set aside (left in place
-  // and passed over when the folder cannot be written) and noted, and when asked the
-  // catalogue is loaded again as missing (the study index is rebuilt). In a folder that
-  // cannot be written, what cannot be saved stays in memory.
+  // Runs one catalogue loader; a file that is not well formed, or whose content contradicts
+  // itself, is set aside (left in place and passed over when the folder cannot be written)
+  // and noted, and when asked the catalogue is loaded again as missing (the study and
+  // patient indexes are rebuilt). In a folder that cannot be written, what cannot be
+  // saved stays in memory.
   template <class Loader>
   void loadCatalogue(const std::string& name, Loader loader, bool reloadDamaged = false);
   // Whether the catalogue's file is there to be read.

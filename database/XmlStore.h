@@ -10,10 +10,16 @@
 
 #include "ErgoError.h"
 
-// The document is not well-formed XML.
-class XmlParseError : public ErgoError {
+// The file's content cannot be taken as it is: what it holds contradicts itself.
+class DamagedContent : public ErgoError {
  public:
   using ErgoError::ErgoError;
+};
+
+// The document is not well-formed XML.
+class XmlParseError : public DamagedContent {
+ public:
+  using DamagedContent::DamagedContent;
 };
 
 namespace xmlstore {

@@ -1,0 +1,52 @@
+// The patient of a study being opened: a study and its patient share one number, in the
+// study index and in the sample file's header.
+#include <algorithm>
+
+#include "FileFailure.h"
+#include "StudyFileError.h"
+#include "TErgoStudy.h"
+#include "TVclErgoDatabase.h"
+#include "TextFormat.h"
+#include "Translation.h"
+
+void TVclErgoDatabase::checkIndexedPatient(const StudyRecord& record) const {
+  if (record.patientId != record.id)
+    throw ErgoError(i18n::substitute(
+        i18n::_("El archivo \"%s\" indica el paciente %s para el estudio %s; deben tener el mismo número."),
+        {file("STUDIES").string(), text::formatInt(record.patientId), text::formatInt(record.id)}));
+}
+
+void TVclErgoDatabase::checkHeaderPatient(const TErgoStudy& study) {
+  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
+  const std::optional<HeaderPatient> header = readHeaderPatient(ecg);
+  const std::optional<int> number = header ? header->number : std::nullopt;
+  if (number != study.id)
+    refuseStudyFile(
+        ecg, study.id,
+        number ? i18n::substitute(i18n::_("su cabecera indica el paciente %s."), {text::formatInt(*number)})
+               : i18n::_("su cabecera no indica el paciente."));
+}
+
+PatientRecord TVclErgoDatabase::studyPatient(int id) {
+  std::vector<const PatientRecord*> entries;
+  for (const PatientRecord& entry : patientIndex)
+    if (entry.id == id) entries.push_back(&entry);
+  if (entries.size() < 2) return entries.empty() ? PatientRecord() : *entries.front();
+
+  const std::filesystem::path ecg = studyFile(id, ".ecg");
+  const std::optional<HeaderPatient> header =
+      std::filesystem::exists(ecg) ? readHeaderPatient(ecg) : std::nullopt;
+  const auto named = [&](const PatientRecord* entry) {
+    return header && entry->name == header->record.name && entry->surname == header->record.surname;
+  };
+  if (std::count_if(entries.begin(), entries.end(), named) == 1)
+    return **std::find_if(entries.begin(), entries.end(), named);
+  std::string names;
+  for (const PatientRecord* entry : entries)
+    names += (names.empty() ? "\"" : ", \"") + entry->name.str() + " " + entry->surname.str() + "\"";
+  throw StudyFileError(
+      file("PATIENTS"),
+      i18n::substitute(i18n::_("El archivo \"%s\" tiene más de un paciente con el número %s (%s) y "
+                               "la cabecera de \"%s\" no indica cuál es el del estudio."),
+                       {file("PATIENTS").string(), text::formatInt(id), names, ecg.string()}));
+}

@@ -1,0 +1,181 @@
+// A study and its patient share one number: catalogues that a careless edit or damage
+// left disagreeing with the study's own files never show a study under another
+// patient's name, nor lose a patient's name.
+#include <gtest/gtest.h>
+
+#include "ErrorText.h"
+#include "StudyFixture.h"
+#include "Translation.h"
+
+namespace {
+
+class StudyPatients : public StudyFixture {
+ protected:
+  // Studies 1, 2 and 3 of Ana, Beto and Carla, recorded and closed.
+  void SetUp() override {
+    TVclErgoDatabase& database = open();
+    for (const char* name : names) {
+      TErgoStudy* study = newStudy(database, name);
+      appendSamples(*study, 500);
+      study->status = TErgoStudy::acquiredStudy;
+      database.saveStudy(*study);
+      database.closeStudy(study);
+    }
+    db.reset();
+  }
+
+  // Replaces the one occurrence of `from` in the file.
+  void patch(const std::string& name, const std::string& from, const std::string& to) {
+    std::string bytes = read(name);
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << name << ": " << from;
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << name << ": " << from;
+    write(name, bytes.replace(at, from.size(), to));
+  }
+
+  // The patient's name that the study shows when opened.
+  std::string shownName(int id) {
+    TErgoStudy* study = db->openStudy(id);
+    if (!study) return "<not listed>";
+    const std::string name = study->properties["patient/name"];
+    db->closeStudy(study);
+    return name;
+  }
+
+  std::vector<int> listedStudies() {
+    std::vector<int> ids;
+    StudyRecord record;
+    for (bool more = db->firstStudy(record); more; more = db->nextStudy(record)) ids.push_back(record.id);
+    return ids;
+  }
+
+  static constexpr const char* names[] = {"Ana", "Beto", "Carla"};
+};
+
+TEST_F(StudyPatients, AStudyWhoseCatalogueOrHeaderNamesAnotherPatientIsRefusedNamingTheFile) {
+  const struct {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;  // empty when study 3 opens as Carla's
+  } cases[] = {
+      {"STUDIES", "<patientId>3</patientId>", "<patientId>1</patientId>",
+       "El archivo \"%s\" indica el paciente 1 para el estudio 3; deben tener el mismo número."},
+      {"00000003.ecg", "<patientID>3</patientID>", "<patientID>1</patientID>",
+       "El archivo \"%s\" no es del estudio 3: su cabecera indica el paciente 1."},
+      {"00000003.ecg", "<patientID>3</patientID>", "<patientID>tres</patientID>",
+       "El archivo \"%s\" no es del estudio 3: su cabecera no indica el paciente."},
+      // The document's patient number is rewritten by every save: it is not checked.
+      {"00000003.study", "<patientId>3</patientId>", "<patientId>1</patientId>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.to);
+    const std::string kept = read(c.file);
+    patch(c.file, c.from, c.to);
+    open();
+    const auto before = folderContents();
+    if (*c.message) {
+      EXPECT_EQ(errorText([&] { db->openStudy(3); }), i18n::substitute(c.message, {path(c.file).string()}));
+      EXPECT_FALSE(db->isStudyOpen(3));
+      const auto after = folderContents();
+      for (const auto& [name, bytes] : after)
+        EXPECT_TRUE(before.contains(name) && before.at(name) == bytes) << name;
+    } else {
+      EXPECT_EQ(shownName(3), "Carla");
+    }
+    EXPECT_EQ(shownName(1), "Ana");
+    db.reset();
+    write(c.file, kept);
+  }
+}
+
+TEST_F(StudyPatients, ANumberHeldTwiceInPatientsGivesTheStudyTheEntryItsHeaderNames) {
+  patch("PATIENTS", "<patient id=\"1\">", "<patient id=\"3\">");
+  open();
+  EXPECT_EQ(db->getNotes(),
+            std::vector<std::string>{"\"PATIENTS\" tiene el número de paciente 3 más de una vez."});
+  EXPECT_EQ(shownName(3), "Carla");
+  EXPECT_EQ(shownName(3), "Carla");
+  EXPECT_EQ(db->getNotes().size(), 1u);                                       // noted once, at start
+  EXPECT_EQ(read("PATIENTS").find("<patient id=\"1\">"), std::string::npos);  // kept as written
+
+  // Neither entry, or both, named as the header names its patient: refused.
+  const struct {
+    const char* from;
+    const char* to;
+    const char* entries;
+  } cases[] = {
+      {"<name>Carla</name>", "<name>Carlota</name>", "\"Ana Peña\", \"Carlota Peña\""},
+      {"<name>Ana</name>", "<name>Carla</name>", "\"Carla Peña\", \"Carla Peña\""},
+  };
+  db.reset();
+  const std::string twice = read("PATIENTS");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    patch("PATIENTS", c.from, c.to);
+    open();
+    EXPECT_EQ(
+        errorText([&] { db->openStudy(3); }),
+        i18n::substitute("El archivo \"%s\" tiene más de un paciente con el número 3 (%s) y la cabecera "
+                         "de \"%s\" no indica cuál es el del estudio.",
+                         {path("PATIENTS").string(), c.entries, path("00000003.ecg").string()}));
+    EXPECT_FALSE(db->isStudyOpen(3));
+    db.reset();
+    write("PATIENTS", twice);
+  }
+}
+
+TEST_F(StudyPatients, AStudyIndexHoldingANumberTwiceIsSetAsideAndRebuilt) {
+  const std::string twice = [&] {
+    std::string bytes = read("STUDIES");
+    return bytes.replace(bytes.find("<study id=\"2\">"), 14, "<study id=\"1\">");
+  }();
+  write("STUDIES", twice);
+  open();
+  EXPECT_EQ(read("STUDIES.damaged"), twice);
+  ASSERT_EQ(db->getNotes().size(), 1u);
+  EXPECT_NE(db->getNotes()[0].find("se guardó aparte como \"STUDIES.damaged\""), std::string::npos);
+  EXPECT_EQ(listedStudies(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(shownName(1), "Ana");
+  EXPECT_EQ(shownName(2), "Beto");
+}
+
+TEST_F(StudyPatients, ARebuildSkipsADocumentThatIsNotItsFilesStudy) {
+  std::filesystem::remove(path("STUDIES"));
+  write("00000001.study", read("00000002.study"));
+  open();
+  EXPECT_EQ(db->getNotes(),
+            std::vector<std::string>{"Se pasó por alto \"00000001.study\": su raíz indica el estudio 2."});
+  EXPECT_EQ(listedStudies(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(shownName(2), "Beto");
+}
+
+TEST_F(StudyPatients, ADamagedPatientIndexIsRebuiltAndNoSaveLosesAName) {
+  const std::string whole = read("PATIENTS");
+  write("PATIENTS", whole.substr(0, whole.size() / 2));
+  open();
+  ASSERT_EQ(db->getNotes().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(path("PATIENTS.damaged")));
+  TErgoStudy* study = db->openStudy(2);
+  ASSERT_NE(study, nullptr);
+  EXPECT_EQ(study->properties["patient/name"], "Beto");
+  study->properties["conclusion"] = "Sin cambios";
+  db->saveStudy(*study);
+  db->closeStudy(study);
+
+  open();
+  EXPECT_TRUE(db->getNotes().empty());
+  for (int id = 1; id <= 3; ++id) {
+    SCOPED_TRACE(id);
+    const std::string name = names[id - 1];
+    PatientRecord patient;
+    ASSERT_TRUE(db->findPatient(id, patient));
+    EXPECT_EQ(patient.name.str(), name);
+    EXPECT_EQ(patient.surname.str(), "Peña");
+    EXPECT_NE(read("0000000" + std::to_string(id) + ".ecg").find("<name>" + name + "</name>"),
+              std::string::npos);
+    EXPECT_EQ(shownName(id), name);
+  }
+}
+
+}  // namespace
