@@ -3,8 +3,9 @@
 // Dispositivo de adquisición ▸ Demostración; Configurar ▸ Protocolos ▸ Cinta, Bruce ▸
 // Aceptar; Archivo ▸ Salir and the program started again; Archivo ▸ Nuevo estudio with a
 // birth date typed as 15/03/1962; Iniciar; N, and the stage panel reads the first Bruce
-// stage; a pressure typed and entered with Enter; R; Finalizar; the study window; Archivo ▸
-// Guardar informe as PDF; Archivo ▸ Salir. The script waits for what a user waits for (a
+// stage; a pressure typed and entered with Enter; R; Finalizar; the study window; a
+// conclusion typed in its conclusion view; Archivo ▸ Guardar informe, "Sí" to saving the
+// conclusion, the PDF; Archivo ▸ Salir. The script waits for what a user waits for (a
 // window, a popup, the protocol running) and reads the windows to find where to click.
 // With ONDRELIX_SCREENSHOTS=DIR it leaves the "Configurar" menu, the protocol editor reached
 // from it and the live window in the first exercise stage there as PNGs.
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,6 +46,7 @@
 #include "TFormSourceConfig.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
+#include "TFrameStudyView.h"
 #include "TLinearEcgDisplay.h"
 #include "TMainForm.h"
 #include "TTrend.h"
@@ -226,6 +229,12 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
     return [title] { return openMenu() && plain(openMenu()->title()) == title; };
   };
   const auto idle = [] { return !QApplication::activeModalWidget() && settled(MainForm); };
+  static const char conclusion[] = "Prueba ergometrica negativa para isquemia";
+  const auto conclusionEditor = [] {
+    TFormStudy* study = MainForm->activeStudyWindow();
+    TFrameStudyView* view = study ? study->view("conclusion") : nullptr;
+    return view ? view->findChild<QTextEdit*>(QStringLiteral("richEditText")) : nullptr;
+  };
 
   Script script;
   script.step(
@@ -337,9 +346,23 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
       "study window", [&] { return idle() && MainForm->activeStudyWindow(); },
       [&session] {
         session = nullptr;
-        clickMenuTitle("Archivo");
+        clickMenuTitle("Ver");
       });
+  script.step("Ver", menuOpen("Ver"), [] { clickMenuEntry("Conclusiones del estudio"); });
+  script.step(
+      "conclusion view", [conclusionEditor] { return conclusionEditor() && conclusionEditor()->isVisible(); },
+      [conclusionEditor] {
+        click(conclusionEditor());
+        type(conclusion);
+      });
+  script.step(
+      "conclusion typed",
+      [conclusionEditor] { return conclusionEditor()->toPlainText() == QLatin1String(conclusion); },
+      [] { clickMenuTitle("Archivo"); });
   script.step("Archivo in the study", menuOpen("Archivo"), [] { clickMenuEntry("Guardar informe"); });
+  script.step(
+      "save the typed conclusion?", [] { return modal<QMessageBox>() != nullptr; },
+      [] { keys("Return"); });  // "Sí", the default
   script.step(
       "file dialog", [] { return modal<QFileDialog>() != nullptr; },
       [&pdf] {
@@ -370,6 +393,7 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   for (const char* value : {"2,7", "10,0", "150/85"})
     EXPECT_NE(exercise.find(value), std::string::npos) << value;
   EXPECT_EQ(text.find("alcanzada: 0 lpm"), std::string::npos) << "a heart rate";
+  EXPECT_NE(text.find(conclusion), std::string::npos) << "the conclusion typed in the study window";
   const int age = TFormStudyData::calendarAge(birth, QDate::currentDate());
   EXPECT_NE(text.find("Edad                         " + std::to_string(age) + "\n"), std::string::npos);
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s\n", text.c_str());
@@ -381,6 +405,7 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   const auto* systolic = static_cast<const TTrend*>(study->resultSet->getResult("SYS_BP_TREND"));
   const auto* diastolic = static_cast<const TTrend*>(study->resultSet->getResult("DIA_BP_TREND"));
   ASSERT_TRUE(systolic && diastolic);
+  EXPECT_NE(study->properties["conclusion"].find(conclusion), std::string::npos);
   ASSERT_EQ(systolic->getCount(), 1);
   EXPECT_EQ(systolic->getValue(0), 150);
   EXPECT_EQ(diastolic->getValue(0), 85);
