@@ -185,6 +185,8 @@ StudyRecord TVclErgoDatabase::recordOf(const TErgoStudy& study) {
 }
 
 void TVclErgoDatabase::saveStudy(TErgoStudy& study) {
+  // Found before the header is rewritten, which tells entries of one number apart.
+  PatientRecord* const patientAt = patientEntry(study.id);
   const std::string header = buildEcgHeader(study);
   const StudyRecord record = recordOf(study);
   writeStudyDocument(studyFile(study.id, ".study"), record, study);
@@ -210,7 +212,11 @@ void TVclErgoDatabase::saveStudy(TErgoStudy& study) {
   patient.city = cut("patient/city", 39);
   patient.state = cut("patient/state", 39);
   patient.phoneNumber = cut("patient/phoneNumber", 29);
-  updatePatient(patient);
+  if (patientAt)
+    *patientAt = patient;
+  else
+    patientIndex.push_back(patient);
+  savePatientIndex();
 }
 
 bool TVclErgoDatabase::isStudyOpen(int id) {

@@ -27,11 +27,11 @@ void TVclErgoDatabase::checkHeaderPatient(const TErgoStudy& study) {
                : i18n::_("su cabecera no indica el paciente."));
 }
 
-PatientRecord TVclErgoDatabase::studyPatient(int id) {
-  std::vector<const PatientRecord*> entries;
-  for (const PatientRecord& entry : patientIndex)
+PatientRecord* TVclErgoDatabase::patientEntry(int id) {
+  std::vector<PatientRecord*> entries;
+  for (PatientRecord& entry : patientIndex)
     if (entry.id == id) entries.push_back(&entry);
-  if (entries.size() < 2) return entries.empty() ? PatientRecord() : *entries.front();
+  if (entries.size() < 2) return entries.empty() ? nullptr : entries.front();
 
   const std::filesystem::path ecg = studyFile(id, ".ecg");
   const std::optional<HeaderPatient> header =
@@ -40,7 +40,7 @@ PatientRecord TVclErgoDatabase::studyPatient(int id) {
     return header && entry->name == header->record.name && entry->surname == header->record.surname;
   };
   if (std::count_if(entries.begin(), entries.end(), named) == 1)
-    return **std::find_if(entries.begin(), entries.end(), named);
+    return *std::find_if(entries.begin(), entries.end(), named);
   std::string names;
   for (const PatientRecord* entry : entries)
     names += (names.empty() ? "\"" : ", \"") + entry->name.str() + " " + entry->surname.str() + "\"";
@@ -49,4 +49,15 @@ PatientRecord TVclErgoDatabase::studyPatient(int id) {
       i18n::substitute(i18n::_("El archivo \"%s\" tiene más de un paciente con el número %s (%s) y "
                                "la cabecera de \"%s\" no indica cuál es el del estudio."),
                        {file("PATIENTS").string(), text::formatInt(id), names, ecg.string()}));
+}
+
+PatientRecord TVclErgoDatabase::studyPatient(int id) {
+  if (const PatientRecord* entry = patientEntry(id)) return *entry;
+  // A patient missing from the index is still named in the recording's header.
+  const std::filesystem::path ecg = studyFile(id, ".ecg");
+  const std::optional<HeaderPatient> header =
+      std::filesystem::exists(ecg) ? readHeaderPatient(ecg) : std::nullopt;
+  PatientRecord patient = header ? header->record : PatientRecord();
+  patient.id = id;
+  return patient;
 }

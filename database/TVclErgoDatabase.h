@@ -251,7 +251,9 @@ class TVclErgoDatabase : public TErgoDatabase {
   void checkHeaderPatient(const TErgoStudy& study);
   // The patient index entry of the study of that number; when the index holds the number
   // more than once, the one whose name and surname are those of the sample file's header
-  // (refused when none or several are).
+  // (refused when none or several are); null when the index does not hold it.
+  PatientRecord* patientEntry(int id);
+  // The study's patient: its index entry, or the patient its sample file's header names.
   PatientRecord studyPatient(int id);
   // Writes the number into the staged study document's root and sample-file header.
   void renumberStagedStudy(const std::filesystem::path& staging, int id);

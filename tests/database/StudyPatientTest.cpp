@@ -123,6 +123,22 @@ TEST_F(StudyPatients, ANumberHeldTwiceInPatientsGivesTheStudyTheEntryItsHeaderNa
     db.reset();
     write("PATIENTS", twice);
   }
+
+  // Saves lose no name: study 3 rewrites the entry its header names, and study 1, whose
+  // entry carries another number, is named by its header and listed again.
+  open();
+  EXPECT_EQ(shownName(1), "Ana");
+  for (const int id : {3, 1}) {
+    TErgoStudy* study = db->openStudy(id);
+    ASSERT_NE(study, nullptr);
+    db->saveStudy(*study);
+    db->closeStudy(study);
+  }
+  PatientRecord ana;
+  ASSERT_TRUE(db->findPatient(1, ana));
+  EXPECT_EQ(ana.name.str(), "Ana");
+  EXPECT_NE(read("00000001.ecg").find("<name>Ana</name>"), std::string::npos);
+  EXPECT_EQ(shownName(3), "Carla");
 }
 
 TEST_F(StudyPatients, AStudyIndexHoldingANumberTwiceIsSetAsideAndRebuilt) {
