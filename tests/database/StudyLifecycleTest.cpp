@@ -265,10 +265,11 @@ TEST_F(StudyLifecycle, SaveCutsTheRecordsAndFindsThePatientByNumber) {
   EXPECT_EQ(read("00000001.study"), document);
   database.closeStudy(study);
 
+  // A patient missing from the index is named as the recording's header names it.
   database.deletePatient(1);
   TErgoStudy* orphan = database.openStudy(1);
-  EXPECT_EQ(orphan->properties.at("patient/name"), "");
-  EXPECT_EQ(orphan->properties.at("patient/city"), "");
+  EXPECT_EQ(orphan->properties.at("patient/name"), std::string(45, 'n'));
+  EXPECT_EQ(orphan->properties.at("patient/city"), "Rosario");
   database.closeStudy(orphan);
 }
 
