@@ -305,9 +305,7 @@ void TVclErgoDatabase::addPatient(PatientRecord& record) {
 }
 
 void TVclErgoDatabase::updatePatient(const PatientRecord& record) {
-  const auto found = std::find_if(patientIndex.begin(), patientIndex.end(),
-                                  [&](const PatientRecord& entry) { return entry.id == record.id; });
-  if (found != patientIndex.end()) *found = record;
+  if (PatientRecord* entry = listedPatient(record.id)) *entry = record;
   savePatientIndex();
 }
 
@@ -331,6 +329,7 @@ void TVclErgoDatabase::deletePatient(int id) {
 bool TVclErgoDatabase::findPatient(int id, PatientRecord& record) {
   bool copied = firstPatient(record);
   while (copied && record.id != id) copied = nextPatient(record);
+  if (copied) record = *listedPatient(id);
   return copied;
 }
 

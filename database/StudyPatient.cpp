@@ -51,6 +51,15 @@ PatientRecord* TVclErgoDatabase::patientEntry(int id) {
                        {file("PATIENTS").string(), text::formatInt(id), names, ecg.string()}));
 }
 
+PatientRecord* TVclErgoDatabase::listedPatient(int id) {
+  try {
+    return patientEntry(id);
+  } catch (const StudyFileError&) {
+    return &*std::find_if(patientIndex.begin(), patientIndex.end(),
+                          [id](const PatientRecord& entry) { return entry.id == id; });
+  }
+}
+
 PatientRecord TVclErgoDatabase::studyPatient(int id) {
   if (const PatientRecord* entry = patientEntry(id)) return *entry;
   // A patient missing from the index is still named in the recording's header.

@@ -253,6 +253,8 @@ class TVclErgoDatabase : public TErgoDatabase {
   // more than once, the one whose name and surname are those of the sample file's header
   // (refused when none or several are); null when the index does not hold it.
   PatientRecord* patientEntry(int id);
+  // The same, the first entry of the number when the header tells none apart.
+  PatientRecord* listedPatient(int id);
   // The study's patient: its index entry, or the patient its sample file's header names.
   PatientRecord studyPatient(int id);
   // Writes the number into the staged study document's root and sample-file header.

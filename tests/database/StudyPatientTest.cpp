@@ -124,10 +124,17 @@ TEST_F(StudyPatients, ANumberHeldTwiceInPatientsGivesTheStudyTheEntryItsHeaderNa
     write("PATIENTS", twice);
   }
 
-  // Saves lose no name: study 3 rewrites the entry its header names, and study 1, whose
-  // entry carries another number, is named by its header and listed again.
+  // Finding, updating and saving lose no name: study 3's patient is the entry its header
+  // names, and study 1, whose entry carries another number, is named by its header and
+  // listed again.
   open();
   EXPECT_EQ(shownName(1), "Ana");
+  PatientRecord carla;
+  ASSERT_TRUE(db->findPatient(3, carla));  // as the study-data dialog finds the study's patient
+  EXPECT_EQ(carla.name.str(), "Carla");
+  carla.city = "Rosario";
+  db->updatePatient(carla);
+  EXPECT_NE(read("PATIENTS").find("<name>Ana</name>"), std::string::npos);
   for (const int id : {3, 1}) {
     TErgoStudy* study = db->openStudy(id);
     ASSERT_NE(study, nullptr);
