@@ -269,6 +269,14 @@ void TVclErgoDatabase::rebuildPatientIndex() {
   savePatientIndex();
 }
 
+std::optional<TVclErgoDatabase::HeaderPatient> TVclErgoDatabase::headerPatient(pugi::xml_node root) {
+  const pugi::xml_node patient = root.child("patient");
+  HeaderPatient found;
+  if (!patient || !readPatientRecord(patient, found.record)) return std::nullopt;
+  found.number = parseDecimal(getElementText(root, "patientID"));
+  return found;
+}
+
 std::optional<TVclErgoDatabase::HeaderPatient> TVclErgoDatabase::readHeaderPatient(
     const std::filesystem::path& path) {
   pugi::xml_document document;
@@ -277,12 +285,7 @@ std::optional<TVclErgoDatabase::HeaderPatient> TVclErgoDatabase::readHeaderPatie
   } catch (const XmlParseError&) {
     return std::nullopt;
   }
-  const pugi::xml_node root = document.document_element();
-  const pugi::xml_node patient = root.child("patient");
-  HeaderPatient found;
-  if (!patient || !readPatientRecord(patient, found.record)) return std::nullopt;
-  found.number = parseDecimal(getElementText(root, "patientID"));
-  return found;
+  return headerPatient(document.document_element());
 }
 
 bool TVclErgoDatabase::readPatientFromEcgHeader(const std::filesystem::path& path, PatientRecord& record) {

@@ -1,5 +1,5 @@
-// What opening can check of a study's files against the study: the number and the layout
-// in the sample file's header, and the beats against the samples.
+// What opening can check of a study's files against the study: the study's and its patient's
+// number and the layout in the sample file's header, and the beats against the samples.
 #include <cmath>
 
 #include "FileFailure.h"
@@ -25,13 +25,6 @@ bool readHeader(const std::filesystem::path& file, pugi::xml_document& document)
   }
 }
 
-// The study number in a sample file's header; nullopt when the header does not tell.
-std::optional<int> headerStudy(const std::filesystem::path& file) {
-  pugi::xml_document document;
-  if (!readHeader(file, document)) return std::nullopt;
-  return parseDecimal(getElementText(document.document_element(), "studyID"));
-}
-
 // Whether the file's size past `offset` is not a whole number of `unit` bytes.
 bool endsInPart(const std::filesystem::path& file, uintmax_t offset, uintmax_t unit) {
   std::error_code unknown;
@@ -39,24 +32,10 @@ bool endsInPart(const std::filesystem::path& file, uintmax_t offset, uintmax_t u
   return !unknown && size >= offset && (size - offset) % unit != 0;
 }
 
-}  // namespace
-
-void TVclErgoDatabase::checkSampleHeader(const TErgoStudy& study) {
-  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
-  const std::optional<int> owner = headerStudy(ecg);
-  if (owner != study.id)
-    refuseStudyFile(
-        ecg, study.id,
-        owner ? i18n::substitute(i18n::_("su cabecera indica el estudio %s."), {text::formatInt(*owner)})
-              : i18n::_("su cabecera no indica el estudio."));
-}
-
-void TVclErgoDatabase::checkRecordingLayout(const TErgoStudy& study) {
-  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
-  pugi::xml_document header;
-  if (!readHeader(ecg, header)) return;
-  const pugi::xml_node layout = header.document_element().child("ecg");
-  const TSignal& signal = *study.signal;
+// Refuses a study index entry whose channels, sampling rate or resolution disagree with
+// the sample file's header (`layout`, its "ecg" element); a value the header lacks passes.
+void checkLayout(pugi::xml_node layout, const TSignal& signal, int study, const std::filesystem::path& index,
+                 const std::filesystem::path& ecg) {
   const struct {
     const char* element;
     int indexed;
@@ -76,11 +55,34 @@ void TVclErgoDatabase::checkRecordingLayout(const TErgoStudy& study) {
   for (const auto& field : fields) {
     const std::string stored = getElementText(layout, field.element);
     if (stored.empty() || parseDecimal(stored) == field.indexed) continue;
-    const std::filesystem::path index = file("STUDIES");
     throw StudyFileError(
         index, i18n::substitute(i18n::_(field.message), {index.string(), text::formatInt(field.indexed),
-                                                         text::formatInt(study.id), ecg.string(), stored}));
+                                                         text::formatInt(study), ecg.string(), stored}));
   }
+}
+
+}  // namespace
+
+void TVclErgoDatabase::checkRecordingHeader(const TErgoStudy& study) {
+  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
+  pugi::xml_document document;
+  const bool parsed = readHeader(ecg, document);
+  const pugi::xml_node root = document.document_element();
+  const std::optional<int> owner = parsed ? parseDecimal(getElementText(root, "studyID")) : std::nullopt;
+  if (owner != study.id)
+    refuseStudyFile(
+        ecg, study.id,
+        owner ? i18n::substitute(i18n::_("su cabecera indica el estudio %s."), {text::formatInt(*owner)})
+              : i18n::_("su cabecera no indica el estudio."));
+  // A study and its patient share one number.
+  const std::optional<HeaderPatient> patient = headerPatient(root);
+  const std::optional<int> number = patient ? patient->number : std::nullopt;
+  if (number != study.id)
+    refuseStudyFile(
+        ecg, study.id,
+        number ? i18n::substitute(i18n::_("su cabecera indica el paciente %s."), {text::formatInt(*number)})
+               : i18n::_("su cabecera no indica el paciente."));
+  checkLayout(root.child("ecg"), *study.signal, study.id, file("STUDIES"), ecg);
 }
 
 void TVclErgoDatabase::checkBeats(const TErgoStudy& study) {

@@ -131,11 +131,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
       !unknown)
     throw StudyFileError(ecg, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está vacío."),
                                                {ecg.string(), number}));
-  if (recorded) {
-    checkSampleHeader(study);
-    checkHeaderPatient(study);
-    checkRecordingLayout(study);
-  }
+  if (recorded) checkRecordingHeader(study);
   study.beatList = attach(
                        beats,
                        [&](FileMode mode) {

@@ -2,9 +2,7 @@
 // study index and in the sample file's header.
 #include <algorithm>
 
-#include "FileFailure.h"
 #include "StudyFileError.h"
-#include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
 #include "Translation.h"
@@ -16,15 +14,9 @@ void TVclErgoDatabase::checkIndexedPatient(const StudyRecord& record) const {
         {file("STUDIES").string(), text::formatInt(record.patientId), text::formatInt(record.id)}));
 }
 
-void TVclErgoDatabase::checkHeaderPatient(const TErgoStudy& study) {
-  const std::filesystem::path ecg = studyFile(study.id, ".ecg");
-  const std::optional<HeaderPatient> header = readHeaderPatient(ecg);
-  const std::optional<int> number = header ? header->number : std::nullopt;
-  if (number != study.id)
-    refuseStudyFile(
-        ecg, study.id,
-        number ? i18n::substitute(i18n::_("su cabecera indica el paciente %s."), {text::formatInt(*number)})
-               : i18n::_("su cabecera no indica el paciente."));
+std::optional<TVclErgoDatabase::HeaderPatient> TVclErgoDatabase::recordedPatient(int id) const {
+  const std::filesystem::path ecg = studyFile(id, ".ecg");
+  return std::filesystem::exists(ecg) ? readHeaderPatient(ecg) : std::nullopt;
 }
 
 PatientRecord* TVclErgoDatabase::patientEntry(int id) {
@@ -33,9 +25,7 @@ PatientRecord* TVclErgoDatabase::patientEntry(int id) {
     if (entry.id == id) entries.push_back(&entry);
   if (entries.size() < 2) return entries.empty() ? nullptr : entries.front();
 
-  const std::filesystem::path ecg = studyFile(id, ".ecg");
-  const std::optional<HeaderPatient> header =
-      std::filesystem::exists(ecg) ? readHeaderPatient(ecg) : std::nullopt;
+  const std::optional<HeaderPatient> header = recordedPatient(id);
   const auto named = [&](const PatientRecord* entry) {
     return header && entry->name == header->record.name && entry->surname == header->record.surname;
   };
@@ -46,9 +36,10 @@ PatientRecord* TVclErgoDatabase::patientEntry(int id) {
     names += (names.empty() ? "\"" : ", \"") + entry->name.str() + " " + entry->surname.str() + "\"";
   throw StudyFileError(
       file("PATIENTS"),
-      i18n::substitute(i18n::_("El archivo \"%s\" tiene más de un paciente con el número %s (%s) y "
-                               "la cabecera de \"%s\" no indica cuál es el del estudio."),
-                       {file("PATIENTS").string(), text::formatInt(id), names, ecg.string()}));
+      i18n::substitute(
+          i18n::_("El archivo \"%s\" tiene más de un paciente con el número %s (%s) y "
+                  "la cabecera de \"%s\" no indica cuál es el del estudio."),
+          {file("PATIENTS").string(), text::formatInt(id), names, studyFile(id, ".ecg").string()}));
 }
 
 PatientRecord* TVclErgoDatabase::listedPatient(int id) {
@@ -63,9 +54,7 @@ PatientRecord* TVclErgoDatabase::listedPatient(int id) {
 PatientRecord TVclErgoDatabase::studyPatient(int id) {
   if (const PatientRecord* entry = patientEntry(id)) return *entry;
   // A patient missing from the index is still named in the recording's header.
-  const std::filesystem::path ecg = studyFile(id, ".ecg");
-  const std::optional<HeaderPatient> header =
-      std::filesystem::exists(ecg) ? readHeaderPatient(ecg) : std::nullopt;
+  const std::optional<HeaderPatient> header = recordedPatient(id);
   PatientRecord patient = header ? header->record : PatientRecord();
   patient.id = id;
   return patient;

@@ -144,6 +144,8 @@ class TVclErgoDatabase : public TErgoDatabase {
     std::optional<int> number;
   };
   static std::optional<HeaderPatient> readHeaderPatient(const std::filesystem::path& file);
+  // The same, of a header already read (its root element).
+  static std::optional<HeaderPatient> headerPatient(pugi::xml_node root);
 
   // Protocols.
   bool getProtocol(const std::string& name, TErgoProtocol& protocol) override;
@@ -238,17 +240,17 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Refuses a record whose channel count or resolution (bits) is outside 1..16 or whose
   // sampling rate is not above 0.
   static void checkAcquisition(const StudyRecord& record);
-  // Refuse a sample file whose header does not carry the study's number, a study index
-  // entry whose channels, sampling rate or resolution disagree with that header, and
-  // beats out of time order or beyond the samples (blaming a beat or sample file cut
-  // within a record).
-  void checkSampleHeader(const TErgoStudy& study);
-  void checkRecordingLayout(const TErgoStudy& study);
+  // Refuse, reading the header once, a sample file whose header does not carry the
+  // study's number as its study's and its patient's, and a study index entry whose
+  // channels, sampling rate or resolution disagree with that header.
+  void checkRecordingHeader(const TErgoStudy& study);
+  // Refuse beats out of time order or beyond the samples (blaming a beat or sample file
+  // cut within a record).
   void checkBeats(const TErgoStudy& study);
-  // Refuse a study index entry, or a sample file's header, whose patient number is not
-  // the study's number.
+  // Refuses a study index entry whose patient number is not the study's number.
   void checkIndexedPatient(const StudyRecord& record) const;
-  void checkHeaderPatient(const TErgoStudy& study);
+  // The patient that the study's sample file's header names; none when the file is missing.
+  std::optional<HeaderPatient> recordedPatient(int id) const;
   // The patient index entry of the study of that number; when the index holds the number
   // more than once, the one whose name and surname are those of the sample file's header
   // (refused when none or several are); null when the index does not hold it.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "TextFormat.h"
-#include "WorkstationLocale.h"
 
 namespace {
 
@@ -27,10 +26,4 @@ std::optional<double> leadingDecimal(const QString& text) {
   }
   if (!digits) return std::nullopt;
   return text::parseDouble(number);
-}
-
-QString workstationDecimal(double value, int decimals) {
-  QString written = QString::fromStdString(text::formatFixed(value, decimals));
-  written.replace(QChar('.'), workstationDecimalSeparator());
-  return written;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Decimal numbers of the protocol forms: the number a text begins with, read with a point or
-// a comma as the decimal separator, and values written with the workstation's separator.
+// a comma as the decimal separator. Values are written with workstationDecimal.
 #include <QString>
 
 #include <optional>
@@ -9,6 +9,3 @@
 // followed by digits; whatever comes after is ignored ("3,5 km/h" is 3.5). nullopt when the
 // text does not begin with a number.
 std::optional<double> leadingDecimal(const QString& text);
-
-// printf "%.<decimals>f" with the workstation's decimal separator.
-QString workstationDecimal(double value, int decimals);

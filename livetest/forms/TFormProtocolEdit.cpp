@@ -33,8 +33,8 @@ constexpr int unitTextLength = 15;
 enum Phase { rest = 0, exercise = 1, recovery = 2 };
 enum Mode { stagesMode = 0, rampMode = 1 };
 
-// Read as stored, so that a unit setting its parameter does not know cannot stop the
-// program's start; the windows that convert values refuse it by name.
+// The working unit as the settings hold it, an unknown one included: the readers that
+// convert values (getConfigUnits) note that one and use the default.
 QString unitText(const char* key) {
   return qs(ergoDatabase->getConfigString(key)).left(unitTextLength);
 }

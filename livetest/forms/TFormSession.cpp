@@ -9,7 +9,6 @@
 #include <QTextEdit>
 
 #include "ClockTime.h"
-#include "DecimalText.h"
 #include "QtText.h"
 #include "SessionAverages.h"
 #include "SessionBand.h"
@@ -32,6 +31,7 @@
 #include "TSignalMonitorDisplay.h"
 #include "TextFormat.h"
 #include "Translation.h"
+#include "WorkstationLocale.h"
 #include "ui_TFormSession.h"
 
 using i18n::_;

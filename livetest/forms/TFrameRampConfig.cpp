@@ -9,6 +9,7 @@
 #include "CatalogueTranslator.h"
 #include "DecimalKeyFilter.h"
 #include "DecimalText.h"
+#include "WorkstationLocale.h"
 #include "ui_TFrameRampConfig.h"
 
 std::function<QString()> TFrameRampConfig::patientAgeText;

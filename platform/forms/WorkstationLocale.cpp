@@ -2,9 +2,17 @@
 
 #include <QLocale>
 
+#include "TextFormat.h"
+
 QChar workstationDecimalSeparator() {
   const QString point = QLocale().decimalPoint();
   return point.isEmpty() ? QChar('.') : point.front();
+}
+
+QString workstationDecimal(double value, int decimals) {
+  QString written = QString::fromStdString(text::formatFixed(value, decimals));
+  written.replace(QChar('.'), workstationDecimalSeparator());
+  return written;
 }
 
 // Years always in four digits: a stored birth date must keep its century.

@@ -5,6 +5,8 @@
 #include <QString>
 
 QChar workstationDecimalSeparator();
+// printf "%.<decimals>f" with the workstation's decimal separator.
+QString workstationDecimal(double value, int decimals);
 QString workstationShortDateFormat();  // with a four-digit year
 QString workstationShortTimeFormat();
 // A stored number with the other separator turned into the workstation's (first occurrence).

@@ -570,9 +570,7 @@ bool TFormStudyData::validate() {
   const QString heightText = ui->edPatientHeight->text();
   if (!heightText.trimmed().isEmpty() &&
       !(readDecimal(heightText, height) && patientheight::inMetres(height))) {
-    const auto metres = [](double value) {
-      return QString::number(value, 'f', 2).replace('.', workstationDecimalSeparator()).toStdString();
-    };
+    const auto metres = [](double value) { return workstationDecimal(value, 2).toStdString(); };
     showMessage(
         qs(i18n::substitute(i18n::_("La altura se ingresa en metros, entre %s y %s (por ejemplo %s)."),
                             {metres(patientheight::minimum), metres(patientheight::maximum), metres(1.75)})));

@@ -38,7 +38,7 @@ EcgConclusion::EcgConclusion(const std::string& rtf, const TfrView& pageBox, con
     // The last page keeps room for the signature under its text.
     if (rest.empty()) rest = next.SplitAt(continuedConclusion.height - signatureHeight);
     further.push_back(next.RichText);
-    lastHeight = next.TextHeight();
+    if (rest.empty()) lastHeight = next.TextHeight();
   }
   if (cardBox) card = cardText(rtf, *cardBox, note);
 }
