@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "TErgoProtocol.h"
 #include "Translation.h"
@@ -28,6 +29,14 @@ void setStage(TErgoProtocolStage& stage, int phase, double seconds, bool printed
   stage.setParameter("speed", speed, "km/h");
   stage.setParameter("incline", incline, "%");
 }
+
+// A value to the nearest tenth.
+float tenth(double value) {
+  return static_cast<float>(std::round(value * 10) / 10);
+}
+
+constexpr float joggingSpeed = 8.0f;
+constexpr int maxEventMinutes = 4;
 
 }  // namespace
 
@@ -76,4 +85,40 @@ const char* RampPlan::buildStages(TErgoProtocol& protocol) const {
   }
   setStage(*protocol.insertStage(2 * n + 1), recovery, 300, true, speedRecovery, inclineRecovery);
   return nullptr;
+}
+
+std::optional<RampPlan> RampPlan::readBack(const TErgoProtocol& protocol) {
+  std::vector<const TErgoProtocolStage*> stages;
+  const TErgoProtocolStage* recoveryStage = nullptr;
+  for (int i = 0; i < protocol.getStageCount(); ++i) {
+    const TErgoProtocolStage* stage = protocol.getStage(i);
+    if (stage->getPhase() == exercise) stages.push_back(stage);
+    if (stage->getPhase() == recovery) recoveryStage = stage;
+  }
+  if (stages.empty()) return std::nullopt;
+  const int n = std::max(1, static_cast<int>(stages.size()) / 2);
+  const int d = static_cast<int>(std::lround(stages.front()->getDuration()));
+  RampPlan plan;
+  plan.testSeconds = n * d;
+  plan.speedInit = tenth(stages.front()->getParameter("speed", "km/h"));
+  plan.inclineInit = tenth(stages.front()->getParameter("incline", "%"));
+  plan.speedEnd = tenth(stages[static_cast<size_t>(n - 1)]->getParameter("speed", "km/h"));
+  plan.inclineEnd = tenth(stages[static_cast<size_t>(n - 1)]->getParameter("incline", "%"));
+  if (recoveryStage) {
+    plan.speedRecovery = tenth(recoveryStage->getParameter("speed", "km/h"));
+    plan.inclineRecovery = tenth(recoveryStage->getParameter("incline", "%"));
+  }
+  // The printed stages lie k stages apart, k = (minutes x 60) div d: the fewest whole minutes
+  // that span k stages give k again.
+  std::vector<int> printed;
+  for (size_t j = 0; j < stages.size() && printed.size() < 2; ++j)
+    if (stages[j]->getPrintStage()) printed.push_back(static_cast<int>(j));
+  const int spacing = printed.size() == 2 ? printed[1] - printed[0] : static_cast<int>(stages.size());
+  const int minutes = (spacing * d + 59) / 60;
+  plan.eventMinutes = std::clamp(minutes, 0, maxEventMinutes);
+  return plan;
+}
+
+ExerciseType RampPlan::exerciseType() const {
+  return speedInit >= joggingSpeed ? ExerciseType::jogging : ExerciseType::walking;
 }

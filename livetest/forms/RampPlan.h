@@ -4,6 +4,8 @@
 // of speed rise, and then at the same rates for as many stages again. The ACSM walking and
 // running equations of oxygen uptake (ml/kg/min) relate the final speed and incline to the
 // desired VO2 max. Single precision, as the ramp frame holds its values.
+#include <optional>
+
 class TErgoProtocol;
 
 enum class ExerciseType { walking = 0, jogging = 1 };
@@ -28,4 +30,13 @@ struct RampPlan {
   // shorter than a second, fewer than two stages, an event interval shorter than a stage)
   // leave the protocol as it was and give the message id of the refusal; null on success.
   const char* buildStages(TErgoProtocol& protocol) const;
+
+  // The plan that the protocol's 2n exercise stages of d seconds were built from: initial
+  // values from the first exercise stage, final ones from the n-th, recovery values from the
+  // last recovery stage, all in km/h and % to the nearest tenth; n x d seconds; the spacing
+  // of the printed exercise stages in whole minutes, at most 4. Nullopt without exercise
+  // stages.
+  static std::optional<RampPlan> readBack(const TErgoProtocol& protocol);
+  // Jogging from an initial speed of 8.0 km/h on, as the frame's jogging defaults start.
+  ExerciseType exerciseType() const;
 };

@@ -16,8 +16,7 @@ SessionBand::SessionBand(QWidget* parent) : QWidget(parent), ui(std::make_unique
   ui->setupUi(this);
   entryFrame = new TFrameSessionEntry(ui->gbStudyData, nullptr);
   ui->studyDataLayout->addWidget(entryFrame);
-  comment = entryFrame->findChild<QPlainTextEdit*>("memoComment");
-  comment->setMaximumHeight(56);
+  entryFrame->findChild<QPlainTextEdit*>("memoComment")->setMaximumHeight(56);
   ui->gaugeMaxBPM->hide();
   ui->gaugeSubMaxBPM->hide();
   connect(ui->btStart, &QPushButton::clicked, this, [this] { OnStart(); });
@@ -107,7 +106,5 @@ void SessionBand::setSpeedShown(bool shown) {
 }
 
 void SessionBand::showComment(const QString& text, bool editable) {
-  comment->setPlainText(text);
-  comment->setReadOnly(!editable);
-  comment->document()->setModified(false);
+  entryFrame->showComment(text, editable);
 }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-class QPlainTextEdit;
 class TFrameSessionEntry;
 
 namespace Ui {
@@ -44,5 +43,4 @@ class SessionBand : public QWidget {
  private:
   std::unique_ptr<Ui::SessionBand> ui;
   TFrameSessionEntry* entryFrame;
-  QPlainTextEdit* comment;  // the entry's stage comment
 };

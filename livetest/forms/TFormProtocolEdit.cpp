@@ -17,6 +17,7 @@
 #include "IniSettings.h"
 #include "ModalResult.h"
 #include "QtText.h"
+#include "RampPlan.h"
 #include "StageLabel.h"
 #include "TErgoDatabase.h"
 #include "TFormProtocolStageEdit.h"
@@ -259,7 +260,10 @@ void TFormProtocolEdit::loadEntry(const std::string& name) {
 void TFormProtocolEdit::showPage(int mode) {
   if (mode == rampMode) {
     ui->PageControl->setCurrentWidget(ui->tsRamp);
-    ui->FrameRampConfig1->setDefaults();
+    if (const auto plan = RampPlan::readBack(protocol))
+      ui->FrameRampConfig1->showPlan(*plan);
+    else
+      ui->FrameRampConfig1->setDefaults();
   } else {
     ui->PageControl->setCurrentWidget(ui->tsStages);
   }
@@ -328,6 +332,10 @@ void TFormProtocolEdit::fillStageList() {
     cells << (stage.getPrintStage() ? qs(i18n::_("Si")) : qs(i18n::_("No")));
     for (int c = 0; c < cells.size(); ++c) list->setItem(row, c, new QTableWidgetItem(cells[c]));
   }
+  // Headings and values whole ("Carga de trabajo", "600.0 watts"), the widths above at least.
+  for (int c = 0; c < list->columnCount(); ++c)
+    list->setColumnWidth(c, std::max({list->columnWidth(c), list->horizontalHeader()->sectionSizeHint(c),
+                                      static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)}));
   updateStageActionCaptions();
   updateActions();
 }
@@ -517,7 +525,7 @@ bool TFormProtocolEdit::buildRampStages() {
 
 bool TFormProtocolEdit::takeRampFrame() {
   if (protocol.getMode() != rampMode) return true;
-  if (!ui->FrameRampConfig1->isChanged() && protocol.getStageCount() > 0) return true;
+  if (!ui->FrameRampConfig1->isChanged() && RampPlan::readBack(protocol)) return true;
   return buildRampStages();
 }
 

@@ -47,7 +47,8 @@ class TFormProtocolEdit : public QDialog {
   // when they give no sound ramp (the stages stay as they were).
   bool buildRampStages();
   // In ramp mode, the frame's values become the stages when the user changed them or the ramp
-  // has none yet: a stored ramp stays as stored. False when the frame's values were refused.
+  // has no exercise stages (the built-in "Ramp"): an untouched stored ramp runs as stored,
+  // as the frame shows it. Not a change to save. False when the frame's values were refused.
   bool takeRampFrame();
 
   void retranslateUi();

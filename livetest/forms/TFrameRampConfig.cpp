@@ -113,6 +113,28 @@ void TFrameRampConfig::setDefaults() {
   changed = false;
 }
 
+void TFrameRampConfig::showPlan(const RampPlan& plan) {
+  setDefaults();
+  constexpr int longestLapse = 59 * 60 + 59;  // what "mm:ss" shows
+  ui->dtpTestLapse->setTime(QTime(0, 0).addSecs(std::clamp(plan.testSeconds, 0, longestLapse)));
+  const ExerciseType type = plan.exerciseType();
+  (type == ExerciseType::jogging ? ui->rbJogging : ui->rbWalking)->setChecked(true);
+  setPosition(ui->udSpeedInit, tenths(plan.speedInit));
+  setPosition(ui->udSpeedEnd, tenths(plan.speedEnd));
+  setPosition(ui->udSpeedRec, tenths(plan.speedRecovery));
+  setPosition(ui->UpDown5, tenths(plan.inclineInit));
+  setPosition(ui->UpDown6, tenths(plan.inclineEnd));
+  setPosition(ui->UpDown2, tenths(plan.inclineRecovery));
+  writeEditsFromUpDowns();
+  {
+    const QSignalBlocker blocker(ui->edRVO2MaxExp);
+    ui->edRVO2MaxExp->setText(workstationDecimal(
+        RampPlan::oxygenUptake(type, editValue(ui->edRSpeedEnd), editValue(ui->edRInclineEnd)), 2));
+  }
+  ui->upMakeEvent->setValue(plan.eventMinutes);
+  changed = false;
+}
+
 void TFrameRampConfig::writeEditsFromUpDowns() {
   const std::pair<QLineEdit*, TUpDown*> pairs[] = {
       {ui->edRSpeedInit, ui->udSpeedInit}, {ui->edRSpeedEnd, ui->udSpeedEnd},

@@ -3,8 +3,8 @@
 // initial, final and recovery speed and incline, test duration, desired VO2 max, exercise
 // type and the interval of printed stage ends. The final incline and the desired VO2 max
 // follow each other through the ACSM equations; the defaults come from the patient's age.
-// The frame stores nothing: the editor resets it whenever a ramp protocol is shown and turns
-// its plan() into stages.
+// The frame stores nothing: the editor shows in it the plan read back from a ramp's stages, or
+// the defaults, whenever a ramp protocol is shown, and turns its plan() into stages.
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +34,10 @@ class TFrameRampConfig : public QWidget {
   // Test of 10 minutes, walking from 3 to 6 km/h, no incline but the final one that reaches
   // the predicted VO2 max of the patient's age, nothing in recovery.
   void setDefaults();
+  // The defaults ("Previsto" still from the patient's age) with the plan's values over them
+  // and the exercise type that its initial speed gives; the desired VO2 max follows the final
+  // speed and incline.
+  void showPlan(const RampPlan& plan);
   // The values on screen.
   RampPlan plan() const;
   // Whether the user changed a value since the last defaults.

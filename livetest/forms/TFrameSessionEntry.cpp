@@ -44,8 +44,13 @@ TFrameSessionEntry::TFrameSessionEntry(QWidget* owner, TErgoManager* engine)
   connect(ui->edDiaBP, &QLineEdit::textChanged, this, [this] { editChange(false); });
   connect(ui->UpDown2, &QSpinBox::valueChanged, this, [this] { upDownClick(true); });
   connect(ui->UpDown3, &QSpinBox::valueChanged, this, [this] { upDownClick(false); });
-  connect(ui->edSysBP, &QLineEdit::returnPressed, this, [this] { ui->edDiaBP->setFocus(); });
-  connect(ui->edDiaBP, &QLineEdit::returnPressed, this, [this] { ui->bbPressure->setFocus(); });
+  // Enter after the systolic value selects the diastolic text, so typing replaces it; Enter
+  // after the diastolic value enters the pressure as its button does.
+  connect(ui->edSysBP, &QLineEdit::returnPressed, this, [this] {
+    ui->edDiaBP->setFocus();
+    ui->edDiaBP->selectAll();
+  });
+  connect(ui->edDiaBP, &QLineEdit::returnPressed, ui->ActionPressureUpdate, &QAction::trigger);
   connect(ui->ActionPressureUpdate, &QAction::triggered, this, [this] { ActionPressureUpdateExecute(); });
   connect(ui->ActionCommentUpdate, &QAction::triggered, this, [this] { ActionCommentUpdateExecute(); });
   connect(ui->memoComment->document(), &QTextDocument::modificationChanged, this,
@@ -68,6 +73,14 @@ void TFrameSessionEntry::setEntryEnabled(bool enabled) {
     edit->setEnabled(enabled);
     edit->setReadOnly(!enabled);
   }
+}
+
+void TFrameSessionEntry::showComment(const QString& text, bool editable) {
+  ui->memoComment->setPlainText(text);
+  ui->memoComment->setReadOnly(!editable);
+  ui->memoComment->document()->setModified(false);
+  // The document does not always announce the flag it is left with when its text is replaced.
+  actionsUpdate();
 }
 
 // The spinner moved: the edit shows its position.

@@ -29,6 +29,8 @@ class TFrameSessionEntry : public QWidget {
   void setEntryEnabled(bool enabled);
 
   void retranslateUi();
+  // The stage comment; `editable` starts an unmodified comment, its button disabled.
+  void showComment(const QString& text, bool editable);
 
   // After a pressure reached the engine and after a comment reached the current stage, once
   // the entry's button disabled itself: the window takes the keys back for the test. After

@@ -86,7 +86,8 @@ TEST_F(SessionEntryTest, PressureValidation) {
   EXPECT_DOUBLE_EQ(trend->getValue(0), 90);
 }
 
-// Systolic, Enter, diastolic, Enter, Enter: the pressure is in, by keyboard alone.
+// Systolic, Enter, diastolic typed over the selected text, Enter: the pressure is in, by
+// keyboard alone.
 TEST_F(SessionEntryTest, PressureByKeyboardAlone) {
   startProtocol();
   frame->show();
@@ -100,10 +101,11 @@ TEST_F(SessionEntryTest, PressureByKeyboardAlone) {
   systolic->selectAll();
   type("150");
   ASSERT_TRUE(diastolic->hasFocus());
-  diastolic->selectAll();
+  EXPECT_EQ(diastolic->selectedText(), "80");
   type("85");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(pressures(), 1);
+  const auto* trend = static_cast<const TTrend*>(study.resultSet->getResult("DIA_BP_TREND"));
+  EXPECT_DOUBLE_EQ(trend->getValue(0), 85);
   EXPECT_FALSE(pressure->isEnabled());
 }
 

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -342,7 +344,8 @@ TEST_F(ProtocolEditTest, StoredRampsKeepTheirStagesUntilTheFrameChanges) {
   EXPECT_NEAR(stored.getStage(1)->getParameter("speed", "km/h"), 8.0, 1e-4);
 
   choose(editor, "Bruce");
-  choose(editor, "Trote");  // the frame is back at its walking defaults
+  choose(editor, "Trote");  // the frame shows the jogging ramp read back
+  EXPECT_TRUE(child<QRadioButton>(editor, "rbJogging")->isChecked());
   EXPECT_EQ(runModal(editor, [&] { click(editor, "btOK"); }), mrOk);
   EXPECT_EQ(describe(editor.protocol), describe(stored));
 
@@ -352,8 +355,119 @@ TEST_F(ProtocolEditTest, StoredRampsKeepTheirStagesUntilTheFrameChanges) {
                        click(editor, "btOK");
                      }),
             mrOk);
-  ASSERT_EQ(editor.protocol.getStageCount(), 122);  // 3 to 9 km/h: 60 stages of 10 s, twice
-  EXPECT_NEAR(editor.protocol.getStage(1)->getParameter("speed", "km/h"), 3.0, 1e-4);
+  ASSERT_EQ(editor.protocol.getStageCount(), 22);  // 8 to 9 km/h: 10 stages of 60 s, twice
+  EXPECT_NEAR(editor.protocol.getStage(1)->getParameter("speed", "km/h"), 8.0, 1e-4);
+  EXPECT_FALSE(editor.modified);
+  ASSERT_TRUE(database->getProtocol("Trote", stored));
+  EXPECT_EQ(stored.getStageCount(), 82);
+}
+
+// The built-in "Ramp" holds only a rest and a recovery stage: accepted untouched, the test
+// runs the ramp that its frame shows, and the catalogue keeps it as it was, unasked.
+TEST_F(ProtocolEditTest, TheBuiltInRampAcceptedUntouchedRunsTheFramesRamp) {
+  TFrameRampConfig::patientAgeText = [] { return QString("40"); };
+  TFormProtocolEdit editor;
+  types(editor)->setCurrentIndex(0);
+  choose(editor, "Ramp");
+  EXPECT_EQ(child<QLineEdit>(editor, "edRInclineEnd")->text(), "15,8");
+  EXPECT_EQ(runModal(editor, [&] { click(editor, "btOK"); }), mrOk);  // no save prompt
+  TFrameRampConfig::patientAgeText = nullptr;
+  ASSERT_EQ(editor.protocol.getStageCount(), 62);
+  EXPECT_EQ(editor.protocol.getStage(1)->getPhase(), 1);
+  EXPECT_NEAR(editor.protocol.getStage(30)->getParameter("incline", "%"), 15.8, 1e-4);
+  EXPECT_FALSE(editor.modified);
+  TErgoProtocol stored;
+  ASSERT_TRUE(database->getProtocol("Ramp", stored));
+  EXPECT_EQ(stored.getStageCount(), 2);
+}
+
+// A ramp saved for a patient of 40 and chosen again for one of 60 shows the values it runs
+// (the final incline of its thirtieth stage, not the last), "Previsto" of the new age and
+// the desired VO2 max of its final speed and incline; accepted, it runs as stored.
+TEST_F(ProtocolEditTest, AStoredRampChosenForAnotherAgeShowsAndRunsItsValues) {
+  TFrameRampConfig::patientAgeText = [] { return QString("40"); };
+  TFormProtocolEdit editor;
+  types(editor)->setCurrentIndex(0);
+  click(editor, "btNewProtocol");
+  child<QRadioButton>(editor, "rbRamp")->click();
+  child<QLineEdit>(editor, "edRSpeedRec")->setText("1,5");
+  typeName(editor, "Rampa 40");
+  click(editor, "btSaveProtocol");
+  TErgoProtocol stored;
+  ASSERT_TRUE(database->getProtocol("Rampa 40", stored));
+
+  TFrameRampConfig::patientAgeText = [] { return QString("60"); };
+  choose(editor, "Bruce");
+  choose(editor, "Rampa 40");
+  const std::pair<const char*, QString> shown[] = {
+      {"edRSpeedInit", "3,0"},   {"edRSpeedEnd", "6,0"},    {"edRSpeedRec", "1,5"},
+      {"edRInclineInit", "0,0"}, {"edRInclineEnd", "15,8"}, {"edRInclineRec", "0,0"},
+      {"edRVO2MaxDef", "29,97"}, {"edRVO2MaxExp", "42,13"}, {"edMakeEvent", "3"}};
+  for (const auto& [name, text] : shown) EXPECT_EQ(child<QLineEdit>(editor, name)->text(), text) << name;
+  EXPECT_EQ(child<QTimeEdit>(editor, "dtpTestLapse")->time(), QTime(0, 10, 0));
+  EXPECT_TRUE(child<QRadioButton>(editor, "rbWalking")->isChecked());
+  EXPECT_EQ(runModal(editor, [&] { click(editor, "btOK"); }), mrOk);
+  TFrameRampConfig::patientAgeText = nullptr;
+  EXPECT_EQ(describe(editor.protocol), describe(stored));
+}
+
+// Frame, stages, frame read back, stages again: the same stages, walking and jogging, with
+// miles per hour as the working speed unit, and for a test duration that is not a whole
+// number of stages (read back as the stages' own n x d).
+TEST_F(ProtocolEditTest, ARampReadBackFromItsStagesBuildsTheSameStages) {
+  struct Case {
+    const char* what;
+    bool jogging;
+    QTime lapse;
+    const char* speedUnits;
+    QTime shownLapse;
+  };
+  const Case cases[] = {
+      {"walking", false, QTime(0, 10, 0), "km/h", QTime(0, 10, 0)},
+      {"jogging, mph", true, QTime(0, 12, 0), "mph", QTime(0, 12, 0)},
+      {"walking, mph, 10:10", false, QTime(0, 10, 10), "mph", QTime(0, 10, 0)},
+      {"jogging, 7:25", true, QTime(0, 7, 25), "km/h", QTime(0, 7, 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    database->setConfigString("workingUnits/treadmillSpeed", c.speedUnits);
+    TFormProtocolEdit editor;
+    types(editor)->setCurrentIndex(0);
+    click(editor, "btNewProtocol");
+    child<QRadioButton>(editor, "rbRamp")->click();
+    if (c.jogging) child<QRadioButton>(editor, "rbJogging")->click();
+    child<QTimeEdit>(editor, "dtpTestLapse")->setTime(c.lapse);
+    typeName(editor, c.what);
+    click(editor, "btSaveProtocol");
+    const std::string built = describe(editor.protocol);
+    ASSERT_GT(editor.protocol.getStageCount(), 2);
+
+    choose(editor, "Bruce");
+    choose(editor, c.what);
+    EXPECT_EQ(child<QRadioButton>(editor, "rbJogging")->isChecked(), c.jogging);
+    EXPECT_EQ(child<QTimeEdit>(editor, "dtpTestLapse")->time(), c.shownLapse);
+    ASSERT_TRUE(editor.buildRampStages());
+    EXPECT_EQ(describe(editor.protocol), built);
+  }
+}
+
+// Every heading and every value of the stage list fits its column, for each protocol type.
+TEST_F(ProtocolEditTest, StageColumnsShowHeadingsAndValuesWhole) {
+  TFormProtocolEdit editor;
+  for (const auto& [type, name] : {std::pair{0, "Bruce"}, {1, "Astrand (hombre)"}, {3, "Dipiridamol"}}) {
+    SCOPED_TRACE(name);
+    types(editor)->setCurrentIndex(type);
+    choose(editor, name);
+    QTableWidget* list = stages(editor);
+    for (int c = 0; c < list->columnCount(); ++c) {
+      const QString heading = list->horizontalHeaderItem(c)->text();
+      EXPECT_GT(list->columnWidth(c), list->horizontalHeader()->fontMetrics().horizontalAdvance(heading))
+          << heading.toStdString();
+      for (int r = 0; r < list->rowCount(); ++r)
+        EXPECT_GT(list->columnWidth(c), list->fontMetrics().horizontalAdvance(list->item(r, c)->text()))
+            << list->item(r, c)->text().toStdString();
+    }
+  }
 }
 
 // With the English catalogue the list shows English names and loads the stored protocols

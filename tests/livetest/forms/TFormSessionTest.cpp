@@ -4,6 +4,7 @@
 // panels with their calipers.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "TSignalMonitorDisplay.h"
 #include "TTrend.h"
 #include "TTrendGraphic.h"
+#include "TValueArray.h"
 
 namespace {
 
@@ -262,21 +264,35 @@ TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
     return static_cast<const TTrend*>(study->resultSet->getResult("SYS_BP_TREND"))->getCount();
   };
 
+  // Systolic, Enter, diastolic (typed over the selected text), Enter: checked and entered as
+  // the button does.
+  const auto enterPressure = [&](const char* systolicText, const char* diastolicText) {
+    typeInto(systolic, systolicText, 1);
+    QTest::keyClicks(focused(), diastolicText);
+    key(Qt::Key_Return);
+  };
   QString message;
   answerNextMessage(QMessageBox::Ok, &message);
-  typeInto(systolic, "80", 1);
-  typeInto(focused(), "90", 2);
+  enterPressure("80", "90");
   EXPECT_EQ(message, "Valores de presión inválidos");
   EXPECT_EQ(focused(), systolic);
+  EXPECT_EQ(pressures(), 0);
 
-  typeInto(systolic, "150", 1);
-  typeInto(focused(), "85", 2);
+  enterPressure("150", "85");
   EXPECT_EQ(pressures(), 1);
+  EXPECT_EQ(focused(), child<TSignalMonitorDisplay>(*form, "ecgDisplay1"));
   const QString comment = memo->toPlainText();
   key(Qt::Key_R);
+  // The first exercise stage, closed by R, holds the pressure.
+  const auto perStage = [this](const char* name) {
+    return static_cast<const TValueArray*>(study->resultSet->getResult(name))->values;
+  };
+  EXPECT_EQ(perStage("SYS_BP_PER_STAGE"), (std::vector<double>{0, 150}));
+  EXPECT_EQ(perStage("DIA_BP_PER_STAGE"), (std::vector<double>{0, 85}));
   EXPECT_EQ(form->getEngine()->protocol.getStage(form->getEngine()->currentStage)->getPhase(), 2);
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), "1º Recuperación");
   EXPECT_EQ(memo->toPlainText().toStdString(), comment.toStdString());
+  EXPECT_FALSE(form->findChild<QAction*>("ActionCommentUpdate")->isEnabled());
 
   const int recovery = form->getEngine()->currentStage;
   memo->clear();
