@@ -17,6 +17,8 @@ SessionBand::SessionBand(QWidget* parent) : QWidget(parent), ui(std::make_unique
   entryFrame = new TFrameSessionEntry(ui->gbStudyData, nullptr);
   ui->studyDataLayout->addWidget(entryFrame);
   entryFrame->findChild<QPlainTextEdit*>("memoComment")->setMaximumHeight(56);
+  // The stage's clock stands apart from the longest stage name ("1º Recuperación").
+  ui->lbStage->setContentsMargins(0, 0, ui->lbStage->fontMetrics().horizontalAdvance("MM"), 0);
   ui->gaugeMaxBPM->hide();
   ui->gaugeSubMaxBPM->hide();
   connect(ui->btStart, &QPushButton::clicked, this, [this] { OnStart(); });

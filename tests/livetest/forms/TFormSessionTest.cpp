@@ -291,6 +291,13 @@ TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
   EXPECT_EQ(perStage("DIA_BP_PER_STAGE"), (std::vector<double>{0, 85}));
   EXPECT_EQ(form->getEngine()->protocol.getStage(form->getEngine()->currentStage)->getPhase(), 2);
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), "1º Recuperación");
+  // The stage name, whole, apart from its clock.
+  QApplication::processEvents();
+  const auto* stageName = child<QLabel>(*form, "lbStage");
+  const int nameEnd = stageName->mapTo(form.get(), QPoint(0, 0)).x() +
+                      stageName->fontMetrics().horizontalAdvance(stageName->text());
+  EXPECT_GE(child<QLabel>(*form, "lbStageTimer")->mapTo(form.get(), QPoint(0, 0)).x() - nameEnd,
+            stageName->fontMetrics().horizontalAdvance("MM"));
   EXPECT_EQ(memo->toPlainText().toStdString(), comment.toStdString());
   EXPECT_FALSE(form->findChild<QAction*>("ActionCommentUpdate")->isEnabled());
 

@@ -3,7 +3,7 @@
 // Dispositivo de adquisición ▸ Demostración; Configurar ▸ Protocolos ▸ Cinta, Bruce ▸
 // Aceptar; Archivo ▸ Salir and the program started again; Archivo ▸ Nuevo estudio with a
 // birth date typed as 15/03/1962; Iniciar; N, and the stage panel reads the first Bruce
-// stage; a pressure typed and entered with Enter; R; Finalizar; the study window; a
+// stage; a pressure typed as 150, Enter, 85, Enter; R; Finalizar; the study window; a
 // conclusion typed in its conclusion view; Archivo ▸ Guardar informe, "Sí" to saving the
 // conclusion, the PDF; Archivo ▸ Salir. The script waits for what a user waits for (a
 // window, a popup, the protocol running) and reads the windows to find where to click.
@@ -327,9 +327,9 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
         click(child<QLineEdit>(session, "edSysBP"));
         keys("ctrl+a");
         type("150");
-        keys("Return ctrl+a");
+        keys("Return");  // the diastolic text selected
         type("85");
-        keys("Return Return");
+        keys("Return");  // entered as the button does
       });
   script.step(
       "pressure entered", [&pressures] { return pressures() == 1; }, [] { keys("r"); });
