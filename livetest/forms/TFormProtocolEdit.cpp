@@ -252,6 +252,9 @@ void TFormProtocolEdit::loadEntry(const std::string& name) {
   ui->rgProtocolMode->setEnabled(false);
   ui->cbAutoPrint->setChecked(protocol.getAutoPrint());
   showPage(protocol.getMode());
+  // A ramp without exercise stages (the built-in "Ramp") runs the frame's ramp, not a change
+  // to save.
+  if (protocol.getMode() == rampMode && !RampPlan::readBack(protocol)) buildRampStages();
   fillStageList();
   modified = false;
   updateActions();

@@ -19,6 +19,7 @@
 
 #include "FormChild.h"
 #include "ProtocolFormsFixture.h"
+#include "RampPlan.h"
 #include "TFrameRampConfig.h"
 
 namespace {
@@ -99,8 +100,9 @@ TEST_F(ProtocolEditTest, StartsWithTheECGProtocol) {
 }
 
 // At start the editor takes the protocol chosen with "Aceptar" before, whose name is kept as
-// it was listed (translated or stored); a ramp keeps its stored stages. A choice that names
-// no protocol of its type gives "ECG".
+// it was listed (translated or stored); the built-in "Ramp", which has no exercise stages,
+// takes the frame's (the defaults of age 40). A choice that names no protocol of its type
+// gives "ECG".
 TEST_F(ProtocolEditTest, StartsWithTheProtocolChosenBefore) {
   struct Case {
     const char* type;  // null: no key
@@ -130,6 +132,7 @@ TEST_F(ProtocolEditTest, StartsWithTheProtocolChosenBefore) {
     if (c.name) settings.write("FormProtocolEdit", "SelectedProtocolName", c.name);
     TErgoProtocol expected;
     ASSERT_TRUE(database->getProtocol(c.expected, expected));
+    if (expected.getMode() == 1) ASSERT_EQ(RampPlan{.inclineEnd = 15.8f}.buildStages(expected), nullptr);
     TFormProtocolEdit editor;
     EXPECT_EQ(describe(editor.protocol), describe(expected));
     EXPECT_EQ(editor.selectedType, c.expectedType);
@@ -362,8 +365,9 @@ TEST_F(ProtocolEditTest, StoredRampsKeepTheirStagesUntilTheFrameChanges) {
   EXPECT_EQ(stored.getStageCount(), 82);
 }
 
-// The built-in "Ramp" holds only a rest and a recovery stage: accepted untouched, the test
-// runs the ramp that its frame shows, and the catalogue keeps it as it was, unasked.
+// The built-in "Ramp" holds only a rest and a recovery stage: accepted untouched, cancelled,
+// and after a restart, the test runs the ramp that its frame shows, and the catalogue keeps
+// it as it was, unasked.
 TEST_F(ProtocolEditTest, TheBuiltInRampAcceptedUntouchedRunsTheFramesRamp) {
   TFrameRampConfig::patientAgeText = [] { return QString("40"); };
   TFormProtocolEdit editor;
@@ -379,6 +383,13 @@ TEST_F(ProtocolEditTest, TheBuiltInRampAcceptedUntouchedRunsTheFramesRamp) {
   TErgoProtocol stored;
   ASSERT_TRUE(database->getProtocol("Ramp", stored));
   EXPECT_EQ(stored.getStageCount(), 2);
+
+  EXPECT_EQ(runModal(editor, [&] { click(editor, "btCancel"); }), mrCancel);
+  EXPECT_EQ(editor.protocol.getStageCount(), 62);
+  TFormProtocolEdit restarted;
+  EXPECT_EQ(restarted.protocolName, "Ramp");
+  EXPECT_EQ(restarted.protocol.getStageCount(), 62);
+  EXPECT_FALSE(restarted.modified);
 }
 
 // A ramp saved for a patient of 40 and chosen again for one of 60 shows the values it runs
