@@ -239,12 +239,16 @@ TFormStudy* TMainForm::activeStudyWindow() const {
   return window ? qobject_cast<TFormStudy*>(window->widget()) : nullptr;
 }
 
-bool TMainForm::isStudyShown(int studyId) const {
+QMdiSubWindow* TMainForm::studyWindow(int studyId) const {
   for (QMdiSubWindow* window : ui->mdiArea->subWindowList()) {
     auto* form = qobject_cast<TFormStudy*>(window->widget());
-    if (form && form->study->id == studyId) return true;
+    if (form && form->study->id == studyId) return window;
   }
-  return false;
+  return nullptr;
+}
+
+bool TMainForm::isStudyShown(int studyId) const {
+  return studyWindow(studyId) != nullptr;
 }
 
 void TMainForm::updateActions() {
@@ -365,8 +369,17 @@ TFormStudy* TMainForm::openStudyWindow(TErgoStudy* study) {
 }
 
 void TMainForm::FileOpenExecute() {
-  if (showModal(*FormOpenStudy) != mrOk) return;
-  openStoredStudy(FormOpenStudy->selectedStudyId);
+  // A study open in a window brings that window to the front; one open without a window
+  // already has another owner and is refused.
+  const auto openElsewhere = [this](int id) { return ergoDatabase->isStudyOpen(id) && !isStudyShown(id); };
+  if (FormOpenStudy->choose(openElsewhere) != mrOk) return;
+  const int id = FormOpenStudy->selectedStudyId;
+  if (QMdiSubWindow* window = studyWindow(id)) {
+    if (window->isMinimized()) window->showNormal();
+    ui->mdiArea->setActiveSubWindow(window);
+    return;
+  }
+  openStoredStudy(id);
 }
 
 void TMainForm::openStoredStudy(int id) {

@@ -14,6 +14,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QMdiSubWindow;
 class QProgressBar;
 class TErgoStudy;
 class TFormSession;
@@ -37,7 +38,8 @@ class TMainForm : public QMainWindow {
 
   // The active study window; null when none.
   TFormStudy* activeStudyWindow() const;
-  // Whether a study window shows the study of that number.
+  // The study window that shows the study of that number; null when none.
+  QMdiSubWindow* studyWindow(int studyId) const;
   bool isStudyShown(int studyId) const;
 
   // Message boxes, replaced by tests: a plain one, one titled "Atención", and an OK/Cancel

@@ -161,13 +161,19 @@ void TFormOpenStudy::accept() {
   const QModelIndexList selected = ui->listStudies->selectionModel()->selectedRows();
   if (selected.isEmpty()) return;
   selectedStudyId = model->rows()[static_cast<size_t>(selected.front().row())].id;
-  // Two windows on one study would share and free it twice: an open study is never given out.
-  if (ergoDatabase->isStudyOpen(selectedStudyId)) {
+  if (refused && refused(selectedStudyId)) {
     showMessage(
         QString::fromStdString(i18n::_("El estudio seleccionado ya se encuentra abierto en edición")));
     return;
   }
   QDialog::accept();
+}
+
+ModalResult TFormOpenStudy::choose(std::function<bool(int studyId)> refusal) {
+  refused = std::move(refusal);
+  const ModalResult result = showModal(*this);
+  refused = nullptr;
+  return result;
 }
 
 void TFormOpenStudy::ActionOrganizerExecute() {

@@ -1,7 +1,7 @@
 #pragma once
 // The open-study browser: lists every study of the index with its patient, start date,
 // protocol type and status, newest first, filtered by a search on the surname or name; OK
-// gives the chosen study's number. A study that is open in a study window is refused.
+// gives the chosen study's number. Each caller says which studies it cannot take.
 #include <QDialog>
 #include <QString>
 
@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ModalResult.h"
 #include "StudyListModel.h"
 
 namespace Ui {
@@ -37,7 +38,11 @@ class TFormOpenStudy : public QDialog {
   void btSearchClearClick();
   const StudyListModel& studies() const { return *model; }
 
-  // Ends with OK unless the selected study is open.
+  // Shows the browser modally; OK on a study that `refused` names says that the study is
+  // open and keeps the browser up. A plain modal showing refuses no study.
+  ModalResult choose(std::function<bool(int studyId)> refused);
+
+  // Ends with OK unless the caller refuses the selected study.
   void accept() override;
 
  protected:
@@ -59,6 +64,7 @@ class TFormOpenStudy : public QDialog {
   std::vector<StudyRow> allStudies;
   int sortColumn = 0;
   int sortDirection = 1;
+  std::function<bool(int studyId)> refused;
 };
 
 // The one browser of the program, created at start-up.

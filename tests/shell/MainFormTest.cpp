@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "StripViewBase.h"
 #include "TErgoEvent.h"
 #include "TErgoEventList.h"
+#include "TFormOpenStudy.h"
 #include "TFormProtocolEdit.h"
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
@@ -440,6 +442,70 @@ TEST_F(ProgramFixture, HorizontalTilingStacksTheStudyWindowsFullWidth) {
     EXPECT_EQ(window->geometry(), QRect(0, top, viewport.width(), viewport.height() / 2));
     top += viewport.height() / 2;
   }
+}
+
+// Chooses the study of that number in the browser; a refused choice cancels it.
+static void chooseInTheBrowser(TFormOpenStudy& browser, int id) {
+  auto* list = browser.findChild<QAbstractItemView*>("listStudies");
+  for (int row = 0; row < list->model()->rowCount(); ++row)
+    if (list->model()->index(row, 0).data().toInt() == id)
+      list->selectionModel()->select(list->model()->index(row, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  browser.ActionOKExecute();
+  if (browser.isVisible()) browser.reject();
+}
+
+// Abrir estudio on the study of that number; the browser's refusals go to `messages`.
+static void openFromTheBrowser(int id, QStringList& messages) {
+  FormOpenStudy->showMessage = [&messages](const QString& text) { messages << text; };
+  onNextModal<TFormOpenStudy>([id](TFormOpenStudy& browser) { chooseInTheBrowser(browser, id); });
+  MainForm->action("FileOpen")->trigger();
+}
+
+TEST_F(ProgramFixture, OpeningAStudyWhoseWindowIsOpenBringsThatWindowForward) {
+  const int first = storeStudy();
+  const int second = storeStudy();
+  const int third = storeStudy();
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->showMessage = [](const QString&) {};  // the notes of the reclassified studies
+  MainForm->show();
+  auto* area = MainForm->findChild<QMdiArea*>();
+  QStringList refusals;
+  openFromTheBrowser(first, refusals);
+  openFromTheBrowser(second, refusals);
+  ASSERT_EQ(area->subWindowList().size(), 2);
+  // The user minimises the first window; the second comes up.
+  QMdiSubWindow* firstWindow = MainForm->studyWindow(first);
+  area->setActiveSubWindow(firstWindow);
+  firstWindow->showMinimized();
+  area->setActiveSubWindow(MainForm->studyWindow(second));
+  ASSERT_TRUE(firstWindow->isMinimized());
+
+  openFromTheBrowser(first, refusals);
+  EXPECT_TRUE(refusals.isEmpty());
+  EXPECT_EQ(area->subWindowList().size(), 2);
+  EXPECT_EQ(area->activeSubWindow(), firstWindow);
+  EXPECT_FALSE(firstWindow->isMinimized());
+
+  // "..." in Datos del estudio copies the patient of a study open in another window.
+  onNextModal<TFormStudyData>([&](TFormStudyData& dialog) {
+    auto* surname = dialog.findChild<QLineEdit*>("edSurname");
+    surname->clear();
+    onNextModal<TFormOpenStudy>([second](TFormOpenStudy& browser) { chooseInTheBrowser(browser, second); });
+    dialog.findChild<QAbstractButton*>("SpeedButton3")->click();
+    EXPECT_EQ(surname->text(), "Paz");
+    dialog.reject();
+  });
+  MainForm->action("StudyData")->trigger();
+  EXPECT_TRUE(refusals.isEmpty());
+
+  // A study open without a window stays refused.
+  TErgoStudy* held = ergoDatabase->openStudy(third);
+  openFromTheBrowser(third, refusals);
+  EXPECT_EQ(refusals, QStringList{"El estudio seleccionado ya se encuentra abierto en edición"});
+  EXPECT_EQ(area->subWindowList().size(), 2);
+  ergoDatabase->closeStudy(held);
 }
 
 TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {

@@ -209,23 +209,34 @@ TEST_F(OpenStudyTest, HeaderClicksSortAndTheOrderLastsBetweenShowings) {
   EXPECT_EQ(numbers(), (std::vector<int>{2, 1, 4, 5, 3}));
 }
 
-TEST_F(OpenStudyTest, AnOpenStudyIsAlwaysRefused) {
+TEST_F(OpenStudyTest, OnlyTheStudiesTheCallerRefusesAreRefused) {
   opened.push_back(db->openStudy(1));
+  const auto openStudy = [this](int id) { return db->isStudyOpen(id); };
   int chosenAfterRefusal = -1;
-  const ModalResult result = runModal(*form, [&] {
+  const auto chooseGarcia = [&] {
     typeSearch("garcía");
     QTest::mouseClick(button("btOK"), Qt::LeftButton);
     chosenAfterRefusal = form->isVisible() ? 1 : 0;
-    typeSearch("olga");
-    const QPoint row = list()->visualRect(list()->model()->index(0, 1)).center();
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, row);
-    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, row);
-  });
+    if (form->isVisible()) {
+      typeSearch("olga");
+      const QPoint row = list()->visualRect(list()->model()->index(0, 1)).center();
+      QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, row);
+      QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, row);
+    }
+  };
+  QTimer::singleShot(0, form.get(), chooseGarcia);
+  EXPECT_EQ(form->choose(openStudy), mrOk);
   EXPECT_EQ(chosenAfterRefusal, 1) << "the browser stays open";
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "El estudio seleccionado ya se encuentra abierto en edición");
-  EXPECT_EQ(result, mrOk);
   EXPECT_EQ(form->selectedStudyId, 5);
+
+  // The refusal lasts one showing; a plain one (the copy button of the study data) takes the
+  // open study.
+  EXPECT_EQ(runModal(*form, chooseGarcia), mrOk);
+  EXPECT_EQ(chosenAfterRefusal, 0);
+  EXPECT_EQ(form->selectedStudyId, 1);
+  EXPECT_EQ(messages.size(), 1u);
 
   EXPECT_EQ(runModal(*form, [&] { QTest::keyClick(list(), Qt::Key_Escape); }), mrCancel);
   EXPECT_EQ(form->selectedStudyId, 0);
