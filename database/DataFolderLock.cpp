@@ -35,7 +35,7 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
   if (fd < 0 || ::fstat(fd, &status) != 0) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    throw ErgoError(fileErrorText("open", folder, error));
+    throw ErgoError(fileErrorText(FileAction::lock, folder, error));
   }
   folderId = {status.st_dev, status.st_ino};
   const std::lock_guard guard(registryMutex);
@@ -52,7 +52,7 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     if (error == EWOULDBLOCK)
       throw ErgoError(i18n::substitute(i18n::_("La base de datos está en uso por otro programa (\"%s\")"),
                                        {folder.string()}));
-    throw ErgoError(fileErrorText("lock", folder, error));
+    throw ErgoError(fileErrorText(FileAction::lock, folder, error));
   }
   registry[folderId] = {::getpid(), fd, 1};
 }

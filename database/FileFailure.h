@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "ReplacingFile.h"
 #include "StudyFileError.h"
 #include "TextFormat.h"
 #include "Translation.h"
@@ -22,13 +22,15 @@ inline int openError(const std::filesystem::path& file) {
   return 0;
 }
 
-// The failure again, naming the file and the reason (0 for none) when it does not name
-// the file yet.
-[[noreturn]] inline void namedRethrow(const ErgoError& error, const std::filesystem::path& file, int reason) {
+// The failure again, naming the file: one that the system refused (`reason`, an errno value, not 0)
+// is told in the current language with the system's reason; another keeps its text, followed by
+// the file when it does not name it yet.
+[[noreturn]] inline void namedRethrow(const ErgoError& error, const std::filesystem::path& file, int reason,
+                                      FileAction action = FileAction::open) {
+  if (reason) throw StudyFileError(file, fileErrorText(action, file, reason));
   const std::string text = error.what();
   if (text.find(file.filename().string()) != std::string::npos) throw StudyFileError(file, text);
-  throw StudyFileError(
-      file, text + ": \"" + file.string() + "\"" + (reason ? std::string(". ") + std::strerror(reason) : ""));
+  throw StudyFileError(file, text + ": \"" + file.string() + "\"");
 }
 
 // Runs a file object's constructor or a write through it; a failure names the file and
@@ -40,7 +42,8 @@ auto named(const std::filesystem::path& file, bool writing, Action action) -> de
   try {
     return action();
   } catch (const ErgoError& error) {
-    namedRethrow(error, file, writing ? errno : openError(file));
+    if (writing) namedRethrow(error, file, errno, FileAction::create);
+    namedRethrow(error, file, openError(file));
   }
 }
 
@@ -49,6 +52,12 @@ auto named(const std::filesystem::path& file, bool writing, Action action) -> de
                                          const std::string& what) {
   throw StudyFileError(file, i18n::substitute(i18n::_("El archivo \"%s\" no es del estudio %s: %s"),
                                               {file.string(), text::formatInt(study), what}));
+}
+
+// Refuses a study whose file is missing.
+[[noreturn]] inline void refuseMissingFile(const std::filesystem::path& file, int study) {
+  throw StudyFileError(file, i18n::substitute(i18n::_("Falta el archivo \"%s\" del estudio %s."),
+                                              {file.string(), text::formatInt(study)}));
 }
 
 // Runs a step of opening a study; a failure that does not name its file yet is blamed on

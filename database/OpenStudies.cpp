@@ -139,6 +139,7 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   // The document first: a study whose document does not read leaves its files untouched.
   const std::filesystem::path document = studyFile(id, ".study");
   blaming(document, [&] {
+    if (!std::filesystem::exists(document)) refuseMissingFile(document, id);
     if (!readStudyDocument(document, *study))
       throw ErgoError(i18n::substitute(i18n::_("\"%s\" no es un documento XML válido"), {document.string()}));
   });

@@ -175,29 +175,43 @@ void TVclErgoDatabase::saveStudyIndex() {
 
 void TVclErgoDatabase::rebuildStudyIndex() {
   studyIndex.clear();
+  std::string skipped;  // a line for each document passed over, naming it and why
   for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".study")) {
     StudyRecord record;
-    if (!readStudyFile(path, record)) continue;
-    if (parseDecimal(path.stem().string()) != record.id) {
-      note(i18n::N_("Se pasó por alto \"%s\": su raíz indica el estudio %s."),
-           {path.filename().string(), text::formatInt(record.id)});
-      continue;
+    std::string fault;
+    try {
+      if (readStudyFile(path, record, &fault) && parseDecimal(path.stem().string()) != record.id)
+        fault = i18n::substitute(i18n::_("su raíz indica el estudio %s"), {text::formatInt(record.id)});
+    } catch (const ErgoError& error) {
+      fault = error.what();
     }
-    studyIndex.push_back(std::move(record));
+    if (fault.empty())
+      studyIndex.push_back(std::move(record));
+    else
+      skipped += "\n\"" + path.filename().string() + "\": " + fault;
   }
+  if (!skipped.empty())
+    note(i18n::N_(
+             "El índice de estudios se rehízo sin estos documentos, que siguen en la carpeta de datos:%s"),
+         {skipped});
   saveStudyIndex();
 }
 
-bool TVclErgoDatabase::readStudyFile(const std::filesystem::path& path, StudyRecord& record) {
+bool TVclErgoDatabase::readStudyFile(const std::filesystem::path& path, StudyRecord& record,
+                                     std::string* fault) {
   pugi::xml_document document;
   try {
     xmlstore::load(path, document);
   } catch (const XmlParseError&) {
+    if (fault) *fault = i18n::_("no es un documento XML bien formado");
     return false;
   }
   if (!readStudyRecord(document.document_element(), record)) {
-    note(i18n::N_("Se pasó por alto \"%s\": su número de estudio no es un número."),
-         {path.filename().string()});
+    if (fault)
+      *fault = i18n::_("su número de estudio no es un número");
+    else
+      note(i18n::N_("Se pasó por alto \"%s\": su número de estudio no es un número."),
+           {path.filename().string()});
     return false;
   }
   record.patientId = record.id;

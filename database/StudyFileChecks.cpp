@@ -113,7 +113,27 @@ void TVclErgoDatabase::checkBeats(const TErgoStudy& study) {
     throw StudyFileError(ecg, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está cortado: tiene "
                                                        "latidos hasta %s s y la señal dura %s s."),
                                                {ecg.string(), number, lastTime, endTime}));
-  refuseStudyFile(
-      beats, study.id,
-      i18n::substitute(i18n::_("tiene latidos hasta %s s y la señal dura %s s."), {lastTime, endTime}));
+  // One without a sample after its header lost them all.
+  if (study.signal->getSampleCount() == 0)
+    throw StudyFileError(ecg, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s no tiene muestras "
+                                                       "después de su cabecera: tiene latidos hasta %s s."),
+                                               {ecg.string(), number, lastTime}));
+  // Otherwise either file may be the stranger.
+  throw StudyFileError(
+      beats, i18n::substitute(i18n::_("Los archivos \"%s\" y \"%s\" del estudio %s no concuerdan: hay "
+                                      "latidos hasta %s s y la señal dura %s s."),
+                              {beats.string(), ecg.string(), number, lastTime, endTime}));
+}
+
+void TVclErgoDatabase::refuseClasses(const TErgoStudy& study) const {
+  const std::string number = text::formatInt(study.id);
+  const std::filesystem::path beats = studyFile(study.id, ".beats");
+  if (study.beatList->getCount() == 0)
+    throw StudyFileError(beats, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está vacío."),
+                                                 {beats.string(), number}));
+  const std::filesystem::path classes = studyFile(study.id, ".class");
+  throw StudyFileError(
+      classes, i18n::substitute(i18n::_("Los archivos \"%s\" y \"%s\" del estudio %s no concuerdan: las "
+                                        "clases nombran latidos que el archivo de latidos no tiene."),
+                                {classes.string(), beats.string(), number}));
 }

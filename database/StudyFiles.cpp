@@ -82,9 +82,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
   // what was recorded) is never made.
   const auto opens = [&](const std::filesystem::path& file, bool needed = false) {
     if (!createAll && std::filesystem::exists(file)) return true;
-    if (needed)
-      throw StudyFileError(file, i18n::substitute(i18n::_("Falta el archivo \"%s\" del estudio %s."),
-                                                  {file.string(), number}));
+    if (needed) refuseMissingFile(file, study.id);
     created.push_back(file);
     return false;
   };
@@ -102,7 +100,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     try {
       return make(FileMode::open);
     } catch (const FileMismatch&) {
-      refuseStudyFile(file, study.id, i18n::_("sus clases tienen latidos que no son del estudio."));
+      refuseClasses(study);
     } catch (const ErgoError& error) {
       if (const int reason = openError(file)) namedRethrow(error, file, reason);
       const std::filesystem::path aside = xmlstore::setAside(file);
@@ -140,12 +138,14 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
                        processed)
                        .release();
   if (processed) checkBeats(study);
+  // Processing made the averaged beats; refused before the class file, which is written when closed.
+  const std::filesystem::path averages = studyFile(study.id, ".averages");
+  if (processed && !std::filesystem::exists(averages)) refuseMissingFile(averages, study.id);
   const std::filesystem::path classes = studyFile(study.id, ".class");
   study.classification = attachReplaceable(classes, [&](FileMode mode) {
                            return std::make_unique<TRawFileBeatClassification>(study.signal, study.beatList,
                                                                                classes.string(), mode);
                          }).release();
-  const std::filesystem::path averages = studyFile(study.id, ".averages");
   study.averages =
       attach(averages, [&](FileMode mode) { return averagesSignal(study.signal, averages, mode); }).release();
   const std::filesystem::path events = studyFile(study.id, ".events");

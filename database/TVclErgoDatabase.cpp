@@ -63,13 +63,15 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
         note(readAroundNote, {"DefaultReportOptions", error.what()});
     }
   }
+  // In a folder that cannot be written the defaults stay in memory.
   if (!defaultReportOptions)
-    defaultReportOptions = std::make_unique<TXmlFileErgoReportData>(options.string(), true);
+    defaultReportOptions = std::make_unique<TXmlFileErgoReportData>(options.string(), writable);
   setConfigReader(this);
 }
 
 TVclErgoDatabase::~TVclErgoDatabase() {
   if (configReader() == this) setConfigReader(nullptr);
+  if (!writable) return;
   try {
     defaultReportOptions->save();
   } catch (const std::exception& error) {

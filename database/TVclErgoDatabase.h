@@ -43,7 +43,8 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Every database object of one process shares its lock.
   explicit TVclErgoDatabase(const std::filesystem::path& dataFolder = defaultDataFolder(),
                             const std::filesystem::path& settingsFile = defaultSettingsFile());
-  // Saves the default report options. Studies still open are not closed.
+  // Saves the default report options unless the data folder cannot be written. Studies still
+  // open are not closed.
   ~TVclErgoDatabase() override;
 
   const std::filesystem::path& getDataFolder() const { return dataFolder; }
@@ -60,11 +61,11 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Studies. createStudy takes the number of the patient added just before it when no
   // study holds it yet, else a new number; a failed create or open leaves nothing open
   // and removes the files it made. Opening opens every study file that exists and
-  // creates only the missing ones, except the recording of an acquired or processed study
-  // or of one whose beat file holds beats, and the beats of a processed one: these missing, or the
-  // recording shorter than its header, the study is refused; a study already open is refused. The study
-  // document and the sample file's header must carry the study's number, the study index entry and that
-  // header the same number as its patient's, the header the index's channels, sampling rate and
+  // creates only the missing ones, except the study document, the recording of an acquired or processed
+  // study or of one whose beat file holds beats, and the beats and averaged beats of a processed one: these
+  // missing, or the recording shorter than its header, the study is refused; a study already open is refused.
+  // The study document and the sample file's header must carry the study's number, the study index entry and
+  // that header the same number as its patient's, the header the index's channels, sampling rate and
   // resolution, the beats lie in time order within the samples and the classes hold each beat at most
   // once. Refusals because of one file raise StudyFileError. An events, report-data or class file whose
   // content does not read is set aside as "<name>.damaged" with a note, and an empty one takes its place.
@@ -108,16 +109,18 @@ class TVclErgoDatabase : public TErgoDatabase {
   // was registered. A set without a study document, or a file that does not copy, raises.
   int importStudyFiles(const std::string& pathPattern) override;
 
-  // Study index. The rebuild reads the study documents, passing over with a note one whose
-  // root does not carry its file's number. An index holding a number twice is set aside
-  // and rebuilt when loaded.
+  // Study index. The rebuild reads the study documents, passing over those that do not read
+  // or whose root does not carry their file's number, all named with why in one note. An index
+  // holding a number twice is set aside and rebuilt when loaded.
   void rebuildStudyIndex() override;
   bool firstStudy(StudyRecord& record) override;
   bool nextStudy(StudyRecord& record) override;
   void saveStudyIndex();
   // The record part of a study document, with its patient number set to its study
-  // number; false when the document is not well formed.
-  bool readStudyFile(const std::filesystem::path& file, StudyRecord& record);
+  // number; false when the document is not well formed or its number does not read, saying
+  // why in `fault` when given (else noting a number that does not read). A file that
+  // cannot be read raises.
+  bool readStudyFile(const std::filesystem::path& file, StudyRecord& record, std::string* fault = nullptr);
   // A new study number: 1 + the largest number of the study index, the patient index
   // and the study files present in the data folder.
   int newId();
@@ -244,9 +247,12 @@ class TVclErgoDatabase : public TErgoDatabase {
   // study's number as its study's and its patient's, and a study index entry whose
   // channels, sampling rate or resolution disagree with that header.
   void checkRecordingHeader(const TErgoStudy& study);
-  // Refuse beats out of time order or beyond the samples (blaming a beat or sample file
-  // cut within a record).
+  // Refuse beats out of time order or beyond the samples, blaming a beat or sample file cut
+  // within a record or a sample file without samples, else both files.
   void checkBeats(const TErgoStudy& study);
+  // Refuses classes that name beats the beat file lacks: an empty beat file is blamed,
+  // else both files.
+  [[noreturn]] void refuseClasses(const TErgoStudy& study) const;
   // Refuses a study index entry whose patient number is not the study's number.
   void checkIndexedPatient(const StudyRecord& record) const;
   // The patient that the study's sample file's header names; none when the file is missing.

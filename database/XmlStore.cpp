@@ -32,13 +32,13 @@ void load(const std::filesystem::path& file, pugi::xml_document& document) {
   if (fd < 0 || ::fstat(fd, &status) != 0) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    throw ErgoError(fileErrorText("open", file, error));
+    throw ErgoError(fileErrorText(FileAction::open, file, error));
   }
   const size_t size = static_cast<size_t>(status.st_size);
   void* bytes = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
   const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
   ::close(fd);
-  if (bytes == MAP_FAILED) throw ErgoError(fileErrorText("read", file, error));
+  if (bytes == MAP_FAILED) throw ErgoError(fileErrorText(FileAction::read, file, error));
   const pugi::xml_parse_result result = document.load_buffer(size > 0 ? bytes : "", size, parseOptions);
   if (bytes) ::munmap(bytes, size);
   check(result, file);

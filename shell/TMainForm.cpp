@@ -398,13 +398,18 @@ void TMainForm::openStoredStudy(int id) {
     if (!note.empty()) showMessage(qs(note));
   } catch (const std::exception& error) {
     if (study && !isStudyShown(study->id)) ergoDatabase->closeStudy(study);
-    // A refusal because of one file says which, in the user's language, before the thrown text.
+    // A refusal because of one file says which, in the user's language, before the thrown text,
+    // unless that text names it already.
     const auto* fileError = dynamic_cast<const StudyFileError*>(&error);
-    const std::string reason =
-        fileError ? i18n::substitute(_("No se pudo abrir el estudio %s por el archivo \"%s\":"),
-                                     {text::formatInt(id), fileError->file().string()}) +
-                        "\n\n"
-                  : _("Error al abrir estudio: ");
+    const std::string number = text::formatInt(id);
+    std::string reason = _("Error al abrir estudio: ");
+    if (fileError &&
+        std::string_view(error.what()).find(fileError->file().string()) != std::string_view::npos)
+      reason = i18n::substitute(_("No se pudo abrir el estudio %s:"), {number}) + "\n\n";
+    else if (fileError)
+      reason = i18n::substitute(_("No se pudo abrir el estudio %s por el archivo \"%s\":"),
+                                {number, fileError->file().string()}) +
+               "\n\n";
     showMessage(qs(reason + error.what()));
   }
 }

@@ -9,11 +9,12 @@
 #include <limits>
 
 #include "ErgoError.h"
+#include "Translation.h"
 
 ReplacingFile::ReplacingFile(const std::filesystem::path& target) : target(target), temporary(target) {
   temporary += ".new";
   fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw ErgoError(fileErrorText("create", target, errno));
+  if (fd < 0) throw ErgoError(fileErrorText(FileAction::create, target, errno));
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -41,7 +42,7 @@ void ReplacingFile::commit() {
   fd = -1;
   if (error == 0 && closed != 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) throw ErgoError(fileErrorText("create", target, error));
+  if (error != 0) throw ErgoError(fileErrorText(FileAction::create, target, error));
   committed = true;
 }
 
@@ -57,15 +58,21 @@ void ReplacingFile::saveBytes(std::string_view bytes, const std::filesystem::pat
   out.commit();
 }
 
-std::string fileErrorText(std::string_view action, const std::filesystem::path& file, int error) {
-  std::string text = "Cannot " + std::string(action) + " file \"" + file.string() + "\".";
+std::string fileErrorText(FileAction action, const std::filesystem::path& file, int error) {
+  static constexpr const char* patterns[] = {
+      i18n::N_("No se puede abrir el archivo \"%s\"."),
+      i18n::N_("No se puede leer el archivo \"%s\"."),
+      i18n::N_("No se puede crear el archivo \"%s\"."),
+      i18n::N_("No se puede bloquear la carpeta \"%s\"."),
+  };
+  std::string text = i18n::substitute(i18n::_(patterns[static_cast<int>(action)]), {file.string()});
   if (error != 0) text += std::string(" ") + std::strerror(error);
   return text;
 }
 
 std::string readFileStart(const std::filesystem::path& file, size_t limit) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ErgoError(fileErrorText("open", file, errno));
+  if (fd < 0) throw ErgoError(fileErrorText(FileAction::open, file, errno));
   std::string bytes;
   char block[65536];
   while (bytes.size() < limit) {
@@ -74,7 +81,7 @@ std::string readFileStart(const std::filesystem::path& file, size_t limit) {
     if (read < 0) {
       const int error = errno;
       ::close(fd);
-      throw ErgoError(fileErrorText("read", file, error));
+      throw ErgoError(fileErrorText(FileAction::read, file, error));
     }
     if (read == 0) break;
     bytes.append(block, static_cast<size_t>(read));

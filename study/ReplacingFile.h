@@ -36,9 +36,10 @@ class ReplacingFile : public pugi::xml_writer {
   bool committed = false;
 };
 
-// "Cannot <action> file \"<path>\". <reason>", the reason being the text of the errno value
-// (left out when 0).
-std::string fileErrorText(std::string_view action, const std::filesystem::path& file, int error);
+enum class FileAction { open, read, create, lock };
+// The failure to open, read or create the file (or to lock the folder) in the current language,
+// naming it, then the system's text of the errno value (left out when 0).
+std::string fileErrorText(FileAction action, const std::filesystem::path& file, int error);
 // At most `limit` bytes from the start of the file (all of a shorter file); raises a message
 // naming it and the reason when it cannot be read.
 std::string readFileStart(const std::filesystem::path& file, size_t limit);

@@ -81,9 +81,10 @@ TEST_F(DamagedCatalogue, EachNoteIsHandedOutOnceAndItsListenerToldWhenItIsKept) 
   write("00000009.study", "<ergoStudy id='nueve'/>");
   database.rebuildStudyIndex();
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(
-      database.takeNewNotes(),
-      std::vector<std::string>{"Se pasó por alto \"00000009.study\": su número de estudio no es un número."});
+  EXPECT_EQ(database.takeNewNotes(),
+            std::vector<std::string>{
+                "El índice de estudios se rehízo sin estos documentos, que siguen en la "
+                "carpeta de datos:\n\"00000009.study\": su número de estudio no es un número"});
   EXPECT_EQ(database.getNotes().size(), 2u);
 }
 

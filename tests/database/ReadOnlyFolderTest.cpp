@@ -68,15 +68,21 @@ TEST_F(ReadOnlyFolder, ADamagedCatalogueIsReadAroundAndLeftInPlace) {
   });
 }
 
+// Without default report options too: the built-in ones stay in memory. A save is refused
+// in the user's language, naming the file.
 TEST_F(ReadOnlyFolder, AStoredStudyOpensForReading) {
   recordStudy();
+  std::filesystem::remove(path("DefaultReportOptions"));
   expectAsReader([this] {
     TErgoStudy* study = nullptr;
     const std::string failure = errorText([&] { study = open().openStudy(1); });
     if (!study) return "not opened: " + failure;
     const bool whole = study->signal->getSampleCount() == 2500 && study->beatList->getCount() == 5 &&
                        study->signal->getSample(3, 2499) == sampleAt(3, 2499);
+    const std::string saved = errorText([&] { db->saveStudy(*study); });
     db->closeStudy(study);
+    if (!saved.starts_with("No se puede crear el archivo \"" + path("00000001.study").string() + "\"."))
+      return "save: " + saved;
     return whole ? std::string() : std::string("not read whole");
   });
 }

@@ -68,7 +68,7 @@ TEST(RecordingScan, ListsRecordingsAndPassesOverDamagedOnesWithoutStopping) {
       {"c-sin-fecha.ecg", Reason::invalidDate, "00000000000000"},
       {"g-mes13.ecg", Reason::invalidDate, "20241301000000"},
       {"j-cero.ecg", Reason::damagedHeader, ""},
-      {"m-ilegible.ecg", Reason::unreadable, "read"},
+      {"m-ilegible.ecg", Reason::unreadable, "No se puede leer"},
   };
   ASSERT_EQ(scan.passedOver().size(), passedOver.size());
   for (size_t i = 0; i < passedOver.size(); ++i) {

@@ -156,6 +156,29 @@ TEST_F(StudyArchive, ExportListsTheFilesAndImportRenumbersTheStudies) {
   EXPECT_EQ(database.importArchive(archive().string()), 5);  // a second import gives new copies
 }
 
+// Processing made the averaged beats: a processed study without them is refused at import,
+// from an archive or loose, and the import leaves the data folder as it was.
+TEST_F(StudyArchive, AProcessedStudyWithoutItsAveragedBeatsIsRefusedAtImport) {
+  recordTwoStudies();
+  fs::remove(path("00000001.averages"));
+  db->exportStudies({"1"}, archive().string());
+  TVclErgoDatabase& database = otherDatabase();
+  const auto before = otherContents();
+  const std::string missing = "Falta el archivo \"" + (otherFolder() / "00000002.averages").string() + "\"";
+  const std::string failure = importFailure(database, archive());
+  EXPECT_NE(failure.find(missing), std::string::npos) << failure;
+  EXPECT_TRUE(otherContents() == before);
+
+  const fs::path loose = temp / "sueltos";
+  fs::create_directories(loose);
+  for (const char* extension : {".study", ".ecg", ".beats", ".class"})
+    fs::copy_file(path(std::string("00000001") + extension), loose / (std::string("prueba") + extension));
+  const std::string looseFailure =
+      errorText([&] { database.importStudyFiles((loose / "prueba.*").string()); });
+  EXPECT_NE(looseFailure.find(missing), std::string::npos) << looseFailure;
+  EXPECT_TRUE(otherContents() == before);
+}
+
 TEST_F(StudyArchive, AnEmptyExportImportsNothing) {
   open().exportStudies({}, archive().string());
   EXPECT_EQ(run("unzip -z '" + archive().string() + "'"),
@@ -369,7 +392,7 @@ TEST_F(StudyArchive, ImportOfTheLooseFilesOfOneStudy) {
   recordTwoStudies();
   const fs::path folder = temp / "grabaciones";
   fs::create_directories(folder);
-  for (const char* extension : {".ecg", ".study", ".beats"})
+  for (const char* extension : {".ecg", ".study", ".beats", ".averages"})
     fs::copy_file(path(std::string("00000001") + extension), folder / (std::string("prueba[1]") + extension));
   std::ofstream(folder / "prueba1.class") << "x";  // the mask's brackets are plain characters
   std::ofstream(folder / ".prueba[1].oculto") << "x";

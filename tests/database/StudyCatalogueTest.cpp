@@ -68,6 +68,28 @@ TEST_F(StudyIndex, RebuildReadsTheStudyDocumentsAndSurvivesARestart) {
   EXPECT_EQ(walk(open()), records);
 }
 
+// Documents passed over stay in the data folder; each rebuild names them all, and why, in one note.
+TEST_F(StudyIndex, EveryRebuildNamesTheDocumentsItPassesOverInOneNote) {
+  TVclErgoDatabase& database = open();
+  for (const int id : {1, 2, 3, 4}) writeStudy(database, record(id));
+  const std::string whole = read(studyFile(1));
+  write(studyFile(1), whole.substr(0, whole.size() / 2));
+  write(studyFile(3), read(studyFile(4)));
+  write(studyFile(4), "<ergoStudy id='cuatro'/>");
+  const std::string expected =
+      "El índice de estudios se rehízo sin estos documentos, que siguen en la carpeta de datos:\n"
+      "\"00000001.study\": no es un documento XML bien formado\n"
+      "\"00000003.study\": su raíz indica el estudio 4\n"
+      "\"00000004.study\": su número de estudio no es un número";
+  std::filesystem::remove(path("STUDIES"));
+  EXPECT_EQ(open().getNotes(), std::vector<std::string>{expected});  // at start, without an index
+  ASSERT_EQ(walk(*db).size(), 1u);
+  EXPECT_EQ(walk(*db)[0].id, 2);
+  db->rebuildStudyIndex();
+  EXPECT_EQ(db->getNotes(), (std::vector<std::string>{expected, expected}));
+  for (const int id : {1, 3, 4}) EXPECT_TRUE(std::filesystem::exists(path(studyFile(id))));
+}
+
 TEST_F(StudyIndex, StatusWordsAndTheProtocolType) {
   write("STUDIES",
         "<studyTable version='1'>"

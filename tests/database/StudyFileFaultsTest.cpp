@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ErrorText.h"
+#include "StudyFileError.h"
 #include "StudyFixture.h"
 #include "TErgoEventList.h"
 #include "TErgoReportData.h"
@@ -105,8 +106,6 @@ TEST_F(StudyFileFaults, AnotherStudysFileIsRefusedNamingItAndWhatDisagrees) {
   } cases[] = {
       {".study", "su raíz indica el estudio \"2\"."},
       {".ecg", "su cabecera indica el estudio 2."},
-      {".beats", "tiene latidos hasta 15.700 s y la señal dura 10.000 s."},
-      {".class", "sus clases tienen latidos que no son del estudio."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extension);
@@ -128,13 +127,15 @@ TEST_F(StudyFileFaults, AnotherStudysFileIsRefusedNamingItAndWhatDisagrees) {
   db->closeStudy(study);
 }
 
-TEST_F(StudyFileFaults, AMissingOrEmptyRecordingIsRefusedAndNotMadeAnew) {
+TEST_F(StudyFileFaults, AMissingOrEmptyFileThatHoldsTheTestIsRefusedAndNotMadeAnew) {
   const struct {
     int status;
     const char* extension;
     bool removed;  // else emptied
     const char* message;
   } cases[] = {
+      {TErgoStudy::processedStudy, ".study", true, "Falta el archivo \"%s\" del estudio 1."},
+      {TErgoStudy::processedStudy, ".averages", true, "Falta el archivo \"%s\" del estudio 1."},
       {TErgoStudy::newStudy, ".ecg", true,
        "Falta el archivo \"%s\" del estudio 1."},  // interrupted, with beats
       {TErgoStudy::acquiredStudy, ".ecg", true, "Falta el archivo \"%s\" del estudio 1."},
@@ -157,6 +158,16 @@ TEST_F(StudyFileFaults, AMissingOrEmptyRecordingIsRefusedAndNotMadeAnew) {
     EXPECT_FALSE(db->isStudyOpen(1));
     EXPECT_TRUE(folderContents() == before);
   }
+
+  // Averaged beats are made anew by processing: an acquired study gets an empty file.
+  std::filesystem::remove_all(dataFolder());
+  recordStudy(TErgoStudy::acquiredStudy);
+  std::filesystem::remove(path("00000001.averages"));
+  TErgoStudy* acquired = open().openStudy(1);
+  ASSERT_NE(acquired, nullptr);
+  EXPECT_EQ(acquired->averages->getSampleCount(), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("00000001.averages")));
+  db->closeStudy(acquired);
 
   // A test killed before it recorded a beat gets its sample file anew.
   std::filesystem::remove_all(dataFolder());
@@ -226,6 +237,50 @@ TEST_F(StudyFileFaults, AFileCutWithinARecordIsTheOneRefused) {
     EXPECT_EQ(message, c.message);
     EXPECT_TRUE(folderContents() == before);
     write(c.name, whole);
+  }
+}
+
+// A refusal blames the damaged file; where only two files together show the fault, it names both.
+TEST_F(StudyFileFaults, ARefusalBlamesTheDamagedFileOrNamesBothThatDisagree) {
+  recordStudy(TErgoStudy::processedStudy);
+  recordStudy(TErgoStudy::processedStudy, 5000, 20);  // 20 s and beats up to 15.7 s
+  const std::string ecg = path("00000001.ecg").string(), beats = path("00000001.beats").string(),
+                    classes = path("00000001.class").string();
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::string blamed;
+    std::string message;
+  } cases[] = {
+      {"samples cut off after the header",
+       [&] { write("00000001.ecg", read("00000001.ecg").substr(0, 4096)); }, ecg,
+       "El archivo \"" + ecg +
+           "\" del estudio 1 no tiene muestras después de su cabecera: tiene latidos hasta "
+           "3.700 s."},
+      {"beats emptied", [&] { write("00000001.beats", ""); }, beats,
+       "El archivo \"" + beats + "\" del estudio 1 está vacío."},
+      {"beats of a longer recording", [&] { write("00000001.beats", read("00000002.beats")); }, beats,
+       "Los archivos \"" + beats + "\" y \"" + ecg +
+           "\" del estudio 1 no concuerdan: hay latidos hasta 15.700 s y la señal dura 10.000 s."},
+      {"classes of more beats", [&] { write("00000001.class", read("00000002.class")); }, classes,
+       "Los archivos \"" + classes + "\" y \"" + beats +
+           "\" del estudio 1 no concuerdan: las clases nombran latidos que el archivo de latidos no tiene."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto whole = folderContents();
+    c.damage();
+    const auto before = folderContents();
+    try {
+      open().openStudy(1);
+      ADD_FAILURE() << "opened";
+    } catch (const StudyFileError& error) {
+      EXPECT_EQ(error.file().string(), c.blamed);
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_FALSE(db->isStudyOpen(1));
+    EXPECT_TRUE(folderContents() == before);
+    for (const auto& [name, bytes] : whole) write(name, bytes);
   }
 }
 

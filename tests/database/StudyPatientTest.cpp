@@ -168,7 +168,8 @@ TEST_F(StudyPatients, ARebuildSkipsADocumentThatIsNotItsFilesStudy) {
   write("00000001.study", read("00000002.study"));
   open();
   EXPECT_EQ(db->getNotes(),
-            std::vector<std::string>{"Se pasó por alto \"00000001.study\": su raíz indica el estudio 2."});
+            std::vector<std::string>{"El índice de estudios se rehízo sin estos documentos, que siguen en la "
+                                     "carpeta de datos:\n\"00000001.study\": su raíz indica el estudio 2"});
   EXPECT_EQ(listedStudies(), (std::vector<int>{2, 3}));
   EXPECT_EQ(shownName(2), "Beto");
 }

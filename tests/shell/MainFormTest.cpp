@@ -546,25 +546,35 @@ TEST_F(ProgramFixture, AnUnknownUnitSettingIsNotedOnceAndStudiesOpen) {
                          " tiene una unidad no reconocida: \"furlongs\"; se usa \"km/h\"."));
 }
 
-// A study refused because of one file: a sentence in the user's language names the study
-// and the file, then the text of the refusal as it was thrown.
-TEST_F(ProgramFixture, ARefusedStudyNamesTheStudyAndTheFileBeforeTheRefusal) {
+// A study refused because of one file: a sentence in the user's language names the study,
+// and the file unless the refusal names it, then the text of the refusal as it was thrown.
+TEST_F(ProgramFixture, ARefusedStudyNamesTheStudyAndTheFileOnceBeforeTheRefusal) {
   const struct {
     const char* blamed;
     std::function<void(const std::filesystem::path&)> damage;
+    const char* start;  // of the refusal
   } cases[] = {
-      {"00000001.study", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+      {"00000001.study", [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+       "The file \""},
+      {"00000001.study",
+       [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       },
+       "Cannot read the file \""},
       {"00000001.beats",
        [](const std::filesystem::path& file) {
          std::filesystem::resize_file(file, std::filesystem::file_size(file) - 7);
-       }},
+       },
+       "The file \""},
       {"STUDIES",
        [](const std::filesystem::path& file) {
          std::ifstream in(file, std::ios::binary);
          std::string studies((std::istreambuf_iterator<char>(in)), {});
          studies.replace(studies.find("<ECGChannels>13<"), 16, "<ECGChannels>20<");
          std::ofstream(file, std::ios::binary) << studies;
-       }},
+       },
+       "TVclErgoDatabase : el estudio 1"},
   };
   setSetting("language/application", "en");
   for (const auto& c : cases) {
@@ -580,12 +590,16 @@ TEST_F(ProgramFixture, ARefusedStudyNamesTheStudyAndTheFileBeforeTheRefusal) {
     } catch (const std::exception& error) {
       thrown = error.what();
     }
-    ASSERT_FALSE(thrown.empty());
+    EXPECT_TRUE(thrown.starts_with(c.start)) << thrown;
     QStringList messages;
     MainForm->showMessage = [&](const QString& text) { messages << text; };
     MainForm->openStoredStudy(1);
+    const bool named = thrown.find(blamed.string()) != std::string::npos;
     EXPECT_EQ(messages.join("|").toStdString(),
-              "Study 1 could not be opened because of the file \"" + blamed.string() + "\":\n\n" + thrown);
+              (named ? "Study 1 could not be opened:"
+                     : "Study 1 could not be opened because of the file \"" + blamed.string() + "\":") +
+                  "\n\n" + thrown);
+    EXPECT_EQ(messages.join("|").count(QString::fromStdString(blamed.string())), 1);
     EXPECT_EQ(MainForm->activeStudyWindow(), nullptr);
     destroyProgramForms();
   }
