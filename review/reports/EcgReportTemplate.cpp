@@ -79,7 +79,7 @@ void landscapePage(TfrReport& report) {
   text(t, "Memo1", 866, 50, 140, 9, {"[QRS_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo4", 866, 60, 140, 9, {"[QT_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo6", 866, 70, 140, 9, {"[ST_SLOPE]"}, 7, false, haLeft, vaCenter);
-  text(t, "Memo16", 866, 81, 140, 9, {"[SYS_BP_PER_STAGE] [DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
+  text(t, "Memo16", 866, 81, 140, 9, {"[SYS_BP_PER_STAGE][DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   t.box(nullptr, 20, 98, 1022, 518, "MemoEcgStrip", frLeft | frRight);
   text(t, "Memo235", 724, 606, 200, 10, {DN_(R, "Filtro: [filter]")}, 7, false, haRight, vaTop);
   text(t, "memoSignalReference", 928, 606, 112, 10, {DN_(R, "25 mm/seg - 10 mm/mV")}, 7, false, haLeft,
@@ -122,7 +122,7 @@ void cardPage(TfrReport& report) {
        true);
   bodyLine(t, 33, 138, {"Memo9", "Memo36", "Memo34", "Memo37", "Memo35", "Memo38"});
   text(t, "Memo31", 33, 159, 140, 9, {"[PR_INTERVAL]"}, 7, false, haLeft, vaCenter);
-  text(t, "Memo21", 181, 159, 140, 9, {"[SYS_BP_PER_STAGE] [DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
+  text(t, "Memo21", 181, 159, 140, 9, {"[SYS_BP_PER_STAGE][DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo29", 33, 169, 140, 9, {"[QRS_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo30", 33, 179, 140, 9, {"[QT_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo32", 33, 189, 140, 9, {"[ST_SLOPE]"}, 7, false, haLeft, vaCenter);

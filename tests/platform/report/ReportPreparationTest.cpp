@@ -121,6 +121,11 @@ TEST_F(ReportTest, StretchedBandGrowsWithItsMemoAndPushesTheNextBandDown) {
 }
 
 TEST_F(ReportTest, OverflowStartsPagesWithTheirHeaderAndFooterAndNumbersThem) {
+  struct EnglishDates {
+    QLocale before;
+    EnglishDates() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishDates() { QLocale::setDefault(before); }
+  } english;
   CountedDataset rows("rows", 100);
   report.AddDataset(rows.dataset);
   auto& page = report.AddPage();
@@ -140,7 +145,8 @@ TEST_F(ReportTest, OverflowStartsPagesWithTheirHeaderAndFooterAndNumbersThem) {
   // 1069 units of A4 less 18 + 18 margins, 30 of header and 30 of footer: 39 rows a page.
   const auto& pages = report.PreparedPages();
   ASSERT_EQ(pages.size(), 3u);
-  const std::string date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+  // The short date with its year in four digits.
+  const std::string date = QLocale().toString(QDate::currentDate(), "M/d/yyyy").toStdString();
   int row = 0;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE(p);
