@@ -81,7 +81,7 @@ void landscapePage(TfrReport& report) {
   text(t, "Memo6", 866, 70, 140, 9, {"[ST_SLOPE]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo16", 866, 81, 140, 9, {"[SYS_BP_PER_STAGE][DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   t.box(nullptr, 20, 98, 1022, 518, "MemoEcgStrip", frLeft | frRight);
-  text(t, "Memo235", 724, 606, 200, 10, {DN_(R, "Filtro: [filter]")}, 7, false, haRight, vaTop);
+  text(t, "Memo235", 624, 606, 300, 10, {DN_(R, "Filtro: [filter]")}, 7, false, haRight, vaTop);
   text(t, "memoSignalReference", 928, 606, 112, 10, {DN_(R, "25 mm/seg - 10 mm/mV")}, 7, false, haLeft,
        vaTop);
   t.box(nullptr, 20, 617, 1022, 36, "MemoECGReference");
@@ -150,7 +150,7 @@ void insertConclusionPage(TfrReport& report, int index, const std::string& rtf,
   rest.RichText = rtf;
   rest.ExpandVariables = false;
   if (signatureTop) {
-    const int top = box.y + *signatureTop;
+    const int top = box.y + *signatureTop + signatureGap;
     t.picture(nullptr, 786, top, 250, 80, "ContinuedSign", "[institution/logo]").Centered = true;
     text(t, "ContinuedDoctor", 805, top + 63, 200, 16, {"[demo/doctorName]"}, 9, false, haCenter, vaTop);
   }

@@ -191,12 +191,12 @@ TEST_F(ReportTest, BandThatFillsThePageCarriesItsRichTextOverFurtherPages) {
   addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
   TfrRichView& rich = addAnchoredRich(page, box, 24, 340, 590, 40);
   std::vector<std::string> words;
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 160; ++i) {
     words.push_back("linea" + std::to_string(i));
     rich.AddLine(words.back());
   }
   std::string paragraph;
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 800; ++i) {
     words.push_back("palabra" + std::to_string(i));
     paragraph += words.back() + " ";
   }
@@ -246,7 +246,7 @@ TEST_F(ReportTest, ContinuedBandIsNamedOnItsFurtherPagesAndEndsWithItsLastPartOb
   addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
   addMemo(page, &box, 20, 100, 300, 14, {"Sign"}).LastPartOnly = true;
   TfrRichView& rich = addAnchoredRich(page, box, 24, 22, 590, 70);
-  for (int i = 0; i < 150; ++i) rich.AddLine("linea" + std::to_string(i));
+  for (int i = 0; i < 200; ++i) rich.AddLine("linea" + std::to_string(i));
   report.PrepareReport();
 
   const auto& pages = report.PreparedPages();
