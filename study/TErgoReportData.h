@@ -83,7 +83,7 @@ inline constexpr std::array<const char*, 10> stressTestUserDataKeys = {"PREDICTE
 inline constexpr std::array<const char*, 10> stressTestUserDataLabels = {
     "Frecuencia cardíaca prevista (máx.)",
     "Frecuencia cardíaca prevista (submáx.)",
-    "Máx. frecuencia cardíaca alcanzada (ppm)",
+    "Máx. frecuencia cardíaca alcanzada (lpm)",
     "Máx. frecuencia cardíaca alcanzada (% sobre máx. prevista)",
     "Máx. frecuencia cardíaca alcanzada (% sobre submáx. prevista)",
     "Máx. presión arterial sistólica",

@@ -98,7 +98,7 @@ class SevenPages {
           auto& detail = page.AddBand("d" + std::to_string(table), btMasterData, 90 + table * 100, 16);
           detail.DataSet = "stages";
           for (int c = 0; c < 10; ++c) {
-            memo(page, &header, 20 + c * 70, 60 + table * 100, 68, 30, "FC\n(ppm)", 8, true).Alignment =
+            memo(page, &header, 20 + c * 70, 60 + table * 100, 68, 30, "FC\n(lpm)", 8, true).Alignment =
                 haCenter;
             memo(page, &detail, 20 + c * 70, 90 + table * 100, 68, 16, c ? "[value]" : "[stageName]", 8)
                 .FrameTyp = frBottom;

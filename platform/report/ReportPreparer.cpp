@@ -4,6 +4,7 @@
 #include "TfrReport.h"
 #include "TfrRichView.h"
 #include "TfrUserDataset.h"
+#include "WorkstationLocale.h"
 
 #include <QDate>
 #include <QLocale>
@@ -201,7 +202,7 @@ std::string PagePass::expand(const std::string& text) {
     std::string value;
     if (report_.OnGetValue) report_.OnGetValue(name, value);
     if (value.empty() && name == "DATE")
-      value = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+      value = QLocale().toString(QDate::currentDate(), workstationShortDateFormat()).toStdString();
     if (value.empty() && name == "PAGE#") value = pageNumberMark;
     out += value;
     at = close + 1;

@@ -28,7 +28,8 @@ class TfrReport {
 
   // Value callback, once for every bracketed name of an object each time the object is
   // prepared: name is the text between the brackets, value starts empty. A value left
-  // empty gives the built-ins: "DATE" the printing date in the short date format,
+  // empty gives the built-ins: "DATE" the printing date in the short date format
+  // with a four-digit year,
   // "PAGE#" the number of the prepared page; any other name then expands to empty text.
   std::function<void(const std::string& name, std::string& value)> OnGetValue;
   // Rectangle callback, once for every object of a band instance (visible or not) just

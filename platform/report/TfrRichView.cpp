@@ -12,8 +12,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -31,19 +33,61 @@ std::string rtfEscaped(const std::string& text) {
   return out;
 }
 
-// The source laid out in points at the width: a 72 dpi device makes the document's pixels
-// points.
-void layOut(QTextDocument& document, const std::string& source, double width) {
-  static QImage pointDevice = [] {
-    QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(2835);
-    device.setDotsPerMeterY(2835);
-    return device;
+// A 72 dpi device: the document's pixels are points.
+QPaintDevice* pointDevice() {
+  static QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    return image;
   }();
-  document.documentLayout()->setPaintDevice(&pointDevice);
+  return &device;
+}
+
+// The PDF export's first baseline lies this far below the top of its box (points).
+constexpr double firstBaseline = 12.0;
+
+// Each paragraph's lines one font size apart (the size of its largest run) and the first
+// baseline 12 points below the top, as the PDF export sets them, so that what is measured
+// here is what every output prints. The pitch is given in proportion to the line height of
+// the laid-out document, which no screen setting scales.
+void setLinePitch(QTextDocument& document) {
+  document.documentLayout()->documentSize();    // lays the document out
+  std::vector<std::pair<int, double>> pitches;  // block position, percent of its line height
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    double size = block.charFormat().font().pointSizeF();
+    for (auto run = block.begin(); !run.atEnd(); ++run)
+      size = std::max(size, run.fragment().charFormat().font().pointSizeF());
+    double natural = 0;
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+      natural = std::max(natural, block.layout()->lineAt(i).height());
+    if (size > 0 && natural > 0) pitches.emplace_back(block.position(), 100.0 * size / natural);
+  }
+  const QTextBlock first = document.begin();
+  const double ascent = first.layout()->lineCount() > 0 ? first.layout()->lineAt(0).ascent() : firstBaseline;
+  QTextCursor cursor(&document);
+  for (const auto& [position, percent] : pitches) {
+    cursor.setPosition(position);
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+    if (position == first.position()) format.setTopMargin(std::max(0.0, firstBaseline - ascent));
+    cursor.setBlockFormat(format);
+  }
+}
+
+// The source laid out in points at the width.
+void layOut(QTextDocument& document, const std::string& source, double width) {
+  document.documentLayout()->setPaintDevice(pointDevice());
   document.setDocumentMargin(0);
   RtfReader::read(source, document);
   document.setTextWidth(width);
+  setLinePitch(document);
+}
+
+// The bottom of a line in points, with the room of one descent under it: the PDF export
+// sets its first baseline deeper than the layout does.
+double lineBottom(const QTextDocument& document, const QTextBlock& block, const QTextLine& line) {
+  return document.documentLayout()->blockBoundingRect(block).top() + line.rect().bottom() + line.descent();
 }
 
 // The document position where the first line that ends below the height starts; 0 when
@@ -51,11 +95,10 @@ void layOut(QTextDocument& document, const std::string& source, double width) {
 int firstOverflowingLine(const QTextDocument& document, double height) {
   bool first = true;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const double top = document.documentLayout()->blockBoundingRect(block).top();
     const QTextLayout* layout = block.layout();
     for (int i = 0; i < layout->lineCount(); ++i, first = false) {
       const QTextLine line = layout->lineAt(i);
-      if (!first && top + line.rect().bottom() > height) return block.position() + line.textStart();
+      if (!first && lineBottom(document, block, line) > height) return block.position() + line.textStart();
     }
   }
   return 0;
@@ -84,8 +127,11 @@ std::string TfrRichView::SplitAt(int height) {
 int TfrRichView::TextHeight() const {
   QTextDocument document;
   layOut(document, RichText, dx * report_units::pointsPerUnit);
-  return static_cast<int>(
-      std::ceil(document.documentLayout()->documentSize().height() * report_units::unitsPerPoint));
+  double bottom = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+      bottom = std::max(bottom, lineBottom(document, block, block.layout()->lineAt(i)));
+  return static_cast<int>(std::ceil(bottom * report_units::unitsPerPoint));
 }
 
 void TfrRichView::AddLine(const std::string& text) {

@@ -14,9 +14,12 @@ class TfrRichView : public TfrView {
   // Appends a paragraph of plain text to the source.
   void AddLine(const std::string& text);
   // Keeps the lines that fit in the height (report units) at the box's width, the first
-  // line at least, and returns the rest as RTF; empty when the whole text fits.
+  // line at least, and returns the rest as RTF; empty when the whole text fits. Each
+  // paragraph's lines lie one font size apart, as every output prints them, and a line fits
+  // with the room of one descent under it.
   std::string SplitAt(int height);
-  // The height (report units) that the text takes at the box's width.
+  // The height (report units) that the text takes at the box's width: the least height in
+  // which it fits.
   int TextHeight() const;
 
   std::string RichText;

@@ -35,8 +35,10 @@ EcgConclusion::EcgConclusion(const std::string& rtf, const TfrView& pageBox, con
   while (!rest.empty()) {
     TfrRichView next = textBox(rest, continuedConclusion.width);
     rest = next.SplitAt(continuedConclusion.height);
-    // The last page keeps room for the signature under its text.
-    if (rest.empty()) rest = next.SplitAt(continuedConclusion.height - signatureHeight);
+    // The last page keeps room for the signature under its text: when the page is too full
+    // for it, the last line goes on with the signature to a page of its own.
+    if (rest.empty() && next.TextHeight() > continuedConclusion.height - signatureHeight)
+      rest = next.SplitAt(next.TextHeight() - 1);
     further.push_back(next.RichText);
     if (rest.empty()) lastHeight = next.TextHeight();
   }

@@ -1,8 +1,8 @@
 #pragma once
 // A resting-ECG conclusion cut to the report's boxes. Page 1 keeps the lines that fit its
-// box; the rest runs over further pages, the last of which keeps room under its text for
-// the signature; the card keeps the lines that fit its box and closes with a note that the
-// conclusion continues in the report.
+// box; the rest runs over further pages, each filled before the next starts, the last of
+// which keeps room under its text for the signature; the card keeps the lines that fit its box and closes
+// with a note that the conclusion continues in the report.
 #include <string>
 #include <vector>
 

@@ -79,9 +79,9 @@ void landscapePage(TfrReport& report) {
   text(t, "Memo1", 866, 50, 140, 9, {"[QRS_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo4", 866, 60, 140, 9, {"[QT_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo6", 866, 70, 140, 9, {"[ST_SLOPE]"}, 7, false, haLeft, vaCenter);
-  text(t, "Memo16", 866, 81, 140, 9, {"[SYS_BP_PER_STAGE] [DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
+  text(t, "Memo16", 866, 81, 140, 9, {"[SYS_BP_PER_STAGE][DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   t.box(nullptr, 20, 98, 1022, 518, "MemoEcgStrip", frLeft | frRight);
-  text(t, "Memo235", 724, 606, 200, 10, {DN_(R, "Filtro: [filter]")}, 7, false, haRight, vaTop);
+  text(t, "Memo235", 624, 606, 300, 10, {DN_(R, "Filtro: [filter]")}, 7, false, haRight, vaTop);
   text(t, "memoSignalReference", 928, 606, 112, 10, {DN_(R, "25 mm/seg - 10 mm/mV")}, 7, false, haLeft,
        vaTop);
   t.box(nullptr, 20, 617, 1022, 36, "MemoECGReference");
@@ -122,7 +122,7 @@ void cardPage(TfrReport& report) {
        true);
   bodyLine(t, 33, 138, {"Memo9", "Memo36", "Memo34", "Memo37", "Memo35", "Memo38"});
   text(t, "Memo31", 33, 159, 140, 9, {"[PR_INTERVAL]"}, 7, false, haLeft, vaCenter);
-  text(t, "Memo21", 181, 159, 140, 9, {"[SYS_BP_PER_STAGE] [DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
+  text(t, "Memo21", 181, 159, 140, 9, {"[SYS_BP_PER_STAGE][DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo29", 33, 169, 140, 9, {"[QRS_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo30", 33, 179, 140, 9, {"[QT_INTERVAL]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo32", 33, 189, 140, 9, {"[ST_SLOPE]"}, 7, false, haLeft, vaCenter);
@@ -150,7 +150,7 @@ void insertConclusionPage(TfrReport& report, int index, const std::string& rtf,
   rest.RichText = rtf;
   rest.ExpandVariables = false;
   if (signatureTop) {
-    const int top = box.y + *signatureTop;
+    const int top = box.y + *signatureTop + signatureGap;
     t.picture(nullptr, 786, top, 250, 80, "ContinuedSign", "[institution/logo]").Centered = true;
     text(t, "ContinuedDoctor", 805, top + 63, 200, 16, {"[demo/doctorName]"}, 9, false, haCenter, vaTop);
   }

@@ -12,9 +12,10 @@ struct TemplateBox {
   int x, y, width, height;
 };
 // The conclusion's text on a further page, and the room that the signature and the doctor's
-// name take under its last line.
+// name take under its last line, a gap above them included.
 inline constexpr TemplateBox continuedConclusion{22, 87, 1016, 648};
-inline constexpr int signatureHeight = 82;
+inline constexpr int signatureGap = 6;
+inline constexpr int signatureHeight = 82 + signatureGap;
 
 void buildEcgReportTemplate(TfrReport& report);
 // Inserts at `index` a page that continues the conclusion: page 1's patient lines,

@@ -218,7 +218,7 @@ void tablesPage(TfrReport& report, bool thirteenLeads) {
                     {50, {DN_(R, "Inicio")}, "[stageStartTime]"},
                     {50, {DN_(R, "Durac.")}, "[stageDuration]"},
                     {45, {DN_(R, "METS")}, "[METS_PER_STAGE]"},
-                    {45, {DN_(R, "FC"), DN_(R, "(ppm)")}, "[BPM_PER_STAGE]"},
+                    {45, {DN_(R, "FC"), DN_(R, "(lpm)")}, "[BPM_PER_STAGE]"},
                     {70, {DN_(R, "PAS/PAD"), DN_(R, "(mmHg)")}, pasPad},
                     {60, {DN_(R, "Doble"), DN_(R, "producto")}, "[DP_PER_STAGE]"},
                     {0, {DN_(R, "Comentario")}, "[stageComment]"}});
@@ -229,7 +229,7 @@ void tablesPage(TfrReport& report, bool thirteenLeads) {
                     {55, {DN_(R, "Veloc."), DN_(R, "([speedUnits])")}, "[stageSpeed]"},
                     {55, {DN_(R, "Inclin."), DN_(R, "([inclineUnits])")}, "[stageIncline]"},
                     {40, {DN_(R, "METS")}, "[METS_PER_STAGE]"},
-                    {40, {DN_(R, "FC"), DN_(R, "(ppm)")}, "[BPM_PER_STAGE]"},
+                    {40, {DN_(R, "FC"), DN_(R, "(lpm)")}, "[BPM_PER_STAGE]"},
                     {65, {DN_(R, "PAS/PAD"), DN_(R, "(mmHg)")}, pasPad},
                     {55, {DN_(R, "Doble"), DN_(R, "Producto")}, "[DP_PER_STAGE]"},
                     {0, {DN_(R, "Comentario")}, "[stageComment]"}});
@@ -239,7 +239,7 @@ void tablesPage(TfrReport& report, bool thirteenLeads) {
                     {45, {DN_(R, "Durac.")}, "[stageDuration]"},
                     {60, {DN_(R, "Carga"), DN_(R, "([workloadUnits])")}, "[stageWorkload]"},
                     {40, {DN_(R, "METS")}, "[METS_PER_STAGE]"},
-                    {40, {DN_(R, "FC"), DN_(R, "(ppm)")}, "[BPM_PER_STAGE]"},
+                    {40, {DN_(R, "FC"), DN_(R, "(lpm)")}, "[BPM_PER_STAGE]"},
                     {65, {DN_(R, "PAS/PAD"), DN_(R, "(mmHg)")}, pasPad},
                     {55, {DN_(R, "Doble"), DN_(R, "Producto")}, "[DP_PER_STAGE]"},
                     {0, {DN_(R, "Comentario")}, "[stageComment]"}});

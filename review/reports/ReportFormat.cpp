@@ -102,7 +102,11 @@ std::optional<double> workstationNumber(const std::string& text) {
 std::string studyText(const std::string& key, const std::string& stored) {
   const std::string text = trimmed(stored);
   if (text.empty()) return "---";
-  return key == "patient/gender" ? patientsex::shown(text) : text;
+  if (key == "patient/gender") return patientsex::shown(text);
+  const auto number = workstationNumber(text);
+  if (key == "patient/weight" && number) return text + " kg";
+  if (key == "patient/height" && number && patientheight::inMetres(*number)) return text + " m";
+  return text;
 }
 
 std::string bodyMassIndex(const std::string& height, const std::string& weight) {

@@ -29,7 +29,8 @@ std::string trimmed(const std::string& text);
 std::optional<double> workstationNumber(const std::string& text);
 
 // A study text as the templates print it: without surrounding blanks, "---" when nothing
-// remains; the patient's sex ("patient/gender") as the current language words its item.
+// remains; the patient's sex ("patient/gender") as the current language words its item; a
+// weight that reads as a number with " kg", a height that reads as metres with " m".
 std::string studyText(const std::string& key, const std::string& stored);
 
 // weight ÷ height² as "%5.2f"; "---" when either is not a number, the weight is 0 or the

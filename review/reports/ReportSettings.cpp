@@ -22,9 +22,20 @@ bool flag(const std::string& key) {
 
 std::string filterText() {
   using i18n::DN_;
-  const bool withoutBaseline = text("filter/baseline") == "no";
-  const char* baseline = withoutBaseline ? DN_("ErgoReport", "sin") : DN_("ErgoReport", "con");
-  return text("filter/noise") + "- " + i18n::_(baseline) + i18n::_(DN_("ErgoReport", " línea de base"));
+  // As the filter stages read the settings: another noise value filters nothing, and only
+  // "yes" corrects the baseline.
+  const std::string noise = text("filter/noise");
+  const char* filter = DN_("ErgoReport", "sin filtro de ruido");
+  if (noise == "notch50hz")
+    filter = DN_("ErgoReport", "rechazo de 50 Hz");
+  else if (noise == "notch60hz")
+    filter = DN_("ErgoReport", "rechazo de 60 Hz");
+  else if (noise == "lowpass35hz")
+    filter = DN_("ErgoReport", "pasa bajos de 35 Hz");
+  const char* baseline = text("filter/baseline") == "yes"
+                             ? DN_("ErgoReport", "corrección de línea de base")
+                             : DN_("ErgoReport", "sin corrección de línea de base");
+  return i18n::_(filter) + ", " + i18n::_(baseline);
 }
 
 namespace {

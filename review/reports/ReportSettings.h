@@ -14,8 +14,9 @@ std::string text(const std::string& key);
 std::string units(const std::string& key);
 bool flag(const std::string& key);
 
-// "filter/noise" as stored, "- ", then "sin" or "con" and " línea de base" translated in
-// the current language and domain: "notch50hz- con línea de base".
+// The noise filter and the baseline correction that "filter/noise" and "filter/baseline"
+// choose, in words of the current language and domain: "rechazo de 50 Hz, corrección de
+// línea de base".
 std::string filterText();
 
 // The logo of "institution/logo" into the picture view (left as it is when the setting is

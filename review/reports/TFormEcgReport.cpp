@@ -173,14 +173,19 @@ std::string TFormEcgReport::measureText(const std::string& name, const char* pat
   return i18n::substitute(i18n::_(pattern), {decimal(measure.mean() * 1000.0, 0)});
 }
 
+// A typed text and a measured pressure print alike, through the pattern.
 std::string TFormEcgReport::pressureText(const std::string& name, const char* pattern,
                                          const char* missing) const {
   if (hideMeasurements) return {};
-  if (study->reportData->hasUserData(name))
-    return i18n::substitute(i18n::_(pattern), {study->reportData->getUserData(name)});
-  const auto* values = dynamic_cast<const TValueArray*>(study->resultSet->getResult(name));
-  const double value = values && !values->values.empty() ? values->values.front() : 0.0;
-  return value > 0 ? decimal(value, 0) : i18n::_(missing);
+  std::string shown;
+  if (study->reportData->hasUserData(name)) {
+    shown = study->reportData->getUserData(name);
+  } else {
+    const auto* values = dynamic_cast<const TValueArray*>(study->resultSet->getResult(name));
+    const double value = values && !values->values.empty() ? values->values.front() : 0.0;
+    if (value > 0) shown = decimal(value, 0);
+  }
+  return shown.empty() ? i18n::_(missing) : i18n::substitute(i18n::_(pattern), {shown});
 }
 
 void TFormEcgReport::reportGetValue(const std::string& name, std::string& value) {
@@ -269,6 +274,7 @@ void TFormEcgReport::feedEcgView(TfrView& view) {
     ecg.oneColumn = ecg.showTimeScale = ecg.showGrid = ecg.showCalibration = 0;
   }
   ecg.setDateTime(0);
+  ecg.heartRateUnit = i18n::_(DN_("ErgoReport", "lpm"));
   const TECGFilter filter(study->signal);
   ecg.setSignal(filter.output, study->beatList, leads);
 }

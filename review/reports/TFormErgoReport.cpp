@@ -12,6 +12,7 @@
 #include "ReportUnits.h"
 #include "ReportViews.h"
 #include "StageLabel.h"
+#include "StripTitle.h"
 #include "TECGFilter.h"
 #include "TErgoEvent.h"
 #include "TErgoEventList.h"
@@ -309,7 +310,7 @@ void TFormErgoReport::report1GetValue(const std::string& name, std::string& valu
     value = perStageLeadValue(name, "STSLOPE_PER_STAGE(%d)", "STSLOPE_TREND");
   } else if (name == "eventDescription") {
     const TErgoEvent* event = study->eventList->getEvent(eventIndex);
-    value = event ? event->description : std::string();
+    value = event ? stripTitle(event->description) : std::string();
     if (eventOffset != 0.0) value += i18n::_(DN_("ErgoReport", " (continuado)"));
   } else if (name == "eventWorkLoad") {
     value = eventWorkLoad();
@@ -548,6 +549,7 @@ void TFormErgoReport::report1EnterRect(std::vector<std::string>&, TfrView& view)
     strip.setStripLength(stripDuration);
     strip.setStripStart((event ? event->position : 0.0) + eventOffset);
     strip.twoColumns = printTwoColumns;
+    strip.heartRateUnit = i18n::_(DN_("ErgoReport", "lpm"));
     const TECGFilter filter(study->signal);
     strip.setSignal(filter.output, study->beatList, std::vector<bool>(printLead.begin(), printLead.end()));
   } else if (name == "FullDisclosureGraphic") {

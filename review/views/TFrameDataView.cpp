@@ -18,14 +18,15 @@
 #include "ui_TFrameDataView.h"
 
 using i18n::_;
+using i18n::N_;
 
 namespace {
 
 constexpr int cm5Channel = 12;
 
-// The value with the decimals and the user's separator, then the units.
+// The value with the decimals and the user's separator, then the units in the current language.
 QString number(double value, int decimals, const char* units) {
-  return toWorkstationDecimal(qs(text::formatFixed(value, decimals))) + ' ' + units;
+  return toWorkstationDecimal(qs(text::formatFixed(value, decimals))) + ' ' + qs(_(units));
 }
 
 QTreeWidgetItem* addLine(QTreeWidgetItem* parent, const QString& text) {
@@ -67,15 +68,15 @@ void TFrameDataView::refreshView() {
     if (beat.classId >= 0) {
       const TBeatClass* beatClass =
           beat.classId > 0 ? study->classification->getClass(beat.classId) : nullptr;
-      addLine(root, "Tipo= " + (beatClass ? beatClass->getLabel() : _("No clasificado")));
+      addLine(root, _("Tipo= ") + (beatClass ? beatClass->getLabel() : _("No clasificado")));
     } else {
       addLine(root, _("Falso latido"));
     }
     addLine(root, _("Hora= ") + formatClockTime(daysFromSeconds(beat.time)));
     const double rr = beat.getGlobalValue(TBeat::rrInterval);
-    addLine(root, "RR= " + number(rr, 2, "seg."));
-    addLine(root, "RR prom.= " + number(beat.getGlobalValue(TBeat::meanRR), 2, "seg."));
-    addLine(root, "FC= " + number(beat.getGlobalValue(TBeat::heartRate), 0, "bpm"));
+    addLine(root, "RR= " + number(rr, 2, N_("seg.")));
+    addLine(root, qs(_("RR prom.= ")) + number(beat.getGlobalValue(TBeat::meanRR), 2, N_("seg.")));
+    addLine(root, qs(_("FC= ")) + number(beat.getGlobalValue(TBeat::heartRate), 0, N_("lpm")));
 
     TSignal* signal = beat.signal ? beat.signal : study->signal;
     const double millimetres = signal->getLSB() * 10;
@@ -92,19 +93,20 @@ void TFrameDataView::refreshView() {
         if (!has(TBeat::sWaveTime)) addLine(lead, _("Onda S ausente"));
       }
       if (has(TBeat::stLevel))
-        addLine(lead, qs(_("Desnivel ST= ")) + number(value(TBeat::stLevel) * millimetres, 1, "mm"));
+        addLine(lead, qs(_("Desnivel ST= ")) + number(value(TBeat::stLevel) * millimetres, 1, N_("mm")));
       if (has(TBeat::stSlope))
-        addLine(lead, qs(_("Pendiente ST= ")) + number(value(TBeat::stSlope) * millimetres, 1, "mm/seg"));
+        addLine(lead, qs(_("Pendiente ST= ")) + number(value(TBeat::stSlope) * millimetres, 1, N_("mm/seg")));
       if (has(TBeat::qrsAmplitude))
-        addLine(lead, qs(_("Amplitud QRS= ")) + number(value(TBeat::qrsAmplitude) * millimetres, 1, "mm"));
+        addLine(lead,
+                qs(_("Amplitud QRS= ")) + number(value(TBeat::qrsAmplitude) * millimetres, 1, N_("mm")));
       if (has(TBeat::qrsWidth))
-        addLine(lead, qs(_("Ancho QRS= ")) + number(value(TBeat::qrsWidth), 2, "seg."));
+        addLine(lead, qs(_("Ancho QRS= ")) + number(value(TBeat::qrsWidth), 2, N_("seg.")));
       if (has(TBeat::prInterval))
-        addLine(lead, qs(_("Intervalo PR= ")) + number(value(TBeat::prInterval), 2, "seg."));
+        addLine(lead, qs(_("Intervalo PR= ")) + number(value(TBeat::prInterval), 2, N_("seg.")));
       if (has(TBeat::qtInterval)) {
         const double qt = value(TBeat::qtInterval);
-        addLine(lead, qs(_("Intervalo QT= ")) + number(qt, 2, "seg."));
-        if (rr > 0) addLine(lead, qs(_("Intervalo QTc= ")) + number(qt / std::sqrt(rr), 2, "seg."));
+        addLine(lead, qs(_("Intervalo QT= ")) + number(qt, 2, N_("seg.")));
+        if (rr > 0) addLine(lead, qs(_("Intervalo QTc= ")) + number(qt / std::sqrt(rr), 2, N_("seg.")));
       }
     }
     treeData->expandAll();

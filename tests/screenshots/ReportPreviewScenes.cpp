@@ -65,7 +65,7 @@ QImage reportPreviewScene(const SceneContext&) {
   header.RepeatHeader = true;
   auto& rows = page.AddBand("rows", btMasterData, 290, 18);
   rows.DataSet = "stages";
-  const char* headings[] = {"Etapa", "Inicio", "FC\n(ppm)", "PAS/PAD\n(mmHg)"};
+  const char* headings[] = {"Etapa", "Inicio", "FC\n(lpm)", "PAS/PAD\n(mmHg)"};
   const char* values[] = {"[stage]", "[start]", "[bpm]", "[bp]"};
   for (int c = 0; c < 4; ++c) {
     auto& heading = text(page, &header, 20 + 150 * c, 250, 148, 32, headings[c], 9, true);

@@ -371,7 +371,7 @@ TEST_F(ProgramFixture, ReportCommandsAskToSaveATypedConclusionFirst) {
 }
 
 // Estudio ▸ Datos del estudio accepted with the report shown: the corrected height is in the
-// report on screen and in the PDF saved next.
+// report on screen (in metres) and in the PDF saved next.
 TEST_F(ProgramFixture, StudyDataRebuildsTheShownReport) {
   const int id = storeStudy();
   setSetting("language/application", "es");
@@ -385,7 +385,7 @@ TEST_F(ProgramFixture, StudyDataRebuildsTheShownReport) {
       for (const auto& object : page->Objects)
         if (object->Typ == gtMemo)
           for (const auto& line : static_cast<const TfrMemoView&>(*object).Lines)
-            if (line.Text == "1,83") return true;
+            if (line.Text == "1,83 m") return true;
     return false;
   };
   ASSERT_FALSE(printsHeight());

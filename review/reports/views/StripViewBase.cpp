@@ -8,7 +8,10 @@
 #include "NumberSteps.h"
 #include "TBeatList.h"
 #include "TSignal.h"
+#include "Translation.h"
 #include "ViewPainting.h"
+
+StripViewBase::StripViewBase() : heartRateUnit(i18n::_(i18n::N_("lpm"))) {}
 
 void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vector<bool>& leads) {
   samples.clear();
@@ -74,5 +77,5 @@ void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y) const {
   if (!(sum > 0.0)) return;
   views::setBold(canvas, true);
   canvas.setPen(Qt::black);
-  views::textOut(canvas, x, y, formatFloat("0", marks.size() * 60 / sum) + " bpm");
+  views::textOut(canvas, x, y, formatFloat("0", marks.size() * 60 / sum) + " " + heartRateUnit);
 }

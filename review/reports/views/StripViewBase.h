@@ -19,6 +19,8 @@ struct StripMark {
 
 class StripViewBase : public TfrCustomGraphicView {
  public:
+  StripViewBase();
+
   // Lengths below 0.1 s are ignored.
   void setStripLength(double seconds) {
     if (seconds >= 0.1) stripLength = seconds;
@@ -45,6 +47,7 @@ class StripViewBase : public TfrCustomGraphicView {
   double baselineOffset = 0.0;  // tenths of a millivolt of the grid
   double amplitudeScale = 1.0;  // millivolts per 10 grid millimetres
   double dateTime = 0.0;        // the recording's start; 0: times since the start
+  std::string heartRateUnit;    // after the heart rate; "lpm" in the language current at construction
 
  protected:
   // The trace scale for a strip of `width` pixels: P pixels per millivolt (10 mm) and the
@@ -62,6 +65,6 @@ class StripViewBase : public TfrCustomGraphicView {
   double startClock() const;
   // Grey bold date of the strip start when the recording start is set.
   void drawDate(QPainter& canvas, int x, int y) const;
-  // Bold "N bpm" of all marks at (x, y); nothing when their RR sum is not above 0.
+  // Bold "N lpm" of all marks at (x, y), with the heart-rate unit; nothing when their RR sum is not above 0.
   void drawHeartRate(QPainter& canvas, int x, int y) const;
 };

@@ -121,6 +121,11 @@ TEST_F(ReportTest, StretchedBandGrowsWithItsMemoAndPushesTheNextBandDown) {
 }
 
 TEST_F(ReportTest, OverflowStartsPagesWithTheirHeaderAndFooterAndNumbersThem) {
+  struct EnglishDates {
+    QLocale before;
+    EnglishDates() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishDates() { QLocale::setDefault(before); }
+  } english;
   CountedDataset rows("rows", 100);
   report.AddDataset(rows.dataset);
   auto& page = report.AddPage();
@@ -140,7 +145,8 @@ TEST_F(ReportTest, OverflowStartsPagesWithTheirHeaderAndFooterAndNumbersThem) {
   // 1069 units of A4 less 18 + 18 margins, 30 of header and 30 of footer: 39 rows a page.
   const auto& pages = report.PreparedPages();
   ASSERT_EQ(pages.size(), 3u);
-  const std::string date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+  // The short date with its year in four digits.
+  const std::string date = QLocale().toString(QDate::currentDate(), "M/d/yyyy").toStdString();
   int row = 0;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE(p);
@@ -185,12 +191,12 @@ TEST_F(ReportTest, BandThatFillsThePageCarriesItsRichTextOverFurtherPages) {
   addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
   TfrRichView& rich = addAnchoredRich(page, box, 24, 340, 590, 40);
   std::vector<std::string> words;
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 160; ++i) {
     words.push_back("linea" + std::to_string(i));
     rich.AddLine(words.back());
   }
   std::string paragraph;
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 800; ++i) {
     words.push_back("palabra" + std::to_string(i));
     paragraph += words.back() + " ";
   }
@@ -240,7 +246,7 @@ TEST_F(ReportTest, ContinuedBandIsNamedOnItsFurtherPagesAndEndsWithItsLastPartOb
   addMemo(page, &footer, 20, 1020, 300, 14, {"Footer"});
   addMemo(page, &box, 20, 100, 300, 14, {"Sign"}).LastPartOnly = true;
   TfrRichView& rich = addAnchoredRich(page, box, 24, 22, 590, 70);
-  for (int i = 0; i < 150; ++i) rich.AddLine("linea" + std::to_string(i));
+  for (int i = 0; i < 200; ++i) rich.AddLine("linea" + std::to_string(i));
   report.PrepareReport();
 
   const auto& pages = report.PreparedPages();

@@ -145,4 +145,54 @@ TEST_F(EcgReportOutputTest, LongConclusionContinuesOnNamedPagesSignedOnce) {
   }
 }
 
+// A continued page fills its text box before the next page starts: on every landscape page
+// that another follows, the last line ends within a line and a half of the box's bottom, in
+// the PDF as in the preview (which sets its lines up to 4 points higher). The 45 lines with
+// the signature take page 1 and one continued page; of 53, only the last line goes on with
+// the signature to a page of its own.
+TEST_F(EcgReportOutputTest, ContinuedPagesFillTheirHeight) {
+  const auto lastLines = [&](int count,
+                             const std::function<void(TfrReport&, const std::filesystem::path&)>& output) {
+    study->properties["conclusion"] = numberedConclusion(count);
+    TFormEcgReport form;
+    form.setStudy(study);
+    form.prepare();
+    const auto path = file("long.pdf");
+    output(form.report, path);
+    // The landscape pages' last lines (the card is the last page).
+    const int card = static_cast<int>(form.report.PreparedPages().size());
+    const QRegularExpression line("^Renglon\\d\\d\\d$");
+    std::map<int, pdfprobe::Word> last;
+    for (const auto& word : pdfprobe::words(path))
+      if (word.page < card && line.match(word.text).hasMatch() && word.yMax >= last[word.page].yMax)
+        last[word.page] = word;
+    std::vector<std::pair<pdfprobe::Word, QRectF>> pages;
+    for (const auto& [page, word] : last)
+      pages.emplace_back(word, textBoxes(*form.report.PreparedPages()[page - 1]).front());
+    return pages;
+  };
+  const auto pdf = [](TfrReport& report, const std::filesystem::path& path) {
+    TfrPDFExportFilter2::ExportToFile(report, path.string());
+  };
+  EXPECT_EQ(lastLines(45, pdf).size(), 2u);
+  const auto ending = lastLines(53, pdf);
+  ASSERT_EQ(ending.size(), 3u);
+  EXPECT_EQ(ending[1].first.text.toStdString(), "Renglon152");
+  EXPECT_EQ(ending[2].first.text.toStdString(), "Renglon153");
+
+  const std::vector<std::pair<const char*, std::function<void(TfrReport&, const std::filesystem::path&)>>>
+      outputs = {{"preview", drawAsPreview}, {"pdf", pdf}};
+  for (const auto& [name, output] : outputs) {
+    SCOPED_TRACE(name);
+    const auto pages = lastLines(160, output);
+    ASSERT_EQ(pages.size(), 5u);
+    for (std::size_t page = 0; page + 1 < pages.size(); ++page) {
+      SCOPED_TRACE(page);
+      const auto& [word, box] = pages[page];
+      EXPECT_LE(word.yMax, box.bottom() + 1);
+      EXPECT_LT(box.bottom() - word.yMax, 15.0);
+    }
+  }
+}
+
 }  // namespace

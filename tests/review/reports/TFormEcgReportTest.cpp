@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <array>
 #include <regex>
 
 #include "EcgStripStart.h"
@@ -72,8 +73,8 @@ TEST_F(EcgReportTest, MeasuresOfTheLastTwentySeconds) {
   for (const auto& [name, text] : expected) EXPECT_EQ(value(name), text) << name;
 }
 
-// No measured beat: the "none" texts; user texts fill the patterns even then; pressures
-// print bare numbers from the results.
+// No measured beat: the "none" texts; user texts fill the patterns even then, as measured
+// pressures do.
 TEST_F(EcgReportTest, UserTextsAndPressures) {
   report.setStudy(study);
   EXPECT_EQ(value("PR_INTERVAL"), "Int.PR: ---");
@@ -89,7 +90,7 @@ TEST_F(EcgReportTest, UserTextsAndPressures) {
   EXPECT_EQ(value("PR_INTERVAL"), "Int.PR: 170 mSeg");
   EXPECT_EQ(value("QT_INTERVAL"), "Int.QT/QTc: 380/410 mSeg");
   EXPECT_EQ(value("ST_SLOPE"), "Pend.ST: 1,5 mm/s");
-  EXPECT_EQ(value("SYS_BP_PER_STAGE"), "132");
+  EXPECT_EQ(value("SYS_BP_PER_STAGE"), "PA: 132");
   EXPECT_EQ(value("DIA_BP_PER_STAGE"), " / 85");
 
   addEvent(3, 7, "Ritmo sinusal");
@@ -106,6 +107,25 @@ TEST_F(EcgReportTest, BodyMassIndexOfAHeightInMetres) {
   }
 }
 
+// A weight that reads as a number prints in kilograms, a height in metres only when it
+// reads as metres; any other text as stored.
+TEST_F(EcgReportTest, WeightAndHeightWithTheirUnits) {
+  report.setStudy(study);
+  const std::array<std::array<const char*, 3>, 7> cases = {{
+      {"patient/weight", "70", "70 kg"},
+      {"patient/weight", " 72.5 ", "72.5 kg"},
+      {"patient/weight", "70 kg", "70 kg"},
+      {"patient/weight", "", "---"},
+      {"patient/height", "1.70", "1.70 m"},
+      {"patient/height", "175", "175"},
+      {"patient/height", "alto", "alto"},
+  }};
+  for (const auto& [key, stored, printed] : cases) {
+    study->properties[key] = stored;
+    EXPECT_EQ(value(std::string("demo/") + key), printed) << stored;
+  }
+}
+
 // "HideECGMeasurement" in any case empties the six measures, user texts included.
 TEST_F(EcgReportTest, HiddenMeasurements) {
   addBeat(15.0, 1.0);
@@ -115,6 +135,23 @@ TEST_F(EcgReportTest, HiddenMeasurements) {
   for (const char* name :
        {"PR_INTERVAL", "QRS_INTERVAL", "QT_INTERVAL", "ST_SLOPE", "SYS_BP_PER_STAGE", "DIA_BP_PER_STAGE"})
     EXPECT_EQ(value(name), "") << name;
+}
+
+// The filter line names in words what the filter stages do with the two settings.
+TEST_F(EcgReportTest, FilterLineInWords) {
+  report.setStudy(study);
+  const std::array<std::array<const char*, 3>, 5> cases = {{
+      {"notch50hz", "yes", "rechazo de 50 Hz, corrección de línea de base"},
+      {"notch60hz", "no", "rechazo de 60 Hz, sin corrección de línea de base"},
+      {"lowpass35hz", "yes", "pasa bajos de 35 Hz, corrección de línea de base"},
+      {"no", "no", "sin filtro de ruido, sin corrección de línea de base"},
+      {"Notch50hz", "Yes", "sin filtro de ruido, sin corrección de línea de base"},
+  }};
+  for (const auto& [noise, baseline, text] : cases) {
+    db->setConfigString("filter/noise", noise);
+    db->setConfigString("filter/baseline", baseline);
+    EXPECT_EQ(value("filter"), text) << noise << " " << baseline;
+  }
 }
 
 // The rhythm lead: a lead of the recording, else the first.
@@ -217,6 +254,7 @@ TEST_F(EcgReportPrepareTest, PagesViewsAndLanguage) {
   EXPECT_NEAR(rhythm->stripStart + rhythm->stripLength / 2, strip->stripStart + strip->stripLength / 2, 1e-9);
   EXPECT_EQ(rhythm->leadNames, std::vector<std::string>{study->signal->getChannel(1)->getName()});
   EXPECT_EQ(card->leadCount(), 12);
+  EXPECT_EQ(strip->heartRateUnit, "bpm");
   EXPECT_EQ(i18n::language(), "es");
 
   TFormEcgReport withoutCard;
@@ -224,6 +262,31 @@ TEST_F(EcgReportPrepareTest, PagesViewsAndLanguage) {
   withoutCard.report.DeletePage(TFormEcgReport::cardPage);
   withoutCard.prepare();
   EXPECT_EQ(withoutCard.report.PreparedPages().size(), 1u);
+}
+
+// A stored pressure prints as a typed one on page 1 and on the card, in every report
+// language; a typed text wins over the stored one.
+TEST_F(EcgReportPrepareTest, StoredPressurePrintsLabelled) {
+  setValues("SYS_BP_PER_STAGE", {140});
+  setValues("DIA_BP_PER_STAGE", {85});
+  const std::pair<const char*, const char*> printed[] = {
+      {"es", "PA: 140 / 85"}, {"en", "BP: 140 / 85"}, {"it", "PA: 140 / 85"}, {"pt", "PA: 140 / 85"}};
+  for (const auto& [language, text] : printed) {
+    SCOPED_TRACE(language);
+    db->setConfigString("language/report", language);
+    TFormEcgReport form;
+    form.setStudy(study);
+    form.prepare();
+    const auto& pages = form.report.PreparedPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(memo(*pages[0], "Memo16")->Lines.at(0).Text, text);
+    EXPECT_EQ(memo(*pages[1], "Memo21")->Lines.at(0).Text, text);
+  }
+  study->reportData->setUserData("DIA_BP_PER_STAGE", "90");
+  TFormEcgReport typed;
+  typed.setStudy(study);
+  typed.prepare();
+  EXPECT_EQ(memo(*typed.report.PreparedPages()[0], "Memo16")->Lines.at(0).Text, "PA: 140 / 90");
 }
 
 // Each label of the patient lines, on page 1 and on the card, fits its box and ends before

@@ -80,6 +80,7 @@ TEST_F(ErgoReportPrepareTest, DefaultReport) {
   EXPECT_TRUE(pages[0].has("Protocolo: Bruce"));
   EXPECT_TRUE(pages[1].has("1º Reposo"));
   EXPECT_TRUE(pages[1].has("1º Recuperación"));
+  EXPECT_TRUE(pages[1].has("FC|(lpm)"));
   EXPECT_TRUE(pages[1].has("-1.0"));
   EXPECT_EQ(pages[1].views, (std::multiset<std::string>{"BPMTrendGraphic", "BPTrendGraphic",
                                                         "METSTrendGraphic", "DPTrendGraphic"}));
@@ -88,7 +89,7 @@ TEST_F(ErgoReportPrepareTest, DefaultReport) {
   EXPECT_EQ(pages[3].views.count("STSlopeTrendGraphic0"), 1u);
   const Page& events = pages.back();
   EXPECT_TRUE(events.has("Extrasístole ventricular"));
-  EXPECT_TRUE(events.has("Filtro: notch50hz- con línea de base"));
+  EXPECT_TRUE(events.has("Filtro: rechazo de 50 Hz, corrección de línea de base"));
   EXPECT_EQ(events.views.count("EventStripGraphic"), 1u);
   // Averaged beats: twelve leads by three stages over the pages between.
   std::size_t cells = 0;
@@ -145,6 +146,40 @@ TEST_F(ErgoReportPrepareTest, EnglishReportRestoresTheLanguage) {
   EXPECT_THROW(failing.prepare(study), ErgoError);
   EXPECT_EQ(i18n::language(), "it");
   EXPECT_EQ(i18n::textDomain(), "default");
+}
+
+// A stage end's strip title stored in any report language prints in the report's language,
+// a bare phase word too; any other title prints as stored.
+TEST_F(ErgoReportPrepareTest, StageEndTitlesPrintInTheReportLanguage) {
+  struct Title {
+    const char* stored;
+    const char* english;
+    const char* spanish;
+  };
+  const Title titles[] = {
+      {"Fin de etapa 1º Reposo", "End of stage 1: Rest", "Fin de etapa 1º Reposo"},
+      {"Fine stadio 2: Sforzo", "End of stage 2: Exercise", "Fin de etapa 2º Esfuerzo"},
+      {"Fim do estágio 12º Recuperação", "End of stage 12: Recovery", "Fin de etapa 12º Recuperación"},
+      {"End of stage 3: Exercise", "End of stage 3: Exercise", "Fin de etapa 3º Esfuerzo"},
+      {"Recuperación", "Recovery", "Recuperación"},
+      {"Fin de etapa 1º Reposo prolongado", "Fin de etapa 1º Reposo prolongado",
+       "Fin de etapa 1º Reposo prolongado"},
+      {"Fin de etapa º Reposo", "Fin de etapa º Reposo", "Fin de etapa º Reposo"},
+      {"Extrasístole ventricular", "Extrasístole ventricular", "Extrasístole ventricular"}};
+  for (const Title& title : titles) addEvent(2.0 * study->eventList->getCount(), 1, title.stored);
+  for (const char* language : {"en", "es"}) {
+    SCOPED_TRACE(language);
+    db->setConfigString("language/report", language);
+    std::vector<std::string> printed;
+    for (const Page& page : prepare())
+      for (const std::string& text : page.texts)
+        for (const Title& title : titles)
+          if (text == title.english || text == title.spanish || text == title.stored) printed.push_back(text);
+    std::vector<std::string> expected;
+    for (const Title& title : titles)
+      expected.push_back(std::string(language) == "en" ? title.english : title.spanish);
+    EXPECT_EQ(printed, expected);
+  }
 }
 
 // Leads: no lead chosen gives a whole page per strip; 6 of 12 a half; two columns a third.

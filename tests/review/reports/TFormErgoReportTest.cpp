@@ -201,7 +201,7 @@ TEST_F(ErgoReportTest, SummaryTexts) {
       {"workloadUnits", "kgm/min"},
       {"institution/name", "Clínica Norte"},
       {"institution/data", "Calle 1\nTel. 2"},
-      {"filter", "notch50hz- sin línea de base"}};
+      {"filter", "rechazo de 50 Hz, sin corrección de línea de base"}};
   for (const auto& [name, text] : expected) EXPECT_EQ(value(name), text) << name;
 
   study->recordingDateTime = "20240311093512";

@@ -14,6 +14,7 @@
 #include "TFrameDataView.h"
 #include "TRawFileBeatClassification.h"
 #include "TestApplication.h"
+#include "Translation.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(DataViewTest, ShowsTheBeatsLinesWithTheUsersDecimalSeparator) {
   TFrameDataView view(nullptr, study);
   view.setBeatIndex(1);
   std::vector<std::string> expected = {"Latido  [id=1]",  "  Tipo= No clasificado", "  Hora= 00:01:05",
-                                       "  RR= 0,81 seg.", "  RR prom.= 0,83 seg.",  "  FC= 72 bpm"};
+                                       "  RR= 0,81 seg.", "  RR prom.= 0,83 seg.",  "  FC= 72 lpm"};
   const char* leads[] = {"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6", "CM5"};
   for (int c = 0; c < 13; ++c) {
     expected.push_back(std::string("  [ ") + leads[c] + " ]");
@@ -101,6 +102,23 @@ TEST_F(DataViewTest, ShowsTheBeatsLinesWithTheUsersDecimalSeparator) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   view.refreshView();
   EXPECT_EQ(lines(view)[3], "  RR= 0.81 seg.");
+}
+
+// Labels and units in the program's language.
+TEST_F(DataViewTest, LinesInEnglish) {
+  craftBeat(0, 0.81);
+  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  i18n::setLanguage("en");
+  TFrameDataView view(nullptr, study);
+  view.setBeatIndex(1);
+  const std::vector<std::string> shown = lines(view);
+  i18n::setLanguage({});
+  i18n::setLocaleFolder({});
+  ASSERT_GT(shown.size(), 16u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.begin() + 6),
+            (std::vector<std::string>{"  Type= Unclassified", "  Time= 00:01:05", "  RR= 0,81 s",
+                                      "  Mean RR= 0,83 s", "  HR= 72 bpm"}));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "    ST slope= 2,3 mm/s"), shown.end());
 }
 
 TEST_F(DataViewTest, DeletedBeatsZeroRrCm5AndMissingBeats) {

@@ -60,6 +60,7 @@ TEST(ViewGolden, SignalStripInTwoColumns) {
   TfrSignalView view;
   place(view, 0, 0, 676, 400);
   view.twoColumns = 1;
+  view.heartRateUnit = "bpm";           // as an English report prints it
   view.setStripLength(676 / 3.6 / 25);  // 25 mm/s
   view.setStripStart(10);
   std::vector<bool> leads(13, false);
@@ -94,6 +95,7 @@ TEST(ViewGolden, TwelveLeadCard) {
   TfrEcgView view;
   place(view, 0, 0, 900, 540);
   view.showTimeScale = 1;
+  view.heartRateUnit = "bpm";
   view.setStripLength(900 / 3.6 / 50);
   view.setStripStart(5);
   std::vector<bool> leads(13, true);
