@@ -95,6 +95,9 @@ class TFormStudyData : public QDialog {
   void SBRecordEditClick();
   void DTPRecordDateChange();
 
+  void setUpRiskList();
+  // A number typed with the workstation's separator, a point or a comma.
+  static bool readDecimal(const QString& text, double& value);
   bool validate();
   void writeRecords(const QDateTime& studyDateTime);
   void fillRiskRows();
