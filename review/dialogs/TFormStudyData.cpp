@@ -35,6 +35,18 @@ TFormStudyData::TFormStudyData(QWidget* owner) : QDialog(owner), ui(std::make_un
   ui->DTPRecordTime->hide();
 
   for (const char* item : patientsex::items) ui->cbGender->addItem(QString::fromUtf8(item));
+  // No field takes more than a save keeps in the patient record.
+  const std::pair<QLineEdit*, size_t> keptLengths[] = {{ui->edName, patientkept::name},
+                                                       {ui->edSurname, patientkept::surname},
+                                                       {ui->cbGender->lineEdit(), patientkept::gender},
+                                                       {ui->edPersonID, patientkept::personID},
+                                                       {ui->edHospitalID, patientkept::hospitalID},
+                                                       {ui->edSocialSecurity, patientkept::socialSecurity},
+                                                       {ui->edPhoneNumber, patientkept::phoneNumber},
+                                                       {ui->edAddress, patientkept::address},
+                                                       {ui->edState, patientkept::state},
+                                                       {ui->edCity, patientkept::city}};
+  for (const auto& [edit, length] : keptLengths) edit->setMaxLength(static_cast<int>(length));
   DecimalKeyFilter::install(ui->edPatientWeight);
   DecimalKeyFilter::install(ui->edPatientHeight);
   for (QPlainTextEdit* memo : {ui->memoIndication, ui->memoTreatment, ui->memoComments})

@@ -426,26 +426,35 @@ TEST_F(StudyDataDialog, PatientMissingFromTheListShowsTheStudysOwnPatientUnderIt
   dialog->reject();
 }
 
-TEST_F(StudyDataDialog, EveryFieldHoldsItsStoredWidthAndRecordsComeBackCut) {
+// A patient field takes no more characters than a save keeps in the patient record, so
+// nothing typed is cut later; the study's fields hold their stored widths.
+TEST_F(StudyDataDialog, EveryFieldHoldsWhatASaveKeepsAndRecordsComeBackCut) {
   const struct {
     const char* edit;
-    size_t width;
-  } widths[] = {{"edSurname", 50},       {"edName", 50},           {"edPersonID", 50},
-                {"edHospitalID", 50},    {"edSocialSecurity", 50}, {"edPhoneNumber", 50},
-                {"edAddress", 50},       {"edState", 50},          {"edCity", 50},
-                {"edPatientWeight", 10}, {"edPatientHeight", 10},  {"edPatientAge", 10}};
-  for (const auto& w : widths) EXPECT_EQ(field(w.edit)->maxLength(), static_cast<int>(w.width) - 1) << w.edit;
+    int length;
+  } lengths[] = {{"edSurname", 39},      {"edName", 39},           {"edPersonID", 19},
+                 {"edHospitalID", 19},   {"edSocialSecurity", 29}, {"edPhoneNumber", 29},
+                 {"edAddress", 39},      {"edState", 39},          {"edCity", 39},
+                 {"edPatientWeight", 9}, {"edPatientHeight", 9},   {"edPatientAge", 9}};
+  for (const auto& l : lengths) EXPECT_EQ(field(l.edit)->maxLength(), l.length) << l.edit;
+  EXPECT_EQ(field<QComboBox>("cbGender")->lineEdit()->maxLength(), 9);
 
   const PatientRecord ana = addPatient("Álvarez", "Ana");
   showStored(ana.id);
-  const QString personID = "12345678901234567890";  // 20 characters, no longer cut to 15
-  field("edPersonID")->setText(personID);
+  field("edSurname")->selectAll();
+  QTest::keyClicks(field("edSurname"), QString(44, 's'));
+  EXPECT_EQ(field("edSurname")->text(), QString(39, 's'));
+  field("edPersonID")->setText("12345678901234567890");
   QTest::keyClicks(field("edSocialSecurity"), QString(60, 'S'));
+  field<QComboBox>("cbGender")->lineEdit()->selectAll();
+  QTest::keyClicks(field<QComboBox>("cbGender")->lineEdit(), "Indefinido");
   field<QPlainTextEdit>("memoComments")->setPlainText(QString(150, 'c'));
   field<QComboBox>("cbDoctorName")->setEditText(QString(70, 'd'));
   click("btOK");
-  EXPECT_EQ(dialog->patientRecord.personID.str(), personID.toStdString());
-  EXPECT_EQ(dialog->patientRecord.socialSecurity.str(), std::string(49, 'S'));
+  EXPECT_EQ(dialog->patientRecord.surname.str(), std::string(39, 's'));
+  EXPECT_EQ(dialog->patientRecord.personID.str(), "1234567890123456789");
+  EXPECT_EQ(dialog->patientRecord.socialSecurity.str(), std::string(29, 'S'));
+  EXPECT_EQ(dialog->patientRecord.gender.str(), "Indefinid");
   EXPECT_EQ(dialog->studyRecord.comments.str(), std::string(99, 'c'));
   EXPECT_EQ(dialog->studyRecord.doctorName.str(), std::string(49, 'd'));
 }
