@@ -33,6 +33,7 @@ TFormStudyData::TFormStudyData(QWidget* owner) : QDialog(owner), ui(std::make_un
   ui->gbTrainingZone->hide();
   ui->DTPRecordDate->hide();
   ui->DTPRecordTime->hide();
+  ui->lbBirthDateUnread->hide();
 
   for (const char* item : patientsex::items) ui->cbGender->addItem(QString::fromUtf8(item));
   // No field takes more than a save keeps in the patient record.
@@ -166,11 +167,7 @@ void TFormStudyData::FormShow() {
     ui->memoTreatment->setPlainText(fromRecord(studyRecord.treatment));
     ui->memoIndication->setPlainText(fromRecord(studyRecord.indication));
     ui->memoComments->setPlainText(fromRecord(studyRecord.comments));
-    {
-      const QDate birth = shortdate::readDate(fromRecord(patientRecord.birthDate));
-      const QSignalBlocker blocker(ui->dtBirthDate);
-      ui->dtBirthDate->setDate(birth.isValid() ? birth : QDate(1900, 1, 1));
-    }
+    showBirthDate(fromRecord(patientRecord.birthDate));
     studyStart = QDateTime::fromString(fromRecord(studyRecord.studyDateTime).left(14), "yyyyMMddHHmmss");
     showStudyStart();
     ui->btPrev->hide();
@@ -196,6 +193,8 @@ void TFormStudyData::clearFields() {
   for (QComboBox* box : {ui->cbInstitutionName, ui->cbDoctorName, ui->cbReferringDoctorName})
     box->setEditText(QString());
   for (QPlainTextEdit* memo : {ui->memoIndication, ui->memoTreatment, ui->memoComments}) memo->clear();
+  unreadBirthDate.reset();
+  ui->lbBirthDateUnread->hide();
 }
 
 void TFormStudyData::showStudyStart() {

@@ -90,7 +90,7 @@ void TFormStudyData::writeRecords(const QDateTime& studyDateTime) {
   toRecord(patientRecord.address, ui->edAddress->text());
   toRecord(patientRecord.state, ui->edState->text());
   toRecord(patientRecord.city, ui->edCity->text());
-  toRecord(patientRecord.birthDate, shortdate::dateText(ui->dtBirthDate->date()));
+  toRecord(patientRecord.birthDate, unreadBirthDate.value_or(shortdate::dateText(ui->dtBirthDate->date())));
 }
 
 void TFormStudyData::accept() {

@@ -1,15 +1,18 @@
 // The patient fields copied from a stored study.
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "ModalResult.h"
 #include "PatientSex.h"
+#include "QtText.h"
 #include "RecordText.h"
 #include "ShortDate.h"
 #include "TErgoDatabase.h"
 #include "TFormOpenStudy.h"
 #include "TFormStudyData.h"
+#include "Translation.h"
 #include "WorkstationLocale.h"
 #include "ui_TFormStudyData.h"
 
@@ -17,6 +20,24 @@ void TFormStudyData::showGender(const QString& stored) {
   const int item = patientsex::itemOf(stored.toStdString());
   ui->cbGender->setCurrentIndex(item);
   if (item < 0) ui->cbGender->setEditText(stored);
+}
+
+bool TFormStudyData::showBirthDate(const QString& stored) {
+  const QDate birth = shortdate::readDate(stored);
+  {
+    const QSignalBlocker blocker(ui->dtBirthDate);
+    ui->dtBirthDate->setDate(birth.isValid() ? birth : QDate(1900, 1, 1));
+  }
+  if (birth.isValid())
+    unreadBirthDate.reset();
+  else
+    unreadBirthDate = stored;
+  const bool shown = unreadBirthDate && !unreadBirthDate->trimmed().isEmpty();
+  ui->lbBirthDateUnread->setText(
+      shown ? qs(i18n::substitute(i18n::_("Fecha guardada no reconocida: %s"), {stored.toStdString()}))
+            : QString());
+  ui->lbBirthDateUnread->setVisible(shown);
+  return birth.isValid();
 }
 
 bool TFormStudyData::copyStudyPatient(int studyId) {
@@ -32,13 +53,10 @@ bool TFormStudyData::copyStudyPatient(int studyId) {
 
   ui->edSurname->setText(fromRecord(patient.surname));
   ui->edName->setText(fromRecord(patient.name));
-  const QDate birth = shortdate::readDate(fromRecord(patient.birthDate));
-  if (!birth.isValid()) return false;
-  {
-    const QSignalBlocker blocker(ui->dtBirthDate);
-    ui->dtBirthDate->setDate(birth);
-  }
-  dtBirthDateExit();
+  if (showBirthDate(fromRecord(patient.birthDate)))
+    dtBirthDateExit();
+  else
+    ui->edPatientAge->clear();
   showGender(fromRecord(patient.gender));
   ui->edPatientWeight->setText(toWorkstationDecimal(fromRecord(study.patientWeight)));
   ui->edPatientHeight->setText(toWorkstationDecimal(fromRecord(study.patientHeight)));

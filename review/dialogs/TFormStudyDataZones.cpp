@@ -1,6 +1,7 @@
 // Age, training zone and body-mass index: the fields computed from others.
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <string>
@@ -75,5 +76,7 @@ void TFormStudyData::edPatientAgeChange() {
 }
 
 void TFormStudyData::dtBirthDateExit() {
+  unreadBirthDate.reset();
+  ui->lbBirthDateUnread->hide();
   ui->edPatientAge->setText(QString::number(calendarAge(ui->dtBirthDate->date(), studyStart.date())));
 }

@@ -64,6 +64,23 @@ class StudyDataDialog : public PatientDatabaseFixture {
     show();
   }
 
+  // A stored study of patient `patientId`, weighing 70.0 kg at 1.75 m.
+  StudyRecord storeStudy(int patientId) {
+    StudyRecord study;
+    study.patientId = patientId;
+    study.studyDateTime = study.recordingDateTime = "20230105120000";
+    study.ECGSampleFormat = "signed short";
+    study.ECGSamplingRate = "250";
+    study.ECGChannels = "13";
+    study.ECGResolution = "10";
+    study.ECGGainMin = "-2.50";
+    study.ECGGainMax = "2.50";
+    study.patientWeight = "70.0";
+    study.patientHeight = "1.75";
+    database->closeStudy(database->createStudy(study));
+    return study;
+  }
+
   // Clicks "Aceptar" where it raises a message box; the box's text (answered with `answer`).
   QString clickOKForMessage(QMessageBox::StandardButton answer = QMessageBox::Ok) {
     QString text;
@@ -478,18 +495,7 @@ TEST_F(StudyDataDialog, CopiesThePatientOfAnEarlierStudy) {
   ana.birthDate = shortdate::dateText(QDate(1961, 4, 2)).toStdString();
   ana.city = "Rosario";
   database->updatePatient(ana);
-  StudyRecord earlier;
-  earlier.patientId = ana.id;
-  earlier.studyDateTime = earlier.recordingDateTime = "20230105120000";
-  earlier.ECGSampleFormat = "signed short";
-  earlier.ECGSamplingRate = "250";
-  earlier.ECGChannels = "13";
-  earlier.ECGResolution = "10";
-  earlier.ECGGainMin = "-2.50";
-  earlier.ECGGainMax = "2.50";
-  earlier.patientWeight = "70.0";
-  earlier.patientHeight = "1.75";
-  database->closeStudy(database->createStudy(earlier));
+  const StudyRecord earlier = storeStudy(ana.id);
 
   dialog->newStudyMode = true;
   show();
@@ -519,6 +525,44 @@ TEST_F(StudyDataDialog, CopiesThePatientOfAnEarlierStudy) {
   EXPECT_EQ(field("edHospitalID")->text(), "HC-1");
   EXPECT_EQ(field("edCity")->text(), "Rosario");
   dialog->reject();
+}
+
+// A birth date stored under another desktop's date format is kept as stored until a date is
+// picked: shown as unread, the stored age kept, and no 1900 age after a copy.
+TEST_F(StudyDataDialog, BirthDateThatDoesNotReadIsKeptUntilADateIsPicked) {
+  useStartupLabels();
+  PatientRecord ana = addPatient("Álvarez", "Ana");
+  ana.birthDate = "2/7/1961";
+  ana.city = "Rosario";
+  database->updatePatient(ana);
+  const StudyRecord earlier = storeStudy(ana.id);
+  QLocale::setDefault(QLocale::c());
+  auto* unread = field<QLabel>("lbBirthDateUnread");
+
+  showStored(ana.id);
+  EXPECT_TRUE(unread->isVisible());
+  EXPECT_TRUE(unread->text().contains("2/7/1961"));
+  EXPECT_EQ(field("edPatientAge")->text(), "63");
+  click("btOK");
+  EXPECT_EQ(dialog->patientRecord.birthDate.str(), "2/7/1961");
+
+  showStored(ana.id);
+  field<QDateEdit>("dtBirthDate")->setDate(QDate(1961, 7, 2));
+  EXPECT_FALSE(unread->isVisible());
+  click("btOK");
+  EXPECT_EQ(dialog->patientRecord.birthDate.str(), shortdate::dateText(QDate(1961, 7, 2)).toStdString());
+
+  dialog->newStudyMode = true;
+  show();
+  field("edPatientAge")->setText("40");  // left by an earlier copy
+  EXPECT_TRUE(dialog->copyStudyPatient(earlier.id));
+  EXPECT_EQ(field("edCity")->text(), "Rosario");  // the copy goes on past the date
+  EXPECT_TRUE(unread->isVisible());
+  EXPECT_EQ(field("edPatientAge")->text(), "");
+  EXPECT_EQ(field("edPatientTrainingZoneMax")->text(), "220");
+  click("btOK");
+  click("btOK");
+  EXPECT_EQ(dialog->patientRecord.birthDate.str(), "2/7/1961");
 }
 
 TEST_F(StudyDataDialog, ReferenceListButtonsEditTheTablesAndFillTheFields) {
