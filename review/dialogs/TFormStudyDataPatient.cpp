@@ -1,4 +1,4 @@
-// The patient fields copied from a stored study.
+// The patient fields shown from a stored record or copied from a stored study.
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
