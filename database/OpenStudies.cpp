@@ -202,17 +202,17 @@ void TVclErgoDatabase::saveStudy(TErgoStudy& study) {
   const auto cut = [&](const char* key, size_t length) { return latin1::fit(property(study, key), length); };
   PatientRecord patient;
   patient.id = study.id;
-  patient.name = cut("patient/name", 39);
-  patient.surname = cut("patient/surname", 39);
-  patient.gender = cut("patient/gender", 9);
-  patient.birthDate = cut("patient/birthDate", 15);
-  patient.personID = cut("patient/personID", 19);
-  patient.hospitalID = cut("patient/hospitalID", 19);
-  patient.socialSecurity = cut("patient/socialSecurity", 29);
-  patient.address = cut("patient/address", 39);
-  patient.city = cut("patient/city", 39);
-  patient.state = cut("patient/state", 39);
-  patient.phoneNumber = cut("patient/phoneNumber", 29);
+  patient.name = cut("patient/name", patientkept::name);
+  patient.surname = cut("patient/surname", patientkept::surname);
+  patient.gender = cut("patient/gender", patientkept::gender);
+  patient.birthDate = cut("patient/birthDate", patientkept::birthDate);
+  patient.personID = cut("patient/personID", patientkept::personID);
+  patient.hospitalID = cut("patient/hospitalID", patientkept::hospitalID);
+  patient.socialSecurity = cut("patient/socialSecurity", patientkept::socialSecurity);
+  patient.address = cut("patient/address", patientkept::address);
+  patient.city = cut("patient/city", patientkept::city);
+  patient.state = cut("patient/state", patientkept::state);
+  patient.phoneNumber = cut("patient/phoneNumber", patientkept::phoneNumber);
   if (patientAt)
     *patientAt = patient;
   else

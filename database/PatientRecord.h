@@ -1,5 +1,6 @@
 #pragma once
 // One entry of the patient index ("PATIENTS").
+#include <cstddef>
 #include <cstdint>
 
 #include "FixedText.h"
@@ -20,3 +21,21 @@ struct PatientRecord {
 
   friend bool operator==(const PatientRecord&, const PatientRecord&) = default;
 };
+
+// The characters of each text that a study's save keeps in the patient record: fewer than
+// most fields hold.
+namespace patientkept {
+
+inline constexpr size_t name = 39;
+inline constexpr size_t surname = 39;
+inline constexpr size_t gender = 9;
+inline constexpr size_t birthDate = 15;
+inline constexpr size_t personID = 19;
+inline constexpr size_t hospitalID = 19;
+inline constexpr size_t socialSecurity = 29;
+inline constexpr size_t address = 39;
+inline constexpr size_t city = 39;
+inline constexpr size_t state = 39;
+inline constexpr size_t phoneNumber = 29;
+
+}  // namespace patientkept

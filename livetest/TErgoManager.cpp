@@ -1,12 +1,12 @@
 #include "TErgoManager.h"
 
 #include "EcgGain.h"
+#include "PredictedHeartRates.h"
 
 #include "ConfigReader.h"
 #include "StandardLeads.h"
 #include "StudyStore.h"
 #include "TErgoStudy.h"
-#include "TValue.h"
 #include "TextCompare.h"
 #include "TextFormat.h"
 
@@ -51,8 +51,7 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
   stJOffset = study->signal->timeToSample(0.04);
   stPointOffset = study->signal->timeToSample(0.12);
 
-  static_cast<TValue*>(study->resultSet->getResult("PREDICTED_MAX_BPM"))->value = getPredictedMaxHR();
-  static_cast<TValue*>(study->resultSet->getResult("PREDICTED_SUBMAX_BPM"))->value = getPredictedSubMaxHR();
+  setPredictedHeartRates(*study);
 }
 
 // Members go in reverse order of declaration: the driver, and with it its thread,

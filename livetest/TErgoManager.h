@@ -174,7 +174,6 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
 
   void updateTrends(const TBeat& beat);
   double stScale() const;
-  double studyNumber(const std::string& attribute);
 
   // Tells each observer in list order; the next node is taken first, so an observer
   // may remove itself while it is told.

@@ -1,9 +1,9 @@
 // TErgoManager: heart-rate, METS, ST and blood-pressure trends, per-stage means, METS
 // of a stage (ACSM metabolic equations) and predicted heart rates.
+#include "PredictedHeartRates.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
 #include "TTrend.h"
-#include "TextFormat.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ double TErgoManager::getStageMETS(int stageIndex) {
       return vo2 / 3.5;
     }
     case TErgoProtocol::ergometer: {
-      const double weight = studyNumber("patient/weight");
+      const double weight = studyNumber(*study, "patient/weight");
       return weight > 0 ? (10.8 * stage.getParameter("workload", "watts") / weight + 7.0) / 3.5 : 0.0;
     }
     default:
@@ -132,19 +132,13 @@ double TErgoManager::getStageMETS(int stageIndex) {
 }
 
 double TErgoManager::getPredictedMaxHR() {
-  return studyNumber("patient/trainingZoneMax");
+  return predictedMaxHeartRate(*study);
 }
 
 double TErgoManager::getPredictedSubMaxHR() {
-  return studyNumber("patient/trainingZoneSubMax");
+  return predictedSubMaxHeartRate(*study);
 }
 
 int TErgoManager::getSTMeasureOffsetMs() const {
   return static_cast<int>(study->signal->sampleToTime(stPointOffset - stJOffset) * 1000.0);
-}
-
-// A study text attribute read as a number (a decimal comma or point); an absent one reads
-// (and is added) empty.
-double TErgoManager::studyNumber(const std::string& attribute) {
-  return text::parseStoredDecimal(study->properties[attribute]).value_or(0.0);
 }

@@ -24,6 +24,7 @@
 #include "IBeatClassificatorObserver.h"
 #include "IniSettings.h"
 #include "ModalResult.h"
+#include "PredictedHeartRates.h"
 #include "ProgramLanguage.h"
 #include "QtText.h"
 #include "StudyFileError.h"
@@ -472,6 +473,10 @@ void TMainForm::StudyDataExecute(bool riskPage) {
 
   dialog.getRiskFactors(study.riskFactors);
   study.patientId = record.patientId;
+  // A processed study's predicted rates follow changed training zones.
+  const bool zonesChanged =
+      study.properties["patient/trainingZoneMax"] != record.patientTrainingZoneMax.str() ||
+      study.properties["patient/trainingZoneSubMax"] != record.patientTrainingZoneSubMax.str();
   const auto put = [&study](const auto& field, const char* key) {
     study.properties[key] = std::string(field);
   };
@@ -500,6 +505,7 @@ void TMainForm::StudyDataExecute(bool riskPage) {
   put(patient.city, "patient/city");
   put(patient.state, "patient/state");
   put(patient.phoneNumber, "patient/phoneNumber");
+  if (zonesChanged && study.status == TErgoStudy::processedStudy) setPredictedHeartRates(study);
   // A study whose patient is missing from the list gets its record back under its number;
   // the save then fills it.
   PatientRecord listed;

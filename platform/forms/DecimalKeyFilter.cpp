@@ -1,5 +1,7 @@
 #include "DecimalKeyFilter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -19,14 +21,33 @@ void DecimalKeyFilter::install(QObject* edit) {
   edit->installEventFilter(new DecimalKeyFilter(edit));
 }
 
+QString decimalPaste(const QLineEdit& edit, const QString& pasted) {
+  QString text = edit.text();
+  if (edit.hasSelectedText()) text.remove(edit.selectionStart(), edit.selectedText().size());
+  const QChar separator = workstationDecimalSeparator();
+  QString passed;
+  for (const QChar typed : pasted) {
+    const QChar key = decimalKeyFilter(text + passed, typed, separator);
+    if (!key.isNull() && key != QChar(8)) passed += key;
+  }
+  return passed;
+}
+
 bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* edit = qobject_cast<QLineEdit*>(watched);
   auto* key = static_cast<QKeyEvent*>(event);
+  for (const auto editing :
+       {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo})
+    if (key->matches(editing)) return false;
+  if (edit && key->matches(QKeySequence::Paste)) {
+    edit->insert(decimalPaste(*edit, QGuiApplication::clipboard()->text()));
+    return true;
+  }
   const QString typed = key->text();
   // Navigation keys (arrows, Tab, Enter for the default button, Escape) carry no text or are
   // left to the dialog, and so are the two erasing keys (X11 sends Delete with the text
-  // "\x7f"); other control characters (Ctrl+V pasting among them) are discarded.
+  // "\x7f"); other control characters are discarded.
   switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

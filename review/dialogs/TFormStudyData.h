@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,8 +49,8 @@ class TFormStudyData : public QDialog {
   Page activePage() const;
 
   // Copies the patient of the stored study `studyId` into the fields, as the copy button
-  // does after the open-study browser; false when the study or its patient is missing or a
-  // text does not convert (the fields copied so far keep their new values).
+  // does after the open-study browser; false when the study or its patient is missing. A
+  // birth date that does not read is carried as stored, with no age.
   bool copyStudyPatient(int studyId);
 
   // The age field's text (the ramp protocol frame proposes its defaults from it).
@@ -95,12 +96,19 @@ class TFormStudyData : public QDialog {
   void SBRecordEditClick();
   void DTPRecordDateChange();
 
+  void setUpRiskList();
+  // A number typed with the workstation's separator, a point or a comma.
+  static bool readDecimal(const QString& text, double& value);
   bool validate();
   void writeRecords(const QDateTime& studyDateTime);
   void fillRiskRows();
   void placeRiskEditors();
   // The item the stored text names, else the text as typed.
   void showGender(const QString& stored);
+  // The picker at the stored date; a text that does not read in the short date format
+  // leaves the picker at 1 January 1900 and is kept, and shown as unread, until the user
+  // picks a date. False for such a text.
+  bool showBirthDate(const QString& stored);
   void showStudyStart();
   void clearFields();
   void limitMemo(QPlainTextEdit* memo);
@@ -111,6 +119,8 @@ class TFormStudyData : public QDialog {
   QComboBox* cbRisks = nullptr;
   QLineEdit* edComment = nullptr;
   QDateTime studyStart;
+  // The stored birth date that did not read, written back unless a date is picked.
+  std::optional<QString> unreadBirthDate;
   int heartRateBase = 220;
   bool editorActive = false;
 };

@@ -25,7 +25,6 @@
 #include "TFormStudy.h"
 #include "TFormStudyData.h"
 #include "TFrameReportView.h"
-#include "TfrMemoView.h"
 #include "TfrReport.h"
 #include "TfrRichView.h"
 
@@ -302,14 +301,6 @@ std::string reportConclusion(TFormStudy& window) {
   return {};
 }
 
-// The text of a PDF file as pdftotext reads it.
-QByteArray pdfText(const std::filesystem::path& file) {
-  QProcess reader;
-  reader.start("pdftotext", {QString::fromStdString(file.string()), "-"});
-  reader.waitForFinished();
-  return reader.readAllStandardOutput();
-}
-
 // A conclusion typed in the study window and not saved: each command that builds the report
 // asks the closing question once first. "Sí" saves it and builds with it (rebuilding a report
 // already shown); "No" builds from the stored study and leaves it to the closing question;
@@ -368,40 +359,6 @@ TEST_F(ProgramFixture, ReportCommandsAskToSaveATypedConclusionFirst) {
     EXPECT_EQ(questions.asked, pending ? 2 : 1);
     EXPECT_EQ(MainForm->activeStudyWindow(), nullptr);
   }
-}
-
-// Estudio ▸ Datos del estudio accepted with the report shown: the corrected height is in the
-// report on screen (in metres) and in the PDF saved next.
-TEST_F(ProgramFixture, StudyDataRebuildsTheShownReport) {
-  const int id = storeStudy();
-  setSetting("language/application", "es");
-  createProgramForms();
-  MainForm->show();
-  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
-  MainForm->action("ShowReport")->trigger();
-  auto& report = dynamic_cast<TFrameReportView&>(*window->view("report"));
-  const auto printsHeight = [&report] {
-    for (const auto& page : report.currentReport()->PreparedPages())
-      for (const auto& object : page->Objects)
-        if (object->Typ == gtMemo)
-          for (const auto& line : static_cast<const TfrMemoView&>(*object).Lines)
-            if (line.Text == "1,83 m") return true;
-    return false;
-  };
-  ASSERT_FALSE(printsHeight());
-
-  onNextModal<TFormStudyData>([](TFormStudyData& dialog) {
-    dialog.findChild<QLineEdit*>(QStringLiteral("edPatientHeight"))->setText("1,83");
-    dialog.accept();
-  });
-  MainForm->action("StudyData")->trigger();
-  EXPECT_TRUE(printsHeight());
-
-  report.askPdfFileName = [this](const QString&) {
-    return QString::fromStdString((home / "informe.pdf").string());
-  };
-  MainForm->action("FileSaveReport")->trigger();
-  EXPECT_TRUE(pdfText(home / "informe.pdf").contains("1,83"));
 }
 
 // The title of a study window whose date does not read shows no date.

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <filesystem>
 #include <fstream>
 
@@ -38,6 +39,14 @@ class ProgramFixture : public ::testing::Test {
   void setSetting(const std::string& key, const std::string& value) {
     IniSettings settings(TVclErgoDatabase::defaultSettingsFile());
     settings.write("Config", key, value);
+  }
+
+  // The text of a PDF file as pdftotext reads it.
+  static QByteArray pdfText(const std::filesystem::path& file) {
+    QProcess reader;
+    reader.start("pdftotext", {QString::fromStdString(file.string()), "-"});
+    reader.waitForFinished();
+    return reader.readAllStandardOutput();
   }
 
   // A recorded, processed study with samples and beats; its number.

@@ -55,11 +55,46 @@ TEST(DecimalKeyFilter, TypedIntoAnEdit) {
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
   QCoreApplication::sendEvent(&edit, &del);
   EXPECT_EQ(edit.text(), ".");
-  edit.setText("1.");
-  edit.end(false);
-  QGuiApplication::clipboard()->setText("999");
-  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);  // control characters are discarded
-  EXPECT_EQ(edit.text(), "1.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+Z work as in any edit; a paste keeps what typing its
+// characters one by one would.
+TEST(DecimalKeyFilter, EditingKeysPassAndAPasteIsFiltered) {
+  application();
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  QLineEdit edit;
+  DecimalKeyFilter::install(&edit);
+  QTest::keyClicks(&edit, "175");
+  QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(&edit, "1,75");
+  EXPECT_EQ(edit.text(), "1,75");
+  QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "1,75");
+  QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(edit.text(), "");
+  QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit.text(), "1,75");
+
+  const struct {
+    const char* text;
+    int selectFrom, selectLength;
+    const char* pasted;
+    const char* result;
+  } pastes[] = {
+      {"1,", 2, 0, "7a5.-3", "1,753"},  // a second separator is dropped, as typed
+      {"80", 0, 2, "72.5 kg", "72,5"},  // replaces the selection
+      {"1,75", 0, 1, "2,", "2,75"},     // the separator still in the text after the selection
+      {"70", 2, 0, "\b\x16", "70"},     // control characters pass nothing
+  };
+  for (const auto& p : pastes) {
+    edit.setText(p.text);
+    edit.setSelection(p.selectFrom, p.selectLength);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(p.pasted));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), p.result) << p.pasted;
+  }
   QLocale::setDefault(QLocale::c());
 }
 

@@ -64,6 +64,23 @@ class StudyDataDialog : public PatientDatabaseFixture {
     show();
   }
 
+  // A stored study of patient `patientId`, weighing 70.0 kg at 1.75 m.
+  StudyRecord storeStudy(int patientId) {
+    StudyRecord study;
+    study.patientId = patientId;
+    study.studyDateTime = study.recordingDateTime = "20230105120000";
+    study.ECGSampleFormat = "signed short";
+    study.ECGSamplingRate = "250";
+    study.ECGChannels = "13";
+    study.ECGResolution = "10";
+    study.ECGGainMin = "-2.50";
+    study.ECGGainMax = "2.50";
+    study.patientWeight = "70.0";
+    study.patientHeight = "1.75";
+    database->closeStudy(database->createStudy(study));
+    return study;
+  }
+
   // Clicks "Aceptar" where it raises a message box; the box's text (answered with `answer`).
   QString clickOKForMessage(QMessageBox::StandardButton answer = QMessageBox::Ok) {
     QString text;
@@ -426,26 +443,35 @@ TEST_F(StudyDataDialog, PatientMissingFromTheListShowsTheStudysOwnPatientUnderIt
   dialog->reject();
 }
 
-TEST_F(StudyDataDialog, EveryFieldHoldsItsStoredWidthAndRecordsComeBackCut) {
+// A patient field takes no more characters than a save keeps in the patient record, so
+// nothing typed is cut later; the study's fields hold their stored widths.
+TEST_F(StudyDataDialog, EveryFieldHoldsWhatASaveKeepsAndRecordsComeBackCut) {
   const struct {
     const char* edit;
-    size_t width;
-  } widths[] = {{"edSurname", 50},       {"edName", 50},           {"edPersonID", 50},
-                {"edHospitalID", 50},    {"edSocialSecurity", 50}, {"edPhoneNumber", 50},
-                {"edAddress", 50},       {"edState", 50},          {"edCity", 50},
-                {"edPatientWeight", 10}, {"edPatientHeight", 10},  {"edPatientAge", 10}};
-  for (const auto& w : widths) EXPECT_EQ(field(w.edit)->maxLength(), static_cast<int>(w.width) - 1) << w.edit;
+    int length;
+  } lengths[] = {{"edSurname", 39},      {"edName", 39},           {"edPersonID", 19},
+                 {"edHospitalID", 19},   {"edSocialSecurity", 29}, {"edPhoneNumber", 29},
+                 {"edAddress", 39},      {"edState", 39},          {"edCity", 39},
+                 {"edPatientWeight", 9}, {"edPatientHeight", 9},   {"edPatientAge", 9}};
+  for (const auto& l : lengths) EXPECT_EQ(field(l.edit)->maxLength(), l.length) << l.edit;
+  EXPECT_EQ(field<QComboBox>("cbGender")->lineEdit()->maxLength(), 9);
 
   const PatientRecord ana = addPatient("Álvarez", "Ana");
   showStored(ana.id);
-  const QString personID = "12345678901234567890";  // 20 characters, no longer cut to 15
-  field("edPersonID")->setText(personID);
+  field("edSurname")->selectAll();
+  QTest::keyClicks(field("edSurname"), QString(44, 's'));
+  EXPECT_EQ(field("edSurname")->text(), QString(39, 's'));
+  field("edPersonID")->setText("12345678901234567890");
   QTest::keyClicks(field("edSocialSecurity"), QString(60, 'S'));
+  field<QComboBox>("cbGender")->lineEdit()->selectAll();
+  QTest::keyClicks(field<QComboBox>("cbGender")->lineEdit(), "Indefinido");
   field<QPlainTextEdit>("memoComments")->setPlainText(QString(150, 'c'));
   field<QComboBox>("cbDoctorName")->setEditText(QString(70, 'd'));
   click("btOK");
-  EXPECT_EQ(dialog->patientRecord.personID.str(), personID.toStdString());
-  EXPECT_EQ(dialog->patientRecord.socialSecurity.str(), std::string(49, 'S'));
+  EXPECT_EQ(dialog->patientRecord.surname.str(), std::string(39, 's'));
+  EXPECT_EQ(dialog->patientRecord.personID.str(), "1234567890123456789");
+  EXPECT_EQ(dialog->patientRecord.socialSecurity.str(), std::string(29, 'S'));
+  EXPECT_EQ(dialog->patientRecord.gender.str(), "Indefinid");
   EXPECT_EQ(dialog->studyRecord.comments.str(), std::string(99, 'c'));
   EXPECT_EQ(dialog->studyRecord.doctorName.str(), std::string(49, 'd'));
 }
@@ -469,18 +495,7 @@ TEST_F(StudyDataDialog, CopiesThePatientOfAnEarlierStudy) {
   ana.birthDate = shortdate::dateText(QDate(1961, 4, 2)).toStdString();
   ana.city = "Rosario";
   database->updatePatient(ana);
-  StudyRecord earlier;
-  earlier.patientId = ana.id;
-  earlier.studyDateTime = earlier.recordingDateTime = "20230105120000";
-  earlier.ECGSampleFormat = "signed short";
-  earlier.ECGSamplingRate = "250";
-  earlier.ECGChannels = "13";
-  earlier.ECGResolution = "10";
-  earlier.ECGGainMin = "-2.50";
-  earlier.ECGGainMax = "2.50";
-  earlier.patientWeight = "70.0";
-  earlier.patientHeight = "1.75";
-  database->closeStudy(database->createStudy(earlier));
+  const StudyRecord earlier = storeStudy(ana.id);
 
   dialog->newStudyMode = true;
   show();
@@ -510,6 +525,44 @@ TEST_F(StudyDataDialog, CopiesThePatientOfAnEarlierStudy) {
   EXPECT_EQ(field("edHospitalID")->text(), "HC-1");
   EXPECT_EQ(field("edCity")->text(), "Rosario");
   dialog->reject();
+}
+
+// A birth date stored under another desktop's date format is kept as stored until a date is
+// picked: shown as unread, the stored age kept, and no 1900 age after a copy.
+TEST_F(StudyDataDialog, BirthDateThatDoesNotReadIsKeptUntilADateIsPicked) {
+  useStartupLabels();
+  PatientRecord ana = addPatient("Álvarez", "Ana");
+  ana.birthDate = "2/7/1961";
+  ana.city = "Rosario";
+  database->updatePatient(ana);
+  const StudyRecord earlier = storeStudy(ana.id);
+  QLocale::setDefault(QLocale::c());
+  auto* unread = field<QLabel>("lbBirthDateUnread");
+
+  showStored(ana.id);
+  EXPECT_TRUE(unread->isVisible());
+  EXPECT_TRUE(unread->text().contains("2/7/1961"));
+  EXPECT_EQ(field("edPatientAge")->text(), "63");
+  click("btOK");
+  EXPECT_EQ(dialog->patientRecord.birthDate.str(), "2/7/1961");
+
+  showStored(ana.id);
+  field<QDateEdit>("dtBirthDate")->setDate(QDate(1961, 7, 2));
+  EXPECT_FALSE(unread->isVisible());
+  click("btOK");
+  EXPECT_EQ(dialog->patientRecord.birthDate.str(), shortdate::dateText(QDate(1961, 7, 2)).toStdString());
+
+  dialog->newStudyMode = true;
+  show();
+  field("edPatientAge")->setText("40");  // left by an earlier copy
+  EXPECT_TRUE(dialog->copyStudyPatient(earlier.id));
+  EXPECT_EQ(field("edCity")->text(), "Rosario");  // the copy goes on past the date
+  EXPECT_TRUE(unread->isVisible());
+  EXPECT_EQ(field("edPatientAge")->text(), "");
+  EXPECT_EQ(field("edPatientTrainingZoneMax")->text(), "220");
+  click("btOK");
+  click("btOK");
+  EXPECT_EQ(dialog->patientRecord.birthDate.str(), "2/7/1961");
 }
 
 TEST_F(StudyDataDialog, ReferenceListButtonsEditTheTablesAndFillTheFields) {
