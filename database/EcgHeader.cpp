@@ -66,6 +66,7 @@ std::string TVclErgoDatabase::buildEcgHeader(const TErgoStudy& study) {
 }
 
 void TVclErgoDatabase::writeEcgHeader(TRawFileSignal<short>& signal, const std::string& header) {
+  recordedPatients.erase(signal.getPath());
   named(signal.getPath(), true,
         [&] { signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1); });
 }

@@ -129,7 +129,7 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
     checkAcquisition(record);
     checkIndexedPatient(record);
   });
-  const PatientRecord patient = studyPatient(id);
+  const PatientRecord patient = studyPatient(record);
 
   FilesMade made;
   OwnedStudy study(new TErgoStudy);
@@ -187,7 +187,7 @@ StudyRecord TVclErgoDatabase::recordOf(const TErgoStudy& study) {
 
 void TVclErgoDatabase::saveStudy(TErgoStudy& study) {
   // Found before the header is rewritten, which tells entries of one number apart.
-  PatientRecord* const patientAt = patientEntry(study.id);
+  PatientRecord* const patientAt = listedPatient(study.id);
   const std::string header = buildEcgHeader(study);
   const StudyRecord record = recordOf(study);
   writeStudyDocument(studyFile(study.id, ".study"), record, study);

@@ -275,11 +275,15 @@ void TVclErgoDatabase::savePatientIndex() {
 }
 
 void TVclErgoDatabase::rebuildPatientIndex() {
-  patientIndex.clear();
+  std::vector<PatientRecord> rebuilt;
   for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".ecg")) {
     PatientRecord record;
-    if (readPatientFromEcgHeader(path, record)) patientIndex.push_back(std::move(record));
+    if (!readPatientFromEcgHeader(path, record)) continue;
+    if (const PatientRecord* listed = namesNobody(record) ? listedPatient(record.id) : nullptr)
+      record = *listed;
+    rebuilt.push_back(std::move(record));
   }
+  patientIndex = std::move(rebuilt);
   savePatientIndex();
 }
 

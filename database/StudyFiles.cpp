@@ -215,5 +215,6 @@ bool TVclErgoDatabase::deleteEcgFile(int fileId) {
 bool TVclErgoDatabase::renameEcgFile(int fromId, int toId) {
   std::error_code error;
   std::filesystem::rename(studyFile(fromId, ".ecg"), studyFile(toId, ".ecg"), error);
+  recordedPatients.erase(studyFile(toId, ".ecg"));
   return !error;
 }

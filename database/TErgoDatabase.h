@@ -70,6 +70,9 @@ class TErgoDatabase : public ConfigReader, public StudyStore {
   virtual void insertPatient(const PatientRecord& record) = 0;
   virtual void deletePatient(int id) = 0;
   virtual bool findPatient(int id, PatientRecord& record) = 0;
+  // The patient the study of that index record opens with (what every list of studies
+  // shows); false when neither the study's recording nor the patient list names one.
+  virtual bool findStudyPatient(const StudyRecord& study, PatientRecord& patient) = 0;
   virtual bool firstPatient(PatientRecord& record) = 0;
   virtual bool nextPatient(PatientRecord& record) = 0;
 

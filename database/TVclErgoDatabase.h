@@ -70,6 +70,8 @@ class TVclErgoDatabase : public TErgoDatabase {
   // once. Refusals because of one file raise StudyFileError. An events, report-data or class file whose
   // content does not read is set aside as "<name>.damaged" with a note, and an empty one takes its place.
   // Failures name the file and the reason. Files that cannot be written are opened for reading.
+  // An opened study's patient is the one its sample file's header names (see studyPatient); the
+  // next save writes it into the patient index.
   TErgoStudy* createStudy(StudyRecord& record) override;
   TErgoStudy* openStudy(int id) override;
   void saveStudy(TErgoStudy& study) override;
@@ -126,13 +128,15 @@ class TVclErgoDatabase : public TErgoDatabase {
   int newId();
 
   // Patients. The index is rebuilt from the sample files' headers when it is missing or
-  // set aside as damaged. A number held twice is kept as written and noted.
+  // set aside as damaged; a header that names nobody keeps the entry its number had. A
+  // number held twice is kept as written and noted.
   void rebuildPatientIndex() override;
   void addPatient(PatientRecord& record) override;
   void updatePatient(const PatientRecord& record) override;
   void insertPatient(const PatientRecord& record) override;
   void deletePatient(int id) override;
   bool findPatient(int id, PatientRecord& record) override;
+  bool findStudyPatient(const StudyRecord& study, PatientRecord& patient) override;
   bool firstPatient(PatientRecord& record) override;
   bool nextPatient(PatientRecord& record) override;
   void savePatientIndex();
@@ -230,7 +234,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   // Sets the 24 header texts from the study record and its patient.
   static void setHeaderProperties(TErgoStudy& study, const StudyRecord& record, const PatientRecord& patient);
   // Writes the header text and its terminator at the start of the sample file.
-  static void writeEcgHeader(TRawFileSignal<short>& signal, const std::string& header);
+  void writeEcgHeader(TRawFileSignal<short>& signal, const std::string& header);
   // The record that the study index keeps of an open study.
   static StudyRecord recordOf(const TErgoStudy& study);
   // Deletes the study's analyses, its file objects (which write their files as they
@@ -255,16 +259,25 @@ class TVclErgoDatabase : public TErgoDatabase {
   [[noreturn]] void refuseClasses(const TErgoStudy& study) const;
   // Refuses a study index entry whose patient number is not the study's number.
   void checkIndexedPatient(const StudyRecord& record) const;
-  // The patient that the study's sample file's header names; none when the file is missing.
-  std::optional<HeaderPatient> recordedPatient(int id) const;
+  // Whether the patient's name and surname, as a save keeps them, are both empty.
+  static bool namesNobody(const PatientRecord& patient);
+  // The patient that the study's sample file's header names; none when the file is missing
+  // or does not read. Kept per file while the file's write time stays the same.
+  std::optional<HeaderPatient> recordedPatient(int id);
+  // The patient of the study's sample file's header, under the study's number, when it
+  // names one (a name or a surname) and opening keeps that header (not a new study
+  // without beats).
+  std::optional<PatientRecord> namingHeader(const StudyRecord& study);
+  std::vector<PatientRecord*> patientEntries(int id);
   // The patient index entry of the study of that number; when the index holds the number
   // more than once, the one whose name and surname are those of the sample file's header
-  // (refused when none or several are); null when the index does not hold it.
+  // (refused when none or several different ones are); null when the index does not hold it.
   PatientRecord* patientEntry(int id);
   // The same, the first entry of the number when the header tells none apart.
   PatientRecord* listedPatient(int id);
-  // The study's patient: its index entry, or the patient its sample file's header names.
-  PatientRecord studyPatient(int id);
+  // The patient the study opens with: the one its header names (noted once when the index
+  // entry's name or surname differs), else its index entry, else the header's patient.
+  PatientRecord studyPatient(const StudyRecord& study);
   // Writes the number into the staged study document's root and sample-file header.
   void renumberStagedStudy(const std::filesystem::path& staging, int id);
   // Whether the number is in the study index or names a study file.
@@ -331,6 +344,12 @@ class TVclErgoDatabase : public TErgoDatabase {
   std::vector<Note> notes;
   size_t notesTaken = 0;  // notes handed out by takeNewNotes
   std::function<void()> noteListener;
+  // The patients that the sample files' headers name, by file, with the file's write time.
+  struct RecordedPatient {
+    std::filesystem::file_time_type written;
+    std::optional<HeaderPatient> patient;
+  };
+  std::map<std::filesystem::path, RecordedPatient> recordedPatients;
   bool writable = true;                        // whether files can be made in the data folder
   std::set<std::string> unreadableCatalogues;  // damaged ones left in a folder that cannot be written
 };

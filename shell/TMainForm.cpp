@@ -454,7 +454,7 @@ void TMainForm::StudyDataExecute(bool riskPage) {
   set(record.comments, "comments");
   record.recordingDateTime = study.recordingDateTime;
   record.studyDateTime = study.studyDateTime;
-  // What the dialog shows when the patient list has no record of the study's patient.
+  // What the dialog shows: the patient the study opened with.
   PatientRecord& own = dialog.studyPatient;
   own.id = study.patientId;
   set(own.name, "patient/name");

@@ -1,6 +1,8 @@
 // The open-study browser and the study organizer over a data folder holding 10,000 studies
-// (each with a 2,000-character conclusion) and 10,000 patients: filling each list, and the
-// browser's search on one keystroke, each with the repaint that follows.
+// (each with a 2,000-character conclusion and the header of its recording, which names the
+// patient the study opens with) and 10,000 patients: filling each list, and the browser's
+// search on one keystroke, each with the repaint that follows. The first fill reads every
+// header; the later ones find them kept.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,15 +28,24 @@ const char* const surnames[] = {"García", "Álvarez", "Pérez", "Ñúñez", "Za
 class Fixture {
  public:
   Fixture() {
-    writeLargeDataFolder(data(), count, [](int id, StudyRecord& study, PatientRecord& patient) {
-      study.status = 1 + id % 2;
-      study.studyDateTime = study.recordingDateTime =
-          "2025" + std::to_string(10 + id % 3) + std::to_string(10 + id % 18) + "101500";
-      study.protocolType = TErgoProtocol::typeText(id % 4);
-      patient.name = "Ana María " + std::to_string(id);
-      patient.surname = std::string(surnames[id % 8]) + " " + std::to_string(id);
-      patient.birthDate = "02/04/1961";
-    });
+    writeLargeDataFolder(
+        data(), count,
+        [](int id, StudyRecord& study, PatientRecord& patient) {
+          study.status = 1 + id % 2;
+          study.studyDateTime = study.recordingDateTime =
+              "2025" + std::to_string(10 + id % 3) + std::to_string(10 + id % 18) + "101500";
+          study.protocolType = TErgoProtocol::typeText(id % 4);
+          patient.name = "Ana María " + std::to_string(id);
+          patient.surname = std::string(surnames[id % 8]) + " " + std::to_string(id);
+          patient.birthDate = "02/04/1961";
+        },
+        true);
+    reopen();
+  }
+
+  void reopen() {
+    ergoDatabase = nullptr;
+    database.reset();
     database = std::make_unique<TVclErgoDatabase>(data(), folder / "DB.ini");
     ergoDatabase = database.get();
   }
@@ -60,6 +71,22 @@ void BM_BrowserFill(benchmark::State& state) {
     QApplication::processEvents();  // the list repaints
   }
   state.counters["rows"] = browser.studies().rowCount();
+}
+
+// The first fill of a program's run: no header read yet.
+void BM_BrowserFirstFill(benchmark::State& state) {
+  Fixture& data = fixture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    data.reopen();
+    auto browser = std::make_unique<TFormOpenStudy>();
+    state.ResumeTiming();
+    browser->show();  // fills the list
+    QApplication::processEvents();
+    state.PauseTiming();
+    browser.reset();
+    state.ResumeTiming();
+  }
 }
 
 void BM_BrowserKeystroke(benchmark::State& state) {
@@ -92,6 +119,7 @@ void BM_OrganizerFill(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BrowserFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserFirstFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowserKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrganizerFill)->Unit(benchmark::kMillisecond);
 

@@ -36,12 +36,6 @@ StudyListModel::StudyListModel(std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
 std::vector<StudyRow> StudyListModel::readStudies(TErgoDatabase& database, const ReadOptions& options) {
-  // The first record of each patient number, as a lookup by number finds it.
-  std::unordered_map<int, PatientRecord> patients;
-  PatientRecord patient;
-  for (bool more = database.firstPatient(patient); more; more = database.nextPatient(patient))
-    patients.try_emplace(patient.id, patient);
-
   const QLocale locale;
   const QString format = workstationShortDateFormat() + ' ' + workstationShortTimeFormat();
   const QString statusTexts[] = {QString(), QString::fromStdString(i18n::_("Adquirido")),
@@ -55,9 +49,9 @@ std::vector<StudyRow> StudyListModel::readStudies(TErgoDatabase& database, const
     if (options.acquiredOnly && !acquired) continue;
     StudyRow row;
     row.id = record.id;
-    if (const auto found = patients.find(record.patientId); found != patients.end()) {
-      row.surname = QString::fromStdString(found->second.surname);
-      row.name = QString::fromStdString(found->second.name);
+    if (PatientRecord patient; database.findStudyPatient(record, patient)) {
+      row.surname = QString::fromStdString(patient.surname);
+      row.name = QString::fromStdString(patient.name);
     } else {
       row.surname = row.name = options.missingName;
     }

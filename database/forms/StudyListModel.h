@@ -35,8 +35,8 @@ class StudyListModel : public QAbstractTableModel {
 
   StudyListModel(std::vector<Column> columns, QObject* parent = nullptr);
 
-  // Every study of the index, in index order, with its patient looked up by number. A study
-  // whose patient is not in the patient list gets an empty patient record of its own.
+  // Every study of the index, in index order, with the patient it opens with. A study
+  // without a patient shows `missingName` as its names.
   static std::vector<StudyRow> readStudies(TErgoDatabase& database, const ReadOptions& options);
 
   void setRows(std::vector<StudyRow> rows);

@@ -140,13 +140,8 @@ void TFormStudyData::FormShow() {
     const QSignalBlocker blocker(ui->dtBirthDate);
     ui->dtBirthDate->setDate(QDate::currentDate());
   } else {
-    PatientRecord stored;
-    if (ergoDatabase && ergoDatabase->findPatient(studyRecord.patientId, stored)) {
-      patientRecord = stored;
-    } else {
-      patientRecord = studyPatient;
-      patientRecord.id = studyRecord.patientId;
-    }
+    patientRecord = studyPatient;
+    patientRecord.id = studyRecord.patientId;
     ui->edName->setText(fromRecord(patientRecord.name));
     ui->edSurname->setText(fromRecord(patientRecord.surname));
     showGender(fromRecord(patientRecord.gender));

@@ -2,7 +2,7 @@
 // The patient and study data of one study and its risk factors: a two-page wizard before a
 // new test (newStudyMode) or an editor of a stored study. The caller fills the public
 // records, shows the dialog and reads them back after mrOk; the dialog reads only the
-// patient list and the reference tables of the database.
+// studies' patients and the reference tables of the database.
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
@@ -37,8 +37,8 @@ class TFormStudyData : public QDialog {
   bool newStudyMode = true;
   PatientRecord patientRecord;
   StudyRecord studyRecord;
-  // The study's own patient texts: what edit mode shows, under the study's patient id, when
-  // the patient list holds no record of that patient. Emptied whenever the dialog ends.
+  // The study's own patient texts (the patient it opened with): what edit mode shows, under
+  // the study's patient id. Emptied whenever the dialog ends.
   PatientRecord studyPatient;
   std::vector<RiskFactorData> riskFactors;
 

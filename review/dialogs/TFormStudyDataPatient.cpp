@@ -47,9 +47,7 @@ bool TFormStudyData::copyStudyPatient(int studyId) {
   while (found && study.id != studyId) found = ergoDatabase->nextStudy(study);
   if (!found) return false;
   PatientRecord patient;
-  found = ergoDatabase->firstPatient(patient);
-  while (found && patient.id != study.patientId) found = ergoDatabase->nextPatient(patient);
-  if (!found) return false;
+  if (!ergoDatabase->findStudyPatient(study, patient)) return false;
 
   ui->edSurname->setText(fromRecord(patient.surname));
   ui->edName->setText(fromRecord(patient.name));

@@ -42,6 +42,26 @@ class StudyPatients : public StudyFixture {
     return name;
   }
 
+  // Blanks the name and surname in the header of the study's recording, keeping its size.
+  void blankHeaderNames(int id, const std::string& name) {
+    const std::string ecg = "0000000" + std::to_string(id) + ".ecg";
+    patch(ecg, "<name>" + name + "</name>", "<name>" + std::string(name.size(), ' ') + "</name>");
+    patch(ecg,
+          "<surname>Pe\xF1"
+          "a</surname>",
+          "<surname>    </surname>");
+  }
+
+  // The patient that lists show for the study.
+  std::string listedName(int id) {
+    StudyRecord record;
+    bool found = db->firstStudy(record);
+    while (found && record.id != id) found = db->nextStudy(record);
+    PatientRecord patient;
+    if (!found || !db->findStudyPatient(record, patient)) return "<none>";
+    return patient.name.str() + " " + patient.surname.str();
+  }
+
   std::vector<int> listedStudies() {
     std::vector<int> ids;
     StudyRecord record;
@@ -99,29 +119,42 @@ TEST_F(StudyPatients, ANumberHeldTwiceInPatientsGivesTheStudyTheEntryItsHeaderNa
   EXPECT_EQ(db->getNotes().size(), 1u);                                       // noted once, at start
   EXPECT_EQ(read("PATIENTS").find("<patient id=\"1\">"), std::string::npos);  // kept as written
 
-  // Neither entry, or both, named as the header names its patient: refused.
+  // Neither entry named as the header names its patient: the header decides, noted. Two
+  // identical entries (a line copied twice) are one patient. A header naming nobody cannot
+  // tell different entries apart: refused.
   const struct {
     const char* from;
     const char* to;
-    const char* entries;
+    bool blankHeader;
+    const char* shown;  // empty when refused
   } cases[] = {
-      {"<name>Carla</name>", "<name>Carlota</name>", "\"Ana Peña\", \"Carlota Peña\""},
-      {"<name>Ana</name>", "<name>Carla</name>", "\"Carla Peña\", \"Carla Peña\""},
+      {"<name>Carla</name>", "<name>Carlota</name>", false, "Carla"},
+      {"<name>Ana</name>", "<name>Carla</name>", false, "Carla"},
+      {"<name>Ana</name>", "<name>Carla</name>", true, "Carla"},
+      {"<name>Carla</name>", "<name>Carlota</name>", true, ""},
   };
   db.reset();
   const std::string twice = read("PATIENTS");
+  const std::string header = read("00000003.ecg");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.to);
+    SCOPED_TRACE(std::string(c.to) + (c.blankHeader ? " blank header" : ""));
     patch("PATIENTS", c.from, c.to);
+    if (c.blankHeader) blankHeaderNames(3, "Carla");
     open();
-    EXPECT_EQ(
-        errorText([&] { db->openStudy(3); }),
-        i18n::substitute("El archivo \"%s\" tiene más de un paciente con el número 3 (%s) y la cabecera "
-                         "de \"%s\" no indica cuál es el del estudio.",
-                         {path("PATIENTS").string(), c.entries, path("00000003.ecg").string()}));
-    EXPECT_FALSE(db->isStudyOpen(3));
+    if (*c.shown) {
+      EXPECT_EQ(shownName(3), c.shown);
+    } else {
+      EXPECT_EQ(
+          errorText([&] { db->openStudy(3); }),
+          i18n::substitute(
+              "El archivo \"%s\" tiene más de un paciente con el número 3 (%s) y la cabecera "
+              "de \"%s\" no indica cuál es el del estudio.",
+              {path("PATIENTS").string(), "\"Ana Peña\", \"Carlota Peña\"", path("00000003.ecg").string()}));
+      EXPECT_FALSE(db->isStudyOpen(3));
+    }
     db.reset();
     write("PATIENTS", twice);
+    write("00000003.ecg", header);
   }
 
   // Finding, updating and saving lose no name: study 3's patient is the entry its header
@@ -146,6 +179,84 @@ TEST_F(StudyPatients, ANumberHeldTwiceInPatientsGivesTheStudyTheEntryItsHeaderNa
   EXPECT_EQ(ana.name.str(), "Ana");
   EXPECT_NE(read("00000001.ecg").find("<name>Ana</name>"), std::string::npos);
   EXPECT_EQ(shownName(3), "Carla");
+}
+
+// PATIENTS with the entries of patients 2 and 3 swapped (each keeping its number), or
+// re-encoded by a text editor (UTF-8 bytes under its ISO-8859-1 declaration).
+TEST_F(StudyPatients, TheRecordingNamesItsPatientAndASaveMendsPatients) {
+  const std::string swapped = [&] {
+    std::string bytes = read("PATIENTS");
+    const size_t beto = bytes.find("<name>Beto</name>"), carla = bytes.find("<name>Carla</name>");
+    bytes.replace(carla, 18, "<name>Beto</name>");
+    return bytes.replace(beto, 17, "<name>Carla</name>");
+  }();
+  const std::string reencoded = [&] {
+    std::string bytes = read("PATIENTS");
+    for (size_t at = bytes.find("Pe\xF1"
+                                "a");
+         at != std::string::npos; at = bytes.find("Pe\xF1"
+                                                  "a",
+                                                  at))
+      bytes.replace(at, 4,
+                    "Pe\xC3\xB1"
+                    "a");
+    return bytes;
+  }();
+  const struct {
+    const std::string& patients;
+    const char* listed;  // study 2's patient in PATIENTS, as the note names it
+  } cases[] = {{swapped, "Carla Peña"}, {reencoded, "Beto PeÃ±a"}};
+  const std::string kept = read("PATIENTS");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    write("PATIENTS", c.patients);
+    open();
+    EXPECT_EQ(listedName(2), "Beto Peña");
+    TErgoStudy* study = db->openStudy(2);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->properties["patient/name"], "Beto");
+    EXPECT_EQ(study->properties["patient/surname"], "Peña");
+    const std::string note = i18n::substitute(
+        "\"PATIENTS\" nombra \"%s\" al paciente del estudio 2 y la cabecera de su registro \"Beto Peña\"; el "
+        "estudio toma el de la cabecera, que se guardará en \"PATIENTS\".",
+        {c.listed});
+    EXPECT_EQ(db->getNotes(), std::vector<std::string>{note});
+    study->properties["conclusion"] = "Sin cambios";
+    db->saveStudy(*study);
+    db->closeStudy(study);
+    EXPECT_EQ(shownName(2), "Beto");
+    EXPECT_EQ(db->getNotes().size(), 1u);  // noted once
+    PatientRecord beto;
+    ASSERT_TRUE(db->findPatient(2, beto));
+    EXPECT_EQ(beto.name.str() + " " + beto.surname.str(), "Beto Peña");
+    EXPECT_NE(read("00000002.ecg").find("<name>Beto</name>"), std::string::npos);
+    db.reset();
+    write("PATIENTS", kept);
+  }
+}
+
+TEST_F(StudyPatients, AHeaderNamingNobodyLeavesThePatientToPatients) {
+  blankHeaderNames(2, "Beto");
+  const std::string patients = read("PATIENTS");
+  open();
+  EXPECT_EQ(listedName(2), "Beto Peña");
+  TErgoStudy* study = db->openStudy(2);
+  ASSERT_NE(study, nullptr);
+  EXPECT_EQ(study->properties["patient/name"], "Beto");
+  study->properties["conclusion"] = "Sin cambios";
+  db->saveStudy(*study);
+  db->closeStudy(study);
+  EXPECT_TRUE(db->getNotes().empty());
+  EXPECT_EQ(read("PATIENTS"), patients);
+  EXPECT_NE(read("00000002.ecg").find("<name>Beto</name>"), std::string::npos);
+
+  // Nor does a rebuild of the patient index ("Restablecer datos").
+  blankHeaderNames(2, "Beto");
+  open();
+  db->rebuildPatientIndex();
+  PatientRecord beto;
+  ASSERT_TRUE(db->findPatient(2, beto));
+  EXPECT_EQ(beto.name.str() + " " + beto.surname.str(), "Beto Peña");
 }
 
 TEST_F(StudyPatients, AStudyIndexHoldingANumberTwiceIsSetAsideAndRebuilt) {

@@ -217,6 +217,63 @@ TEST_F(ProgramFixture, StudyDataOfAStudyWhosePatientIsMissingShowsAndKeepsItsOwn
   EXPECT_EQ(stored.name.str(), "Ana");
 }
 
+// PATIENTS naming another patient under the study's number (as when two entries were swapped):
+// the study shows its recording's patient and says so; "..." of a new study copies that
+// patient, and an untouched "Datos del estudio" keeps it in the recording and puts it back
+// into PATIENTS.
+TEST_F(ProgramFixture, TheRecordingsPatientOutranksAnotherInPatients) {
+  const int id = storeStudy();
+  ASSERT_EQ(id, 1);
+  const std::filesystem::path patients = dataFolder() / "PATIENTS";
+  std::string bytes;
+  {
+    std::ifstream in(patients, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"<name>Ana</name>", "<name>Carla</name>"},
+        {"<surname>Paz</surname>", "<surname>Mart\xEDn</surname>"}})
+    bytes.replace(bytes.find(from), from.size(), to);
+  std::ofstream(patients, std::ios::binary) << bytes;
+  setSetting("language/application", "es");
+  createProgramForms();
+  MainForm->show();
+  QStringList messages, shown;
+  MainForm->showMessage = [&](const QString& text) { messages << text; };
+  MainForm->showAttention = [&](const QString& text) { shown << text; };
+  MainForm->openStoredStudy(id);
+  QCoreApplication::processEvents();
+  TFormStudy* window = MainForm->activeStudyWindow();
+  ASSERT_NE(window, nullptr) << messages.join("\n").toStdString();
+  EXPECT_TRUE(window->windowTitle().startsWith("Estudio: Ana Paz - ")) << window->windowTitle().toStdString();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains("\"Carla Martín\"") && shown[0].contains("\"Ana Paz\""))
+      << shown[0].toStdString();
+
+  FormStudyData->copyStudyPatient(id);
+  EXPECT_EQ(FormStudyData->findChild<QLineEdit*>("edSurname")->text(), "Paz");
+  EXPECT_EQ(FormStudyData->findChild<QLineEdit*>("edName")->text(), "Ana");
+
+  QString shownName;
+  onNextModal<TFormStudyData>([&](TFormStudyData& dialog) {
+    shownName = dialog.findChild<QLineEdit*>("edName")->text() + " " +
+                dialog.findChild<QLineEdit*>("edSurname")->text();
+    dialog.accept();
+  });
+  MainForm->StudyDataExecute(false);
+  EXPECT_EQ(shownName, "Ana Paz");
+  PatientRecord stored;
+  ASSERT_TRUE(ergoDatabase->findPatient(id, stored));
+  EXPECT_EQ(stored.name.str() + " " + stored.surname.str(), "Ana Paz");
+  std::ifstream ecg(dataFolder() / "00000001.ecg", std::ios::binary);
+  std::string header(4096, '\0');
+  ecg.read(header.data(), 4096);
+  EXPECT_NE(header.find("<name>Ana</name>"), std::string::npos);
+  EXPECT_NE(header.find("<surname>Paz</surname>"), std::string::npos);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.size(), 1);
+}
+
 // The ramp frame proposes its defaults from the age in the study-data dialog: at 70 the
 // predicted VO2 max and the final incline that reaches it at 6 km/h.
 TEST_F(ProgramFixture, RampDefaultsTakeTheAgeOfTheStudyDataDialog) {

@@ -25,7 +25,8 @@ std::string fileBytes(const fs::path& file) {
 }
 
 // Studies 1 Ana Pérez (processed), 2 Eva Gómez (new, not listed), 3 Luis Arce (acquired),
-// 4 whose patient is missing (processed), 5 Ñoño Zapata (processed, no valid date).
+// 4 whose patient is missing (processed; its recording names nobody either), 5 Ñoño Zapata (processed, no
+// valid date).
 class OrganizerTest : public StudyFixture {
  protected:
   OrganizerTest() {
@@ -35,7 +36,7 @@ class OrganizerTest : public StudyFixture {
     addStudy("Ana", "Pérez", TErgoStudy::processedStudy, "20240311093000", 300);
     addStudy("Eva", "Gómez", TErgoStudy::newStudy, "20240312100000", 0);
     addStudy("Luis", "Arce", TErgoStudy::acquiredStudy, "20240313111500", 200);
-    addStudy("Sin", "Paciente", TErgoStudy::processedStudy, "20240301080000", 100);
+    addStudy("", "", TErgoStudy::processedStudy, "20240301080000", 100);
     db->deletePatient(4);
     addStudy("Ñoño", "Zapata", TErgoStudy::processedStudy, "2024", 100);
     form = std::make_unique<TFormStudyOrganizer>();

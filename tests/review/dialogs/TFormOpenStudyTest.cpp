@@ -28,8 +28,8 @@ struct Fixture {
   const char* type;
 };
 
-// Study 4's patient is deleted after study 5's is added, so a lookup that leaves the last
-// patient of the list would show Olga Zapata for it.
+// Study 4's patient is deleted from the patient list after study 5's is added: its recording
+// still names it.
 const Fixture fixtures[] = {
     {"Ana", "García", TErgoStudy::processedStudy, "20240311093000", "TREADMILL"},
     {"Eva", "Álvarez", TErgoStudy::acquiredStudy, "20240312101500", "ERGOMETER"},
@@ -114,8 +114,8 @@ TEST_F(OpenStudyTest, ShowsEveryStudyNewestFirst) {
   };
   const std::vector<std::vector<QString>> expected = {
       {"5", "Zapata", "Olga", date(2023, 12, 1, 12, 0), "TREADMILL", "Procesado"},
-      {"4", "", "", date(2024, 3, 1, 8, 0), "GENERIC", "Procesado"},  // patient missing: nobody else's
-      {"3", "Ibarra Garay", "Pedro", "", "ECG", ""},                  // no date, status 0
+      {"4", "Paciente", "Sin", date(2024, 3, 1, 8, 0), "GENERIC", "Procesado"},  // named by its recording
+      {"3", "Ibarra Garay", "Pedro", "", "ECG", ""},                             // no date, status 0
       {"2", "Álvarez", "Eva", date(2024, 3, 12, 10, 15), "ERGOMETER", "Adquirido"},
       {"1", "García", "Ana", date(2024, 3, 11, 9, 30), "TREADMILL", "Procesado"},
   };
@@ -193,9 +193,9 @@ TEST_F(OpenStudyTest, HeaderClicksSortAndTheOrderLastsBetweenShowings) {
     std::vector<int> order;
   };
   const Step steps[] = {
-      {1, {4, 1, 3, 5, 2}},  // surname ascending by character code: "" first, "Álvarez" last
-      {1, {2, 5, 3, 1, 4}},  // descending
-      {0, {1, 2, 3, 4, 5}},  // the number keeps direction -1: lowest first
+      {1, {1, 3, 4, 5, 2}},                        // surname ascending by character code: "Álvarez" last
+      {1, {2, 5, 4, 3, 1}},                        // descending
+      {0, {1, 2, 3, 4, 5}},                        // the number keeps direction -1: lowest first
       {0, {5, 4, 3, 2, 1}}, {3, {2, 1, 4, 5, 3}},  // latest start first; study 3 has no date
   };
   for (const Step& step : steps) {
@@ -203,10 +203,35 @@ TEST_F(OpenStudyTest, HeaderClicksSortAndTheOrderLastsBetweenShowings) {
     EXPECT_EQ(numbers(), step.order) << "column " << step.column;
   }
   typeSearch("a");
-  EXPECT_EQ(numbers(), (std::vector<int>{2, 1, 5, 3}));
+  EXPECT_EQ(numbers(), (std::vector<int>{2, 1, 4, 5, 3}));
   form->hide();
   form->show();
   EXPECT_EQ(numbers(), (std::vector<int>{2, 1, 4, 5, 3}));
+}
+
+// PATIENTS holds number 2 twice, another patient first: the browser lists, finds and opens
+// study 2 as the patient its recording names, as it does study 4, missing from PATIENTS.
+TEST_F(OpenStudyTest, ListsAndFindsThePatientEachStudyOpensWith) {
+  db.reset();
+  std::string patients = read("PATIENTS");
+  patients.insert(patients.find("<patient id=\"2\">"),
+                  "<patient id=\"2\"><name>Zoe</name><surname>Intrusa</surname></patient>");
+  write("PATIENTS", patients);
+  ergoDatabase = &open();
+  form->show();
+  EXPECT_EQ(cell(3, 1), "Álvarez");
+  EXPECT_EQ(cell(3, 2), "Eva");
+  EXPECT_EQ(cell(1, 1), "Paciente");
+  typeSearch("álvarez");
+  EXPECT_EQ(numbers(), std::vector<int>{2});
+  typeSearch("paciente");
+  EXPECT_EQ(numbers(), std::vector<int>{4});
+  typeSearch("intrusa");
+  EXPECT_TRUE(numbers().empty());
+  for (const int id : {2, 4}) {
+    opened.push_back(db->openStudy(id));
+    EXPECT_EQ(opened.back()->properties["patient/surname"], id == 2 ? "Álvarez" : "Paciente");
+  }
 }
 
 TEST_F(OpenStudyTest, OnlyTheStudiesTheCallerRefusesAreRefused) {

@@ -50,8 +50,10 @@ class StudyDataDialog : public PatientDatabaseFixture {
 
   void click(const char* button) { field<QAbstractButton>(button)->click(); }
 
-  // Edit mode on a stored study of patient `patientId`.
+  // Edit mode on a stored study of patient `patientId`, which opened with that patient of the
+  // list when the list holds it.
   void showStored(int patientId, TFormStudyData::Page page = TFormStudyData::Page::Data) {
+    if (PatientRecord listed; database->findPatient(patientId, listed)) dialog->studyPatient = listed;
     dialog->newStudyMode = false;
     dialog->studyRecord = StudyRecord();
     dialog->studyRecord.patientId = patientId;
