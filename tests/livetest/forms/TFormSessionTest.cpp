@@ -291,8 +291,9 @@ TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
   EXPECT_EQ(perStage("DIA_BP_PER_STAGE"), (std::vector<double>{0, 85}));
   EXPECT_EQ(form->getEngine()->protocol.getStage(form->getEngine()->currentStage)->getPhase(), 2);
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), "1º Recuperación");
-  // The stage name, whole, apart from its clock.
+  // The stage name, whole, apart from its clock, once the layouts have taken the new name.
   QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const auto* stageName = child<QLabel>(*form, "lbStage");
   const int nameEnd = stageName->mapTo(form.get(), QPoint(0, 0)).x() +
                       stageName->fontMetrics().horizontalAdvance(stageName->text());
