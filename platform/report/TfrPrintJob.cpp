@@ -118,11 +118,20 @@ std::vector<TfrPrintJob::Cut> TfrPrintJob::cutPages() {
 }
 
 std::string TfrPrintJob::cutText(const std::vector<Cut>& cuts) const {
+  // Consecutive pages cut by the same millimetres are named together.
   std::string pages;
-  for (const Cut& cut : cuts) {
+  for (size_t first = 0; first < cuts.size();) {
+    const std::string mm = QLocale().toString(cuts[first].mm, 'f', 1).toStdString();
+    size_t last = first;
+    while (last + 1 < cuts.size() && cuts[last + 1].page == cuts[last].page + 1 &&
+           QLocale().toString(cuts[last + 1].mm, 'f', 1).toStdString() == mm)
+      ++last;
     if (!pages.empty()) pages += ", ";
-    pages += i18n::substitute(i18n::_("página %s (%s mm)"),
-                              {std::to_string(cut.page), QLocale().toString(cut.mm, 'f', 1).toStdString()});
+    pages += last == first
+                 ? i18n::substitute(i18n::_("página %s (%s mm)"), {std::to_string(cuts[first].page), mm})
+                 : i18n::substitute(i18n::_("páginas %s a %s (%s mm)"),
+                                    {std::to_string(cuts[first].page), std::to_string(cuts[last].page), mm});
+    first = last + 1;
   }
   return i18n::substitute(i18n::_("En papel %s estas páginas no se imprimen enteras a su escala: %s."),
                           {printer.pageLayout().pageSize().name().toStdString(), pages});

@@ -182,11 +182,12 @@ TEST_F(PrintJobTest, ALetterOnlyPrinterKeepsItsPaperAndNamesThePagesItWouldCut) 
   EXPECT_EQ(cuts[0].page, 1);
   EXPECT_EQ(cuts[1].page, 2);
   for (const auto& cut : cuts) EXPECT_NEAR(cut.mm, 16.7, 0.25);
-  const std::string mm = QLocale().toString(cuts[0].mm, 'f', 1).toStdString();
-  EXPECT_EQ(job.cutText(cuts), "En papel " + printer.pageLayout().pageSize().name().toStdString() +
-                                   " estas páginas no se imprimen enteras a su escala: página 1 (" + mm +
-                                   " mm), página 2 (" + QLocale().toString(cuts[1].mm, 'f', 1).toStdString() +
-                                   " mm).");
+  // Consecutive pages cut alike are named together.
+  const auto mm = [](double value) { return QLocale().toString(value, 'f', 1).toStdString(); };
+  EXPECT_EQ(job.cutText({{1, 16.74}, {2, 16.66}, {3, 16.7}, {5, 4.0}, {6, 16.7}}),
+            "En papel " + printer.pageLayout().pageSize().name().toStdString() +
+                " estas páginas no se imprimen enteras a su escala: páginas 1 a 3 (" + mm(16.7) +
+                " mm), página 5 (" + mm(4.0) + " mm), página 6 (" + mm(16.7) + " mm).");
 }
 
 TEST_F(PrintJobTest, OnlyThePagesOfThePrintersRangesPrint) {
