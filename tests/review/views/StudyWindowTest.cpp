@@ -189,8 +189,8 @@ TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint
   view.printerConfigured = [] { return true; };
   view.print();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_TRUE(asked[0].contains(QPageSize(QPageSize::Letter).name()) && asked[0].contains("página 1 (") &&
-              asked[0].contains(" mm)"))
+  EXPECT_TRUE(asked[0].contains(QPageSize(QPageSize::Letter).name()) &&
+              asked[0].contains(QStringLiteral("páginas 1 a %1 (").arg(pages)) && asked[0].contains(" mm)"))
       << asked[0].toStdString();
   EXPECT_FALSE(std::filesystem::exists(target));
   printAnyway = true;
