@@ -83,24 +83,27 @@ void TfrPrintJob::orient(const TfrPreparedPage& page) {
   }
 }
 
+bool TfrPrintJob::feeds(const QPageSize& paper) const {
+  const QList<QPageSize> fed = QPrinterInfo(printer).supportedPageSizes();
+  return fed.isEmpty() || std::any_of(fed.begin(), fed.end(),
+                                      [&](const QPageSize& size) { return size.isEquivalentTo(paper); });
+}
+
+void TfrPrintJob::takeFedPaper() {
+  if (!feeds(printer.pageLayout().pageSize())) printer.setPageSize(QPrinterInfo(printer).defaultPageSize());
+}
+
 void TfrPrintJob::proposePaper() {
   const std::vector<int> numbers = pageNumbers();
   if (numbers.empty()) return;
   const TfrPreparedPage& first = page(numbers.front());
-  const QPrinterInfo info(printer);
-  const QList<QPageSize> fed = info.supportedPageSizes();
-  const auto feeds = [&](const QPageSize& paper) {
-    return fed.isEmpty() || std::any_of(fed.begin(), fed.end(),
-                                        [&](const QPageSize& size) { return size.isEquivalentTo(paper); });
-  };
-  if (feeds(paperOf(first)))
-    printer.setPageSize(paperOf(first));
-  else if (!feeds(printer.pageLayout().pageSize()))
-    printer.setPageSize(info.defaultPageSize());
+  if (feeds(paperOf(first))) printer.setPageSize(paperOf(first));
+  takeFedPaper();
   orient(first);
 }
 
 std::vector<TfrPrintJob::Cut> TfrPrintJob::cutPages() {
+  takeFedPaper();
   std::vector<Cut> cuts;
   for (const int number : pageNumbers()) {
     orient(page(number));
@@ -140,6 +143,7 @@ std::string TfrPrintJob::cutText(const std::vector<Cut>& cuts) const {
 bool TfrPrintJob::print() {
   const std::vector<int> numbers = pageNumbers();
   if (numbers.empty()) return false;
+  takeFedPaper();
   orient(page(numbers.front()));
   QPainter painter;
   if (!painter.begin(&printer)) return false;

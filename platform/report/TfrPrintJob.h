@@ -1,13 +1,15 @@
 #pragma once
 // A print of a prepared report on a printer: every page on the printer's paper in the
 // page's own orientation, drawn at its scale from the paper's top-left corner and never
-// scaled to fit. The paper is the printer's (the one its print dialog shows); the margins
+// scaled to fit. The paper is the printer's (the one its print dialog shows, or its default
+// where that is a paper it cannot feed, as a dialog may leave after a change of printer); the margins
 // are none, or the printer's smallest where it refuses none. A page whose ink reaches past
 // the printable area of that paper is cut, and the job tells which before printing.
 // The pages printed are the printer's page ranges (all pages without ranges).
 #include <string>
 #include <vector>
 
+class QPageSize;
 class QPrinter;
 class TfrReport;
 struct TfrPreparedPage;
@@ -40,6 +42,8 @@ class TfrPrintJob {
  private:
   std::vector<int> pageNumbers() const;
   const TfrPreparedPage& page(int number) const;
+  bool feeds(const QPageSize& paper) const;
+  void takeFedPaper();
   // The page's orientation, then no margins or the printer's smallest.
   void orient(const TfrPreparedPage& page);
 
