@@ -2,6 +2,7 @@
 //            [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]
 //            [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] [--dpi N]
 // report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf
+// report_pdf --data DIR --study N [--hand-strip START:SPAN] --print QUEUE [options as above]
 //
 // Builds the report of study N of the data folder DIR (settings DIR/DB.ini): the resting-ECG
 // report for protocol type 2, else the stress-test report, and saves it as PDF through the
@@ -13,7 +14,12 @@
 // --conclusion store events and the conclusion in the study first, through the study model.
 // --hand-strip builds instead the strip page that the live window's "Imprimir" prints for a span of
 // SPAN seconds from START (the same report and view, over the stored recording) and saves it.
+// --print prints the report instead through the named print queue, without a dialog, as the
+// report view prints it; it refuses (exit 1, with the message) when the queue's paper would cut
+// a page or the print does not go out.
 #include <QApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <chrono>
 #include <cstdio>
@@ -38,6 +44,7 @@
 #include "TVclErgoDatabase.h"
 #include "TfrPDFExportFilter2.h"
 #include "TfrPageRenderer.h"
+#include "TfrPrintJob.h"
 #include "Translation.h"
 
 namespace {
@@ -58,7 +65,8 @@ int usage() {
                "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n"
                "                  [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] "
                "[--dpi N]\n"
-               "       report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf\n";
+               "       report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf\n"
+               "       report_pdf --data DIR --study N [--hand-strip START:SPAN] --print QUEUE\n";
   return 2;
 }
 
@@ -66,6 +74,20 @@ std::pair<std::string, std::string> keyValue(const std::string& text) {
   const auto equals = text.find('=');
   if (equals == std::string::npos) throw std::runtime_error("KEY=VALUE expected: " + text);
   return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+// Prints the report's pages whole through the queue, or throws with the reason.
+void printOn(const std::string& queue, const TfrReport& report) {
+  if (!QPrinterInfo::availablePrinterNames().contains(QString::fromStdString(queue)))
+    throw std::runtime_error("no print queue " + queue);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName(QString::fromStdString(queue));
+  TfrPrintJob job(report, printer);
+  job.proposePaper();
+  if (const auto cuts = job.cutPages(); !cuts.empty()) throw std::runtime_error(job.cutText(cuts));
+  if (!job.print()) throw std::runtime_error(job.failureText());
+  std::printf("%s: %zu pages printed on %s paper\n", queue.c_str(), report.PreparedPages().size(),
+              printer.pageLayout().pageSize().name().toStdString().c_str());
 }
 
 }  // namespace
@@ -83,6 +105,7 @@ int main(int argc, char** argv) {
   std::filesystem::path conclusion;
   int dpi = 96;
   std::string handStrip;
+  std::string queue;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
@@ -116,10 +139,12 @@ int main(int argc, char** argv) {
         conclusion = value();
       else if (option == "--hand-strip")
         handStrip = value();
+      else if (option == "--print")
+        queue = value();
       else
         return usage();
     }
-    if (data.empty() || out.empty() || studyId < 0) return usage();
+    if (data.empty() || (out.empty() == queue.empty()) || studyId < 0) return usage();
 
     useStartupLabels();
     i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
@@ -184,19 +209,23 @@ int main(int argc, char** argv) {
       warnings = stressTest->warnings;
     }
     const double prepared = millisecondsSince(start);
-    // The preview draws every page on screen (96 dpi), a printer at 300 dpi.
-    const auto previewStart = Clock::now();
-    for (const auto& page : report->PreparedPages()) TfrPageRenderer::Render(*page, dpi);
-    const double previewed = millisecondsSince(previewStart);
-    const auto exportStart = Clock::now();
-    TfrPDFExportFilter2::ExportToFile(*report, out.string());
-    const double exported = millisecondsSince(exportStart);
     for (const auto& warning : warnings) std::cerr << warning << '\n';
-    std::printf(
-        "%s: %zu pages, %.1f MB; prepared in %.0f ms, pages drawn at %d dpi in %.0f ms, exported in %.0f "
-        "ms\n",
-        out.string().c_str(), report->PreparedPages().size(), std::filesystem::file_size(out) / 1e6, prepared,
-        dpi, previewed, exported);
+    if (!queue.empty()) {
+      printOn(queue, *report);
+    } else {
+      // The preview draws every page on screen (96 dpi), a printer at 300 dpi.
+      const auto previewStart = Clock::now();
+      for (const auto& page : report->PreparedPages()) TfrPageRenderer::Render(*page, dpi);
+      const double previewed = millisecondsSince(previewStart);
+      const auto exportStart = Clock::now();
+      TfrPDFExportFilter2::ExportToFile(*report, out.string());
+      const double exported = millisecondsSince(exportStart);
+      std::printf(
+          "%s: %zu pages, %.1f MB; prepared in %.0f ms, pages drawn at %d dpi in %.0f ms, exported in %.0f "
+          "ms\n",
+          out.string().c_str(), report->PreparedPages().size(), std::filesystem::file_size(out) / 1e6,
+          prepared, dpi, previewed, exported);
+    }
     stressTest.reset();
     restingEcg.reset();
     hand.reset();

@@ -412,8 +412,24 @@ void TFormSession::templateChosen(int index) {
 void TFormSession::markSpan(TSessionEventMarker::Span span, bool showInReport,
                             TSessionEventMarker::Action action) {
   if (!engine || !FormEventEditor) return;
+  TSessionEventMarker(engine.get(), study, &printingStrip()).mark("", span, showInReport, action);
+}
+
+TSessionStripReport& TFormSession::printingStrip() {
   stripReport->printer = printer;
-  TSessionEventMarker(engine.get(), study, stripReport.get()).mark("", span, showInReport, action);
+  stripReport->tell = [this](const std::string& text) { printNotice(text); };
+  return *stripReport;
+}
+
+void TFormSession::printNotice(const std::string& text) {
+  if (!notice) {
+    notice = new QMessageBox(QMessageBox::Warning, qs(_("Atención")), QString(), QMessageBox::Ok, this);
+    notice->setObjectName(QStringLiteral("printNotice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setModal(false);
+  }
+  notice->setText(qs(text));
+  notice->show();
 }
 
 void TFormSession::markStrip() {
@@ -540,10 +556,7 @@ void TFormSession::protocolStarted() {
 }
 
 void TFormSession::stageChanged() {
-  if (stripReport) {
-    stripReport->printer = printer;
-    stripReport->printClosedStage(protocol.getAutoPrint());
-  }
+  if (stripReport) printingStrip().printClosedStage(protocol.getAutoPrint());
   showStage();
   ui->tabSheetTrends->updateMets();
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);

@@ -9,6 +9,7 @@
 // event dialog; strips print by hand and at the end of flagged stages. The window's choices (panels, monitor
 // leads, cleared leads, strip lead, buttons) are read when it is built and stored when it is destroyed.
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "TErgoProtocol.h"
 #include "TSessionEventMarker.h"
 
+class QMessageBox;
 class QPrinter;
 class SessionAverages;
 class SessionBand;
@@ -137,6 +139,9 @@ class TFormSession : public QDialog {
   void message(const char* text);
 
   void setMonitorSpan(double factor);
+  // The strip report prints on the window's printer and tells its problems without blocking.
+  TSessionStripReport& printingStrip();
+  void printNotice(const std::string& text);
   // An event over `span` through the program's event dialog; nothing without the dialog.
   void markSpan(TSessionEventMarker::Span span, bool showInReport, TSessionEventMarker::Action action);
 
@@ -156,4 +161,5 @@ class TFormSession : public QDialog {
   TErgoEventListener listener{this};
   std::unique_ptr<TErgoManager> engine;
   std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
+  QPointer<QMessageBox> notice;                      // the last print notice, while shown
 };

@@ -61,6 +61,5 @@ bool TSessionEventMarker::mark(const std::string& description, Span span, bool s
     event->showReport = shown->showInReport;
     study->eventList->save();
   }
-  if (shown->action != save) strip->printFrom(start, shown->description);
-  return true;
+  return shown->action == save || strip->printFrom(start, shown->description);
 }

@@ -31,8 +31,8 @@ class TSessionEventMarker {
   ~TSessionEventMarker();
 
   // Shows the dialog with the span (a start before the recording's start counts as 0) and
-  // stores, prints or both as chosen there. False when the protocol is not running or the
-  // dialog was cancelled.
+  // stores, prints or both as chosen there. False when the protocol is not running, the
+  // dialog was cancelled or the chosen print did not go out.
   bool mark(const std::string& description, Span span, bool showInReport, Action action);
 
  private:

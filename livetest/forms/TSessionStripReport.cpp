@@ -25,12 +25,14 @@
 #include "TTrend.h"
 #include "TemplateBuilder.h"
 #include "TfrMemoView.h"
+#include "TfrPrintJob.h"
 #include "TfrReport.h"
 #include "TfrSignalView.h"
 #include "Translation.h"
 
 namespace {
 
+constexpr const char* reportName = "Ondrelix ECG";
 constexpr int unitTextLength = 15;
 constexpr double pressureAge = 30.0;  // seconds a pressure stays on the page
 
@@ -66,7 +68,7 @@ TSessionStripReport::TSessionStripReport(TErgoManager* engine, TErgoStudy* study
 TSessionStripReport::~TSessionStripReport() = default;
 
 void TSessionStripReport::buildTemplate() {
-  report->Title = "Informe <REPORT_NAME>";
+  report->Title = std::string("Informe ") + reportName;
   report->OnGetValue = [this](const std::string& name, std::string& value) { getValue(name, value); };
   report->OnEnterRect = [this](std::vector<std::string>&, TfrView& view) { enterRect(view); };
   TemplateBuilder build(report->AddPage());
@@ -107,6 +109,7 @@ void TSessionStripReport::takeStageValues(const TErgoProtocolStage& stage) {
 }
 
 bool TSessionStripReport::printFrom(double start, const std::string& description) {
+  if (printing) return false;
   prepareFrom(start, description);
   return printPrepared();
 }
@@ -147,7 +150,7 @@ bool TSessionStripReport::inLiveRings(double liveStart) const {
 
 bool TSessionStripReport::printClosedStage(bool automaticPrint) {
   const TErgoProtocol& run = *study->protocol;
-  if (!engine || !automaticPrint || run.getStageCount() == 0) return false;
+  if (!engine || !automaticPrint || printing || run.getStageCount() == 0) return false;
   const TErgoProtocolStage& closed = *run.getStage(run.getStageCount() - 1);
   if (!closed.getPrintStage()) return false;
   createStripView();
@@ -164,13 +167,27 @@ void TSessionStripReport::prepare() {
 }
 
 bool TSessionStripReport::printPrepared() {
-  if (printer) return report->PrintPreparedReport(*printer);
-  return report->Print();
+  printing = true;
+  struct Done {
+    bool& printing;
+    ~Done() { printing = false; }
+  } done{printing};
+  std::unique_ptr<QPrinter> defaultPrinter;
+  if (!printer) defaultPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  TfrPrintJob job(*report, printer ? *printer : *defaultPrinter);
+  job.proposePaper();
+  const std::vector<TfrPrintJob::Cut> cuts = job.cutPages();
+  const bool printed = job.print();
+  if (!printed)
+    tell(job.failureText());
+  else if (!cuts.empty())
+    tell(job.cutText(cuts));
+  return printed;
 }
 
 void TSessionStripReport::getValue(const std::string& name, std::string& value) const {
   if (name == "REPORT_NAME") {
-    value = "Ondrelix ECG";
+    value = reportName;
   } else if (study->reportData && study->reportData->hasUserData(name)) {
     value = study->reportData->getUserData(name);
   } else if (name.find("demo/") != std::string::npos) {

@@ -1,10 +1,12 @@
 #pragma once
 // The live test window's strip page: a one-page report with the study heading, the stage
 // values, the last blood pressure and an ECG strip of the printed leads, printed without
-// preview on the default printer (or on the printer given). Every print is one strip length
-// at 25 mm/s: a manual print from a chosen start of recording time, moved back when the strip
+// preview on the default printer (or on the printer given), on the printer's paper: what does
+// not go out, or a page that paper cuts, is told, and a print never starts inside another. Every print is one
+// strip length at 25 mm/s: a manual print from a chosen start of recording time, moved back when the strip
 // would run past the recording's end; the automatic print at a stage change the strip that
 // ends 7 s before the change.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +48,8 @@ class TSessionStripReport {
   float printSpeed = 0, printIncline = 0, printWorkload = 0;
   std::string currentDescription;
   QPrinter* printer = nullptr;  // borrowed; null prints on the default printer
+  // Told, in the user's language, when a print did not go out or its page was cut.
+  std::function<void(const std::string& text)> tell = [](const std::string&) {};
 
  private:
   void buildTemplate();
@@ -62,5 +66,6 @@ class TSessionStripReport {
   TErgoStudy* study;
   std::unique_ptr<TfrReport> report;
   bool fromRecording = false;  // the strip comes from the stored recording
+  bool printing = false;
   std::unique_ptr<TECGFilter> recordingFilter;
 };

@@ -143,10 +143,6 @@ void TfrPreview::TwoPages() {
   rezoom();
 }
 
-bool TfrPreview::Print() {
-  return report_ && report_->PrintWithDialog(this);
-}
-
 QRect TfrPreview::PageRect(int page) const {
   if (page < 1 || page > static_cast<int>(pageRects_.size())) return {};
   return pageRects_[page - 1];

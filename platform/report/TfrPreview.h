@@ -45,9 +45,6 @@ class TfrPreview : public QScrollArea {
   void TwoPages();
   int Columns() const { return columns_; }
 
-  // The print dialog, then printing; false when cancelled or without a report.
-  bool Print();
-
   // Where a page lies in the scrolled canvas, device pixels; empty when out of range.
   QRect PageRect(int page) const;
 

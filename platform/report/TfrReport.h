@@ -2,7 +2,7 @@
 // A report: a title, template pages and the user datasets their bands run on. Preparing
 // it runs the bands over the datasets, asks the program for the values of bracketed names
 // and lets it fill objects just before they print, and produces prepared pages that the
-// renderer draws, the printer prints and an export filter receives.
+// renderer draws, a print job prints (TfrPrintJob) and an export filter receives.
 #include "TfrPage.h"
 #include "TfrPreparedPage.h"
 
@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-class QPrinter;
-class QWidget;
 class TfrExportFilter;
 class TfrUserDataset;
 
@@ -61,14 +59,6 @@ class TfrReport {
 
   // Walks the prepared pages, handing every page, object and memo line to the filter.
   void ExportTo(TfrExportFilter& filter);
-
-  // Prints the prepared pages on the printer, each page at its own sheet size; pages
-  // numbered from 1, fromPage..toPage (0 for the last page). False when nothing printed.
-  bool PrintPreparedReport(QPrinter& printer, int fromPage = 1, int toPage = 0) const;
-  // The print dialog, then printing; false when cancelled.
-  bool PrintWithDialog(QWidget* parent);
-  // Prints on the default printer without a dialog.
-  bool Print();
 
  private:
   std::vector<TfrUserDataset*> datasets_;

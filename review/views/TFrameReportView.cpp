@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QUrl>
 
 #include "BusyCursor.h"
@@ -19,6 +23,7 @@
 #include "TextCompare.h"
 #include "TfrPDFExportFilter2.h"
 #include "TfrPreview.h"
+#include "TfrPrintJob.h"
 #include "TfrReport.h"
 #include "Translation.h"
 #include "ui_TFrameReportView.h"
@@ -118,6 +123,19 @@ TFrameReportView::TFrameReportView(QWidget* owner, TErgoStudy* study, const EcgS
     return QFileDialog::getSaveFileName(this, QString(), proposed, qs(_("Archivos Adobe PDF (*.pdf)")));
   };
   showMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
+  printerConfigured = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
+  askPrinter = [this](QPrinter& printer, int pageCount) {
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, std::max(1, pageCount));
+    return dialog.exec() == QDialog::Accepted;
+  };
+  confirm = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Warning, qs(_("Atención")), text, QMessageBox::NoButton, this);
+    QPushButton* go = box.addButton(qs(_("Imprimir")), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(qs(_("Cancelar")), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == go;
+  };
   retranslateUi();
 }
 
@@ -192,7 +210,26 @@ void TFrameReportView::build() {
 }
 
 void TFrameReportView::print() {
-  if (current) ui->frPreview->Print();
+  if (!current) return;
+  if (!printerConfigured()) {
+    showMessage(qs(_("No hay ninguna impresora configurada.")) + QLatin1Char(' ') +
+                qs(_("El informe puede guardarse como PDF con Guardar informe.")));
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  TfrPrintJob job(*current, printer);
+  job.proposePaper();
+  if (!askPrinter(printer, static_cast<int>(current->PreparedPages().size()))) return;
+  const std::vector<TfrPrintJob::Cut> cuts = job.cutPages();
+  if (!cuts.empty() &&
+      !confirm(qs(job.cutText(cuts)) + QStringLiteral("\n\n") + qs(_("¿Imprimir de todos modos?"))))
+    return;
+  bool printed = false;
+  {
+    BusyCursor busy;
+    printed = job.print();
+  }
+  if (!printed) showMessage(qs(job.failureText()));
 }
 
 void TFrameReportView::saveAsPdf() {

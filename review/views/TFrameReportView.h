@@ -10,6 +10,7 @@
 #include "TFrameStudyView.h"
 
 class EcgStripStart;
+class QPrinter;
 class TFormEcgReport;
 class TFormErgoReport;
 class TfrPreview;
@@ -31,7 +32,9 @@ class TFrameReportView : public TFrameStudyView {
   // Refills the heading list and selects the heading named by "institution/name".
   void reloadSettings() override;
 
-  // Prints the shown report through the print dialog.
+  // Prints the shown report through the print dialog on the paper chosen there, each page
+  // in its orientation; asks first when that paper would cut pages, and tells a print
+  // that did not go out. Without a printer it says so and points to saving the report.
   void print();
   // Proposes "<surname> <name> - Informe Ergometría" and exports the shown report's pages.
   void saveAsPdf();
@@ -45,6 +48,11 @@ class TFrameReportView : public TFrameStudyView {
   // Dialogs, replaced by tests: the file to save to (empty: cancelled), and messages.
   std::function<QString(const QString& proposedName)> askPdfFileName;
   std::function<void(const QString& text)> showMessage;
+  // Printing, replaced by tests: whether a printer is configured; the print dialog on the
+  // printer (false: cancelled); a question (false: cancelled).
+  std::function<bool()> printerConfigured;
+  std::function<bool(QPrinter& printer, int pageCount)> askPrinter;
+  std::function<bool(const QString& text)> confirm;
   // Asked by the refresh command before it rebuilds; false leaves the report as it is.
   std::function<bool()> beforeRefresh = [] { return true; };
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ReportUnits.h"
 #include "TfrFont.h"
 
@@ -13,8 +15,26 @@ void TfrCustomGraphicView::takeMillimetres() {
   mmHeight = report_units::unitsToMm(dy);
 }
 
+namespace {
+
+// The resolution the views' pixel sizes (pen widths, dots, gaps) are meant for: that of the
+// saved PDF's images. A printer finer than that draws them magnified, so that a pen of w
+// pixels is w x 0.0847 mm wide there too, and never below one printer pixel.
+constexpr double penDpi = 300.0;
+
+}  // namespace
+
 void TfrCustomGraphicView::Draw(QPainter& canvas) {
   takeMillimetres();
+  const double magnification = IsPrinting ? std::max(1.0, ScaleY / report_units::pixelsPerUnit(penDpi)) : 1.0;
+  const double scaleX = ScaleX, scaleY = ScaleY;
+  const int offsX = OffsX, offsY = OffsY;
+  canvas.save();
+  canvas.translate(OffsX, OffsY);
+  canvas.scale(magnification, magnification);
+  ScaleX /= magnification;
+  ScaleY /= magnification;
+  OffsX = OffsY = 0;
   BeginDraw(canvas);
   CalcGaps();
   canvas.save();
@@ -23,6 +43,11 @@ void TfrCustomGraphicView::Draw(QPainter& canvas) {
   canvas.restore();
   ShowFrame();
   RestoreCoord();
+  canvas.restore();
+  ScaleX = scaleX;
+  ScaleY = scaleY;
+  OffsX = offsX;
+  OffsY = offsY;
 }
 
 void TfrCustomGraphicView::DrawToBitmap(QImage& bitmap) {

@@ -16,7 +16,8 @@ class TfrCustomGraphicView : public TfrView {
 
   std::unique_ptr<TfrView> clone() const override { return std::make_unique<TfrCustomGraphicView>(*this); }
 
-  // Clips to the view, draws the graphic, then the frame over it.
+  // Clips to the view, draws the graphic, then the frame over it. On a printer finer than
+  // 300 dpi the graphic is drawn at 300 dpi magnified, so its pens keep their width in mm.
   void Draw(QPainter& canvas) override;
   // Stretches the graphic over the whole bitmap, each direction scaled on its own; no
   // clip and no frame. A view of no width or height leaves the bitmap untouched.

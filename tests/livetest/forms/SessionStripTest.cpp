@@ -193,12 +193,14 @@ TEST_F(SessionStripTest, ClampingCancelAndNotRunning) {
 
 // The manual print shows the chosen span of recording time: shifted by the recording's
 // start in the live rings (2 s here), read from the stored recording once the rings no
-// longer hold it (82 s of raw ring). The first clock label of the strip tells its start.
+// longer hold it (82 s of raw ring). The first clock label of the strip tells its start; the
+// print job bears the report's name.
 TEST_F(SessionStripTest, ManualPrintSpan) {
   runProtocol(20.0);
   TSessionStripReport strip(engine.get(), &study);
   printTo(strip);
   ASSERT_TRUE(strip.printFrom(10.0, "vivo"));
+  EXPECT_EQ(printer->docName(), "Informe Ondrelix ECG");
   EXPECT_NEAR(strip.stripStart, 12.0, 0.01);
   const std::string live = pdfText(pdf);
   EXPECT_NE(live.find("00:00:12"), std::string::npos) << live;

@@ -1,7 +1,7 @@
 // The live test window over the demonstration recording at 20 times real time: monitors
 // before "Iniciar", the protocol at the first beat with a heart rate, stage keys, closing,
 // the engine's thread ended on every way out, the displays' controls and the averaged-beat
-// panels with their calipers.
+// panels with their calipers, and strips printed (or told when they do not go out).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -537,6 +537,45 @@ TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
   form->printer = automatic.get();
   QTest::keyClick(form.get(), Qt::Key_N);
   EXPECT_GT(std::filesystem::file_size(temp / "automatic.pdf"), 1000u);
+  form->printer = nullptr;
+  endTest(*form);
+}
+
+// Strips that do not go out, by hand or at a flagged stage's end, are told in one notice
+// that leaves the window working, and the test goes on.
+TEST_F(TFormSessionTest, FailedStripPrintsAreToldWithoutStoppingTheTest) {
+  registerReportViews();
+  TFormEventEditor dialog;
+  FormEventEditor = &dialog;
+  struct Uninstall {
+    ~Uninstall() { FormEventEditor = nullptr; }
+  } uninstall;
+  auto form = openWindow("Bruce", [](TErgoProtocol& bruce) {
+    bruce.setAutoPrint(true);
+    bruce.getStage(0)->setPrintStage(true);
+  });
+  QPrinter unwritable(QPrinter::HighResolution);
+  unwritable.setOutputFormat(QPrinter::PdfFormat);
+  unwritable.setOutputFileName(QString::fromStdString((temp / "missing" / "strip.pdf").string()));
+  form->printer = &unwritable;
+  form->show();
+  startProtocol(*form);
+  ASSERT_TRUE(waitUntil([&] { return study->signal->getDuration() > 12.0; }));
+
+  onNextModal<TFormEventEditor>([](TFormEventEditor& shown) { shown.accept(); });
+  child<QToolButton>(*form, "tbPrint")->click();
+  auto* notice = form->findChild<QMessageBox*>("printNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_FALSE(notice->isModal());
+  EXPECT_TRUE(notice->text().startsWith("No se pudo imprimir en ")) << notice->text().toStdString();
+
+  QTest::keyClick(form.get(), Qt::Key_N);
+  EXPECT_EQ(form->findChildren<QMessageBox*>("printNotice").size(), 1);
+  EXPECT_EQ(form->getStageNumber(), 2);
+  const double shown = study->signal->getDuration();
+  EXPECT_TRUE(waitUntil([&] { return study->signal->getDuration() > shown + 2.0; }));
+  EXPECT_TRUE(form->getEngine()->protocolRunning);
   form->printer = nullptr;
   endTest(*form);
 }

@@ -1,13 +1,11 @@
 // What prepared pages give their users: memo layout, the export walk, page images,
-// printing through a PDF printer, and the translation of templates.
+// and the translation of templates.
 #include <gmock/gmock.h>
 #include <QColor>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QPrinter>
 #include <cmath>
-#include <cstdio>
 
 #include <TempDir.h>
 #include <Translation.h>
@@ -224,40 +222,6 @@ TEST_F(ReportTest, PageImageShowsEachObjectInItsBox) {
   EXPECT_DOUBLE_EQ(drawn.drawnScale, 2.0);
   EXPECT_FALSE(drawn.drawnPrinting);
   EXPECT_EQ(QRect(drawn.x, drawn.y, drawn.dx, drawn.dy), QRect(100, 500, 360, 36));
-}
-
-TEST_F(ReportTest, PrintingToAPdfPrinterGivesOneSheetPerPageAtItsSize) {
-  auto& landscape = report.AddPage(2100, 2970, poLandscape);
-  addMemo(landscape, nullptr, 40, 40, 300, 30, {"Informe"});
-  auto& portrait = report.AddPage();
-  auto probe = std::make_unique<ProbeView>();
-  probe->x = 100;
-  probe->y = 100;
-  probe->dx = 100;
-  probe->dy = 100;
-  portrait.Add(std::move(probe));
-  report.PrepareReport();
-
-  TempDir dir;
-  const auto path = (dir / "report.pdf").string();
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(path));
-  ASSERT_TRUE(report.PrintPreparedReport(printer));
-  const auto& drawn = static_cast<const ProbeView&>(*report.PreparedPages()[1]->Objects.back());
-  EXPECT_TRUE(drawn.drawnPrinting);
-  EXPECT_NEAR(drawn.drawnScale, report_units::pixelsPerUnit(printer.resolution()), 1e-9);
-  EXPECT_GE(printer.resolution(), 300);
-
-  std::string info;
-  FILE* pipe = popen(("pdfinfo -f 1 -l 2 '" + path + "'").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) info += buffer;
-  ASSERT_EQ(pclose(pipe), 0) << info;
-  EXPECT_THAT(info, ::testing::HasSubstr("Pages:           2"));
-  EXPECT_THAT(info, ::testing::ContainsRegex("Page +1 size: +842 x 595 pts"));
-  EXPECT_THAT(info, ::testing::ContainsRegex("Page +2 size: +595 x 842 pts"));
 }
 
 TEST_F(ReportTest, TranslationReplacesMemoLinesOfEveryPageInTheCurrentLanguage) {

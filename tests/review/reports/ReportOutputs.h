@@ -11,6 +11,7 @@
 
 #include "ReportUnits.h"
 #include "TfrPageRenderer.h"
+#include "TfrPrintJob.h"
 #include "TfrReport.h"
 
 // The report's pages drawn as the preview draws them, each on a sheet of its size.
@@ -34,7 +35,7 @@ inline void print(const TfrReport& report, const std::filesystem::path& path) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(path.string()));
-  ASSERT_TRUE(report.PrintPreparedReport(printer));
+  ASSERT_TRUE(TfrPrintJob(report, printer).print());
 }
 
 // A conclusion of COUNT lines, "Renglon101" onwards, as stored rich text.

@@ -123,10 +123,19 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
   view.refreshView();
   EXPECT_EQ(preview.Page(), 3);
 
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString((temp / "printed.pdf").string()));
-  ASSERT_TRUE(view.currentReport()->PrintPreparedReport(printer));
+  view.printerConfigured = [] { return true; };
+  view.askPrinter = [&](QPrinter& printer, int pageCount) {
+    EXPECT_EQ(pageCount, pages);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((temp / "printed.pdf").string()));
+    return true;
+  };
+  view.confirm = [](const QString& text) {
+    ADD_FAILURE() << text.toStdString();
+    return false;
+  };
+  window->reportCommand("printReport");
   EXPECT_EQ(pdfPages(temp / "printed.pdf"), pages);
 
   QString proposed;
@@ -142,6 +151,58 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
   std::filesystem::remove(temp / "saved.pdf");
   window->reportCommand("saveReport");
   EXPECT_FALSE(std::filesystem::exists(temp / "saved.pdf"));
+}
+
+// Letter chosen in the dialog is the paper printed on: the view names it with the pages it
+// would cut and prints only when told to; a print that does not go out is told, and so is a
+// workstation without printers, which is pointed to saving the report instead.
+TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint) {
+  auto window = openWindow();
+  window->showView("report");
+  TFrameReportView& view = reportView(*window);
+  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
+  std::vector<QString> told;
+  view.showMessage = [&](const QString& text) { told.push_back(text); };
+  std::filesystem::path target = temp / "letter.pdf";
+  int dialogs = 0;
+  view.askPrinter = [&](QPrinter& printer, int) {
+    ++dialogs;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(target.string()));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    return true;
+  };
+  std::vector<QString> asked;
+  bool printAnyway = false;
+  view.confirm = [&](const QString& text) {
+    asked.push_back(text);
+    return printAnyway;
+  };
+
+  view.printerConfigured = [] { return false; };
+  view.print();
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].contains("No hay ninguna impresora configurada") && told[0].contains("Guardar informe"))
+      << told[0].toStdString();
+
+  view.printerConfigured = [] { return true; };
+  view.print();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].contains(QPageSize(QPageSize::Letter).name()) &&
+              asked[0].contains(QStringLiteral("páginas 1 a %1 (").arg(pages)) && asked[0].contains(" mm)"))
+      << asked[0].toStdString();
+  EXPECT_FALSE(std::filesystem::exists(target));
+  printAnyway = true;
+  view.print();
+  EXPECT_EQ(pdfPages(target), pages);
+  EXPECT_EQ(told.size(), 1u);
+
+  target = temp / "missing-folder" / "report.pdf";
+  view.print();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_TRUE(told[1].contains("No se pudo imprimir") && told[1].contains("missing-folder"))
+      << told[1].toStdString();
 }
 
 TEST_F(StudyWindowTest, ConclusionIsSavedOnRequestWhenClosingAndReadAfterReopening) {

@@ -1,5 +1,6 @@
 // The view base: drawing keeps the report-unit place, bitmaps stretch the graphic, fonts
-// follow the canvas, and every view class is created by name.
+// follow the canvas, pens keep their width in millimetres on printers, and every view
+// class is created by name.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -78,6 +79,43 @@ TEST(GraphicView, FontIsEightPointsOnPrintersAndTenUnitsElsewhere) {
   view.IsPrinting = false;
   drawOnPage(view, 100, 100, 0.05);
   EXPECT_EQ(view.fontPixels, 1);
+}
+
+// Draws a line with a pen of 1 pixel across the upper half and one of 2 pixels across the lower.
+class PenProbe : public TfrCustomGraphicView {
+ public:
+  std::unique_ptr<TfrView> clone() const override { return std::make_unique<PenProbe>(*this); }
+
+ protected:
+  void CustomDraw(QPainter& canvas) override {
+    for (const int width : {1, 2}) {
+      canvas.setPen(QPen(Qt::black, width));
+      const int lineY = y + dy * width / 3;
+      canvas.drawLine(x, lineY, x + dx, lineY);
+    }
+  }
+};
+
+// On a printer finer than 300 dpi a pen of w pixels is w x 0.0847 mm wide, as in the saved
+// PDF's 300-dpi images; on coarser printers, the preview and images it stays w pixels.
+TEST(GraphicView, PensKeepTheirWidthInMillimetresOnFinePrinters) {
+  struct Case {
+    bool printing;
+    double dpi;
+    int one, two;  // device pixels of the 1- and 2-pixel pens
+  };
+  for (const Case c : {Case{true, 1200, 4, 8}, Case{true, 600, 2, 4}, Case{true, 300, 1, 2},
+                       Case{true, 150, 1, 2}, Case{false, 1200, 1, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.printing << " at " << c.dpi);
+    PenProbe view;
+    place(view, 0, 0, 100, 100);
+    view.IsPrinting = c.printing;
+    const int side = static_cast<int>(100 * c.dpi / 25.4 / 3.6) + 4;
+    const QImage page = drawOnPage(view, side, side, c.dpi / 25.4 / 3.6);
+    const int middle = side / 2;
+    EXPECT_EQ(inkIn(page, QRect(middle, 0, 1, side / 2)), c.one);
+    EXPECT_EQ(inkIn(page, QRect(middle, side / 2, 1, side / 2)), c.two);
+  }
 }
 
 TEST(GraphicView, EveryViewClassIsCreatedByNameWithoutRegardToCase) {
