@@ -1,9 +1,15 @@
 #include "DecimalKeyFilter.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <memory>
 
 #include "WorkstationLocale.h"
 
@@ -33,15 +39,47 @@ QString decimalPaste(const QLineEdit& edit, const QString& pasted) {
   return passed;
 }
 
+namespace {
+
+void pasteFiltered(QLineEdit& edit, QClipboard::Mode mode) {
+  edit.insert(decimalPaste(edit, QGuiApplication::clipboard()->text(mode)));
+}
+
+// The edit's own context menu, its Paste filtered as a keyboard paste is.
+void showContextMenu(QLineEdit& edit, const QContextMenuEvent& event) {
+  const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  for (QAction* action : menu->actions())
+    if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+      QObject::disconnect(action, &QAction::triggered, &edit, nullptr);
+      QObject::connect(action, &QAction::triggered, &edit,
+                       [&edit] { pasteFiltered(edit, QClipboard::Clipboard); });
+    }
+  menu->exec(event.globalPos());
+}
+
+}  // namespace
+
 bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
   auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit && !edit->isReadOnly() && event->type() == QEvent::ContextMenu) {
+    showContextMenu(*edit, static_cast<QContextMenuEvent&>(*event));
+    return true;
+  }
+  // The middle button pastes the selection of X11 where the edit was clicked.
+  if (edit && !edit->isReadOnly() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+      QGuiApplication::clipboard()->supportsSelection()) {
+    edit->setCursorPosition(edit->cursorPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    pasteFiltered(*edit, QClipboard::Selection);
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   for (const auto editing :
        {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo})
     if (key->matches(editing)) return false;
   if (edit && key->matches(QKeySequence::Paste)) {
-    edit->insert(decimalPaste(*edit, QGuiApplication::clipboard()->text()));
+    pasteFiltered(*edit, QClipboard::Clipboard);
     return true;
   }
   const QString typed = key->text();

@@ -1,7 +1,8 @@
 #pragma once
 // The key filter of decimal fields: the other separator becomes the workstation's, one
 // separator per text, digits and backspace; anything else is discarded. Selecting all,
-// copying, cutting and undoing pass, and a paste keeps what the filter lets through.
+// copying, cutting and undoing pass, and a paste (keys, context menu or middle button) keeps
+// what the filter lets through.
 #include <QChar>
 #include <QObject>
 #include <QString>

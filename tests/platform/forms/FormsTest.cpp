@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "DateKeyFilter.h"
 #include "DecimalKeyFilter.h"
@@ -95,6 +99,20 @@ TEST(DecimalKeyFilter, EditingKeysPassAndAPasteIsFiltered) {
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), p.result) << p.pasted;
   }
+  // The context menu's Paste is filtered too.
+  edit.setText("80");
+  edit.selectAll();
+  QGuiApplication::clipboard()->setText("72.5 kg");
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->text().startsWith(QLineEdit::tr("&Paste"))) action->trigger();
+    menu->close();
+  });
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(&edit, &menuEvent);
+  EXPECT_EQ(edit.text(), "72,5");
   QLocale::setDefault(QLocale::c());
 }
 
