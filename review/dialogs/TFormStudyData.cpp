@@ -142,20 +142,9 @@ void TFormStudyData::FormShow() {
   } else {
     patientRecord = studyPatient;
     patientRecord.id = studyRecord.patientId;
-    ui->edName->setText(fromRecord(patientRecord.name));
-    ui->edSurname->setText(fromRecord(patientRecord.surname));
-    showGender(fromRecord(patientRecord.gender));
-    ui->edPersonID->setText(fromRecord(patientRecord.personID));
-    ui->edHospitalID->setText(fromRecord(patientRecord.hospitalID));
-    ui->edSocialSecurity->setText(fromRecord(patientRecord.socialSecurity));
-    ui->edPhoneNumber->setText(fromRecord(patientRecord.phoneNumber));
-    ui->edAddress->setText(fromRecord(patientRecord.address));
-    ui->edState->setText(fromRecord(patientRecord.state));
-    ui->edCity->setText(fromRecord(patientRecord.city));
+    showPatient(patientRecord);
     ui->edPatientAge->setText(fromRecord(studyRecord.patientAge));
-    ui->edPatientWeight->setText(toWorkstationDecimal(fromRecord(studyRecord.patientWeight)));
-    ui->edPatientHeight->setText(toWorkstationDecimal(fromRecord(studyRecord.patientHeight)));
-    edPatientWeightExit();
+    showBody(studyRecord);
     ui->cbInstitutionName->setEditText(fromRecord(studyRecord.institutionName));
     ui->cbDoctorName->setEditText(fromRecord(studyRecord.doctorName));
     ui->cbReferringDoctorName->setEditText(fromRecord(studyRecord.referringDoctorName));

@@ -105,6 +105,10 @@ class TFormStudyData : public QDialog {
   void placeRiskEditors();
   // The item the stored text names, else the text as typed.
   void showGender(const QString& stored);
+  // The patient's fields other than the birth date and age.
+  void showPatient(const PatientRecord& patient);
+  // Weight and height, with the body-mass index.
+  void showBody(const StudyRecord& study);
   // The picker at the stored date; a text that does not read in the short date format
   // leaves the picker at 1 January 1900 and is kept, and shown as unread, until the user
   // picks a date. False for such a text.

@@ -49,16 +49,19 @@ bool TFormStudyData::copyStudyPatient(int studyId) {
   PatientRecord patient;
   if (!ergoDatabase->findStudyPatient(study, patient)) return false;
 
-  ui->edSurname->setText(fromRecord(patient.surname));
-  ui->edName->setText(fromRecord(patient.name));
+  showPatient(patient);
   if (showBirthDate(fromRecord(patient.birthDate)))
     dtBirthDateExit();
   else
     ui->edPatientAge->clear();
+  showBody(study);
+  return true;
+}
+
+void TFormStudyData::showPatient(const PatientRecord& patient) {
+  ui->edName->setText(fromRecord(patient.name));
+  ui->edSurname->setText(fromRecord(patient.surname));
   showGender(fromRecord(patient.gender));
-  ui->edPatientWeight->setText(toWorkstationDecimal(fromRecord(study.patientWeight)));
-  ui->edPatientHeight->setText(toWorkstationDecimal(fromRecord(study.patientHeight)));
-  edPatientWeightExit();
   ui->edPersonID->setText(fromRecord(patient.personID));
   ui->edHospitalID->setText(fromRecord(patient.hospitalID));
   ui->edSocialSecurity->setText(fromRecord(patient.socialSecurity));
@@ -66,7 +69,12 @@ bool TFormStudyData::copyStudyPatient(int studyId) {
   ui->edAddress->setText(fromRecord(patient.address));
   ui->edState->setText(fromRecord(patient.state));
   ui->edCity->setText(fromRecord(patient.city));
-  return true;
+}
+
+void TFormStudyData::showBody(const StudyRecord& study) {
+  ui->edPatientWeight->setText(toWorkstationDecimal(fromRecord(study.patientWeight)));
+  ui->edPatientHeight->setText(toWorkstationDecimal(fromRecord(study.patientHeight)));
+  edPatientWeightExit();
 }
 
 void TFormStudyData::SpeedButton3Click() {

@@ -60,6 +60,22 @@ class TFormSessionTest : public SessionFixture {
     return form;
   }
 
+  // Bruce printing automatically, its rest stage flagged for printing.
+  std::unique_ptr<TFormSession> openBruceThatPrintsItsRestStage() {
+    registerReportViews();
+    return openWindow("Bruce", [](TErgoProtocol& bruce) {
+      bruce.setAutoPrint(true);
+      bruce.getStage(0)->setPrintStage(true);
+    });
+  }
+
+  // The event editor the window shows while it lives.
+  struct InstalledEventEditor {
+    InstalledEventEditor() { FormEventEditor = &dialog; }
+    ~InstalledEventEditor() { FormEventEditor = nullptr; }
+    TFormEventEditor dialog;
+  };
+
   // "Iniciar", then the wait for the first beat with a heart rate.
   static void startProtocol(TFormSession& form) {
     child<QPushButton>(form, "btStart")->click();
@@ -496,16 +512,8 @@ TEST_F(TFormSessionTest, BeatsWithoutAHeartRateChangeNothing) {
 }
 
 TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
-  registerReportViews();
-  TFormEventEditor dialog;
-  FormEventEditor = &dialog;
-  struct Uninstall {
-    ~Uninstall() { FormEventEditor = nullptr; }
-  } uninstall;
-  auto form = openWindow("Bruce", [](TErgoProtocol& bruce) {
-    bruce.setAutoPrint(true);
-    bruce.getStage(0)->setPrintStage(true);
-  });
+  const InstalledEventEditor editor;
+  auto form = openBruceThatPrintsItsRestStage();
   const auto pdf = [this](const char* name) {
     auto* printer = new QPrinter(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -544,16 +552,8 @@ TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
 // Strips that do not go out, by hand or at a flagged stage's end, are told in one notice
 // that leaves the window working, and the test goes on.
 TEST_F(TFormSessionTest, FailedStripPrintsAreToldWithoutStoppingTheTest) {
-  registerReportViews();
-  TFormEventEditor dialog;
-  FormEventEditor = &dialog;
-  struct Uninstall {
-    ~Uninstall() { FormEventEditor = nullptr; }
-  } uninstall;
-  auto form = openWindow("Bruce", [](TErgoProtocol& bruce) {
-    bruce.setAutoPrint(true);
-    bruce.getStage(0)->setPrintStage(true);
-  });
+  const InstalledEventEditor editor;
+  auto form = openBruceThatPrintsItsRestStage();
   QPrinter unwritable(QPrinter::HighResolution);
   unwritable.setOutputFormat(QPrinter::PdfFormat);
   unwritable.setOutputFileName(QString::fromStdString((temp / "missing" / "strip.pdf").string()));
