@@ -52,6 +52,7 @@ QImage studyDataScene(const std::string& language, TFormStudyData::Page page) {
   TFormStudyData dialog;
   dialog.newStudyMode = false;
   dialog.studyRecord.patientId = 1;
+  scene.database.findPatient(1, dialog.studyPatient);
   dialog.studyRecord.studyDateTime = "20250301101500";
   dialog.studyRecord.patientAge = "63";
   dialog.studyRecord.patientWeight = "71.5";
