@@ -45,11 +45,13 @@ void pasteFiltered(QLineEdit& edit, QClipboard::Mode mode) {
   edit.insert(decimalPaste(edit, QGuiApplication::clipboard()->text(mode)));
 }
 
-// The edit's own context menu, its Paste filtered as a keyboard paste is.
+// The edit's own context menu, its Paste (Qt's own text, in Qt's catalogue) filtered as a
+// keyboard paste is.
 void showContextMenu(QLineEdit& edit, const QContextMenuEvent& event) {
+  static constexpr const char* qtPaste = "&Paste";
   const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
   for (QAction* action : menu->actions())
-    if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+    if (action->text().startsWith(QLineEdit::tr(qtPaste))) {
       QObject::disconnect(action, &QAction::triggered, &edit, nullptr);
       QObject::connect(action, &QAction::triggered, &edit,
                        [&edit] { pasteFiltered(edit, QClipboard::Clipboard); });

@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include "BusyCursor.h"
 #include "FormIcons.h"
 #include "QtText.h"
+#include "ReportPrintDialog.h"
 #include "ReportViews.h"
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
@@ -125,7 +125,7 @@ TFrameReportView::TFrameReportView(QWidget* owner, TErgoStudy* study, const EcgS
   showMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
   printerConfigured = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
   askPrinter = [this](QPrinter& printer, int pageCount) {
-    QPrintDialog dialog(&printer, this);
+    ReportPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, pageCount));
     return dialog.exec() == QDialog::Accepted;
   };

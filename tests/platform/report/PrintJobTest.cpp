@@ -2,17 +2,23 @@
 // on a queue that refuses margins below its smallest, the pages a smaller paper would cut
 // named before anything prints, the printer's page ranges, and a print that does not go out.
 #include <gmock/gmock.h>
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include <TempDir.h>
 
 #include "ReportFixture.h"
+#include "ReportPrintDialog.h"
 #include "ReportUnits.h"
 #include "TfrPrintJob.h"
 
@@ -215,6 +221,44 @@ TEST_F(PrintJobTest, APrintThatDoesNotGoOutIsToldWithItsTarget) {
   TfrPrintJob nowhere(report, none);
   EXPECT_FALSE(nowhere.print());
   EXPECT_EQ(nowhere.failureText(), "No hay ninguna impresora configurada.");
+}
+
+// The dialog's "Pages" field takes page lists; a text naming no page is refused in the
+// user's language and the dialog stays.
+TEST_F(PrintJobTest, ThePrintDialogTakesThePagesTyped) {
+  QPrinter printer(QPrinter::HighResolution);
+  ReportPrintDialog dialog(&printer, nullptr);
+  dialog.setMinMax(1, 12);
+  auto* pages = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+  auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+  ASSERT_TRUE(pages && typed);
+  pages->setChecked(true);
+  const struct {
+    const char* text;
+    const char* ranges;
+  } lists[] = {{"7,9", "7,9"}, {"7-9", "7-9"}, {" 3 ", "3"}, {"1-2,5", "1-2,5"}};
+  for (const auto& list : lists) {
+    dialog.setResult(QDialog::Rejected);
+    typed->setText(list.text);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << list.text;
+    EXPECT_EQ(printer.pageRanges().toString(), list.ranges);
+  }
+
+  QString refusal;
+  QTimer::singleShot(0, [&refusal] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      refusal = box->text();
+      box->accept();
+    }
+  });
+  dialog.setResult(QDialog::Rejected);
+  typed->setText("7;9");
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(refusal,
+            "\"7;9\" no indica páginas. Separe las páginas con comas y los rangos con un guion, "
+            "por ejemplo 1-3,7,9.");
 }
 
 }  // namespace
