@@ -27,6 +27,15 @@ QStringList printedLines(TFrameReportView& report) {
   return lines;
 }
 
+// The program started with the study's window showing its report.
+TFrameReportView& showReport(int id) {
+  createProgramForms();
+  MainForm->show();
+  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
+  MainForm->action("ShowReport")->trigger();
+  return dynamic_cast<TFrameReportView&>(*window->view("report"));
+}
+
 }  // namespace
 
 // Estudio ▸ Datos del estudio accepted with the report shown: the corrected height is in the
@@ -34,11 +43,7 @@ QStringList printedLines(TFrameReportView& report) {
 TEST_F(ProgramFixture, StudyDataRebuildsTheShownReport) {
   const int id = storeStudy();
   setSetting("language/application", "es");
-  createProgramForms();
-  MainForm->show();
-  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
-  MainForm->action("ShowReport")->trigger();
-  auto& report = dynamic_cast<TFrameReportView&>(*window->view("report"));
+  TFrameReportView& report = showReport(id);
   const auto printsHeight = [&report] { return printedLines(report).contains("1,83 m"); };
   ASSERT_FALSE(printsHeight());
 
@@ -73,11 +78,7 @@ TEST_F(ProgramFixture, CorrectedAgeMovesThePrintedPredictedHeartRates) {
     database.closeStudy(study);
   }
   setSetting("language/application", "es");
-  createProgramForms();
-  MainForm->show();
-  TFormStudy* window = MainForm->openStudyWindow(ergoDatabase->openStudy(id));
-  MainForm->action("ShowReport")->trigger();
-  auto& report = dynamic_cast<TFrameReportView&>(*window->view("report"));
+  TFrameReportView& report = showReport(id);
   const auto printed = [&report](const char* text) {
     return printedLines(report).filter(QString::fromUtf8(text)).size() == 1;
   };
