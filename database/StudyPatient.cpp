@@ -13,13 +13,14 @@
 
 namespace {
 
-// A name as a save keeps it in the patient index.
-std::string keptName(const std::string& text) {
-  return trimmed(latin1::fit(text, 39));
+// A name or surname as a save keeps it in the patient index.
+std::string keptName(const std::string& text, size_t length) {
+  return trimmed(latin1::fit(text, length));
 }
 
 bool sameName(const PatientRecord& a, const PatientRecord& b) {
-  return keptName(a.name) == keptName(b.name) && keptName(a.surname) == keptName(b.surname);
+  return keptName(a.name, patientkept::name) == keptName(b.name, patientkept::name) &&
+         keptName(a.surname, patientkept::surname) == keptName(b.surname, patientkept::surname);
 }
 
 std::string fullName(const PatientRecord& patient) {
@@ -36,7 +37,8 @@ void TVclErgoDatabase::checkIndexedPatient(const StudyRecord& record) const {
 }
 
 bool TVclErgoDatabase::namesNobody(const PatientRecord& patient) {
-  return keptName(patient.name).empty() && keptName(patient.surname).empty();
+  return keptName(patient.name, patientkept::name).empty() &&
+         keptName(patient.surname, patientkept::surname).empty();
 }
 
 std::optional<TVclErgoDatabase::HeaderPatient> TVclErgoDatabase::recordedPatient(int id) {
