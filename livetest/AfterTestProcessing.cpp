@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "LastBeats.h"
+#include "StudyMaxima.h"
 #include "TBeatClusterizer.h"
 #include "TECGWaveletTransform.h"
 #include "TErgoDatabase.h"
@@ -53,6 +55,21 @@ void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress) {
   clusterizer.end();
 }
 
+void completeInterruptedTest(TErgoStudy& study) {
+  TBeatList& beats = *study.beatList;
+  TBeat last(0, study.signal);
+  if (beats.getLast(last)) {
+    const double after = last.hasMeasure(0, TBeat::fiducialTime) ? last.getMeasure(0, TBeat::fiducialTime)
+                                                                 : last.time + last.duration;
+    for (TBeat& beat : detectLastBeats(*study.signal, after, study.signal->getSampleCount())) {
+      if (beat.time < last.time) continue;  // the beat file keeps time order
+      beat.setId(beats.getCount(), study.signal);
+      beats.addBeat(beat);
+    }
+  }
+  setStudyMaxima(*study.resultSet);
+}
+
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
                                  IBeatClassificatorObserver* progress) {
   try {
@@ -89,6 +106,7 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
                        {number});
   try {
     clearClasses(*study->classification);
+    if (interrupted) completeInterruptedTest(*study);
   } catch (...) {
     database.closeStudy(study);
     throw;

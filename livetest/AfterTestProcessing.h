@@ -23,10 +23,16 @@ void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress);
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
                                  IBeatClassificatorObserver* progress);
 
+// Ends an interrupted test where its recording ends: the beats of its last seconds,
+// which the live detector had not yet emitted, join its beat file, and its maxima are
+// taken from the stages it saved.
+void completeInterruptedTest(TErgoStudy& study);
+
 // Opens the stored study for review and runs its analyses; null when no study has that
 // number. A study left "NEW_STUDY" or "ACQUIRED_STUDY" with recorded samples (its test
 // ended by a crash or a power cut), or one whose beats lost their classes, first gets the
-// after-test processing over what was recorded, and `note` says so to the user; it is
+// after-test processing over what was recorded (completed first when interrupted), and
+// `note` says so to the user; it is
 // left empty otherwise.
 TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificatorObserver* progress,
                                std::string& note);

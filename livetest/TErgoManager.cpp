@@ -1,6 +1,10 @@
 #include "TErgoManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "EcgGain.h"
+#include "LastBeats.h"
 #include "PredictedHeartRates.h"
 
 #include "ConfigReader.h"
@@ -113,19 +117,39 @@ void TErgoManager::recordSamples() {
 
 void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   averager->addBeat(*beat);
+  const double t = beat->getMeasure(0, TBeat::fiducialTime);
+  lastBeatTime = std::max(lastBeatTime, t);
+  if (beat->valid) {
+    heartBeats.addBeat(t);
+    heartRate = heartBeats.rateAt(t);
+  }
   if (!protocolRunning) {
     if (beat->valid) tell([beat](IErgoManagerObserver* o) { o->onBeat(beat); });
     return;
   }
-  const double t0 = signal->sampleToTime(recordingStart);
+  const double t0 = recordingOffset();
   if (beat->time < t0) return;
   TBeat recorded = *beat;
   recorded.setId(study->beatList->getCount(), study->signal);
   recorded.shiftTime(-t0);
   study->beatList->addBeat(recorded);
   if (!recorded.valid) return;
+  if (awaitedRate && t - t0 > awaitedRate->end) {
+    setStageRate(*awaitedRate);
+    awaitedRate.reset();
+  }
   updateTrends(recorded);
   tell([&recorded](IErgoManagerObserver* o) { o->onBeat(&recorded); });
+}
+
+void TErgoManager::recordLastBeats() {
+  if (!qrsProcessing) return;
+  const int end = recordingStart + study->signal->getSampleCount();
+  for (TBeat& beat : detectLastBeats(*signal, lastBeatTime, end)) beatDetected(detector.get(), &beat);
+}
+
+double TErgoManager::recordingOffset() const {
+  return signal->sampleToTime(recordingStart);
 }
 
 void TErgoManager::onStop(TErgoDriver*) {

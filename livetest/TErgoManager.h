@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "HeartRateWindow.h"
 #include "IErgoDriverObserver.h"
 #include "IErgoManagerObserver.h"
 #include "IOnlineQRSDetectorObserver.h"
@@ -130,12 +131,14 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   bool protocolRunning = false;
   bool protocolFinished = false;  // a finished protocol is not started again
   int currentStage = 0;
-  int stageStartTime = 0;  // whole seconds of recording
+  double stageStartTime = 0;  // seconds of recording
   int phaseStartTime = 0;
   int currentPhase = -1;
   int recordingStart = 0;  // live-signal index of the first recorded sample
   int stageBeatCount = 0;
-  double stageHeartRate = 0.0;
+  // The rate of the valid beats of the 10 s before the last one, every RR counted:
+  // the live number, the trend, and at a stage's end over the stage's own seconds.
+  double heartRate = 0.0;
   double stageMaxSystolic = 0.0;
   double stageMaxDiastolic = 0.0;
   std::array<double, maxLeads> stageSTLevel{};
@@ -167,12 +170,24 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // Starts the stage accumulators afresh; the pressure maxima only when asked.
   void resetStageValues(bool pressures);
   void closeStageResults();
+  // A closed stage whose heart rate waits for the beats up to its end: the detector
+  // emits beats a second and a beat late. Times in s of recording.
+  struct AwaitedRate {
+    int stage;  // 1-based, as the per-stage arrays count them
+    double start, end;
+  };
+  // The stage's heart rate and double product from the beats known so far.
+  void setStageRate(const AwaitedRate& stage);
   void appendAveragedBeats();
   void addStageEvent(const TErgoProtocolStage& closed, double now);
-  void setMaxima();
   void recordSamples();
+  // The beats of the last seconds, not yet emitted by the detector, join the study as if
+  // detected.
+  void recordLastBeats();
 
   void updateTrends(const TBeat& beat);
+  // Live-signal seconds of the first recorded sample.
+  double recordingOffset() const;
   double stScale() const;
 
   // Tells each observer in list order; the next node is taken first, so an observer
@@ -180,5 +195,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   void tell(const std::function<void(IErgoManagerObserver*)>& call);
 
   StudyStore& store;
+  HeartRateWindow heartBeats;  // fiducial times of the valid beats, in live-signal seconds
+  double lastBeatTime = 0.0;   // fiducial time of the last beat heard of, likewise
+  std::optional<AwaitedRate> awaitedRate;
   std::vector<double> recordBuffer;  // the samples recordSamples copies, lead after lead
 };

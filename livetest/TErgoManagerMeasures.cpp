@@ -1,5 +1,7 @@
 // TErgoManager: heart-rate, METS, ST and blood-pressure trends, per-stage means, METS
 // of a stage (ACSM metabolic equations) and predicted heart rates.
+#include <cmath>
+
 #include "PredictedHeartRates.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
@@ -38,11 +40,7 @@ double TErgoManager::TAverager::add(double value) {
 
 void TErgoManager::updateTrends(const TBeat& beat) {
   const double t = beat.time;
-  const double hr = beat.getGlobalValue(TBeat::heartRate);
-  if (hr > 0) {
-    stageHeartRate = 0.8 * stageHeartRate + 0.2 * hr;
-    addPoint(*study, "BPM_TREND", t, hr);
-  }
+  if (heartRate > 0) addPoint(*study, "BPM_TREND", t, heartRate);
   addPoint(*study, "METS_TREND", t, getStageMETS(currentStage));
   for (int lead = 0; lead < beat.signal->getChannelCount(); ++lead) {
     const Vector average = averager->getAverage(lead);
@@ -108,7 +106,7 @@ void TErgoManager::addBloodPressure(double systolic, double diastolic) {
   const double t = study->signal->getDuration();
   addPoint(*study, "SYS_BP_TREND", t, systolic);
   addPoint(*study, "DIA_BP_TREND", t, diastolic);
-  addPoint(*study, "DP_TREND", t, stageHeartRate * systolic);
+  addPoint(*study, "DP_TREND", t, std::lround(heartRate) * systolic);
   stageMaxSystolic = std::max(stageMaxSystolic, systolic);
   stageMaxDiastolic = std::max(stageMaxDiastolic, diastolic);
 }

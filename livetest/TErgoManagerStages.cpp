@@ -1,12 +1,13 @@
 // TErgoManager: the protocol's start, stage changes and end, and the machine commands.
 #include <algorithm>
+#include <cmath>
 
 #include "ErgoError.h"
+#include "StudyMaxima.h"
 #include "StudyStore.h"
 #include "TErgoEventList.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
-#include "TValue.h"
 #include "TValueArray.h"
 #include "Translation.h"
 
@@ -89,10 +90,13 @@ void TErgoManager::setBeltPaused(bool value) {
 
 void TErgoManager::finishProtocol() {
   if (!protocolRunning) return;
+  recordSamples();
+  recordLastBeats();
   changeStage(protocol.getStageCount());
+  awaitedRate.reset();  // every beat is known
   protocolRunning = false;
   protocolFinished = true;
-  setMaxima();
+  setStudyMaxima(*study->resultSet);
   if (controller && !controller->Stop()) dropController();
   tell([](IErgoManagerObserver* o) { o->onProtocolEnded(); });
 }
@@ -152,7 +156,7 @@ void TErgoManager::changeStage(int newIndex) {
 
   if (newIndex < protocol.getStageCount()) {
     currentStage = newIndex;
-    stageStartTime = static_cast<int>(now);
+    stageStartTime = now;
   }
   tell([](IErgoManagerObserver* o) { o->onStageChanged(); });
   const int phase = protocol.getStage(currentStage)->getPhase();
@@ -164,7 +168,6 @@ void TErgoManager::changeStage(int newIndex) {
 
 void TErgoManager::resetStageValues(bool pressures) {
   stageBeatCount = 0;
-  stageHeartRate = 0.0;
   if (pressures) {
     stageMaxSystolic = 0.0;
     stageMaxDiastolic = 0.0;
@@ -179,15 +182,29 @@ void TErgoManager::resetStageValues(bool pressures) {
 void TErgoManager::closeStageResults() {
   TErgoResultSet& results = *study->resultSet;
   const int n = study->protocol->getStageCount();
-  setStageValue(results, "BPM_PER_STAGE", n, static_cast<int>(stageHeartRate));
   setStageValue(results, "SYS_BP_PER_STAGE", n, static_cast<int>(stageMaxSystolic));
   setStageValue(results, "DIA_BP_PER_STAGE", n, static_cast<int>(stageMaxDiastolic));
   setStageValue(results, "METS_PER_STAGE", n, getStageMETS(currentStage));
-  setStageValue(results, "DP_PER_STAGE", n, stageHeartRate * stageMaxSystolic);
+  setStageValue(results, "BPM_PER_STAGE", n, 0);
+  setStageValue(results, "DP_PER_STAGE", n, 0);
+  if (awaitedRate) setStageRate(*awaitedRate);
+  awaitedRate = AwaitedRate{n, stageStartTime, study->signal->getDuration()};
+  setStageRate(*awaitedRate);
   for (int lead = 0; lead < study->signal->getChannelCount(); ++lead) {
     setStageValue(results, leadResult("STLEVEL_PER_STAGE", lead), n, stageSTLevel[lead]);
     setStageValue(results, leadResult("STSLOPE_PER_STAGE", lead), n, stageSTSlope[lead]);
   }
+}
+
+void TErgoManager::setStageRate(const AwaitedRate& stage) {
+  TErgoResultSet& results = *study->resultSet;
+  const auto value = [&results, &stage](const char* name) -> double& {
+    return static_cast<TValueArray*>(results.getResult(name))->values[stage.stage - 1];
+  };
+  const double t0 = recordingOffset();
+  const int rate = static_cast<int>(std::lround(heartBeats.rateAt(stage.end + t0, stage.start + t0)));
+  value("BPM_PER_STAGE") = rate;
+  value("DP_PER_STAGE") = rate * value("SYS_BP_PER_STAGE");
 }
 
 // One block of the averaged-beat file: every lead's averaged beat, side by side.
@@ -214,24 +231,4 @@ void TErgoManager::addStageEvent(const TErgoProtocolStage& closed, double now) {
   event->setDescription(description);
   event->showReport = closed.getPrintStage();
   study->eventList->save();
-}
-
-void TErgoManager::setMaxima() {
-  TErgoResultSet& results = *study->resultSet;
-  const auto largest = [&results](const char* perStage) {
-    double value = 0.0;
-    for (double v : static_cast<TValueArray*>(results.getResult(perStage))->values)
-      value = std::max(value, v);
-    return value;
-  };
-  const auto set = [&results](const char* name, double value) {
-    static_cast<TValue*>(results.getResult(name))->value = value;
-  };
-  set("MAX_BPM", largest("BPM_PER_STAGE"));
-  set("MAX_SYS_BP", largest("SYS_BP_PER_STAGE"));
-  set("MAX_DIA_BP", largest("DIA_BP_PER_STAGE"));
-  const double maxMets = largest("METS_PER_STAGE");
-  set("MAX_METS", maxMets);
-  set("MAX_DP", largest("DP_PER_STAGE"));
-  set("MAX_VO2", maxMets * 3.5);
 }

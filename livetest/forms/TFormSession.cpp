@@ -1,5 +1,7 @@
 #include "TFormSession.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -519,7 +521,7 @@ void TFormSession::dataUpdated() {
   if (!engine->protocolRunning) return;
   const double duration = study->signal->getDuration();
   const QString elapsed = qs(formatMinutes(static_cast<int>(duration)));
-  const int start = protocol.getMode() == rampMode ? engine->phaseStartTime : engine->stageStartTime;
+  const double start = protocol.getMode() == rampMode ? engine->phaseStartTime : engine->stageStartTime;
   const int inStage = static_cast<int>(duration - start);
   const TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage);
   ui->topBand->showTimes(elapsed, qs(formatMinutes(inStage)),
@@ -527,7 +529,7 @@ void TFormSession::dataUpdated() {
 }
 
 void TFormSession::beat(TBeat* beat) {
-  const int rate = static_cast<int>(beat->getGlobalValue(TBeat::heartRate));
+  const int rate = static_cast<int>(std::lround(engine->heartRate));
   if (rate > 0) {
     ui->topBand->showRate(rate);
     if (ui->sbSndEnd->isChecked() && beep) beep();
@@ -541,7 +543,7 @@ void TFormSession::beat(TBeat* beat) {
       ui->ecgDisplay0->updateGraphic();
     }
     if (ui->PageControl1->currentWidget() == ui->tabSheetTrends) ui->tabSheetTrends->refresh();
-  } else if (!engine->protocolFinished && rate > 0) {
+  } else if (!engine->protocolFinished && static_cast<int>(beat->getGlobalValue(TBeat::heartRate)) > 0) {
     engine->startProtocol(clock().c_str());
   }
   averages->update();

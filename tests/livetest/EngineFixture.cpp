@@ -89,6 +89,7 @@ void EngineTest::beat(double t, double heartRate, bool valid) {
   b.time = t;
   b.duration = 0.6;
   b.valid = valid;
+  b.setMeasure(0, TBeat::fiducialTime, t);
   const double rr = heartRate > 0 ? 60.0 / heartRate : 0.0;
   b.setGlobalValue(TBeat::rrInterval, rr);
   b.setGlobalValue(TBeat::meanRR, rr);

@@ -61,78 +61,44 @@ TEST_F(EngineMeasures, PredictedHeartRatesComeFromTheTrainingZone) {
   EXPECT_EQ(e.getPredictedMaxHR(), 172.0);
 }
 
-TEST_F(EngineMeasures, HeartRateTrendAndSmoothedStageRate) {
+// The detector's own rate (from its mean RR) is passed as 40 throughout: the engine's
+// rate counts the beats themselves.
+TEST_F(EngineMeasures, HeartRateCountsEveryValidBeatOfTheLastTenSeconds) {
   TErgoManager& e = running(makeProtocol(treadmill, 0, {{exercise, 60, 4, 10}, {recovery, 60}}));
-  feed(2);
-  beat(1.0, 100);
-  EXPECT_DOUBLE_EQ(e.stageHeartRate, 20.0);
-  beat(1.6, 100);
-  EXPECT_DOUBLE_EQ(e.stageHeartRate, 36.0);
-  beat(1.2, 0);           // adds a METS point only
-  beat(1.8, 100, false);  // written, not measured
-  beat(1.7, 100);
-  EXPECT_DOUBLE_EQ(e.stageHeartRate, 48.8);
-  EXPECT_EQ(trendValues("BPM_TREND"), (std::vector<double>{100, 100, 100}));
-  EXPECT_EQ(trendTimes("BPM_TREND"), (std::vector<double>{1.0, 1.6, 1.7}));
-  EXPECT_EQ(trendValues("METS_TREND").size(), 4u);
-  EXPECT_NEAR(trendValues("METS_TREND")[0], 22.1666667 / 3.5, 1e-6);
-  EXPECT_EQ(e.stageBeatCount, 4);
-  EXPECT_EQ(beats->getCount(), 5);
-  EXPECT_EQ(log.beats.size(), 4u);
+  feed(24);
+  // Bigeminy: 0.5 s and 1.0 s alternate, two beats in 1.5 s, 80 bpm; a noise beat between.
+  double t = 1.0;
+  for (int i = 0; t < 22.0; ++i, t += i % 2 ? 0.5 : 1.0) beat(t, 40);
+  beat(21.8, 40, false);
+  EXPECT_NEAR(e.heartRate, 80.0, 2.5);
+  const std::vector<double> trend = trendValues("BPM_TREND");
+  ASSERT_EQ(trend.size(), trendTimes("BPM_TREND").size());
+  EXPECT_EQ(trend.size(), 27u);  // every valid beat but the first, which has no RR
+  for (std::size_t i = 12; i < trend.size(); ++i) EXPECT_NEAR(trend[i], 80.0, 4.0) << i;
+  EXPECT_EQ(e.stageBeatCount, 28);
 
+  // The stage closes at 24 s; beats of its last seconds still count as the detector emits them.
   e.nextStage();
-  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{48}));
-  EXPECT_EQ(e.stageHeartRate, 0.0);
-  EXPECT_EQ(e.stageBeatCount, 0);
+  const double early = stageValues("BPM_PER_STAGE")[0];
+  beat(22.5, 40);
+  beat(23.0, 40);
+  beat(24.5, 40);  // the first after the end settles the stage's rate
+  // 12 beats in (14, 24], from the one at 13.5.
+  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{std::round(60.0 * 12 / (23.0 - 13.5))}));
+  EXPECT_EQ(early, std::round(60.0 * 10 / (21.0 - 13.5)));
 }
 
-TEST_F(EngineMeasures, BloodPressuresMakeTrendsStageMaximaAndDoubleProduct) {
-  TErgoManager& e = startEngine(makeProtocol(treadmill, 0, {{exercise, 60, 6}, {exercise, 60, 8}}));
-  e.addBloodPressure(200, 120);  // before the protocol: ignored
-  e.startProtocol("20240102030405");
-  feed(2);
-  beat(1.0, 100);
-  e.addBloodPressure(130, 85);
-  feed(1);
-  e.addBloodPressure(125, 90);
-  EXPECT_EQ(trendValues("SYS_BP_TREND"), (std::vector<double>{130, 125}));
-  EXPECT_EQ(trendValues("DIA_BP_TREND"), (std::vector<double>{85, 90}));
-  EXPECT_EQ(trendTimes("SYS_BP_TREND"), (std::vector<double>{2.0, 3.0}));
-  EXPECT_EQ(trendValues("DP_TREND"), (std::vector<double>{20 * 130.0, 20 * 125.0}));
-  EXPECT_EQ(e.stageMaxSystolic, 130);
-  EXPECT_EQ(e.stageMaxDiastolic, 90);
-
-  beat(2.0, 100);
-  e.addBloodPressure(180.7, 95.9);
-  e.finishProtocol();  // a single stage: its values are the maxima
-  EXPECT_EQ(stageValues("SYS_BP_PER_STAGE"), (std::vector<double>{180}));
-  EXPECT_EQ(stageValues("DIA_BP_PER_STAGE"), (std::vector<double>{95}));
-  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{36}));
-  EXPECT_DOUBLE_EQ(stageValues("DP_PER_STAGE")[0], 36 * 180.7);
-  EXPECT_EQ(singleValue("MAX_SYS_BP"), 180);
-  EXPECT_EQ(singleValue("MAX_DIA_BP"), 95);
-  EXPECT_EQ(singleValue("MAX_BPM"), 36);
-  EXPECT_DOUBLE_EQ(singleValue("MAX_DP"), 36 * 180.7);
-  EXPECT_NEAR(singleValue("MAX_METS"), 23.5 / 3.5, 1e-9);
-  EXPECT_NEAR(singleValue("MAX_VO2"), 23.5, 1e-9);
-}
-
-TEST_F(EngineMeasures, MaximaTakeTheLargestStageValues) {
-  TErgoManager& e = running(makeProtocol(treadmill, 0, {{rest, 60}, {exercise, 60, 6}, {recovery, 60, 1}}));
-  feed(1);
-  e.addBloodPressure(120, 80);
-  e.nextStage();
-  beat(0.5, 120);
-  e.addBloodPressure(170, 75);
-  e.nextStage();
-  e.addBloodPressure(140, 85);
-  e.finishProtocol();
-  EXPECT_EQ(stageValues("SYS_BP_PER_STAGE"), (std::vector<double>{120, 170, 140}));
-  EXPECT_EQ(singleValue("MAX_SYS_BP"), 170);
-  EXPECT_EQ(singleValue("MAX_DIA_BP"), 85);
-  EXPECT_EQ(singleValue("MAX_BPM"), 24);
-  EXPECT_NEAR(singleValue("MAX_METS"), 23.5 / 3.5, 1e-9);
-  EXPECT_DOUBLE_EQ(singleValue("MAX_DP"), 24 * 170.0);
+TEST_F(EngineMeasures, APrematureRunDoesNotLiftTheRateAboveTheHearts) {
+  TErgoManager& e = running(makeProtocol(treadmill, 0, {{exercise, 60, 4, 10}, {recovery, 60}}));
+  feed(21);
+  // 60 bpm with a run of three premature beats 0.4 s apart, each followed by a pause.
+  const double times[] = {1,    2,    3,    4,    5,    6,    7,    8,    9,    10,  11,
+                          11.4, 11.8, 12.2, 13.6, 14.6, 15.6, 16.6, 17.6, 18.6, 19.6};
+  for (double t : times) beat(t, 140);  // a mean RR locked on the couplets reads 140
+  // 12 beats in (9.6, 19.6], timed from the one at 9: 68 bpm, as counted on paper.
+  EXPECT_NEAR(e.heartRate, 60.0 * 12 / (19.6 - 9.0), 1e-9);
+  e.finishProtocol();  // at 21 s: 10 beats in (11, 21], from the one at 11
+  EXPECT_EQ(singleValue("MAX_BPM"), std::round(60.0 * 10 / (19.6 - 11.0)));
 }
 
 // An averaged beat of zeros with the given counts at indices.

@@ -50,12 +50,12 @@ TEST_F(EngineStages, StagesChangeOnTimeAndCloseIntoTheStudy) {
   EXPECT_EQ(e.currentStage, 0);
   feed(0.2);  // the hand-over that reaches 8 s changes the stage
   ASSERT_EQ(e.currentStage, 1);
-  EXPECT_EQ(e.stageStartTime, 8);
+  const double firstChange = 2002 / 250.0;   // 154 hand-overs of 13 frames
+  EXPECT_EQ(e.stageStartTime, firstChange);  // where the stage really changed
   EXPECT_EQ(e.phaseStartTime, 8);
   EXPECT_EQ(e.currentPhase, exercise);
   EXPECT_EQ(db->saves, 1);
   // The end-of-stage event is on disk at once: 7 s ending at the change.
-  const double firstChange = 2002 / 250.0;  // 154 hand-overs of 13 frames
   ASSERT_EQ(storedEvents().size(), 1u);
   EXPECT_DOUBLE_EQ(storedEvents()[0].first, firstChange - 7.0);
   EXPECT_EQ(storedEvents()[0].second, "Fin de etapa 1º Reposo");
@@ -64,7 +64,8 @@ TEST_F(EngineStages, StagesChangeOnTimeAndCloseIntoTheStudy) {
 
   feed(12);  // the exercise stage ends at 8 + 12 s of recording
   EXPECT_EQ(e.currentStage, 2);
-  EXPECT_EQ(e.stageStartTime, 20);
+  EXPECT_NEAR(e.stageStartTime, firstChange + 12, 13 / 250.0);
+  const double secondChange = e.stageStartTime;
   feed(30);  // the last stage runs on
   EXPECT_EQ(e.currentStage, 2);
   EXPECT_EQ(db->saves, 2);
@@ -75,8 +76,10 @@ TEST_F(EngineStages, StagesChangeOnTimeAndCloseIntoTheStudy) {
   const std::vector<double> durations = runDurations();
   ASSERT_EQ(durations.size(), 3u);
   EXPECT_DOUBLE_EQ(durations[0], firstChange);
-  EXPECT_NEAR(durations[1], 12.0, 0.06);
-  EXPECT_NEAR(durations[2], samples->getDuration() - 20, 1e-9);
+  // The stages' durations add up to the recording.
+  EXPECT_NEAR(durations[1], 12.0, 13 / 250.0);
+  EXPECT_NEAR(durations[2], samples->getDuration() - secondChange, 1e-9);
+  EXPECT_NEAR(durations[0] + durations[1] + durations[2], samples->getDuration(), 1e-9);
   EXPECT_EQ(study.protocol->getStage(1)->getParameter("speed", "km/h"), 4.0);
   for (const char* name : {"BPM_PER_STAGE", "SYS_BP_PER_STAGE", "DIA_BP_PER_STAGE", "METS_PER_STAGE",
                            "DP_PER_STAGE", "STLEVEL_PER_STAGE(12)", "STSLOPE_PER_STAGE(0)"})
@@ -150,7 +153,7 @@ TEST_F(EngineStages, RecoveryKeySkipsExerciseAndRestartsARecoveryStage) {
   feed(2.5);
   e.goToRecovery();
   EXPECT_EQ(e.currentStage, 4);
-  EXPECT_EQ(e.stageStartTime, 7);
+  EXPECT_EQ(e.stageStartTime, 7.5);
   EXPECT_EQ(study.protocol->getStageCount(), 3);
 
   e.nextStage();  // the last stage: no recovery key acts any more
@@ -272,7 +275,7 @@ TEST_F(EngineStages, StageOperationsActOnlyWhileTheProtocolRuns) {
   EXPECT_EQ(e.currentPhase, -1);
   EXPECT_FALSE(e.machineStarted);
   EXPECT_FALSE(e.beltPaused);
-  EXPECT_EQ(e.stageHeartRate, 0.0);
+  EXPECT_EQ(e.heartRate, 0.0);
   feed(2);
   e.nextStage();
   e.goToRecovery();

@@ -82,7 +82,7 @@ TEST_F(HeadlessRun, FiveMinutesOfTheDemonstrationRecordingOnATreadmill) {
   for (int i = 0; i < stages; ++i) {
     phases.push_back(study->protocol->getStage(i)->getPhase());
     changes.push_back(study->eventList->getEvent(i)->position + 7);
-    const double start = i ? std::floor(changes[i - 1]) : 0.0;
+    const double start = i ? changes[i - 1] : 0.0;
     EXPECT_NEAR(study->protocol->getStage(i)->getDuration(), changes[i] - start, 0.05) << i;
   }
   EXPECT_EQ(phases, (std::vector<int>{0, 1, 1, 2, 2}));
@@ -90,7 +90,7 @@ TEST_F(HeadlessRun, FiveMinutesOfTheDemonstrationRecordingOnATreadmill) {
   EXPECT_NEAR(changes[0], 40 - t0, handOver);
   EXPECT_NEAR(changes[1], 100 - t0, handOver);
   EXPECT_NEAR(changes[2], 160 - t0, handOver);
-  EXPECT_NEAR(changes[3] - std::floor(changes[2]), 60, handOver);
+  EXPECT_NEAR(changes[3] - changes[2], 60, handOver);
   EXPECT_NEAR(changes[4], study->signal->getDuration(), 1e-9);
 
   // The sample file holds exactly the frames recorded from the protocol start.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "AfterTestProcessing.h"
 #include "StartupLabels.h"
 #include "TErgoStudy.h"
+#include "TValue.h"
+#include "TValueArray.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
 
@@ -79,6 +82,25 @@ class InterruptedRun : public ::testing::Test {
     return note;
   }
 
+  // The beats reach the recording's end, and the maxima are the stages' (the demonstration
+  // recording beats at about 75 bpm).
+  static void expectCompleted(const std::filesystem::path& data, size_t frames) {
+    TVclErgoDatabase database(data, data / "DB.ini");
+    TErgoStudy* study = database.openStudy(1);
+    ASSERT_NE(study, nullptr);
+    TBeat last;
+    ASSERT_TRUE(study->beatList->getLast(last));
+    EXPECT_GT(last.getMeasure(0, TBeat::fiducialTime), frames / 250.0 - 1.5);
+    const auto& rates = static_cast<TValueArray*>(study->resultSet->getResult("BPM_PER_STAGE"))->values;
+    if (!rates.empty()) {  // a stage was closed before the crash
+      const double maxRate = static_cast<TValue*>(study->resultSet->getResult("MAX_BPM"))->value;
+      EXPECT_EQ(maxRate, *std::max_element(rates.begin(), rates.end()));
+      EXPECT_GT(maxRate, 60);
+      EXPECT_GT(static_cast<TValue*>(study->resultSet->getResult("MAX_METS"))->value, 0);
+    }
+    database.closeStudy(study);
+  }
+
   // A whole run into the folder.
   static void runToTheEnd(const std::filesystem::path& data) {
     int status = 0;
@@ -125,7 +147,10 @@ TEST_F(InterruptedRun, AKilledTestKeepsItsRecordingAndIsProcessedWhenOpened) {
     std::filesystem::copy(killed, reference);
     {
       TVclErgoDatabase database(reference, reference / "DB.ini");
-      TErgoStudy* processed = processRecordedStudy(database, database.openStudy(1), nullptr);
+      TErgoStudy* recorded = database.openStudy(1);
+      ASSERT_NE(recorded, nullptr);
+      completeInterruptedTest(*recorded);
+      TErgoStudy* processed = processRecordedStudy(database, recorded, nullptr);
       ASSERT_NE(processed, nullptr);
       database.saveStudy(*processed);
       database.closeStudy(processed);
@@ -159,6 +184,7 @@ TEST_F(InterruptedRun, AKilledTestKeepsItsRecordingAndIsProcessedWhenOpened) {
     EXPECT_NE(note.find("se interrumpió"), std::string::npos) << note;
     expectSameStudyFiles(killed, reference);
     EXPECT_GT(fileSize(study(killed, ".class")), 0);
+    expectCompleted(killed, frames);
 
     // Processed once, the study opens for review as it is.
     const std::string processedFiles = fileBytes(study(killed, ".class"));
