@@ -189,6 +189,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // Live-signal seconds of the first recorded sample.
   double recordingOffset() const;
   double stScale() const;
+  // Whether an averaged beat spans less than 0.02 mV: its lead has no signal.
+  bool isFlat(const Vector& average) const;
 
   // Tells each observer in list order; the next node is taken first, so an observer
   // may remove itself while it is told.

@@ -1,5 +1,6 @@
 // TErgoManager: heart-rate, METS, ST and blood-pressure trends, per-stage means, METS
 // of a stage (ACSM metabolic equations) and predicted heart rates.
+#include <algorithm>
 #include <cmath>
 
 #include "PredictedHeartRates.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr double runningSpeed = 83.3333;  // m/min: from here on the running equation
+constexpr double flatBelow = 0.02;        // mV from the lowest to the highest sample
 
 void addPoint(TErgoStudy& study, const std::string& trend, double time, double value) {
   static_cast<TTrend*>(study.resultSet->getResult(trend))->add(time, value);
@@ -44,6 +46,7 @@ void TErgoManager::updateTrends(const TBeat& beat) {
   addPoint(*study, "METS_TREND", t, getStageMETS(currentStage));
   for (int lead = 0; lead < beat.signal->getChannelCount(); ++lead) {
     const Vector average = averager->getAverage(lead);
+    if (isFlat(average)) continue;  // a lead without signal measures nothing
     STMeasure st;
     if (automaticST) {
       st = measureDelineatedST(average, beat.getGlobalValue(TBeat::rrInterval));
@@ -94,6 +97,13 @@ TErgoManager::STMeasure TErgoManager::measureDelineatedST(const Vector& average,
                       ? (average[slopePoint] - average[st]) * scale / signal->sampleToTime(slopePoint - st)
                       : 0.0;
   return measure;
+}
+
+bool TErgoManager::isFlat(const Vector& average) const {
+  if (average.getSize() == 0) return true;
+  const double* begin = average.getData();
+  const auto [low, high] = std::minmax_element(begin, begin + average.getSize());
+  return (*high - *low) * study->signal->getLSB() < flatBelow;
 }
 
 // Millimetres at 10 mm/mV per count of the study's signal.

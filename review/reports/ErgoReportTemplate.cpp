@@ -167,9 +167,9 @@ void summaryPage(TfrReport& report, bool thirteenLeads) {
   resultsTitle.Stretched = false;
   t.box(&results, left, top + 36, width, 68);
   const std::array<std::array<const char*, 2>, 4> lines = {{
-      {DN_(R, "Protocolo: [protocolName]"), DN_(R, "Máx. presión arterial sistólica: [MAX_SYS_BP]")},
+      {DN_(R, "Protocolo: [protocolName]"), DN_(R, "Máx. presión arterial sistólica: [MAX_SYS_BP] mmHg")},
       {DN_(R, "Frec. cardíaca prevista (máx./submáx.): [PREDICTED_MAX_BPM] / [PREDICTED_SUBMAX_BPM] lpm"),
-       DN_(R, "Máx. presión arterial diastólica: [MAX_DIA_BP]")},
+       DN_(R, "Máx. presión arterial diastólica: [MAX_DIA_BP] mmHg")},
       {DN_(R,
            "Máx. frec. cardíaca alcanzada: [MAX_BPM] lpm ([PREDICTED_MAX_BPM_PERCENT]% / "
            "[PREDICTED_SUBMAX_BPM_PERCENT]%)"),

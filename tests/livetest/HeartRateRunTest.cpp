@@ -97,6 +97,14 @@ TEST_P(HeartRateRun, StageRatesTrendAndLastBeatsAreTheHearts) {
   }
   EXPECT_GE(close, 0.85 * counted) << close << " of " << counted;
 
+  // The record's two leads fill the first two channels; the others have no signal and
+  // measure no ST, which the tables print "-".
+  const auto points = [study](const char* name) {
+    return static_cast<TTrend*>(study->resultSet->getResult(name))->getCount();
+  };
+  EXPECT_GT(points("STLEVEL_TREND(1)"), 0);
+  EXPECT_EQ(points("STLEVEL_TREND(2)"), 0);
+
   // The beats of the last seconds are detected too.
   TBeat last;
   ASSERT_TRUE(study->beatList->getLast(last));
