@@ -195,4 +195,43 @@ TEST_F(EcgReportOutputTest, ContinuedPagesFillTheirHeight) {
   }
 }
 
+// The grey band that marks the main strip's span on the rhythm strip (drawn before the
+// strip) shows in the preview, the print and the PDF export: most of its area is its grey.
+TEST_F(EcgReportOutputTest, TheRhythmStripsGreyBandShowsInEveryOutput) {
+  TFormEcgReport form;
+  form.setStudy(study);
+  form.prepare();
+  const TfrView* band = nullptr;
+  for (const auto& object : form.report.PreparedPages().front()->Objects)
+    if (object->Name == "Shape1") band = object.get();
+  ASSERT_NE(band, nullptr);
+  constexpr int dpi = 72;
+  const double pixelsPerUnit = report_units::pixelsPerUnit(dpi);
+  const QRect area = QRectF(band->x * pixelsPerUnit, band->y * pixelsPerUnit, band->dx * pixelsPerUnit,
+                            band->dy * pixelsPerUnit)
+                         .toRect()
+                         .adjusted(2, 2, -2, -2);
+  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> outputs = {
+      {"preview", [&](const std::filesystem::path& path) { drawAsPreview(form.report, path); }},
+      {"print", [&](const std::filesystem::path& path) { print(form.report, path); }},
+      {"pdf",
+       [&](const std::filesystem::path& path) {
+         TfrPDFExportFilter2::ExportToFile(form.report, path.string());
+       }},
+  };
+  for (const auto& [name, output] : outputs) {
+    SCOPED_TRACE(name);
+    const auto path = file(std::string(name) + ".pdf");
+    output(path);
+    const QImage page = pdfprobe::render(path, 1, dpi, file("band"));
+    int grey = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (const QColor c = page.pixelColor(x, y);
+            std::abs(c.red() - 0xE0) < 8 && std::abs(c.green() - 0xE0) < 8 && std::abs(c.blue() - 0xE0) < 8)
+          ++grey;
+    EXPECT_GT(grey, area.width() * area.height() / 2) << grey << " of " << area.width() * area.height();
+  }
+}
+
 }  // namespace
