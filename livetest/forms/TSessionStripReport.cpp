@@ -182,6 +182,7 @@ bool TSessionStripReport::printPrepared() {
     tell(job.failureText());
   else if (!cuts.empty())
     tell(job.cutText(cuts));
+  if (printed) job.follow(&queuedJobs, tell);
   return printed;
 }
 
