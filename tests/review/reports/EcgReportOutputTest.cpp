@@ -60,6 +60,16 @@ bool inside(const pdfprobe::Word& word, const std::vector<QRectF>& boxes) {
   });
 }
 
+// The report written as the reader gets it: drawn as the preview draws it, printed, and exported.
+std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> everyOutput(
+    TfrReport& report) {
+  return {{"preview", [&report](const std::filesystem::path& path) { drawAsPreview(report, path); }},
+          {"print", [&report](const std::filesystem::path& path) { print(report, path); }},
+          {"pdf", [&report](const std::filesystem::path& path) {
+             TfrPDFExportFilter2::ExportToFile(report, path.string());
+           }}};
+}
+
 // The top of the signature on a rendered page, in points; none: negative.
 double signatureTop(const QImage& page, int dpi) {
   const auto near = [](int a, int b) { return std::abs(a - b) < 12; };
@@ -84,14 +94,7 @@ TEST_F(EcgReportOutputTest, LongConclusionContinuesOnNamedPagesSignedOnce) {
   ASSERT_GE(pages.size(), 2u);
   const int cardPage = static_cast<int>(pages.size());  // from 1, the last
 
-  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> outputs = {
-      {"preview", [&](const std::filesystem::path& path) { drawAsPreview(form.report, path); }},
-      {"print", [&](const std::filesystem::path& path) { print(form.report, path); }},
-      {"pdf",
-       [&](const std::filesystem::path& path) {
-         TfrPDFExportFilter2::ExportToFile(form.report, path.string());
-       }},
-  };
+  const auto outputs = everyOutput(form.report);
   std::map<std::string, int> firstPages;
   for (const auto& [name, output] : outputs) {
     SCOPED_TRACE(name);
@@ -211,14 +214,7 @@ TEST_F(EcgReportOutputTest, TheRhythmStripsGreyBandShowsInEveryOutput) {
                             band->dy * pixelsPerUnit)
                          .toRect()
                          .adjusted(2, 2, -2, -2);
-  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> outputs = {
-      {"preview", [&](const std::filesystem::path& path) { drawAsPreview(form.report, path); }},
-      {"print", [&](const std::filesystem::path& path) { print(form.report, path); }},
-      {"pdf",
-       [&](const std::filesystem::path& path) {
-         TfrPDFExportFilter2::ExportToFile(form.report, path.string());
-       }},
-  };
+  const auto outputs = everyOutput(form.report);
   for (const auto& [name, output] : outputs) {
     SCOPED_TRACE(name);
     const auto path = file(std::string(name) + ".pdf");

@@ -60,6 +60,13 @@ class StudyWindowTest : public RecordedStudyFixture {
   static TFrameReportView& reportView(TFormStudy& window) {
     return dynamic_cast<TFrameReportView&>(*window.view("report"));
   }
+  // The report view shown, its messages kept in `told`.
+  static TFrameReportView& shownReportView(TFormStudy& window, std::vector<QString>& told) {
+    window.showView("report");
+    TFrameReportView& view = reportView(window);
+    view.showMessage = [&told](const QString& text) { told.push_back(text); };
+    return view;
+  }
 };
 
 TEST_F(StudyWindowTest, StartsWithTheStripAndBeatDataThenSwitchesViews) {
@@ -160,11 +167,9 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
 // workstation without printers, which is pointed to saving the report instead.
 TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint) {
   auto window = openWindow();
-  window->showView("report");
-  TFrameReportView& view = reportView(*window);
-  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
   std::vector<QString> told;
-  view.showMessage = [&](const QString& text) { told.push_back(text); };
+  TFrameReportView& view = shownReportView(*window, told);
+  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
   std::filesystem::path target = temp / "letter.pdf";
   int dialogs = 0;
   view.askPrinter = [&](QPrinter& printer, int) {
@@ -211,11 +216,9 @@ TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint
 // queue that printed prints the report whole.
 TEST_F(StudyWindowTest, ReportViewTellsAQueueThatRefusesOrGivesUpTheJob) {
   auto window = openWindow();
-  window->showView("report");
-  TFrameReportView& view = reportView(*window);
-  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
   std::vector<QString> told;
-  view.showMessage = [&](const QString& text) { told.push_back(text); };
+  TFrameReportView& view = shownReportView(*window, told);
+  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
   view.printerConfigured = [] { return true; };
   view.askPrinter = [](QPrinter&, int) { return true; };
   view.confirm = [](const QString& text) {
