@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class PrintQueue;
 class QPrinter;
 class TECGFilter;
 class TErgoManager;
@@ -50,6 +51,8 @@ class TSessionStripReport {
   float printSpeed = 0, printIncline = 0, printWorkload = 0;
   std::string currentDescription;
   QPrinter* printer = nullptr;  // borrowed; null prints on the default printer
+  // Where a printer without an output file sends its job; null: the printer's CUPS queue.
+  std::shared_ptr<PrintQueue> queue;
   // Told, in the user's language, when a print did not go out or its page was cut.
   std::function<void(const std::string& text)> tell = [](const std::string&) {};
 
