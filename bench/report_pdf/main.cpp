@@ -2,7 +2,8 @@
 //            [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]
 //            [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] [--dpi N]
 // report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf
-// report_pdf --data DIR --study N [--hand-strip START:SPAN] --print QUEUE [options as above]
+// report_pdf --data DIR --study N [--hand-strip START:SPAN] --print QUEUE [--pages LIST]
+//            [options as above]
 //
 // Builds the report of study N of the data folder DIR (settings DIR/DB.ini): the resting-ECG
 // report for protocol type 2, else the stress-test report, and saves it as PDF through the
@@ -15,11 +16,18 @@
 // --hand-strip builds instead the strip page that the live window's "Imprimir" prints for a span of
 // SPAN seconds from START (the same report and view, over the stored recording) and saves it.
 // --print prints the report instead through the named print queue, without a dialog, as the
-// report view prints it; it refuses (exit 1, with the message) when the queue's paper would cut
-// a page or the print does not go out.
+// report view prints it, and waits for the queue to print it; it refuses (exit 1, with the
+// message) when the queue's paper would cut a page, the queue refuses or gives up the job, or
+// the job still waits after two minutes. --pages prints the pages LIST names as when typed
+// in the print dialog's "Pages" field (accepted there). Its messages are in the user's language: --language,
+// else "language/application" of DIR/DB.ini, else the locale's.
 #include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRadioButton>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +40,8 @@
 #include <vector>
 
 #include "EcgStripStart.h"
+#include "ProgramLanguage.h"
+#include "ReportPrintDialog.h"
 #include "StartupLabels.h"
 #include "TErgoEvent.h"
 #include "TErgoEventList.h"
@@ -61,12 +71,13 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 int usage() {
-  std::cerr << "usage: report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]\n"
-               "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n"
-               "                  [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] "
-               "[--dpi N]\n"
-               "       report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf\n"
-               "       report_pdf --data DIR --study N [--hand-strip START:SPAN] --print QUEUE\n";
+  std::cerr
+      << "usage: report_pdf --data DIR --study N --out FILE.pdf [--language CODE] [--cm5] [--card]\n"
+         "                  [--strip-start SECONDS] [--option KEY=VALUE ...] [--text KEY=VALUE ...]\n"
+         "                  [--add-event SECONDS:DURATION:DESCRIPTION ...] [--conclusion FILE.rtf] "
+         "[--dpi N]\n"
+         "       report_pdf --data DIR --study N --hand-strip START:SPAN --out FILE.pdf\n"
+         "       report_pdf --data DIR --study N [--hand-strip START:SPAN] --print QUEUE [--pages LIST]\n";
   return 2;
 }
 
@@ -76,17 +87,39 @@ std::pair<std::string, std::string> keyValue(const std::string& text) {
   return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-// Prints the report's pages whole through the queue, or throws with the reason.
-void printOn(const std::string& queue, const TfrReport& report) {
+// The pages typed in the print dialog's "Pages" field, accepted.
+void choosePages(QPrinter& printer, int pageCount, const std::string& pages) {
+  if (QPageRanges::fromString(QString::fromStdString(pages)).isEmpty())
+    throw std::runtime_error("no pages in " + pages);
+  ReportPrintDialog dialog(&printer, nullptr);
+  dialog.setMinMax(1, pageCount);
+  dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+  dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(QString::fromStdString(pages));
+  dialog.accept();
+}
+
+// Prints the report's pages (those of `pages`, or all) whole through the queue, or throws
+// with the reason.
+void printOn(const std::string& queue, const TfrReport& report, const std::string& pages) {
   if (!QPrinterInfo::availablePrinterNames().contains(QString::fromStdString(queue)))
     throw std::runtime_error("no print queue " + queue);
   QPrinter printer(QPrinter::HighResolution);
   printer.setPrinterName(QString::fromStdString(queue));
   TfrPrintJob job(report, printer);
   job.proposePaper();
+  if (!pages.empty()) choosePages(printer, static_cast<int>(report.PreparedPages().size()), pages);
   if (const auto cuts = job.cutPages(); !cuts.empty()) throw std::runtime_error(job.cutText(cuts));
   if (!job.print()) throw std::runtime_error(job.failureText());
-  std::printf("%s: %zu pages printed on %s paper\n", queue.c_str(), report.PreparedPages().size(),
+  switch (job.waitForEnd(120)) {
+    case PrintQueue::JobState::failed:
+      throw std::runtime_error(job.failureText());
+    case PrintQueue::JobState::waiting:
+      throw std::runtime_error(queue + ": the job still waits in the queue after 120 s");
+    case PrintQueue::JobState::printed:
+      break;
+  }
+  std::printf("%s: pages %s printed on %s paper\n", queue.c_str(),
+              pages.empty() ? ("1-" + std::to_string(report.PreparedPages().size())).c_str() : pages.c_str(),
               printer.pageLayout().pageSize().name().toStdString().c_str());
 }
 
@@ -105,7 +138,7 @@ int main(int argc, char** argv) {
   std::filesystem::path conclusion;
   int dpi = 96;
   std::string handStrip;
-  std::string queue;
+  std::string queue, pages;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
@@ -141,6 +174,8 @@ int main(int argc, char** argv) {
         handStrip = value();
       else if (option == "--print")
         queue = value();
+      else if (option == "--pages")
+        pages = value();
       else
         return usage();
     }
@@ -150,6 +185,9 @@ int main(int argc, char** argv) {
     i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
     TVclErgoDatabase db(data, data / "DB.ini");
     ergoDatabase = &db;
+    i18n::setLanguage(language.empty()
+                          ? applicationLanguage(db.getConfigString("language/application"), QLocale::system())
+                          : language);
     db.setConfigString("language/report", language);
     db.setConfigBool("show/CM5", cm5);
     TErgoStudy* study = db.openStudy(studyId);
@@ -211,7 +249,7 @@ int main(int argc, char** argv) {
     const double prepared = millisecondsSince(start);
     for (const auto& warning : warnings) std::cerr << warning << '\n';
     if (!queue.empty()) {
-      printOn(queue, *report);
+      printOn(queue, *report, pages);
     } else {
       // The preview draws every page on screen (96 dpi), a printer at 300 dpi.
       const auto previewStart = Clock::now();

@@ -174,7 +174,7 @@ bool TSessionStripReport::printPrepared() {
   } done{printing};
   std::unique_ptr<QPrinter> defaultPrinter;
   if (!printer) defaultPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  TfrPrintJob job(*report, printer ? *printer : *defaultPrinter);
+  TfrPrintJob job(*report, printer ? *printer : *defaultPrinter, queue);
   job.proposePaper();
   const std::vector<TfrPrintJob::Cut> cuts = job.cutPages();
   const bool printed = job.print();
@@ -182,6 +182,7 @@ bool TSessionStripReport::printPrepared() {
     tell(job.failureText());
   else if (!cuts.empty())
     tell(job.cutText(cuts));
+  if (printed) job.follow(&queuedJobs, tell);
   return printed;
 }
 

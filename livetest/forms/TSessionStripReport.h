@@ -2,14 +2,17 @@
 // The live test window's strip page: a one-page report with the study heading, the stage
 // values, the last blood pressure and an ECG strip of the printed leads, printed without
 // preview on the default printer (or on the printer given), on the printer's paper: what does
-// not go out, or a page that paper cuts, is told, and a print never starts inside another. Every print is one
-// strip length at 25 mm/s: a manual print from a chosen start of recording time, moved back when the strip
-// would run past the recording's end; the automatic print at a stage change the strip that
-// ends 7 s before the change.
+// not go out (also a job that its queue gives up later), or a page that paper cuts, is told,
+// and a print never starts inside another. Every print is one strip length at 25 mm/s: a
+// manual print from a chosen start of recording time, moved back when the strip would run
+// past the recording's end; the automatic print at a stage change the strip that ends 7 s
+// before the change.
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
+class PrintQueue;
 class QPrinter;
 class TECGFilter;
 class TErgoManager;
@@ -48,6 +51,8 @@ class TSessionStripReport {
   float printSpeed = 0, printIncline = 0, printWorkload = 0;
   std::string currentDescription;
   QPrinter* printer = nullptr;  // borrowed; null prints on the default printer
+  // Where a printer without an output file sends its job; null: the printer's CUPS queue.
+  std::shared_ptr<PrintQueue> queue;
   // Told, in the user's language, when a print did not go out or its page was cut.
   std::function<void(const std::string& text)> tell = [](const std::string&) {};
 
@@ -68,4 +73,5 @@ class TSessionStripReport {
   bool fromRecording = false;  // the strip comes from the stored recording
   bool printing = false;
   std::unique_ptr<TECGFilter> recordingFilter;
+  QObject queuedJobs;  // follows the jobs given to print queues; they are let go with it
 };

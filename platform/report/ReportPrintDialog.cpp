@@ -1,5 +1,7 @@
 #include "ReportPrintDialog.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageRanges>
@@ -9,7 +11,24 @@
 #include "QtText.h"
 #include "Translation.h"
 
-ReportPrintDialog::ReportPrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {}
+ReportPrintDialog::ReportPrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+  // Qt's texts that its Spanish and Italian catalogues leave in English.
+  const struct {
+    const char* name;
+    const char* english;
+    const char* own;
+  } texts[] = {{"pagesRadioButton", "Pages", i18n::N_("Páginas")},
+               {"duplex", "Double Sided Printing", i18n::N_("Impresión a doble cara")},
+               {"noDuplex", "Off", i18n::N_("Desactivada")},
+               {"duplexLong", "Long side binding", i18n::N_("Encuadernación por el lado largo")},
+               {"duplexShort", "Short side binding", i18n::N_("Encuadernación por el lado corto")}};
+  for (const auto& text : texts) {
+    if (auto* button = findChild<QAbstractButton*>(QLatin1String(text.name)))
+      if (button->text() == QLatin1String(text.english)) button->setText(qs(i18n::_(text.own)));
+    if (auto* box = findChild<QGroupBox*>(QLatin1String(text.name)))
+      if (box->title() == QLatin1String(text.english)) box->setTitle(qs(i18n::_(text.own)));
+  }
+}
 
 void ReportPrintDialog::accept() {
   const auto* pages = findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));

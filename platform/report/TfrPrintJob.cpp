@@ -6,11 +6,17 @@
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
+#include "CupsPrintQueue.h"
 #include "ReportUnits.h"
 #include "TfrPageRenderer.h"
 #include "TfrReport.h"
@@ -54,9 +60,24 @@ QRectF inkOf(const TfrPreparedPage& page) {
                 QPointF((right + 1) * mmPerPixel, (bottom + 1) * mmPerPixel));
 }
 
+// Where Qt keeps the options its print dialog chose for the printer's CUPS queue, as name and
+// value after each other.
+constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// How often and for how long a job given to a queue is asked about.
+constexpr std::chrono::milliseconds askEvery{500};
+constexpr std::chrono::hours askAtMost{1};
+
+std::string failure(const std::string& target, const std::string& reason) {
+  if (target.empty()) return i18n::_("No hay ninguna impresora configurada.");
+  const std::string text = i18n::substitute(i18n::_("No se pudo imprimir en %s."), {target});
+  return reason.empty() ? text : text + "\n" + reason;
+}
+
 }  // namespace
 
-TfrPrintJob::TfrPrintJob(const TfrReport& report, QPrinter& printer) : report(report), printer(printer) {
+TfrPrintJob::TfrPrintJob(const TfrReport& report, QPrinter& printer, std::shared_ptr<PrintQueue> queue)
+    : report(report), printer(printer), queue(std::move(queue)) {
   printer.setDocName(QString::fromStdString(report.Title));
   printer.setFullPage(true);
 }
@@ -141,29 +162,108 @@ std::string TfrPrintJob::cutText(const std::vector<Cut>& cuts) const {
 }
 
 bool TfrPrintJob::print() {
+  job = 0;
+  reason.clear();
+  if (!printer.outputFileName().isEmpty()) return drawOn(printer);
+  if (!queue && !printer.printerName().isEmpty())
+    queue = std::make_shared<CupsPrintQueue>(printer.printerName().toStdString());
+  if (!queue) return false;
+  const QTemporaryDir folder;
+  if (!folder.isValid()) return false;
+  const QString file = folder.filePath(QStringLiteral("job.pdf"));
+  QPrinter document(QPrinter::HighResolution);
+  document.setOutputFormat(QPrinter::PdfFormat);
+  document.setOutputFileName(file);
+  document.setDocName(printer.docName());
+  document.setFullPage(true);
+  if (!drawOn(document)) return false;
+  const PrintQueue::Submission submission = queue->submit(file.toStdString(), report.Title, jobOptions());
+  job = submission.job;
+  reason = submission.reason;
+  return job != 0;
+}
+
+bool TfrPrintJob::drawOn(QPrinter& target) {
   const std::vector<int> numbers = pageNumbers();
   if (numbers.empty()) return false;
   takeFedPaper();
-  orient(page(numbers.front()));
   QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  const double scale = report_units::pixelsPerUnit(printer.resolution());
   for (const int number : numbers) {
-    if (number != numbers.front()) {
-      orient(page(number));
-      if (!printer.newPage()) {
-        painter.end();
-        return false;
-      }
+    orient(page(number));
+    if (&target != &printer) target.setPageLayout(printer.pageLayout());
+    if (!(number == numbers.front() ? painter.begin(&target) : target.newPage())) {
+      if (painter.isActive()) painter.end();
+      return false;
     }
-    TfrPageRenderer::Draw(page(number), painter, scale, {}, true);
+    TfrPageRenderer::Draw(page(number), painter, report_units::pixelsPerUnit(target.resolution()), {}, true);
   }
-  return painter.end() && printer.printerState() != QPrinter::Error;
+  return painter.end() && target.printerState() != QPrinter::Error;
+}
+
+PrintQueue::Options TfrPrintJob::jobOptions() const {
+  // The paper is the first page's: every page is printed on it.
+  PrintQueue::Options options = {{"media", printer.pageLayout().pageSize().key().toStdString()}};
+  if (printer.copyCount() > 1) {
+    options.emplace_back("copies", std::to_string(printer.copyCount()));
+    if (printer.collateCopies()) options.emplace_back("Collate", "True");
+  }
+  switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+      options.emplace_back("sides", "one-sided");
+      break;
+    case QPrinter::DuplexAuto:
+      options.emplace_back("sides", printer.pageLayout().orientation() == QPageLayout::Portrait
+                                        ? "two-sided-long-edge"
+                                        : "two-sided-short-edge");
+      break;
+    case QPrinter::DuplexLongSide:
+      options.emplace_back("sides", "two-sided-long-edge");
+      break;
+    case QPrinter::DuplexShortSide:
+      options.emplace_back("sides", "two-sided-short-edge");
+      break;
+  }
+  // The pages are already the chosen ones, each in its own orientation.
+  const QStringList chosen = printer.printEngine()->property(cupsOptionsKey).toStringList();
+  for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+    if (chosen[i] != QLatin1String("page-ranges") && chosen[i] != QLatin1String("landscape"))
+      options.emplace_back(chosen[i].toStdString(), chosen[i + 1].toStdString());
+  return options;
+}
+
+void TfrPrintJob::follow(QObject* owner, std::function<void(const std::string& text)> failed) const {
+  if (job == 0 || !queue) return;
+  auto* timer = new QTimer(owner);
+  const int times = static_cast<int>(askAtMost / askEvery);
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [timer, queue = queue, job = job, failed = std::move(failed), asked = 0, times]() mutable {
+                     const PrintQueue::Progress progress = queue->progress(job);
+                     // Stopped first: a message box that tells the failure runs the event loop.
+                     if (progress.state != PrintQueue::JobState::waiting || ++asked == times) {
+                       timer->stop();
+                       timer->deleteLater();
+                     }
+                     if (progress.state == PrintQueue::JobState::failed)
+                       failed(failure(queue->name(), progress.reason));
+                   });
+  timer->start(askEvery);
+}
+
+PrintQueue::JobState TfrPrintJob::waitForEnd(double seconds) {
+  if (job == 0 || !queue) return PrintQueue::JobState::printed;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const PrintQueue::Progress progress = queue->progress(job);
+    if (progress.state != PrintQueue::JobState::waiting) {
+      reason = progress.reason;
+      return progress.state;
+    }
+    if (std::chrono::steady_clock::now() > end) return progress.state;
+    QThread::msleep(askEvery.count() / 2);
+  }
 }
 
 std::string TfrPrintJob::failureText() const {
-  const QString target =
-      printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-  if (target.isEmpty()) return i18n::_("No hay ninguna impresora configurada.");
-  return i18n::substitute(i18n::_("No se pudo imprimir en %s."), {target.toStdString()});
+  if (!printer.outputFileName().isEmpty()) return failure(printer.outputFileName().toStdString(), reason);
+  return failure(queue ? queue->name() : printer.printerName().toStdString(), reason);
 }

@@ -6,9 +6,17 @@
 // are none, or the printer's smallest where it refuses none. A page whose ink reaches past
 // the printable area of that paper is cut, and the job tells which before printing.
 // The pages printed are the printer's page ranges (all pages without ranges).
+// A printer with an output file prints into it; else the pages go, as one PDF document, to
+// the printer's print queue, with the paper, copies, duplex and the queue's own options but
+// never its page ranges: the queue prints the document as it is.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "PrintQueue.h"
+
+class QObject;
 class QPageSize;
 class QPrinter;
 class TfrReport;
@@ -21,8 +29,9 @@ class TfrPrintJob {
     double mm = 0.0;  // how far the page's ink reaches past the printable area
   };
 
-  // Names the printer's job after the report's title and prints on the whole sheet.
-  TfrPrintJob(const TfrReport& report, QPrinter& printer);
+  // Names the printer's job after the report's title and prints on the whole sheet. The job
+  // goes to `queue` when given, else to the CUPS queue of the printer's name.
+  TfrPrintJob(const TfrReport& report, QPrinter& printer, std::shared_ptr<PrintQueue> queue = nullptr);
 
   // Offers the printer the first page's paper, which it takes only when it can feed it
   // (else it keeps a paper it feeds, its default when need be), and that page's
@@ -34,12 +43,20 @@ class TfrPrintJob {
   std::string cutText(const std::vector<Cut>& cuts) const;
 
   // Prints the pages; false when the print did not go out (the painter could not start or
-  // finish on the printer, or the printer is in error).
+  // finish, the printer is in error, there is no queue, or the queue refused the job).
   bool print();
-  // For the user: why the print did not go out.
+  // After a job went to a queue: asks the queue about it now and then without blocking, and
+  // calls `failed` with the failure's text once the queue gives the job up. Stops with `owner`.
+  void follow(QObject* owner, std::function<void(const std::string& text)> failed) const;
+  // After a job went to a queue: waits up to `seconds` for the queue to print it or give it
+  // up (a print to a file is printed at once).
+  PrintQueue::JobState waitForEnd(double seconds);
+  // For the user: why the print did not go out, with the queue's words when it gave any.
   std::string failureText() const;
 
  private:
+  bool drawOn(QPrinter& target);
+  PrintQueue::Options jobOptions() const;
   std::vector<int> pageNumbers() const;
   const TfrPreparedPage& page(int number) const;
   bool feeds(const QPageSize& paper) const;
@@ -49,4 +66,7 @@ class TfrPrintJob {
 
   const TfrReport& report;
   QPrinter& printer;
+  std::shared_ptr<PrintQueue> queue;
+  int job = 0;
+  std::string reason;
 };

@@ -32,6 +32,9 @@ using i18n::_;
 
 namespace {
 
+// The print queue the report was printed on last.
+constexpr const char* lastQueueKey = "printer/lastQueue";
+
 int protocolType(const TErgoStudy& study) {
   return study.protocol ? study.protocol->getType() : TErgoProtocol::treadmill;
 }
@@ -217,7 +220,10 @@ void TFrameReportView::print() {
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
-  TfrPrintJob job(*current, printer);
+  // The dialog opens on the queue used last while it exists.
+  const QString lastQueue = qs(ergoDatabase->getConfigString(lastQueueKey));
+  if (QPrinterInfo::availablePrinterNames().contains(lastQueue)) printer.setPrinterName(lastQueue);
+  TfrPrintJob job(*current, printer, printQueue);
   job.proposePaper();
   if (!askPrinter(printer, static_cast<int>(current->PreparedPages().size()))) return;
   const std::vector<TfrPrintJob::Cut> cuts = job.cutPages();
@@ -229,7 +235,13 @@ void TFrameReportView::print() {
     BusyCursor busy;
     printed = job.print();
   }
-  if (!printed) showMessage(qs(job.failureText()));
+  if (!printed) {
+    showMessage(qs(job.failureText()));
+    return;
+  }
+  if (printer.outputFileName().isEmpty() && !printer.printerName().isEmpty())
+    ergoDatabase->setConfigString(lastQueueKey, printer.printerName().toStdString());
+  job.follow(this, [this](const std::string& text) { showMessage(qs(text)); });
 }
 
 void TFrameReportView::saveAsPdf() {

@@ -10,6 +10,7 @@
 #include "TFrameStudyView.h"
 
 class EcgStripStart;
+class PrintQueue;
 class QPrinter;
 class TFormEcgReport;
 class TFormErgoReport;
@@ -53,6 +54,8 @@ class TFrameReportView : public TFrameStudyView {
   std::function<bool()> printerConfigured;
   std::function<bool(QPrinter& printer, int pageCount)> askPrinter;
   std::function<bool(const QString& text)> confirm;
+  // Where jobs go; null: the CUPS queue of the printer chosen. Replaced by tests.
+  std::shared_ptr<PrintQueue> printQueue;
   // Asked by the refresh command before it rebuilds; false leaves the report as it is.
   std::function<bool()> beforeRefresh = [] { return true; };
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -116,23 +117,26 @@ class WholeTest : public ProgramFixture {
 
     onNextModal<TFormEventEditor>([](TFormEventEditor& dialog) { dialog.accept(); });
     QTest::keyClick(session.findChild<TLinearEcgDisplay*>("ecgDisplay0"), Qt::Key_Space);
-    const auto byHand = pdfPrinter(home / "by-hand.pdf");
+    byHand = pdfPrinter(home / "by-hand.pdf");
     session.printer = byHand.get();
     onNextModal<TFormEventEditor>([](TFormEventEditor& dialog) { dialog.accept(); });
     session.findChild<QToolButton*>("tbPrint")->click();
 
-    const auto automatic = pdfPrinter(home / "automatic.pdf");
+    // Every later strip prints into a file too: none reaches a printer of the machine.
+    automatic = pdfPrinter(home / "automatic.pdf");
     session.printer = automatic.get();
     QTest::keyClick(&session, Qt::Key_N);  // ends the flagged rest stage: its strip prints
-    session.printer = nullptr;
     ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 240; }));
     QTest::keyClick(&session, Qt::Key_R);
     ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 300; }));
+    const auto* notice = session.findChild<QMessageBox*>("printNotice");
+    EXPECT_TRUE(!notice || !notice->isVisible()) << notice->text().toStdString();
     answerNextMessage(QMessageBox::Yes);
     session.findChild<QPushButton*>("btEnd")->click();
   }
 
   QStringList messages;
+  std::unique_ptr<QPrinter> byHand, automatic;
 };
 
 // What the stored study holds, read by a database of its own after the program ended.

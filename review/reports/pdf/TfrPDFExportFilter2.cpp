@@ -173,9 +173,11 @@ void TfrPDFExportFilter2::DrawView(double, double, double, double, TfrShapeView&
 void TfrPDFExportFilter2::DrawView(double x, double y, double w, double h, TfrCustomGraphicView& view) {
   const double pixelsPerUnit = report_units::pixelsPerUnit(graphicDpi);
   QImage bitmap(static_cast<int>(std::lround(pixelsPerUnit * view.dx)),
-                static_cast<int>(std::lround(pixelsPerUnit * view.dy)), QImage::Format_RGB32);
+                static_cast<int>(std::lround(pixelsPerUnit * view.dy)), QImage::Format_ARGB32_Premultiplied);
   if (bitmap.isNull()) return;
-  bitmap.fill(Qt::white);
+  // What lies under the view (the resting report's grey band under its rhythm strip) shows
+  // through, as in the preview and the print.
+  bitmap.fill(Qt::transparent);
   view.DrawToBitmap(bitmap);
   painter_.save();
   painter_.setRenderHint(QPainter::LosslessImageRendering);

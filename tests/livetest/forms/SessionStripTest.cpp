@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "FakePrintQueue.h"
 #include "FormChild.h"
 #include "ModalSteps.h"
 #include "ShortDate.h"
@@ -275,6 +277,24 @@ TEST_P(AutomaticPrintTest, AtStageChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintFlag, AutomaticPrintTest, ::testing::Bool());
+
+// A strip whose queue gives the job up after taking it is told when the window runs on.
+TEST_F(SessionStripTest, AJobItsQueueGivesUpIsToldLater) {
+  runProtocol(3.0);
+  TSessionStripReport strip(engine.get(), &study);
+  std::vector<std::string> told;
+  strip.tell = [&](const std::string& text) { told.push_back(text); };
+  strip.queue = std::make_shared<FakePrintQueue>("Consulta");
+  QPrinter queuePrinter(QPrinter::HighResolution);
+  strip.printer = &queuePrinter;
+  ASSERT_TRUE(strip.printFrom(0, ""));
+  EXPECT_TRUE(told.empty());
+  static_cast<FakePrintQueue&>(*strip.queue).givesUpJobs = true;
+  ASSERT_TRUE(strip.printFrom(0, ""));
+  EXPECT_TRUE(told.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 5000));
+  EXPECT_EQ(told, std::vector<std::string>{"No se pudo imprimir en Consulta.\nFilter failed"});
+}
 
 // The last pressure shows while it is at most 30 s old.
 TEST_F(SessionStripTest, PressureOnPage) {

@@ -3,6 +3,7 @@
 // named before anything prints, the printer's page ranges, and a print that does not go out.
 #include <gmock/gmock.h>
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -17,10 +18,12 @@
 
 #include <TempDir.h>
 
+#include "CatalogueTranslator.h"
 #include "ReportFixture.h"
 #include "ReportPrintDialog.h"
 #include "ReportUnits.h"
 #include "TfrPrintJob.h"
+#include "Translation.h"
 
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
@@ -259,6 +262,37 @@ TEST_F(PrintJobTest, ThePrintDialogTakesThePagesTyped) {
   EXPECT_EQ(refusal,
             "\"7;9\" no indica páginas. Separe las páginas con comas y los rangos con un guion, "
             "por ejemplo 1-3,7,9.");
+}
+
+// Qt's own texts come from Qt's catalogue in the user's language ("Pages from"); those its
+// Spanish and Italian catalogues lack ("Pages", the duplex box) from the program's.
+TEST_F(PrintJobTest, ThePrintDialogSpeaksTheUsersLanguage) {
+  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  CatalogueTranslator::install();
+  const struct {
+    const char* language;
+    const char* pages;
+    const char* duplex;
+    const char* longSide;
+  } languages[] = {{"es", "Páginas", "Impresión a doble cara", "Encuadernación por el lado largo"},
+                   {"it", "Pagine", "Stampa fronte/retro", "Rilegatura sul lato lungo"},
+                   {"en", "Pages", "Double Sided Printing", "Long side binding"}};
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.language);
+    const i18n::LanguageSwitch speaking(language.language, "default");
+    QPrinter printer(QPrinter::HighResolution);
+    ReportPrintDialog dialog(&printer, nullptr);
+    EXPECT_EQ(dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->text(),
+              QString::fromUtf8(language.pages));
+    EXPECT_EQ(dialog.findChild<QGroupBox*>(QStringLiteral("duplex"))->title(),
+              QString::fromUtf8(language.duplex));
+    EXPECT_EQ(dialog.findChild<QRadioButton*>(QStringLiteral("duplexLong"))->text(),
+              QString::fromUtf8(language.longSide));
+    const QString pagesFrom = dialog.findChild<QRadioButton*>(QStringLiteral("printRange"))->text();
+    EXPECT_EQ(pagesFrom == QStringLiteral("Pages from"), std::string(language.language) == "en")
+        << pagesFrom.toStdString();
+  }
+  i18n::setLocaleFolder({});
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ bool inside(const pdfprobe::Word& word, const std::vector<QRectF>& boxes) {
   });
 }
 
+// The report written as the reader gets it: drawn as the preview draws it, printed, and exported.
+std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> everyOutput(
+    TfrReport& report) {
+  return {{"preview", [&report](const std::filesystem::path& path) { drawAsPreview(report, path); }},
+          {"print", [&report](const std::filesystem::path& path) { print(report, path); }},
+          {"pdf", [&report](const std::filesystem::path& path) {
+             TfrPDFExportFilter2::ExportToFile(report, path.string());
+           }}};
+}
+
 // The top of the signature on a rendered page, in points; none: negative.
 double signatureTop(const QImage& page, int dpi) {
   const auto near = [](int a, int b) { return std::abs(a - b) < 12; };
@@ -84,14 +94,7 @@ TEST_F(EcgReportOutputTest, LongConclusionContinuesOnNamedPagesSignedOnce) {
   ASSERT_GE(pages.size(), 2u);
   const int cardPage = static_cast<int>(pages.size());  // from 1, the last
 
-  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> outputs = {
-      {"preview", [&](const std::filesystem::path& path) { drawAsPreview(form.report, path); }},
-      {"print", [&](const std::filesystem::path& path) { print(form.report, path); }},
-      {"pdf",
-       [&](const std::filesystem::path& path) {
-         TfrPDFExportFilter2::ExportToFile(form.report, path.string());
-       }},
-  };
+  const auto outputs = everyOutput(form.report);
   std::map<std::string, int> firstPages;
   for (const auto& [name, output] : outputs) {
     SCOPED_TRACE(name);
@@ -192,6 +195,38 @@ TEST_F(EcgReportOutputTest, ContinuedPagesFillTheirHeight) {
       EXPECT_LE(word.yMax, box.bottom() + 1);
       EXPECT_LT(box.bottom() - word.yMax, 15.0);
     }
+  }
+}
+
+// The grey band that marks the main strip's span on the rhythm strip (drawn before the
+// strip) shows in the preview, the print and the PDF export: most of its area is its grey.
+TEST_F(EcgReportOutputTest, TheRhythmStripsGreyBandShowsInEveryOutput) {
+  TFormEcgReport form;
+  form.setStudy(study);
+  form.prepare();
+  const TfrView* band = nullptr;
+  for (const auto& object : form.report.PreparedPages().front()->Objects)
+    if (object->Name == "Shape1") band = object.get();
+  ASSERT_NE(band, nullptr);
+  constexpr int dpi = 72;
+  const double pixelsPerUnit = report_units::pixelsPerUnit(dpi);
+  const QRect area = QRectF(band->x * pixelsPerUnit, band->y * pixelsPerUnit, band->dx * pixelsPerUnit,
+                            band->dy * pixelsPerUnit)
+                         .toRect()
+                         .adjusted(2, 2, -2, -2);
+  const auto outputs = everyOutput(form.report);
+  for (const auto& [name, output] : outputs) {
+    SCOPED_TRACE(name);
+    const auto path = file(std::string(name) + ".pdf");
+    output(path);
+    const QImage page = pdfprobe::render(path, 1, dpi, file("band"));
+    int grey = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (const QColor c = page.pixelColor(x, y);
+            std::abs(c.red() - 0xE0) < 8 && std::abs(c.green() - 0xE0) < 8 && std::abs(c.blue() - 0xE0) < 8)
+          ++grey;
+    EXPECT_GT(grey, area.width() * area.height() / 2) << grey << " of " << area.width() * area.height();
   }
 }
 

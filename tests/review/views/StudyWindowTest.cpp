@@ -7,10 +7,12 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <cstdio>
 
 #include "ErgoError.h"
+#include "FakePrintQueue.h"
 #include "ModalSteps.h"
 #include "RecordedStudy.h"
 #include "TFormStudy.h"
@@ -57,6 +59,13 @@ class StudyWindowTest : public RecordedStudyFixture {
 
   static TFrameReportView& reportView(TFormStudy& window) {
     return dynamic_cast<TFrameReportView&>(*window.view("report"));
+  }
+  // The report view shown, its messages kept in `told`.
+  static TFrameReportView& shownReportView(TFormStudy& window, std::vector<QString>& told) {
+    window.showView("report");
+    TFrameReportView& view = reportView(window);
+    view.showMessage = [&told](const QString& text) { told.push_back(text); };
+    return view;
   }
 };
 
@@ -158,11 +167,9 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
 // workstation without printers, which is pointed to saving the report instead.
 TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint) {
   auto window = openWindow();
-  window->showView("report");
-  TFrameReportView& view = reportView(*window);
-  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
   std::vector<QString> told;
-  view.showMessage = [&](const QString& text) { told.push_back(text); };
+  TFrameReportView& view = shownReportView(*window, told);
+  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
   std::filesystem::path target = temp / "letter.pdf";
   int dialogs = 0;
   view.askPrinter = [&](QPrinter& printer, int) {
@@ -203,6 +210,40 @@ TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint
   ASSERT_EQ(told.size(), 2u);
   EXPECT_TRUE(told[1].contains("No se pudo imprimir") && told[1].contains("missing-folder"))
       << told[1].toStdString();
+}
+
+// A queue's refusal is told at once, a job it gives up later when the window runs on; the
+// queue that printed prints the report whole.
+TEST_F(StudyWindowTest, ReportViewTellsAQueueThatRefusesOrGivesUpTheJob) {
+  auto window = openWindow();
+  std::vector<QString> told;
+  TFrameReportView& view = shownReportView(*window, told);
+  const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
+  view.printerConfigured = [] { return true; };
+  view.askPrinter = [](QPrinter&, int) { return true; };
+  view.confirm = [](const QString& text) {
+    ADD_FAILURE() << text.toStdString();
+    return false;
+  };
+  auto queue = std::make_shared<FakePrintQueue>("Consulta");
+  view.printQueue = queue;
+
+  queue->accepting = false;
+  view.print();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].startsWith("No se pudo imprimir en Consulta.\n")) << told[0].toStdString();
+
+  queue->accepting = true;
+  view.print();
+  EXPECT_EQ(queue->printed.size(), static_cast<size_t>(pages));
+  QTest::qWait(1200);
+  EXPECT_EQ(told.size(), 1u);
+
+  queue->givesUpJobs = true;
+  view.print();
+  EXPECT_EQ(told.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, 5000));
+  EXPECT_EQ(told[1], "No se pudo imprimir en Consulta.\nFilter failed");
 }
 
 TEST_F(StudyWindowTest, ConclusionIsSavedOnRequestWhenClosingAndReadAfterReopening) {
