@@ -20,7 +20,9 @@
 #include "TBeatList.h"
 #include "TFormEcgReport.h"
 #include "TOnlineWaveletQRSDetector.h"
+#include "TfrEcgView.h"
 #include "WfdbAnnotation.h"
+#include "views/ViewFixtures.h"
 
 namespace {
 
@@ -156,6 +158,47 @@ TEST_F(EcgReportIntervalsTest, AtrialFibrillationPrintsNoPR) {
     EXPECT_EQ(text, "Int.PR: ---") << number;
     EXPECT_TRUE(printed("QRS_INTERVAL")) << number;
     EXPECT_TRUE(printed("QT_INTERVAL")) << number;
+  }
+}
+
+// The rhythm strip's heart rate stands whole inside the strip and clear of its trace: drawn
+// with and without its beats, the pixels that differ (the label) have no trace pixel at
+// or next to them, and none lies on the strip's edge.
+TEST_F(EcgReportIntervalsTest, RhythmStripHeartRateClearOfTheTrace) {
+  testApplication();
+  for (const char* number : {"1", "13", "24", "72", "118", "140"}) {
+    SCOPED_TRACE(number);
+    record(number);
+    report.prepare();
+    const TfrEcgView* shown = nullptr;
+    for (const auto& object : report.report.PreparedPages().front()->Objects)
+      if (object->Name == "EcgReferenceGraphic") shown = dynamic_cast<const TfrEcgView*>(object.get());
+    ASSERT_TRUE(shown);
+    TfrEcgView labelled = *shown;
+    labelled.x = labelled.y = 0;
+    labelled.FrameTyp = 0;
+    TfrEcgView bare = labelled;
+    bare.marks.clear();
+    constexpr double scale = 10.0 / 3.6;  // 10 pixels per millimetre
+    const int width = static_cast<int>(labelled.dx * scale), height = static_cast<int>(labelled.dy * scale);
+    const QImage with = drawOnPage(labelled, width, height, scale);
+    const QImage without = drawOnPage(bare, width, height, scale);
+    const auto dark = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < width && y < height && qGray(without.pixel(x, y)) < 128;
+    };
+    int label = 0, touching = 0, onEdge = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (with.pixel(x, y) == without.pixel(x, y)) continue;
+        ++label;
+        if (x <= 1 || y <= 1 || x >= width - 2 || y >= height - 2) ++onEdge;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (dark(x + dx, y + dy)) ++touching;
+      }
+    EXPECT_GT(label, 0);
+    EXPECT_EQ(touching, 0);
+    EXPECT_EQ(onEdge, 0);
   }
 }
 
