@@ -48,13 +48,16 @@ QPoint TfrEcgView::clearPlace(QRect rect, QSize size, const std::vector<Trace>& 
     }
     return true;
   };
-  const int right = rect.right() - margin - size.width();
+  const int right = rect.right() - margin - size.width(), middle = rect.left() + rect.width() / 2;
   const int top = rect.top() + margin / 2, bottom = rect.bottom() - margin / 2 - size.height();
+  const int step = std::max(1, size.width() / 4);
+  std::vector<QPoint> places;  // the top of the right half, leftwards, then the bottom of the left half
+  for (int x = right; x >= middle; x -= step) places.emplace_back(x, top);
+  for (int x = middle - size.width(); x >= rect.left() + margin; x -= step) places.emplace_back(x, bottom);
   // A quarter of the text's height from the traces where they leave that room, else a pen's width.
   for (const int gap : {std::max(lineWidthFor(0.2) + 1, size.height() / 4), lineWidthFor(0.2) + 1})
-    for (int x = right; x >= rect.left() + rect.width() / 2; x -= std::max(1, size.width() / 4))
-      for (const int y : {top, bottom})
-        if (clear({x, y}, gap)) return {x, y};
+    for (const QPoint& at : places)
+      if (clear(at, gap)) return at;
   return {right, top};
 }
 

@@ -36,8 +36,10 @@ class TfrEcgView : public StripViewBase {
   };
   std::vector<Trace> traces(QRect rect) const;
   void drawTraces(QPainter& canvas, const std::vector<Trace>& traces) const;
-  // The top left of a label of `size` at the strip's top right, or as far right as the
-  // traces leave it room at the strip's top or bottom; the top right when they leave none.
+  // The top left of a label of `size` at the strip's top right, or as far right in the
+  // strip's right half as the traces leave it room at the top, or else at the bottom of the
+  // left half (the report prints its paper legends over the bottom right); the top right
+  // when the traces leave no room.
   QPoint clearPlace(QRect rect, QSize size, const std::vector<Trace>& traces) const;
   void drawTimeLabels(QPainter& canvas, QRect rect) const;
   void drawLeadLabels(QPainter& canvas, QRect rect) const;
