@@ -81,8 +81,9 @@ void landscapePage(TfrReport& report) {
   text(t, "Memo6", 866, 70, 140, 9, {"[ST_SLOPE]"}, 7, false, haLeft, vaCenter);
   text(t, "Memo16", 866, 81, 140, 9, {"[SYS_BP_PER_STAGE][DIA_BP_PER_STAGE]"}, 7, false, haLeft, vaCenter);
   t.box(nullptr, 20, 98, 1022, 518, "MemoEcgStrip", frLeft | frRight);
-  text(t, "Memo235", 624, 606, 300, 10, {DN_(R, "Filtro: [filter]")}, 7, false, haRight, vaTop);
-  text(t, "memoSignalReference", 928, 606, 112, 10, {DN_(R, "25 mm/seg - 10 mm/mV")}, 7, false, haLeft,
+  // The filter line and the paper legend stand above the rhythm strip's top rule, not on it.
+  text(t, "Memo235", 624, 603, 300, 10, {DN_(R, "Filtro: [filter]")}, 7, false, haRight, vaTop);
+  text(t, "memoSignalReference", 928, 603, 112, 10, {DN_(R, "25 mm/seg - 10 mm/mV")}, 7, false, haLeft,
        vaTop);
   t.box(nullptr, 20, 617, 1022, 36, "MemoECGReference");
   text(t, "memoRhythmReference", 928, 642, 112, 10, {DN_(R, "12,5 mm/seg - 5 mm/mV")}, 7, false, haLeft,

@@ -136,7 +136,8 @@ void TFormEcgReport::readOptions() {
 }
 
 void TFormEcgReport::accumulateMeasures() {
-  prInterval = qrsDuration = qtInterval = qtcInterval = stSlope = Accumulator{};
+  intervals = TRestingIntervals::Intervals{};
+  stSlope = Accumulator{};
   if (!study->signal || !study->beatList) return;
   const double duration = study->signal->getDuration();
   const double length = std::min(measuredLength, duration);
@@ -145,32 +146,28 @@ void TFormEcgReport::accumulateMeasures() {
   const double slopeScale = study->signal->getLSB() * millimetresPerMillivolt;
 
   TBeatList& beats = *study->beatList;
+  std::vector<double> measured;  // fiducial times
   TBeat beat;
   bool found = beats.findBeatAt(start, beat) || beats.findFirstBeatAfter(start, beat);
   while (found && start + length > beat.time) {
     if (beat.valid) {
-      if (beat.hasMeasure(0, TBeat::prInterval)) prInterval.add(beat.getMeasure(0, TBeat::prInterval));
-      if (beat.hasMeasure(0, TBeat::qrsWidth)) qrsDuration.add(beat.getMeasure(0, TBeat::qrsWidth));
       if (beat.hasMeasure(0, TBeat::stSlope)) stSlope.add(beat.getMeasure(0, TBeat::stSlope) * slopeScale);
-      if (beat.hasMeasure(0, TBeat::qtInterval)) {
-        const double qt = beat.getMeasure(0, TBeat::qtInterval);
-        qtInterval.add(qt);
-        // Bazett over the beats whose RR is known.
-        const double rr = beat.getGlobalValue(TBeat::rrInterval);
-        if (rr > 0) qtcInterval.add(qt / std::sqrt(rr));
-      }
+      const double fiducial =
+          beat.hasMeasure(0, TBeat::fiducialTime) ? beat.getMeasure(0, TBeat::fiducialTime) : beat.time;
+      measured.push_back(fiducial);
     }
     found = beats.getNext(beat.id, beat);
   }
+  intervals = TRestingIntervals::measure(*study->signal, measured);
 }
 
 std::string TFormEcgReport::measureText(const std::string& name, const char* pattern,
-                                        const Accumulator& measure, const char* none) const {
+                                        std::optional<double> seconds, const char* none) const {
   if (hideMeasurements) return {};
   if (study->reportData->hasUserData(name))
     return i18n::substitute(i18n::_(pattern), {study->reportData->getUserData(name)});
-  if (measure.count < 1) return i18n::_(none);
-  return i18n::substitute(i18n::_(pattern), {decimal(measure.mean() * 1000.0, 0)});
+  if (!seconds) return i18n::_(none);
+  return i18n::substitute(i18n::_(pattern), {decimal(*seconds * 1000.0, 0)});
 }
 
 // A typed text and a measured pressure print alike, through the pattern.
@@ -209,10 +206,10 @@ void TFormEcgReport::reportGetValue(const std::string& name, std::string& value)
   } else if (name == "patientImc") {
     value = reportformat::bodyMassIndex(property(s, "patient/height"), property(s, "patient/weight"));
   } else if (name == "PR_INTERVAL") {
-    value =
-        measureText(name, DN_("ErgoReport", "Int.PR: %s mSeg"), prInterval, DN_("ErgoReport", "Int.PR: ---"));
+    value = measureText(name, DN_("ErgoReport", "Int.PR: %s mSeg"), intervals.pr,
+                        DN_("ErgoReport", "Int.PR: ---"));
   } else if (name == "QRS_INTERVAL") {
-    value = measureText(name, DN_("ErgoReport", "Int.QRS: %s mSeg"), qrsDuration,
+    value = measureText(name, DN_("ErgoReport", "Int.QRS: %s mSeg"), intervals.qrs,
                         DN_("ErgoReport", "Int.QRS: ---"));
   } else if (name == "QT_INTERVAL") {
     if (hideMeasurements) {
@@ -220,12 +217,12 @@ void TFormEcgReport::reportGetValue(const std::string& name, std::string& value)
     } else if (s.reportData->hasUserData(name)) {
       value = i18n::substitute(i18n::_(DN_("ErgoReport", "Int.QT/QTc: %s mSeg")),
                                {s.reportData->getUserData(name)});
-    } else if (qtInterval.count < 1) {
+    } else if (!intervals.qt) {
       value = i18n::_(DN_("ErgoReport", "Int.QT/QTc: ---"));
     } else {
-      const std::string qtc = qtcInterval.count > 0 ? decimal(qtcInterval.mean() * 1000.0, 0) : "---";
+      const std::string qtc = intervals.qtc ? decimal(*intervals.qtc * 1000.0, 0) : "---";
       value = i18n::substitute(i18n::_(DN_("ErgoReport", "Int.QT/QTc: %s / %s mSeg")),
-                               {decimal(qtInterval.mean() * 1000.0, 0), qtc});
+                               {decimal(*intervals.qt * 1000.0, 0), qtc});
     }
   } else if (name == "ST_SLOPE") {
     if (hideMeasurements) {

@@ -1,6 +1,7 @@
 #pragma once
-// The resting-ECG report of one study: the options it prints with, the PR, QRS, QT, QTc
-// and ST-slope means of the last 20 s of the recording (first lead), and the value callback
+// The resting-ECG report of one study: the options it prints with, the PR, QRS, QT and QTc
+// of the dominant beats of the last 20 s of the recording over the twelve leads, the
+// ST-slope mean of the same 20 s (first lead), and the value callback
 // that answers every bracketed name of its template; the rectangle callback feeds its ECG
 // views from the strip the study window shows.
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "EcgConclusion.h"
+#include "TRestingIntervals.h"
 #include "TfrReport.h"
 
 class EcgStripStart;
@@ -60,7 +62,8 @@ class TFormEcgReport {
   std::vector<std::string> warnings;
 
   TErgoStudy* study = nullptr;
-  Accumulator prInterval, qrsDuration, qtInterval, qtcInterval, stSlope;  // seconds; mm/s
+  TRestingIntervals::Intervals intervals;
+  Accumulator stSlope;  // mm/s
   std::array<bool, maxLeads> printLead{};
   int rhythmIndex = 0;
   bool hideMeasurements = false;
@@ -68,7 +71,7 @@ class TFormEcgReport {
   EcgConclusion conclusion;      // as cut for the last preparation
 
  private:
-  std::string measureText(const std::string& name, const char* pattern, const Accumulator& measure,
+  std::string measureText(const std::string& name, const char* pattern, std::optional<double> seconds,
                           const char* none) const;
   std::string pressureText(const std::string& name, const char* pattern, const char* missing) const;
   int channelCount() const;

@@ -71,11 +71,17 @@ void StripViewBase::drawDate(QPainter& canvas, int x, int y) const {
   if (dateTime > 0) views::textOut(canvas, x, y, views::shortDate(daysFromSeconds(stripStart, dateTime)));
 }
 
-void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y) const {
+std::string StripViewBase::heartRateText() const {
   double sum = 0.0;
   for (const StripMark& mark : marks) sum += mark.rr;
-  if (!(sum > 0.0)) return;
+  if (!(sum > 0.0)) return {};
+  return formatFloat("0", marks.size() * 60 / sum) + " " + heartRateUnit;
+}
+
+void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y) const {
+  const std::string text = heartRateText();
+  if (text.empty()) return;
   views::setBold(canvas, true);
   canvas.setPen(Qt::black);
-  views::textOut(canvas, x, y, formatFloat("0", marks.size() * 60 / sum) + " " + heartRateUnit);
+  views::textOut(canvas, x, y, text);
 }

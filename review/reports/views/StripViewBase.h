@@ -65,6 +65,8 @@ class StripViewBase : public TfrCustomGraphicView {
   double startClock() const;
   // Grey bold date of the strip start when the recording start is set.
   void drawDate(QPainter& canvas, int x, int y) const;
-  // Bold "N lpm" of all marks at (x, y), with the heart-rate unit; nothing when their RR sum is not above 0.
+  // "N lpm" of all marks, with the heart-rate unit; empty when their RR sum is not above 0.
+  std::string heartRateText() const;
+  // The heart-rate text in bold at (x, y).
   void drawHeartRate(QPainter& canvas, int x, int y) const;
 };

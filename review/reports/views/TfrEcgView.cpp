@@ -15,16 +15,50 @@ void TfrEcgView::CustomDraw(QPainter& canvas) {
   SetViewFont(canvas);
   const QRect rect = pixelRect();
   if (rect.width() <= 0 || rect.height() <= 0) return;
+  const std::vector<Trace> drawn = stripLength > 0.0 ? traces(rect) : std::vector<Trace>{};
   if (stripLength > 0.0) {
     if (showGrid) drawGrid(canvas, rect);
-    drawTraces(canvas, rect);
+    drawTraces(canvas, drawn);
   }
   if (showTimeScale == 1) drawTimeLabels(canvas, rect);
   if (stripLength > 0.0) drawLeadLabels(canvas, rect);
   canvas.save();
-  const int a = views::textWidth(canvas, "0") / 2, e = views::textHeight(canvas) / 2;
-  drawHeartRate(canvas, rect.left() + rect.width() - 14 * a, rect.top() + e);
+  views::setBold(canvas, true);
+  const QSize label(views::textWidth(canvas, heartRateText()), views::textHeight(canvas));
+  const QPoint at = clearPlace(rect, label, drawn);
+  drawHeartRate(canvas, at.x(), at.y());
   canvas.restore();
+}
+
+QPoint TfrEcgView::clearPlace(QRect rect, QSize size, const std::vector<Trace>& traces) const {
+  const int margin = size.height() / 2;
+  const auto clear = [&](QPoint at, int gap) {
+    const QRect box = QRect(at, size).adjusted(-gap, -gap, gap, gap);
+    for (const Trace& trace : traces) {
+      if (trace.pulse().intersects(box)) return false;
+      const QPolygon& p = trace.points;
+      auto k =
+          std::lower_bound(p.begin(), p.end(), box.left(), [](const QPoint& q, int x) { return q.x() < x; });
+      if (k != p.begin()) --k;
+      for (; k != p.end() && k->x() <= box.right(); ++k) {
+        const QPoint& next = k + 1 != p.end() ? *(k + 1) : *k;
+        const QRect segment = QRect(*k, next).normalized().adjusted(0, 0, 1, 1);
+        if (segment.intersects(box)) return false;
+      }
+    }
+    return true;
+  };
+  const int right = rect.right() - margin - size.width(), middle = rect.left() + rect.width() / 2;
+  const int top = rect.top() + margin / 2, bottom = rect.bottom() - margin / 2 - size.height();
+  const int step = std::max(1, size.width() / 4);
+  std::vector<QPoint> places;  // the top of the right half, leftwards, then the bottom of the left half
+  for (int x = right; x >= middle; x -= step) places.emplace_back(x, top);
+  for (int x = middle - size.width(); x >= rect.left() + margin; x -= step) places.emplace_back(x, bottom);
+  // A quarter of the text's height from the traces where they leave that room, else a pen's width.
+  for (const int gap : {std::max(lineWidthFor(0.2) + 1, size.height() / 4), lineWidthFor(0.2) + 1})
+    for (const QPoint& at : places)
+      if (clear(at, gap)) return at;
+  return {right, top};
 }
 
 void TfrEcgView::drawGrid(QPainter& canvas, QRect rect) const {
@@ -43,9 +77,9 @@ void TfrEcgView::drawGrid(QPainter& canvas, QRect rect) const {
   }
 }
 
-void TfrEcgView::drawTraces(QPainter& canvas, QRect rect) const {
+std::vector<TfrEcgView::Trace> TfrEcgView::traces(QRect rect) const {
   const int n = leadCount(), m = samplesPerLead();
-  if (n == 0 || m <= 10) return;
+  if (n == 0 || m <= 10) return {};
   const int x0 = rect.left(), y0 = rect.top(), w = rect.width(), h = rect.height();
   const int c = columns(), r = rowsPerColumn();
   const double rowHeight = static_cast<double>(h) / r;
@@ -57,26 +91,48 @@ void TfrEcgView::drawTraces(QPainter& canvas, QRect rect) const {
   const int halfHeight =
       static_cast<int>(views::shiftDown(static_cast<std::int64_t>(scale.rangeFactor * window), resolution));
   const double limit = m - window / q - 5;
-  QPen pen(Qt::black);
-  pen.setWidth(lineWidthFor(0.2));
-  canvas.save();
-  canvas.setPen(pen);
-  canvas.setBrush(Qt::NoBrush);
+  std::vector<Trace> out(n);
   for (int i = 0; i < n; ++i) {
     const std::vector<short>& lead = samples[i];
     const int baseline = y0 + static_cast<int>(scale.pixelsPerMillivolt * 0.1 * baselineOffset +
                                                rowHeight / 2 + (i % r) * rowHeight);
     const int mean = meanOf(lead, 0, m);
     double x = (i / r) * columnWidth + 10 * q;
-    QPolygon trace;
+    QPolygon& trace = out[i].points;
     trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[10], mean) / c);
     for (int j = 10; j < limit && j + 1 < m;) {
       ++j;
       x += q;
       trace << QPoint(x0 + static_cast<int>(x), baseline - scale.displacement(lead[j], mean) / c);
     }
-    canvas.drawPolyline(trace);
-    if (window > 0.0) views::drawCalibrationPulse(canvas, x0, x, q, baseline, window, halfHeight);
+    out[i].end = x;
+    out[i].baseline = baseline;
+    out[i].window = window;
+    out[i].halfHeight = halfHeight;
+  }
+  return out;
+}
+
+QRect TfrEcgView::Trace::pulse() const {
+  if (!(window > 0.0) || points.isEmpty()) return {};
+  const int left = points.last().x();
+  return QRect(left, baseline - halfHeight, static_cast<int>(window) + 2, 2 * halfHeight + 1);
+}
+
+void TfrEcgView::drawTraces(QPainter& canvas, const std::vector<Trace>& traces) const {
+  if (traces.empty()) return;
+  const int m = samplesPerLead();
+  const double q = static_cast<double>(pixelRect().width()) / columns() / m;
+  QPen pen(Qt::black);
+  pen.setWidth(lineWidthFor(0.2));
+  canvas.save();
+  canvas.setPen(pen);
+  canvas.setBrush(Qt::NoBrush);
+  for (const Trace& trace : traces) {
+    canvas.drawPolyline(trace.points);
+    if (trace.window > 0.0)
+      views::drawCalibrationPulse(canvas, pixelRect().left(), trace.end, q, trace.baseline, trace.window,
+                                  trace.halfHeight);
   }
   canvas.restore();
 }

@@ -143,31 +143,60 @@ void TfrSignalView::drawLeadLabels(QPainter& canvas, QRect rect, double bigSquar
   canvas.restore();
 }
 
+std::vector<int> TfrSignalView::labelPlaces(const std::vector<int>& marks, const std::vector<int>& widths,
+                                            bool centred, int left, int right, int a) {
+  std::vector<int> places;
+  int free = left;
+  const int count = static_cast<int>(marks.size());
+  for (int k = 0; k < count; ++k) {
+    const int m = marks[k], w = widths[k];
+    int x = -1;
+    if (centred) {
+      if (m - w / 2 >= free && m - w / 2 + w <= right) x = m - w / 2;
+    } else if (m + a + 1 + w <= (k + 1 < count ? marks[k + 1] - a - 1 : right)) {
+      x = m + a + 1;
+    } else if (m - a - 1 - w >= std::max(free, k > 0 ? marks[k - 1] + a + 1 : left)) {
+      x = m - a - 1 - w;
+    }
+    if (x >= free) free = x + w + a;
+    places.push_back(x >= 0 && x >= left ? x : -1);
+  }
+  return places;
+}
+
 void TfrSignalView::drawMarks(QPainter& canvas, QRect rect) const {
   const int x0 = rect.left(), y0 = rect.top(), w = rect.width();
   canvas.save();
   views::setBold(canvas, false);
-  const int textW = views::textWidth(canvas, "0.00");
   const int a = views::textWidth(canvas, "0") / 2, e = views::textHeight(canvas) / 2;
   if (stripLength > 0.0) {
     const double pps = w / stripLength;
     const int columns = twoColumns ? 2 : 1;
     const int drawn = static_cast<int>(marks.size()) / columns;
+    std::vector<int> at;
+    std::vector<std::string> times;
+    std::vector<int> widths;
+    for (int k = 0; k < drawn; ++k) {
+      const double x = (marks[k].time - stripStart) * pps;
+      if (!(x >= 0.0 && x < w)) continue;
+      at.push_back(static_cast<int>(x));
+      times.push_back(formatFloat("0.00", marks[k].rr));
+      widths.push_back(views::textWidth(canvas, times.back()));
+    }
     canvas.setPen(Qt::black);
     canvas.setBrush(Qt::black);
-    for (int k = 0; k < drawn; ++k) {
-      const double at = (marks[k].time - stripStart) * pps;
-      if (!(at >= 0.0 && at < w)) continue;
-      const int p = static_cast<int>(at);
-      const std::string rr = formatFloat("0.00", marks[k].rr);
-      for (int c = 0; c < columns; ++c) {
-        const int shift = c * (w / 2);
-        const QPoint corners[] = {
-            {x0 + shift + p - a, y0 + 2}, {x0 + shift + p, y0 + e + 2}, {x0 + shift + p + a, y0 + 2}};
+    // The times first: a time reaching over the next mark leaves that mark whole.
+    for (int c = 0; c < columns; ++c) {
+      std::vector<int> marksAt;
+      for (int p : at) marksAt.push_back(x0 + c * (w / 2) + p);
+      const auto places = labelPlaces(marksAt, widths, c == 1, c == 0 ? x0 : x0 + w / 2, x0 + w, a);
+      for (std::size_t k = 0; k < places.size(); ++k)
+        if (places[k] >= 0)
+          views::textOutOpaque(canvas, places[k], c == 0 ? y0 + 2 : y0 + e + 2, times[k], Qt::white);
+      for (int m : marksAt) {
+        const QPoint corners[] = {{m - a, y0 + 2}, {m, y0 + e + 2}, {m + a, y0 + 2}};
         canvas.drawPolygon(corners, 3);
       }
-      views::textOutOpaque(canvas, x0 + p + a + 1, y0 + 2, rr, Qt::white);
-      if (twoColumns) views::textOutOpaque(canvas, x0 + w / 2 + p - textW / 2, y0 + e + 2, rr, Qt::white);
     }
   }
   drawHeartRate(canvas, x0 + w - 20 * a, y0 + 3 * e + 2);

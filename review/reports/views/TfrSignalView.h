@@ -18,6 +18,14 @@ class TfrSignalView : public StripViewBase {
   // every sample once.
   static double tracedSeconds(const TSignal& signal, double stripLength, bool twoColumns);
 
+  // Left edges of labels `widths` wide beside marks `2 a` wide at `marks` (pixels, left to
+  // right) in a row from `left` to `right`: after the mark when the label ends before the
+  // next mark or the row's end, else before it when that clears the mark and the label
+  // before; -1 for a label that fits neither. `centred`: centred under the mark when that
+  // clears the label before and the row's end.
+  static std::vector<int> labelPlaces(const std::vector<int>& marks, const std::vector<int>& widths,
+                                      bool centred, int left, int right, int a);
+
  protected:
   void CustomDraw(QPainter& canvas) override;
 

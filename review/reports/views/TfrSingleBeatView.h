@@ -1,6 +1,7 @@
 #pragma once
 // One beat (an averaged beat of one lead and stage) stretched over the whole view on ECG
-// paper, drawn about raw value 0.
+// paper, drawn about raw value 0 at the middle, moved as little as keeps it inside (a beat
+// too tall keeps its top inside).
 #include <vector>
 
 #include "TfrCustomGraphicView.h"

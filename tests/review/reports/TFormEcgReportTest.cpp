@@ -49,27 +49,28 @@ class EcgReportTest : public ReportFixture {
   TFormEcgReport report;
 };
 
-// The last 20 s of the 30-s recording: beats before it and invalid beats are left out; QTc
-// averages only the beats with an RR; the slope prints in mm/s at 10 mm/mV.
+// The last 20 s of the 30-s recording: beats before it and deleted beats are left out of
+// the ST slope, which prints in mm/s at 10 mm/mV. PR, QRS and QT come from the recording's
+// waves, not from the beats' own lead-I figures: a recording without waves prints none.
 TEST_F(EcgReportTest, MeasuresOfTheLastTwentySeconds) {
-  addBeat(5.0, 0.64);         // before the window
-  addBeat(11.0, 0.64);        // QTc 500 ms
-  addBeat(12.0, 1.0);         // QTc 400 ms
-  addBeat(13.0, 0.0);         // no RR: no QTc
+  study = newStudy(*db, "Ana");
+  study->protocol->setType(2);
+  std::vector<std::vector<short>> flat(study->signal->getChannelCount(), std::vector<short>(30 * 250));
+  std::vector<const short*> channels;
+  for (const auto& lead : flat) channels.push_back(lead.data());
+  study->signal->appendChannels(channels.data(), 30 * 250);
+  addBeat(5.0, 0.64);  // before the window
+  addBeat(11.0, 0.64);
+  addBeat(12.0, 1.0);
+  addBeat(13.0, 0.0);
   addBeat(14.0, 1.0, false);  // deleted
   report.setStudy(study);
-  EXPECT_EQ(report.qtInterval.count, 3);
-  EXPECT_EQ(report.qtcInterval.count, 2);
+  EXPECT_EQ(report.stSlope.count, 3);
   const std::vector<std::pair<const char*, const char*>> expected = {
-      {"PR_INTERVAL", "Int.PR: 160 mSeg"},
-      {"QRS_INTERVAL", "Int.QRS: 90 mSeg"},
-      {"QT_INTERVAL", "Int.QT/QTc: 400 / 450 mSeg"},
+      {"PR_INTERVAL", "Int.PR: ---"},    {"QRS_INTERVAL", "Int.QRS: ---"}, {"QT_INTERVAL", "Int.QT/QTc: ---"},
       {"ST_SLOPE", "Pend.ST: 4.9 mm/s"},  // 100 × 5 mV / 1024 × 10
-      {"SYS_BP_PER_STAGE", "PA: -"},
-      {"DIA_BP_PER_STAGE", " / -"},
-      {"ecgDescription", ""},
-      {"REPORT_NAME", "Ondrelix ECG"},
-      {"DATE", "<unchanged>"}};
+      {"SYS_BP_PER_STAGE", "PA: -"},     {"DIA_BP_PER_STAGE", " / -"},     {"ecgDescription", ""},
+      {"REPORT_NAME", "Ondrelix ECG"},   {"DATE", "<unchanged>"}};
   for (const auto& [name, text] : expected) EXPECT_EQ(value(name), text) << name;
 }
 

@@ -109,4 +109,28 @@ TEST(SingleBeatView, NoBeatLeavesAWhiteViewAndABeatSpansTheWidth) {
   EXPECT_EQ(image.pixel(359, 181), qRgb(255, 255, 255));
 }
 
+// An averaged beat whose R rises above the box's half stays whole inside the box, its
+// isoelectric line moved down as far as that needs (out of the box when the beat is taller
+// than it); a beat that fits stays at the middle.
+TEST(SingleBeatView, ATallRStaysInsideTheBox) {
+  TfrSingleBeatView view;
+  place(view, 0, 0, 360, 360);  // 0.8 s over 360 px: 180 px per mV, half the box
+  for (const double peak : {0.5, 1.5, 2.5}) {
+    std::vector<double> beat(200, 0.0);
+    for (int i = 95; i <= 105; ++i) beat[i] = std::lround((peak - std::abs(i - 100) * peak / 5) * 204.8);
+    view.setBeat(beat.data(), 200, 250, 10, -2.5, 2.5, 1.0);
+    const QImage image = drawOnPage(view, 360, 360, 1.0);
+    // The R's column: its topmost trace pixel (the grid's are dotted, its frame the top row).
+    int top = 360, line = 0;
+    for (int y = 1; y < 360; ++y)
+      if (image.pixel(179, y) == black && image.pixel(179, y + 1) == black) top = std::min(top, y);
+    for (int y = 1; y < 360; ++y)
+      if (colorIn(image, QRect(20, y, 60, 1), black) == 60) line = y;
+    EXPECT_GT(top, 1) << peak;
+    EXPECT_LT(top, 180) << peak;
+    if (peak < 1.0) EXPECT_NEAR(line, 180, 1) << peak;  // fits about the middle
+    if (peak > 1.0 && peak < 2.0) EXPECT_GT(line, 180) << peak;
+  }
+}
+
 }  // namespace

@@ -102,6 +102,25 @@ TEST(SignalView, TwoColumnsSplitTheLeadsAndShowTheFirstHalfTwice) {
   EXPECT_LT(longestRun(image, QRect(60, 0, 300, rowHeight)), 20);
 }
 
+// RR times stand beside their marks (labels 20 px wide, marks 6 px, a row of 0..200 px),
+// neither reaching the next mark, the time before nor the row's end: a time goes after its
+// mark, else before it, else it is left out ("0.760.24" printed two times running into a
+// mark and each other).
+TEST(SignalView, RRTimesNeitherCollideNorPassTheRowEnd) {
+  struct Case {
+    std::vector<int> marks;
+    bool centred;
+    std::vector<int> places;
+  };
+  const Case cases[] = {{{10, 100}, false, {14, 104}},  {{40, 60}, false, {16, 64}},
+                        {{10, 25}, false, {-1, 29}},    {{10, 190}, false, {14, 166}},
+                        {{150, 190}, false, {154, -1}}, {{50, 60, 120}, true, {40, -1, 110}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TfrSignalView::labelPlaces(c.marks, std::vector<int>(c.marks.size(), 20), c.centred, 0, 200, 3),
+              c.places)
+        << c.marks.back();
+}
+
 // A column's trace shows tracedSeconds of its strip: a spike at its last sample is drawn,
 // one at the next sample is not (strips that far apart leave no sample out).
 TEST(SignalView, TheTraceShowsTracedSeconds) {

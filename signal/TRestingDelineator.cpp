@@ -1,0 +1,173 @@
+#include "TRestingDelineator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "TWaveletTransform.h"
+
+namespace {
+
+using Waves = TRestingDelineator::Waves;
+
+int samples(double seconds) {
+  return static_cast<int>(std::lround(seconds * TRestingDelineator::rate));
+}
+
+constexpr int qrsScale = 1;   // 2^2
+constexpr int waveScale = 3;  // 2^4
+
+// One wavelet scale of the beat, aligned with its samples; the beat's end values repeat
+// beyond it.
+class Scale {
+ public:
+  Scale(const std::vector<double>& beat, int i) : w_(beat.size(), 0.0) {
+    const std::vector<double>& h = TWaveletTransform::scaleFilter(i);
+    const int n = size(), m = static_cast<int>(h.size()), centre = m / 2;
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < m; ++k) w_[j] += h[k] * beat[std::clamp(j + centre - k, 0, n - 1)];
+  }
+
+  int size() const { return static_cast<int>(w_.size()); }
+  double modulus(int j) const { return std::abs(w_[std::clamp(j, 0, size() - 1)]); }
+  // A rising ECG gives negative values.
+  bool rising(int j) const { return w_[j] < 0; }
+  bool opposite(int a, int b) const { return rising(a) != rising(b); }
+
+  // Local maxima of the modulus strictly inside first..last above `level`, in time order.
+  std::vector<int> maxima(int first, int last, double level) const {
+    std::vector<int> found;
+    for (int j = std::max(first + 1, 1); j < std::min(last, size() - 1); ++j)
+      if (modulus(j) > level && modulus(j) >= modulus(j - 1) && modulus(j) > modulus(j + 1))
+        found.push_back(j);
+    return found;
+  }
+
+  // The noise's standard deviation from the median modulus over the beat (its waves are short).
+  double noise() const {
+    std::vector<double> m(w_.size());
+    for (std::size_t j = 0; j < w_.size(); ++j) m[j] = std::abs(w_[j]);
+    std::nth_element(m.begin(), m.begin() + m.size() / 2, m.end());
+    return 1.4826 * m[m.size() / 2];
+  }
+
+  double rms(int first, int last) const {
+    first = std::max(first, 0);
+    last = std::min(last, size() - 1);
+    double sum = 0.0;
+    for (int j = first; j <= last; ++j) sum += w_[j] * w_[j];
+    return last >= first ? std::sqrt(sum / (last - first + 1)) : 0.0;
+  }
+
+  // Walking from the maximum at `from` in `step`s: the first sample whose modulus is below
+  // `fraction` of the maximum's, or else the modulus's first local minimum, within `limit`.
+  int boundary(int from, int step, double fraction, int limit) const {
+    const double level = fraction * modulus(from);
+    int j = from;
+    for (int k = 0; k < limit && j + step >= 0 && j + step < size(); ++k) {
+      j += step;
+      if (modulus(j) < level || modulus(j + step) > modulus(j)) break;
+    }
+    return j;
+  }
+
+ private:
+  std::vector<double> w_;
+};
+
+// The largest of the maxima, and the largest one of opposite sign within `span` of it (the
+// same when none): the wave's two slopes, in time order.
+std::pair<int, int> wavePair(const Scale& s, const std::vector<int>& maxima, int span) {
+  const auto larger = [&](int a, int b) { return s.modulus(a) < s.modulus(b); };
+  const int main = *std::max_element(maxima.begin(), maxima.end(), larger);
+  int other = -1;
+  for (int j : maxima)
+    if (s.opposite(j, main) && std::abs(j - main) <= span && (other < 0 || larger(other, j))) other = j;
+  if (other < 0) return {main, main};
+  return {std::min(main, other), std::max(main, other)};
+}
+
+// Thresholds of Martinez et al. 2004: significance as fractions of the largest QRS
+// maximum on 2^2 (before and after it) or of the 2^4 RMS, boundaries as fractions of the
+// outermost maximum, rising (onset, end) or falling; the T window after the fiducial by RR.
+constexpr double qrsBefore = 0.06, qrsAfter = 0.09;
+constexpr double qrsOnsetRising = 0.05, qrsOnsetFalling = 0.07;
+constexpr double qrsEndRising = 0.125, qrsEndFalling = 0.71;
+constexpr double tLongRR = 0.72;   // s: above it the T window ends 0.5 s after the fiducial
+constexpr double tLongEnd = 0.5;   // s
+constexpr double tShortEnd = 0.7;  // of the RR
+constexpr double tLevel = 0.25;    // of the window's 2^4 RMS
+constexpr double tEndFraction = 0.4;
+constexpr double pLevel = 0.02;  // of the beat's 2^4 RMS
+constexpr double pOnsetFraction = 0.5, pEndFraction = 0.9;
+
+// Ours, in seconds unless said: the spans searched and what keeps other waves and noise
+// out of the QRS.
+constexpr double qrsHalfWindow = 0.15;  // around the fiducial
+constexpr double qrsGapBefore = 0.04;   // between maxima: a farther one before is the P wave's
+constexpr double qrsGapAfter = 0.08;    // and after, the T wave's
+constexpr double noiseLevel = 3.0;      // noise deviations: a smaller maximum is noise
+constexpr double boundaryReach = 0.1;
+constexpr double tStart = 0.1;  // after the fiducial
+constexpr double tSpan = 0.2;   // between the T's two slopes at most
+constexpr double tEndReach = 0.2;
+constexpr double pReach = 0.35;  // before the QRS onset: a PR up to about that
+constexpr double pSpan = 0.1;    // between the P's two slopes at most
+
+void findQrs(const Scale& s2, int fiducial, Waves& w) {
+  const int from = fiducial - samples(qrsHalfWindow), to = fiducial + samples(qrsHalfWindow);
+  const std::vector<int> all = s2.maxima(from, to, 0.0);
+  if (all.empty()) return;
+  const int main =
+      *std::max_element(all.begin(), all.end(), [&](int a, int b) { return s2.modulus(a) < s2.modulus(b); });
+  const double largest = s2.modulus(main), noise = noiseLevel * s2.noise();
+  int first = main, last = main;
+  const std::vector<int> before = s2.maxima(from, main, std::max(qrsBefore * largest, noise));
+  for (auto j = before.rbegin(); j != before.rend() && first - *j <= samples(qrsGapBefore); ++j) first = *j;
+  for (int j : s2.maxima(main, to, std::max(qrsAfter * largest, noise))) {
+    if (j - last > samples(qrsGapAfter)) break;
+    last = j;
+  }
+  w.qrsOnset =
+      s2.boundary(first, -1, s2.rising(first) ? qrsOnsetRising : qrsOnsetFalling, samples(boundaryReach));
+  w.qrsEnd = s2.boundary(last, 1, s2.rising(last) ? qrsEndRising : qrsEndFalling, samples(boundaryReach));
+}
+
+void findT(const Scale& s4, int fiducial, int rr, Waves& w) {
+  const int start = std::max(fiducial + samples(tStart), w.qrsEnd);
+  const int end = fiducial + (rr > samples(tLongRR) ? samples(tLongEnd) : static_cast<int>(tShortEnd * rr));
+  const std::vector<int> maxima = s4.maxima(start, end, tLevel * s4.rms(start, end));
+  if (maxima.empty()) return;
+  const int last = wavePair(s4, maxima, samples(tSpan)).second;
+  w.tEnd = s4.boundary(last, 1, tEndFraction, samples(tEndReach));
+}
+
+void findP(const Scale& s4, int rr, Waves& w) {
+  int start = w.qrsOnset - samples(pReach);
+  if (w.tEnd >= 0) start = std::max(start, w.tEnd - rr);
+  const std::vector<int> maxima = s4.maxima(start, w.qrsOnset, pLevel * s4.rms(0, s4.size() - 1));
+  if (maxima.empty()) return;
+  const auto [first, last] = wavePair(s4, maxima, samples(pSpan));
+  w.pOnset = s4.boundary(first, -1, pOnsetFraction, samples(boundaryReach));
+  w.pEnd = std::min(s4.boundary(last, 1, pEndFraction, samples(boundaryReach)), w.qrsOnset);
+}
+
+}  // namespace
+
+TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double>& beat, int fiducial,
+                                                        int rr) {
+  Waves w;
+  if (beat.empty() || fiducial < 0 || fiducial >= static_cast<int>(beat.size())) return w;
+  findQrs(Scale(beat, qrsScale), fiducial, w);
+  if (w.qrsOnset < 0) return w;
+  // P and T are sought with the QRS bridged by a straight line: its slopes would spread
+  // over 2^4 beyond its ends.
+  std::vector<double> bridged = beat;
+  const double from = beat[w.qrsOnset], to = beat[w.qrsEnd];
+  for (int j = w.qrsOnset; j <= w.qrsEnd; ++j)
+    bridged[j] = from + (to - from) * (j - w.qrsOnset) / std::max(1, w.qrsEnd - w.qrsOnset);
+  const Scale s4(bridged, waveScale);
+  findT(s4, fiducial, rr, w);
+  findP(s4, rr, w);
+  return w;
+}

@@ -1,0 +1,228 @@
+#include "TRestingIntervals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "TRestingDelineator.h"
+#include "TSignal.h"
+
+namespace {
+
+constexpr int rate = TRestingDelineator::rate;
+int samples(double seconds) {
+  return static_cast<int>(std::lround(seconds * rate));
+}
+
+constexpr double before = 0.5;         // s of the median beat before the fiducial
+constexpr double after = 0.75;         // and after it
+constexpr double anchorReach = 0.1;    // s around a detection where its QRS is sought
+constexpr double qrsPower = 0.1;       // of the strong beats' slope power
+constexpr double maxShift = 0.02;      // s a QRS may move to match the median QRS
+constexpr double qrsFrom = 0.08;       // s before the fiducial: the span matched
+constexpr double qrsTo = 0.12;         // s after it
+constexpr double dominantMatch = 0.9;  // correlation of a dominant beat's QRS with the median
+constexpr double sameP = 0.5;          // median correlation of the beats' P waves with the median's
+constexpr int minLeads = TRestingIntervals::leadCount / 2;
+
+double median(std::vector<double> v) {
+  const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), middle, v.end());
+  if (v.size() % 2) return *middle;
+  return (*middle + *std::max_element(v.begin(), middle)) / 2.0;
+}
+
+// Pearson's correlation of two equally long series.
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+  const double n = static_cast<double>(a.size());
+  double ma = 0.0, mb = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ma += a[i] / n;
+    mb += b[i] / n;
+  }
+  double ab = 0.0, aa = 0.0, bb = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+// Appends a lead's stretch less its mean: leads are compared by shape, not by level.
+void appendCentred(std::vector<double>& out, const std::vector<double>& part) {
+  double mean = 0.0;
+  for (double v : part) mean += v / static_cast<double>(part.size());
+  for (double v : part) out.push_back(v - mean);
+}
+
+// Samples from..to of a lead, relative to a point.
+struct Stretch {
+  int lead, from, to;
+};
+
+// The leads' samples around the beats, read once.
+class Recording {
+ public:
+  Recording(TSignal& signal, int leads, int first, int last) : first_(first) {
+    for (int lead = 0; lead < leads; ++lead) {
+      samples_.emplace_back(last - first + 1);
+      signal.getSamples(lead, first, last - first + 1, samples_.back().data());
+    }
+  }
+  int leads() const { return static_cast<int>(samples_.size()); }
+  double at(int lead, int sample) const { return samples_[lead][sample - first_]; }
+
+  // The stretches around `centre`, each less its mean, in one series.
+  std::vector<double> span(int centre, const std::vector<Stretch>& stretches) const {
+    std::vector<double> out;
+    for (const Stretch& s : stretches) {
+      std::vector<double> part;
+      for (int k = s.from; k <= s.to; ++k) part.push_back(at(s.lead, centre + k));
+      appendCentred(out, part);
+    }
+    return out;
+  }
+
+ private:
+  int first_;
+  std::vector<std::vector<double>> samples_;
+};
+
+// The summed squared slope of every lead at each sample of first..last.
+std::vector<double> slopePower(const Recording& rec, int first, int last) {
+  std::vector<double> power(last - first + 1, 0.0);
+  for (int lead = 0; lead < rec.leads(); ++lead)
+    for (int n = first; n <= last; ++n) {
+      const double slope = rec.at(lead, n + 1) - rec.at(lead, n - 1);
+      power[n - first] += slope * slope;
+    }
+  return power;
+}
+
+struct Measured {
+  std::vector<int> centres;  // QRS anchors of the dominant beats
+  std::vector<double> rrs;   // s, their RRs from the QRS before them
+};
+
+// Each lead's median beat over the beats centred as given: samples -before..after.
+std::vector<std::vector<double>> medianBeats(const Recording& rec, const std::vector<int>& centres) {
+  std::vector<std::vector<double>> beats(rec.leads());
+  std::vector<double> column(centres.size());
+  for (int lead = 0; lead < rec.leads(); ++lead)
+    for (int k = -samples(before); k <= samples(after); ++k) {
+      for (std::size_t b = 0; b < centres.size(); ++b) column[b] = rec.at(lead, centres[b] + k);
+      beats[lead].push_back(median(column));
+    }
+  return beats;
+}
+
+// The detections that are QRS complexes, each anchored where the leads' summed squared
+// slope peaks near it: a detection whose peak is below `qrsPower` of the strong beats'
+// (the upper quartile) is a T wave or noise taken for a beat.
+std::vector<int> qrsAnchors(const Recording& rec, const std::vector<int>& detections) {
+  std::vector<int> anchors;
+  std::vector<double> peaks;
+  for (int d : detections) {
+    const auto power = slopePower(rec, d - samples(anchorReach), d + samples(anchorReach));
+    const auto peak = std::max_element(power.begin(), power.end());
+    anchors.push_back(d - samples(anchorReach) + static_cast<int>(peak - power.begin()));
+    peaks.push_back(*peak);
+  }
+  std::vector<double> sorted = peaks;
+  std::sort(sorted.begin(), sorted.end());
+  const double strong = sorted[sorted.size() * 3 / 4];
+  std::vector<int> kept;
+  for (std::size_t b = 0; b < anchors.size(); ++b)
+    if (peaks[b] >= qrsPower * strong && (kept.empty() || anchors[b] > kept.back()))
+      kept.push_back(anchors[b]);
+  return kept;
+}
+
+// Moves each QRS to where it best matches the median QRS over every lead and keeps the
+// dominant ones (all of them when none matches), each with its RR from the QRS before it.
+Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
+  std::vector<Stretch> complexes;
+  for (int lead = 0; lead < rec.leads(); ++lead)
+    complexes.push_back({lead, -samples(qrsFrom), samples(qrsTo)});
+  const auto medians = medianBeats(rec, qrs);
+  std::vector<double> model;
+  for (const Stretch& s : complexes) {
+    const auto centre = medians[s.lead].begin() + samples(before);
+    appendCentred(model, {centre + s.from, centre + s.to + 1});
+  }
+  Measured kept, every;
+  for (std::size_t b = 0; b < qrs.size(); ++b) {
+    double best = -2.0;
+    int moved = qrs[b];
+    for (int shift = -samples(maxShift); shift <= samples(maxShift); ++shift) {
+      const double r = correlation(model, rec.span(qrs[b] + shift, complexes));
+      if (r > best) {
+        best = r;
+        moved = qrs[b] + shift;
+      }
+    }
+    for (Measured* m : {&kept, &every}) {
+      if (m == &kept && best < dominantMatch) continue;
+      m->centres.push_back(moved);
+      if (b > 0) m->rrs.push_back(static_cast<double>(qrs[b] - qrs[b - 1]) / rate);
+    }
+  }
+  return kept.centres.empty() ? every : kept;
+}
+
+std::optional<double> leadMedian(const std::vector<double>& values) {
+  if (static_cast<int>(values.size()) < minLeads) return std::nullopt;
+  return median(values) / rate;
+}
+
+}  // namespace
+
+TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const std::vector<double>& times) {
+  Intervals out;
+  if (signal.getSampleRate() != rate || signal.getChannelCount() < leadCount) return out;
+  const int margin = samples(anchorReach + maxShift) + 1;
+  std::vector<int> detections;
+  for (double time : times) {
+    const int centre = signal.timeToSample(time);
+    if (centre - samples(before) - margin >= 0 && centre + samples(after) + margin < signal.getSampleCount())
+      detections.push_back(centre);
+  }
+  if (detections.empty()) return out;
+  const Recording rec(signal, leadCount, detections.front() - samples(before) - margin,
+                      detections.back() + samples(after) + margin);
+  const Measured measured = dominantBeats(rec, qrsAnchors(rec, detections));
+  const auto medians = medianBeats(rec, measured.centres);
+  const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
+
+  std::vector<double> pr, qrs, qt;
+  std::vector<Stretch> pWaves;  // relative to the fiducial
+  for (int lead = 0; lead < leadCount; ++lead) {
+    const auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr);
+    if (w.qrsOnset < 0) continue;
+    qrs.push_back(w.qrsEnd - w.qrsOnset);
+    if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);
+    if (w.pOnset >= 0) {
+      pr.push_back(w.qrsOnset - w.pOnset);
+      pWaves.push_back({lead, w.pOnset - samples(before), w.pEnd - samples(before)});
+    }
+  }
+  out.beats = static_cast<int>(measured.centres.size());
+  out.qrs = leadMedian(qrs);
+  out.qt = leadMedian(qt);
+  out.pr = leadMedian(pr);
+  if (out.pr) {
+    // The same P wave before each QRS: consecutive beats alike over the median beat's P spans.
+    std::vector<double> match;
+    const auto& c = measured.centres;
+    for (std::size_t b = 1; b < c.size(); ++b)
+      match.push_back(correlation(rec.span(c[b - 1], pWaves), rec.span(c[b], pWaves)));
+    if (match.empty() || median(match) < sameP) out.pr.reset();
+  }
+  if (out.qt && !measured.rrs.empty()) {
+    double factor = 0.0;
+    for (double r : measured.rrs) factor += 1.0 / std::sqrt(r) / static_cast<double>(measured.rrs.size());
+    out.qtc = *out.qt * factor;
+  }
+  return out;
+}

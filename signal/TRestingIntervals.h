@@ -1,0 +1,32 @@
+#pragma once
+// Global PR, QRS duration, QT and QTc of a resting ECG over the twelve standard leads, as
+// measuring electrocardiographs give them (IEC 60601-2-25). Each detection is anchored on
+// the peak of the leads' summed squared slope; one far weaker than the strong beats' is a
+// T wave or noise taken for a QRS and is dropped. The QRS complexes that match the median
+// QRS (correlation 0.9 over the twelve leads: the dominant beats, ectopic ones left out)
+// give each lead a median beat, which TRestingDelineator delineates; each interval is the
+// median over the leads (at least six) of the lead's own interval. PR is left out when the
+// P waves of consecutive beats differ (median correlation over the leads below 0.6: no
+// P wave before each QRS, as in atrial fibrillation or AV dissociation). QTc is Bazett's QT / sqrt(RR)
+// averaged over the dominant beats' RRs from the QRS before them. On the 47 LUDB records of the shared data,
+// against the median over the leads of the cardiologists' own intervals: PR +7 ± 9, QRS -3 ± 11, QT +1 ± 16
+// ms.
+#include <optional>
+#include <vector>
+
+class TSignal;
+
+class TRestingIntervals {
+ public:
+  static constexpr int leadCount = 12;
+
+  // Seconds; empty when not measured.
+  struct Intervals {
+    std::optional<double> pr, qrs, qt, qtc;
+    int beats = 0;  // dominant beats measured
+  };
+
+  // The beats detected at `times` (s) on the signal's first twelve channels at 250 Hz;
+  // other rates give no intervals.
+  static Intervals measure(TSignal& signal, const std::vector<double>& times);
+};

@@ -1,0 +1,205 @@
+// The resting report's PR, QRS and QT/QTc on LUDB records against the cardiologists'
+// annotations: for each beat the median over the leads of each lead's own interval.
+// Before Qt's headers, whose emit macro its resampler's member would meet.
+#include "WfdbCountSource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ReportFixture.h"
+#include "TBeat.h"
+#include "TBeatList.h"
+#include "TFormEcgReport.h"
+#include "TOnlineWaveletQRSDetector.h"
+#include "TfrEcgView.h"
+#include "WfdbAnnotation.h"
+#include "views/ViewFixtures.h"
+
+namespace {
+
+const std::filesystem::path ludb = std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / "ludb";
+constexpr std::array<const char*, 12> leadFiles = {"i",  "ii", "iii", "avr", "avl", "avf",
+                                                   "v1", "v2", "v3",  "v4",  "v5",  "v6"};
+constexpr double annotationRate = 500.0;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One lead's annotated waves: onset, peak and end in s (onset and end NaN when missing).
+struct Wave {
+  double onset, peak, end;
+};
+
+std::map<char, std::vector<Wave>> leadWaves(const std::string& record, const char* lead) {
+  const auto marks = readWfdbAnnotations(ludb / (record + "." + lead));
+  std::map<char, std::vector<Wave>> waves;
+  for (size_t k = 0; k < marks.size(); ++k) {
+    const char kind = marks[k].code == 1 ? 'N' : marks[k].code == 24 ? 'p' : marks[k].code == 27 ? 't' : 0;
+    if (!kind) continue;
+    const double nan = std::nan("");
+    const double onset = k > 0 && marks[k - 1].code == 39 ? marks[k - 1].sample / annotationRate : nan;
+    const double end =
+        k + 1 < marks.size() && marks[k + 1].code == 40 ? marks[k + 1].sample / annotationRate : nan;
+    waves[kind].push_back({onset, marks[k].sample / annotationRate, end});
+  }
+  return waves;
+}
+
+// The annotated PR or QRS duration in ms: the mean over the beats of lead II of the median
+// over the leads of each lead's own interval, the lead's wave nearest to lead II's.
+double annotated(const std::string& record, bool pr) {
+  std::vector<std::map<char, std::vector<Wave>>> leads;
+  for (const char* lead : leadFiles) leads.push_back(leadWaves(record, lead));
+  std::vector<double> beats;
+  for (const Wave& reference : leads[1]['N']) {
+    std::vector<double> values;
+    for (auto& lead : leads) {
+      const auto qrs =
+          std::min_element(lead['N'].begin(), lead['N'].end(), [&](const Wave& a, const Wave& b) {
+            return std::abs(a.peak - reference.peak) < std::abs(b.peak - reference.peak);
+          });
+      if (qrs == lead['N'].end() || std::abs(qrs->peak - reference.peak) > 0.1) continue;
+      double value = qrs->end - qrs->onset;
+      if (pr) {
+        value = std::nan("");
+        for (const Wave& p : lead['p'])
+          if (p.peak < qrs->onset && qrs->onset - p.peak < 0.5) value = qrs->onset - p.onset;
+      }
+      if (!std::isnan(value)) values.push_back(value * 1000.0);
+    }
+    if (values.size() >= 6) beats.push_back(median(values));
+  }
+  double sum = 0.0;
+  for (double v : beats) sum += v;
+  return beats.empty() ? std::nan("") : sum / beats.size();
+}
+
+// A resting study of a 10-s LUDB record played three times as the demonstration source
+// loops it: its twelve leads at 250 Hz in the live ring's counts, and the beats that the
+// live test's QRS detector finds in it.
+class EcgReportIntervalsTest : public ReportFixture {
+ protected:
+  void record(const std::string& number) {
+    study = newStudy(*db, "Ana");
+    study->protocol->setType(2);
+    study->signal->setRange(-2.0, 2.0);
+    WfdbCountSource source(ludb / number, false);
+    std::vector<std::vector<short>> leads(13);
+    std::vector<short> frame(source.channelCount());
+    while (source.read(frame.data(), 1) == 1)
+      for (int c = 0; c < 13; ++c) leads[c].push_back(c < source.channelCount() ? frame[c] : 0);
+    TOnlineWaveletQRSDetector<short> detector;
+    detector.beatList = study->beatList;
+    detector.setSignal(study->signal, 0.0, 0.0);
+    // In the live hand-overs of 40 ms.
+    constexpr int handOver = 10;
+    const int frames = static_cast<int>(leads[0].size());
+    for (int at = 0; at < 3 * frames; at += handOver) {
+      std::vector<const short*> channels;
+      for (const auto& lead : leads) channels.push_back(lead.data() + at % frames);
+      study->signal->appendChannels(channels.data(), std::min(handOver, frames - at % frames));
+      if (study->signal->getDuration() >= detector.getProcessedTime() + detector.getDelay() + 0.2)
+        detector.process();
+    }
+    detector.reset();
+    report.setStudy(study);
+  }
+
+  // The number a value prints, or nothing for "---".
+  std::optional<double> printed(const std::string& name) {
+    std::string text;
+    report.reportGetValue(name, text);
+    std::smatch number;
+    if (!std::regex_search(text, number, std::regex(R"(\d+)"))) return std::nullopt;
+    return std::stod(number.str());
+  }
+
+  TFormEcgReport report;
+};
+
+// First-degree AV blocks print their long PR; complete bundle-branch blocks their wide QRS.
+TEST_F(EcgReportIntervalsTest, ConductionDelaysPrintAsAnnotated) {
+  struct Case {
+    const char* record;
+    const char* name;
+    bool pr;
+    double atLeast;
+  };
+  for (const Case& c : {Case{"13", "PR_INTERVAL", true, 200}, Case{"107", "PR_INTERVAL", true, 200},
+                        Case{"24", "QRS_INTERVAL", false, 120}}) {
+    record(c.record);
+    const double expected = annotated(c.record, c.pr);
+    ASSERT_GE(expected, c.atLeast) << c.record;
+    const auto got = printed(c.name);
+    ASSERT_TRUE(got) << c.record << " " << c.name;
+    EXPECT_NEAR(*got, expected, 20.0) << c.record << " " << c.name;
+    EXPECT_GE(*got, c.atLeast) << c.record << " " << c.name;
+  }
+}
+
+// Atrial fibrillation has no P wave before each QRS: no PR, while QRS and QT print.
+TEST_F(EcgReportIntervalsTest, AtrialFibrillationPrintsNoPR) {
+  for (const char* number : {"8", "38"}) {
+    record(number);
+    std::string text;
+    report.reportGetValue("PR_INTERVAL", text);
+    EXPECT_EQ(text, "Int.PR: ---") << number;
+    EXPECT_TRUE(printed("QRS_INTERVAL")) << number;
+    EXPECT_TRUE(printed("QT_INTERVAL")) << number;
+  }
+}
+
+// The rhythm strip's heart rate stands whole inside the strip and clear of its trace: drawn
+// with and without its beats, the pixels that differ (the label) have no trace pixel at
+// or next to them, and none lies on the strip's edge.
+TEST_F(EcgReportIntervalsTest, RhythmStripHeartRateClearOfTheTrace) {
+  testApplication();
+  for (const char* number : {"1", "13", "24", "72", "118", "140"}) {
+    SCOPED_TRACE(number);
+    record(number);
+    report.prepare();
+    const TfrEcgView* shown = nullptr;
+    for (const auto& object : report.report.PreparedPages().front()->Objects)
+      if (object->Name == "EcgReferenceGraphic") shown = dynamic_cast<const TfrEcgView*>(object.get());
+    ASSERT_TRUE(shown);
+    TfrEcgView labelled = *shown;
+    labelled.x = labelled.y = 0;
+    labelled.FrameTyp = 0;
+    TfrEcgView bare = labelled;
+    bare.marks.clear();
+    constexpr double scale = 10.0 / 3.6;  // 10 pixels per millimetre
+    const int width = static_cast<int>(labelled.dx * scale), height = static_cast<int>(labelled.dy * scale);
+    const QImage with = drawOnPage(labelled, width, height, scale);
+    const QImage without = drawOnPage(bare, width, height, scale);
+    const auto dark = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < width && y < height && qGray(without.pixel(x, y)) < 128;
+    };
+    int label = 0, touching = 0, onEdge = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (with.pixel(x, y) == without.pixel(x, y)) continue;
+        ++label;
+        if (x <= 1 || y <= 1 || x >= width - 2 || y >= height - 2) ++onEdge;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (dark(x + dx, y + dy)) ++touching;
+      }
+    EXPECT_GT(label, 0);
+    EXPECT_EQ(touching, 0);
+    EXPECT_EQ(onEdge, 0);
+  }
+}
+
+}  // namespace
