@@ -229,6 +229,9 @@ TEST_F(StudyFileFaults, AFileCutWithinARecordIsTheOneRefused) {
            "\" del estudio 1 está cortado: tiene latidos hasta 3.700 s y la señal dura 2.000 s."},
       {"00000001.beats", beats.substr(0, beats.size() - 7),
        "El archivo \"" + path("00000001.beats").string() + "\" del estudio 1 está cortado."},
+      // Cut within its 4096-byte header.
+      {"00000001.ecg", ecg.substr(0, 2000),
+       "El archivo \"" + path("00000001.ecg").string() + "\" del estudio 1 está cortado."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
