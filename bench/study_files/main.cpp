@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "StartupLabels.h"
 #include "TVclErgoDatabase.h"
 #include "Translation.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   }
   if (data.empty() || (!archive.empty()) + (!importPath.empty()) + rebuild != 1) return usage();
 
+  useStartupLabels();
   i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
   try {
     TVclErgoDatabase database(data, data / "DB.ini");
