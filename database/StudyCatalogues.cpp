@@ -325,9 +325,10 @@ void TVclErgoDatabase::rebuildPatientIndex() {
     rebuilt.push_back(std::move(record));
   }
   if (!skipped.empty())
-    note(i18n::N_("El índice de pacientes se rehízo sin los pacientes de estos registros, que no se pueden "
-                  "leer:%s"),
-         {skipped});
+    note(
+        i18n::N_("El índice de pacientes se rehízo sin poder leer estos registros; sus pacientes quedan como "
+                 "estaban:%s"),
+        {skipped});
   patientIndex = std::move(rebuilt);
   savePatientIndex();
 }
