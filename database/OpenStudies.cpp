@@ -125,13 +125,30 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   if (!found) return nullptr;
   if (isStudyOpen(id))
     throw ErgoError(i18n::substitute(i18n::_("El estudio %s ya está abierto"), {text::formatInt(id)}));
+  checkIndexEntry(record);
+  const PatientRecord patient = studyPatient(record);
+
+  FilesMade made;
+  OwnedStudy study = loadStudy(record, made.paths);
+  setHeaderProperties(*study, record, patient);
+  if (study->status == TErgoStudy::newStudy) writeEcgHeader(*study->signal, buildEcgHeader(*study));
+  registerAnalyses(*study);
+
+  made.keep();
+  openStudies.push_back(study.release());
+  return openStudies.back();
+}
+
+void TVclErgoDatabase::checkIndexEntry(const StudyRecord& record) const {
   blaming(file("STUDIES"), [&] {
     checkAcquisition(record);
     checkIndexedPatient(record);
   });
-  const PatientRecord patient = studyPatient(record);
+}
 
-  FilesMade made;
+TVclErgoDatabase::OwnedStudy TVclErgoDatabase::loadStudy(const StudyRecord& record,
+                                                         std::vector<std::filesystem::path>& created) {
+  const int id = record.id;
   OwnedStudy study(new TErgoStudy);
   study->id = id;
   study->patientId = record.patientId;
@@ -143,16 +160,24 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
     if (!readStudyDocument(document, *study))
       throw ErgoError(i18n::substitute(i18n::_("\"%s\" no es un documento XML válido"), {document.string()}));
   });
-  attachStudyFiles(*study, record, false, made.paths);
+  attachStudyFiles(*study, record, false, created);
   study->studyDateTime = record.studyDateTime.str();
   study->recordingDateTime = record.recordingDateTime.str();
-  setHeaderProperties(*study, record, patient);
-  if (study->status == TErgoStudy::newStudy) writeEcgHeader(*study->signal, buildEcgHeader(*study));
-  registerAnalyses(*study);
+  return study;
+}
 
-  made.keep();
-  openStudies.push_back(study.release());
-  return openStudies.back();
+void TVclErgoDatabase::checkStudy(const StudyRecord& record, bool withPatient) {
+  checkingOnly = true;
+  try {
+    FilesMade made;
+    checkIndexEntry(record);
+    if (withPatient) studyPatient(record);
+    loadStudy(record, made.paths);
+  } catch (...) {
+    checkingOnly = false;
+    throw;
+  }
+  checkingOnly = false;
 }
 
 StudyRecord TVclErgoDatabase::recordOf(const TErgoStudy& study) {

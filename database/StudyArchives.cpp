@@ -17,6 +17,7 @@
 #include "ErgoError.h"
 #include "FileFailure.h"
 #include "FilesMade.h"
+#include "StagingFolder.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TZipFileCreator.h"
@@ -41,27 +42,6 @@ constexpr uint64_t expansionFloor = 1 << 20;
 [[noreturn]] void invalidArchive(const std::string& detail = {}) {
   throw ErgoError(i18n::_("El archivo no es válido.") + detail);
 }
-
-// A folder of its own inside the data folder, removed with what it still holds.
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::filesystem::path& dataFolder) {
-    std::string name = (dataFolder / ".staging-XXXXXX").string();
-    if (!::mkdtemp(name.data())) throw ErgoError("Cannot create folder \"" + name + "\"");
-    folder = name;
-  }
-  ~StagingFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
-
-  const std::filesystem::path& path() const { return folder; }
-
- private:
-  std::filesystem::path folder;
-};
 
 // The whole text as one integer: decimal, or hexadecimal after "$" or "0x"; leading
 // blanks and a sign allowed.
@@ -198,23 +178,68 @@ bool isBareName(const std::string& name) {
 
 void TVclErgoDatabase::exportStudies(const std::vector<std::string>& studyIds,
                                      const std::string& archivePath) {
-  TZipFileCreator creator;
-  std::string comment = "[ergoArchive]";
+  std::vector<int> ids;
   for (const std::string& text : studyIds) {
     const std::optional<int> id = parseDecimal(text);
     if (!id) throw ErgoError("'" + text + "' is not a valid integer value");
+    ids.push_back(*id);
+  }
+  // A study that opening refuses stops the whole export before anything is written.
+  for (const int id : ids) {
+    const auto indexed = std::find_if(studyIndex.begin(), studyIndex.end(),
+                                      [id](const StudyRecord& record) { return record.id == id; });
+    if (indexed != studyIndex.end() && !isStudyOpen(id)) checkStudy(*indexed, true);
+  }
+  StagingFolder copies(dataFolder);  // recordings given their patient's name
+  TZipFileCreator creator;
+  std::string comment = "[ergoArchive]";
+  for (size_t i = 0; i < ids.size(); ++i) {
     for (const char* extension : studyExtensions) {
-      const std::filesystem::path file = studyFile(*id, extension);
-      if (std::filesystem::exists(file)) creator.AddFile(file.string());
+      const std::filesystem::path file = studyFile(ids[i], extension);
+      if (!std::filesystem::exists(file)) continue;
+      if (std::string_view(extension) == ".ecg")
+        creator.AddFile(exportedRecording(ids[i], copies.path() / std::to_string(i)).string());
+      else
+        creator.AddFile(file.string());
     }
-    comment += "\n" + std::string(studyLineStart) + text;
+    comment += "\n" + std::string(studyLineStart) + studyIds[i];
   }
   comment += "\n \n";
   creator.SetComment(comment);
   creator.SaveToFile(archivePath);
 }
 
+std::filesystem::path TVclErgoDatabase::exportedRecording(int id, const std::filesystem::path& folder) {
+  const std::filesystem::path ecg = studyFile(id, ".ecg");
+  const std::optional<HeaderPatient> recorded = recordedPatient(id);
+  const PatientRecord* listed = listedPatient(id);
+  if (!recorded || !namesNobody(recorded->record) || !listed || namesNobody(*listed)) return ecg;
+  pugi::xml_document header;
+  xmlstore::parse(readEcgHeaderText(ecg), header);
+  pugi::xml_node patient = header.document_element().child("patient");
+  PatientRecord entry = *listed;
+  entry.id = id;
+  pugi::xml_document fields;
+  writePatientRecord(fields.append_child("patient"), entry);
+  for (pugi::xml_node field : fields.child("patient").children()) {
+    pugi::xml_node element = patient.child(field.name());
+    if (!element) element = patient.append_child(field.name());
+    element.text().set(field.text().get());
+  }
+  const std::string text = xmlstore::text(header);
+  if (text.size() >= ecgHeaderSize) return ecg;
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / ecg.filename();
+  std::filesystem::copy_file(ecg, copy);
+  const auto signal = named(copy, false, [&] {
+    return std::make_unique<TRawFileSignal<short>>(copy.string(), 1, 1, ecgHeaderSize, FileMode::open);
+  });
+  writeEcgHeader(*signal, text);
+  return copy;
+}
+
 int TVclErgoDatabase::importArchive(const std::string& archivePath) {
+  undoInterruptedImports();
   TZipFileExtractor archive(archivePath);
   const std::vector<int> studies = archivedStudies(archive.GetComment());
   for (const std::string& name : archive.GetFileNames())
@@ -244,26 +269,29 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
     throw ErgoError(importArchiveName +
                     ("el archivo se expande a más de " + std::to_string(maxExpansion) + " veces su tamaño (" +
                      std::to_string(total) + " bytes de " + std::to_string(size) + ")"));
-  int last = 0;
-  for (const int archived : studies) {
-    const int id = newId();
-    StagingFolder staging(dataFolder);
+  // Every study is staged and checked under its archived number before any is moved in.
+  StagingFolder staging(dataFolder);
+  std::vector<StagedStudy> staged;
+  for (size_t i = 0; i < studies.size(); ++i) {
+    StagedStudy study{staging.path() / std::to_string(i), studies[i], {}};
+    std::filesystem::create_directory(study.folder);
     for (const char* extension : studyExtensions) {
-      const std::string member = studyFile(archived, extension).filename().string();
-      const bool found = archive.LocateAndExtractFile(
-          member, (staging.path() / studyFile(id, extension).filename()).string());
+      const std::string member = studyFile(study.number, extension).filename().string();
+      study.shown[member] = member;
+      const bool found = archive.LocateAndExtractFile(member, (study.folder / member).string());
       if (!found && std::string_view(extension) == ".study")
         throw ErgoError("TVclErgoDatabase::importArchive : el archivo no contiene \"" + member + "\"");
     }
-    checkStagedSampleFile(*this, staging.path() / studyFile(id, ".study").filename(),
-                          staging.path() / studyFile(id, ".ecg").filename(),
-                          studyFile(archived, ".ecg").filename().string());
-    if (registerStagedStudy(staging.path(), id)) last = id;
+    const std::string document = studyFile(study.number, ".study").filename().string();
+    const std::string ecg = studyFile(study.number, ".ecg").filename().string();
+    checkStagedSampleFile(*this, study.folder / document, study.folder / ecg, ecg);
+    if (checkStagedStudy(study)) staged.push_back(std::move(study));
   }
-  return last;
+  return registerStagedStudies(staging.path(), staged);
 }
 
 int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
+  undoInterruptedImports();
   const std::filesystem::path pattern(pathPattern);
   const std::string mask = pattern.filename().string();
   const std::string maskStem = pattern.stem().string();
@@ -285,99 +313,30 @@ int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
   if (!sources.contains(".study"))
     throw ErgoError("TVclErgoDatabase::importStudyFiles : no hay documento de estudio en \"" + pathPattern +
                     "\"");
-
-  const int id = newId();
+  // The set is staged and checked under the number its document gives it.
+  StudyRecord record;
+  if (!readStudyFile(sources.at(".study"), record)) return 0;
   StagingFolder staging(dataFolder);
+  StagedStudy study{staging.path() / "0", record.id, {}};
+  std::filesystem::create_directory(study.folder);
+  for (const char* extension : studyExtensions)
+    study.shown[studyFile(study.number, extension).filename().string()] =
+        (folder / (maskStem + extension)).string();
   for (const auto& [extension, source] : sources) {
     // The target's name is the study number and the extension alone, inside the staging
     // folder whatever the source's name holds.
-    const std::filesystem::path target = staging.path() / studyFile(id, extension).filename();
+    const std::string name = studyFile(study.number, extension).filename().string();
+    study.shown[name] = source.string();
     std::error_code error;
-    std::filesystem::copy_file(source, target, error);
+    std::filesystem::copy_file(source, study.folder / name, error);
     if (error)
       throw ErgoError("TVclErgoDatabase::importStudyFiles : no se pudo copiar \"" + source.string() +
                       "\": " + error.message());
   }
-  const auto samples = sources.find(".ecg");
-  checkStagedSampleFile(*this, staging.path() / studyFile(id, ".study").filename(),
-                        staging.path() / studyFile(id, ".ecg").filename(),
-                        samples == sources.end() ? std::string() : samples->second.string());
-  return registerStagedStudy(staging.path(), id) ? id : 0;
-}
-
-void TVclErgoDatabase::renumberStagedStudy(const std::filesystem::path& staging, int id) {
-  const std::filesystem::path document = staging / studyFile(id, ".study").filename();
-  pugi::xml_document study;
-  xmlstore::load(document, study);
-  pugi::xml_node root = study.document_element();
-  (root.attribute("id") ? root.attribute("id") : root.append_attribute("id")) = text::formatInt(id).c_str();
-  xmlstore::save(study, document);
-
-  const std::filesystem::path ecg = staging / studyFile(id, ".ecg").filename();
-  if (!std::filesystem::exists(ecg)) return;
-  pugi::xml_document header;
-  try {
-    xmlstore::parse(readEcgHeaderText(ecg), header);
-  } catch (const XmlParseError&) {
-    return;
-  }
-  for (const char* name : {"studyID", "patientID"}) {
-    pugi::xml_node element = firstElement(header.document_element(), name);
-    if (!element) element = header.document_element().append_child(name);
-    element.text().set(text::formatInt(id).c_str());
-  }
-  const std::string text = xmlstore::text(header);
-  if (text.size() >= ecgHeaderSize) return;
-  const auto signal = named(ecg, false, [&] {
-    return std::make_unique<TRawFileSignal<short>>(ecg.string(), 1, 1, ecgHeaderSize, FileMode::open);
-  });
-  writeEcgHeader(*signal, text);
-}
-
-bool TVclErgoDatabase::registerStagedStudy(const std::filesystem::path& staging, int id) {
-  StudyRecord record;
-  if (!readStudyFile(staging / studyFile(id, ".study").filename(), record)) return false;
-  record.id = id;
-  record.patientId = id;
-  checkAcquisition(record);
-  renumberStagedStudy(staging, id);
-  PatientRecord patient;
-  const std::filesystem::path ecg = staging / studyFile(id, ".ecg").filename();
-  const bool hasPatient = std::filesystem::exists(ecg) && readPatientFromEcgHeader(ecg, patient);
-
-  FilesMade moved;
-  for (const auto& entry : std::filesystem::directory_iterator(staging)) {
-    moved.paths.push_back(dataFolder / entry.path().filename());
-    std::filesystem::rename(entry.path(), moved.paths.back());
-  }
-  try {
-    if (hasPatient) {
-      patient.id = id;
-      patientIndex.push_back(patient);
-      savePatientIndex();
-    }
-    studyIndex.push_back(record);
-    saveStudyIndex();
-    TErgoStudy* study = openStudy(id);
-    try {
-      study->patientId = id;
-      saveStudy(*study);
-    } catch (...) {
-      closeStudy(study);
-      throw;
-    }
-    closeStudy(study);
-  } catch (...) {
-    std::erase_if(studyIndex, [id](const StudyRecord& entry) { return entry.id == id; });
-    std::erase_if(patientIndex, [id](const PatientRecord& entry) { return entry.id == id; });
-    try {
-      saveStudyIndex();
-      savePatientIndex();
-    } catch (const std::exception&) {
-      // The first failure is the one reported.
-    }
-    throw;
-  }
-  moved.keep();
-  return true;
+  const std::string ecg = studyFile(study.number, ".ecg").filename().string();
+  checkStagedSampleFile(*this, study.folder / studyFile(study.number, ".study").filename(),
+                        study.folder / ecg,
+                        sources.contains(".ecg") ? sources.at(".ecg").string() : std::string());
+  if (!checkStagedStudy(study)) return 0;
+  return registerStagedStudies(staging.path(), {study});
 }

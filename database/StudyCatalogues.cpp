@@ -190,11 +190,43 @@ void TVclErgoDatabase::rebuildStudyIndex() {
     else
       skipped += "\n\"" + path.filename().string() + "\": " + fault;
   }
-  if (!skipped.empty())
+  // A recording without its study document is listed nowhere else.
+  std::string orphans;
+  for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".ecg")) {
+    std::filesystem::path document = path;
+    if (std::filesystem::exists(document.replace_extension(".study"))) continue;
+    orphans += "\n\"" + path.filename().string() + "\": " + unlistedRecording(path);
+  }
+  if (!orphans.empty())
+    note(i18n::N_("El índice de estudios se rehízo sin estos archivos, que siguen en la carpeta de datos:%s"),
+         {skipped + orphans});
+  else if (!skipped.empty())
     note(i18n::N_(
              "El índice de estudios se rehízo sin estos documentos, que siguen en la carpeta de datos:%s"),
          {skipped});
   saveStudyIndex();
+}
+
+std::string TVclErgoDatabase::unlistedRecording(const std::filesystem::path& ecg) {
+  pugi::xml_document header;
+  try {
+    xmlstore::parse(readEcgHeaderText(ecg), header);
+  } catch (const XmlParseError&) {
+    return i18n::_("un registro sin su documento de estudio, cuya cabecera no se puede leer");
+  } catch (const ErgoError& error) {
+    return i18n::substitute(i18n::_("un registro sin su documento de estudio: %s"), {error.what()});
+  }
+  const pugi::xml_node root = header.document_element();
+  const std::optional<HeaderPatient> patient = headerPatient(root);
+  const std::string name =
+      patient ? trimmed(trimmed(patient->record.name.str()) + " " + trimmed(patient->record.surname.str()))
+              : std::string();
+  std::string date = trimmed(getElementText(root, "recordingDateTime"));
+  if (date.size() == 14 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    date = date.substr(6, 2) + "/" + date.substr(4, 2) + "/" + date.substr(0, 4) + " " + date.substr(8, 2) +
+           ":" + date.substr(10, 2);
+  return i18n::substitute(i18n::_("un registro sin su documento de estudio, de \"%s\", grabado el %s"),
+                          {name, date.empty() ? "-" : date});
 }
 
 bool TVclErgoDatabase::readStudyFile(const std::filesystem::path& path, StudyRecord& record,
@@ -276,13 +308,27 @@ void TVclErgoDatabase::savePatientIndex() {
 
 void TVclErgoDatabase::rebuildPatientIndex() {
   std::vector<PatientRecord> rebuilt;
+  std::string skipped;  // a line for each recording that does not read, naming it and why
   for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".ecg")) {
     PatientRecord record;
-    if (!readPatientFromEcgHeader(path, record)) continue;
+    try {
+      if (!readPatientFromEcgHeader(path, record)) continue;
+    } catch (const ErgoError& error) {
+      skipped += "\n\"" + path.filename().string() + "\": " + error.what();
+      // Its study's entry stays as it was.
+      if (const std::optional<int> id = parseDecimal(path.stem().string()))
+        if (const PatientRecord* listed = listedPatient(*id)) rebuilt.push_back(*listed);
+      continue;
+    }
     if (const PatientRecord* listed = namesNobody(record) ? listedPatient(record.id) : nullptr)
       record = *listed;
     rebuilt.push_back(std::move(record));
   }
+  if (!skipped.empty())
+    note(
+        i18n::N_("El índice de pacientes se rehízo sin poder leer estos registros; sus pacientes quedan como "
+                 "estaban:%s"),
+        {skipped});
   patientIndex = std::move(rebuilt);
   savePatientIndex();
 }

@@ -133,6 +133,9 @@ void TVclErgoDatabase::writeStudyDocument(const std::filesystem::path& path, con
   pugi::xml_document document;
   pugi::xml_node root = xmlstore::createRoot(document, "ergoStudy", true);
   writeStudyRecord(root, record);
+  // A rebuilt study index takes the protocol type from here.
+  if (!parts && !trimmed(record.protocolType.str()).empty())
+    root.append_child("protocol").append_attribute("type") = trimmed(record.protocolType.str()).c_str();
   if (parts) {
     writeProtocol(root.append_child("protocol"), parts->protocol);
     writeRiskFactorTable(root.append_child("riskFactorTable"), parts->riskFactors);

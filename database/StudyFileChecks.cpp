@@ -1,12 +1,19 @@
 // What opening can check of a study's files against the study: the study's and its patient's
-// number and the layout in the sample file's header, and the beats against the samples.
+// number and the layout in the sample file's header, the beats against the samples, and of a
+// processed study the heart-rate trend against the beats and the events against the samples.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "FileFailure.h"
 #include "TBeat.h"
 #include "TBeatList.h"
 #include "TBeatRecord.h"
+#include "TErgoEvent.h"
+#include "TErgoEventList.h"
+#include "TErgoResultSet.h"
 #include "TErgoStudy.h"
+#include "TTrend.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
 #include "Translation.h"
@@ -61,6 +68,13 @@ void checkLayout(pugi::xml_node layout, const TSignal& signal, int study, const 
   }
 }
 
+// How far a time stored with six significant digits ("%g") may lie from the time it was
+// written from, and 1 ms more.
+double storedTimeTolerance(double time) {
+  const double magnitude = std::fabs(time) < 1.0 ? 0.0 : std::floor(std::log10(std::fabs(time)));
+  return 0.5 * std::pow(10.0, magnitude - 5.0) + 0.001;
+}
+
 }  // namespace
 
 void TVclErgoDatabase::checkRecordingHeader(const TErgoStudy& study) {
@@ -85,7 +99,7 @@ void TVclErgoDatabase::checkRecordingHeader(const TErgoStudy& study) {
   checkLayout(root.child("ecg"), *study.signal, study.id, file("STUDIES"), ecg);
 }
 
-void TVclErgoDatabase::checkBeats(const TErgoStudy& study) {
+std::vector<double> TVclErgoDatabase::checkBeats(const TErgoStudy& study) {
   const std::string number = text::formatInt(study.id);
   const std::filesystem::path beats = studyFile(study.id, ".beats");
   const int channels = study.signal->getChannelCount();
@@ -95,6 +109,7 @@ void TVclErgoDatabase::checkBeats(const TErgoStudy& study) {
   // Beats are stored in time order, from the recording's start.
   TBeat beat;
   double last = 0.0;
+  std::vector<double> times;
   for (int i = 0; study.beatList->getBeat(i, beat); ++i) {
     if (!(beat.time >= last))
       refuseStudyFile(
@@ -103,9 +118,10 @@ void TVclErgoDatabase::checkBeats(const TErgoStudy& study) {
               i18n::_("su latido %s está en %s s, antes del anterior o del comienzo de la señal."),
               {text::formatInt(i + 1), text::formatFixed(beat.time, 3)}));
     last = beat.time;
+    times.push_back(beat.time);
   }
   const double end = static_cast<double>(study.signal->getSampleCount()) / study.signal->getSampleRate();
-  if (last <= end) return;
+  if (last <= end) return times;
   const std::filesystem::path ecg = studyFile(study.id, ".ecg");
   const std::string lastTime = text::formatFixed(last, 3), endTime = text::formatFixed(end, 3);
   // A recording that ends within a frame was cut: the beats are not to blame.
@@ -136,4 +152,41 @@ void TVclErgoDatabase::refuseClasses(const TErgoStudy& study) const {
       classes, i18n::substitute(i18n::_("Los archivos \"%s\" y \"%s\" del estudio %s no concuerdan: las "
                                         "clases nombran latidos que el archivo de latidos no tiene."),
                                 {classes.string(), beats.string(), number}));
+}
+
+void TVclErgoDatabase::checkTrend(const TErgoStudy& study, const std::vector<double>& beatTimes) const {
+  const auto* trend = dynamic_cast<const TTrend*>(study.resultSet->getResult("BPM_TREND"));
+  if (!trend) return;
+  for (int i = 0; i < trend->getCount(); ++i) {
+    // Every point was added at a beat's time; a beat without a point is normal.
+    const double time = trend->getTime(i);
+    const auto after = std::lower_bound(beatTimes.begin(), beatTimes.end(), time);
+    double nearest = std::numeric_limits<double>::infinity();
+    if (after != beatTimes.end()) nearest = *after - time;
+    if (after != beatTimes.begin()) nearest = std::min(nearest, time - *(after - 1));
+    if (nearest <= storedTimeTolerance(time)) continue;
+    const std::filesystem::path beats = studyFile(study.id, ".beats");
+    throw StudyFileError(
+        beats, i18n::substitute(i18n::_("Los archivos \"%s\" y \"%s\" del estudio %s no concuerdan: la "
+                                        "tendencia de frecuencia cardíaca tiene un punto en %s s y no hay "
+                                        "ningún latido en ese momento."),
+                                {beats.string(), studyFile(study.id, ".study").string(),
+                                 text::formatInt(study.id), text::formatFixed(time, 3)}));
+  }
+}
+
+void TVclErgoDatabase::checkEvents(const TErgoStudy& study) const {
+  const double end = static_cast<double>(study.signal->getSampleCount()) / study.signal->getSampleRate();
+  TErgoEventList& events = *study.eventList;
+  for (int i = 0; i < events.getCount(); ++i) {
+    const double position = events.getEvent(i)->position;
+    if (position <= end + storedTimeTolerance(position)) continue;
+    const std::filesystem::path file = studyFile(study.id, ".events");
+    throw StudyFileError(
+        file,
+        i18n::substitute(i18n::_("Los archivos \"%s\" y \"%s\" del estudio %s no concuerdan: hay un "
+                                 "evento en %s s y la señal dura %s s."),
+                         {file.string(), studyFile(study.id, ".ecg").string(), text::formatInt(study.id),
+                          text::formatFixed(position, 3), text::formatFixed(end, 3)}));
+  }
 }

@@ -9,6 +9,7 @@
 #include "ErgoError.h"
 #include "FileFailure.h"
 #include "StandardLeads.h"
+#include "TErgoProtocol.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TXmlFileErgoEventList.h"
@@ -51,9 +52,13 @@ std::unique_ptr<TRawFileSignal<short>> averagesSignal(TSignal* signal, const std
 }  // namespace
 
 std::filesystem::path TVclErgoDatabase::studyFile(int id, std::string_view extension) const {
+  return dataFolder / studyFileName(id, extension);
+}
+
+std::string TVclErgoDatabase::studyFileName(int id, std::string_view extension) {
   char number[16];
   std::snprintf(number, sizeof number, "%08d", id);
-  return dataFolder / (number + std::string(extension));
+  return number + std::string(extension);
 }
 
 bool TVclErgoDatabase::studyNumberUsed(int id) const {
@@ -92,17 +97,26 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     const FileMode mode = opens(file, needed) ? FileMode::open : FileMode::create;
     return named(file, mode == FileMode::create, [&] { return make(mode); });
   };
+  const bool recorded = study.status >= TErgoStudy::acquiredStudy && !createAll;
+  const bool processed = study.status == TErgoStudy::processedStudy && !createAll;
   // For the files the study can do without: one whose content its object refuses is set
-  // aside as "<name>.damaged" with a note, and an empty one takes its place.
+  // aside as "<name>.damaged" with a note, and an empty one takes its place. A processed
+  // study had them all: one missing is noted.
   const auto attachReplaceable = [&](const std::filesystem::path& file, auto make) {
     const auto create = [&] { return make(FileMode::create); };
-    if (!opens(file)) return named(file, true, create);
+    if (!opens(file)) {
+      if (processed)
+        note(i18n::N_("Faltaba el archivo \"%s\" del estudio %s; se empezó uno vacío."),
+             {file.filename().string(), number});
+      return named(file, true, create);
+    }
     try {
       return make(FileMode::open);
     } catch (const FileMismatch&) {
       refuseClasses(study);
     } catch (const ErgoError& error) {
       if (const int reason = openError(file)) namedRethrow(error, file, reason);
+      if (checkingOnly) return decltype(create()){};
       const std::filesystem::path aside = xmlstore::setAside(file);
       note(
           i18n::N_("El archivo \"%s\" del estudio %s no se pudo leer (%s); se guardó aparte como \"%s\" y se "
@@ -113,8 +127,6 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     }
   };
 
-  const bool recorded = study.status >= TErgoStudy::acquiredStudy && !createAll;
-  const bool processed = study.status == TErgoStudy::processedStudy && !createAll;
   const std::filesystem::path ecg = studyFile(study.id, ".ecg");
   const std::filesystem::path beats = studyFile(study.id, ".beats");
   // Beats of an interrupted test were found in its recording, which they cannot do without.
@@ -124,11 +136,13 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
   study.signal = attach(
                      ecg, [&](FileMode mode) { return ecgSignal(ecg, record, mode); }, needsRecording)
                      .release();
-  // A recording without its header was emptied; one without samples was stopped at once.
-  if (needsRecording && std::filesystem::file_size(ecg, unknown) < static_cast<uintmax_t>(ecgHeaderSize) &&
-      !unknown)
-    throw StudyFileError(ecg, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está vacío."),
-                                               {ecg.string(), number}));
+  // A recording without its whole header was emptied or cut; one without samples was stopped at once.
+  if (const uintmax_t size = std::filesystem::file_size(ecg, unknown);
+      needsRecording && size < static_cast<uintmax_t>(ecgHeaderSize) && !unknown)
+    throw StudyFileError(
+        ecg, i18n::substitute(size == 0 ? i18n::_("El archivo \"%s\" del estudio %s está vacío.")
+                                        : i18n::_("El archivo \"%s\" del estudio %s está cortado."),
+                              {ecg.string(), number}));
   if (recorded) checkRecordingHeader(study);
   study.beatList = attach(
                        beats,
@@ -137,7 +151,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
                        },
                        processed)
                        .release();
-  if (processed) checkBeats(study);
+  if (processed) checkTrend(study, checkBeats(study));
   // Processing made the averaged beats; refused before the class file, which is written when closed.
   const std::filesystem::path averages = studyFile(study.id, ".averages");
   if (processed && !std::filesystem::exists(averages)) refuseMissingFile(averages, study.id);
@@ -147,14 +161,59 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
                                                                                classes.string(), mode);
                          }).release();
   study.averages =
-      attach(averages, [&](FileMode mode) { return averagesSignal(study.signal, averages, mode); }).release();
+      (createAll
+           ? attach(averages, [&](FileMode mode) { return averagesSignal(study.signal, averages, mode); })
+           : attachAverages(study, created))
+          .release();
   const std::filesystem::path events = studyFile(study.id, ".events");
   study.eventList = attachReplaceable(events, [&](FileMode mode) {
                       return std::make_unique<TXmlFileErgoEventList>(study.signal, events.string(), mode);
                     }).release();
+  if (processed && study.eventList) checkEvents(study);
   const std::filesystem::path report = studyFile(study.id, ".report");
   study.reportData =
       attachReplaceable(report, [&](FileMode mode) { return reportFile(report, mode); }).release();
+}
+
+std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::attachAverages(
+    const TErgoStudy& study, std::vector<std::filesystem::path>& created) {
+  const std::filesystem::path file = studyFile(study.id, ".averages");
+  const auto make = [&](FileMode mode) {
+    return named(file, mode == FileMode::create, [&] { return averagesSignal(study.signal, file, mode); });
+  };
+  if (!std::filesystem::exists(file)) {
+    created.push_back(file);
+    return make(FileMode::create);
+  }
+  // A block is every lead's averaged beat of one stage, 0.8 s of samples each, side by side.
+  const uintmax_t block = static_cast<uintmax_t>(0.8 * study.signal->getSampleRate()) *
+                          static_cast<uintmax_t>(study.signal->getChannelCount()) * sizeof(short);
+  std::error_code unknown;
+  const uintmax_t size = std::filesystem::file_size(file, unknown);
+  if (unknown || block == 0 || !writable || checkingOnly) return make(FileMode::open);
+  const std::string number = text::formatInt(study.id);
+  if (study.status == TErgoStudy::processedStudy) {
+    const uintmax_t stages = static_cast<uintmax_t>(study.protocol->getStageCount());
+    if (size % block == 0 && size / block >= stages) return make(FileMode::open);
+    const std::filesystem::path aside = xmlstore::setAside(file);
+    note(i18n::N_("El archivo \"%s\" del estudio %s no se pudo leer (%s); se guardó aparte como \"%s\" y se "
+                  "empezó uno vacío."),
+         {file.filename().string(), number,
+          i18n::substitute(i18n::_("sus %s bytes no son los latidos promediados de las %s etapas"),
+                           {std::to_string(size), std::to_string(stages)}),
+          aside.filename().string()});
+    created.push_back(file);
+    return make(FileMode::create);
+  }
+  // An interrupted test stopped while a stage's averaged beats were being written.
+  if (size % block != 0) {
+    std::filesystem::resize_file(file, size - size % block, unknown);
+    if (!unknown)
+      note(i18n::N_("El archivo \"%s\" del estudio %s terminaba en latidos promediados incompletos, que se "
+                    "quitaron."),
+           {file.filename().string(), number});
+  }
+  return make(FileMode::open);
 }
 
 void TVclErgoDatabase::deleteStudy(int id) {

@@ -62,10 +62,13 @@ std::optional<TVclErgoDatabase::HeaderPatient> TVclErgoDatabase::recordedPatient
 }
 
 std::optional<PatientRecord> TVclErgoDatabase::namingHeader(const StudyRecord& study) {
-  // A new study without beats gets its recording, header included, made anew at opening.
-  std::error_code unknown;
-  if (study.status == TErgoStudy::newStudy &&
-      !(std::filesystem::file_size(studyFile(study.id, ".beats"), unknown) > 0 && !unknown))
+  // A new study without beats or samples gets its recording, header included, made anew at opening.
+  const auto holdsData = [&](const char* extension, uintmax_t beyond) {
+    std::error_code unknown;
+    return std::filesystem::file_size(studyFile(study.id, extension), unknown) > beyond && !unknown;
+  };
+  if (study.status == TErgoStudy::newStudy && !holdsData(".beats", 0) &&
+      !holdsData(".ecg", static_cast<uintmax_t>(ecgHeaderSize)))
     return std::nullopt;
   const std::optional<HeaderPatient> header = recordedPatient(study.id);
   if (!header || namesNobody(header->record)) return std::nullopt;

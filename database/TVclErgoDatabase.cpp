@@ -50,6 +50,7 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
   loadCatalogue("ACQTEMPLATES", [this] { loadAcqTemplates(); });
   loadCatalogue("COLORS", [this] { loadColors(); });
   loadCatalogue("AUXTABLES", [this] { loadAuxTables(); });
+  undoInterruptedImports();
 
   const std::filesystem::path options = file("DefaultReportOptions");
   if (std::filesystem::exists(options)) {
@@ -118,6 +119,7 @@ TVclErgoDatabase::Note TVclErgoDatabase::makeNote(const char* pattern,
 }
 
 void TVclErgoDatabase::note(const char* pattern, std::initializer_list<std::string> values) {
+  if (checkingOnly) return;
   notes.push_back(makeNote(pattern, values));
   std::clog << "Ondrelix ECG: " << noteText(notes.back()) << '\n';
   if (noteListener) noteListener();

@@ -82,6 +82,7 @@ class TVclErgoDatabase : public TErgoDatabase {
   bool isStudyOpen(int id) override;
   // The study file of that number and extension: "%08d" followed by the extension.
   std::filesystem::path studyFile(int id, std::string_view extension) const;
+  static std::string studyFileName(int id, std::string_view extension);
   // The header text of a sample file: its first 4096 bytes up to the first zero byte.
   // A file that does not open or read raises, naming it and the reason.
   static std::string readEcgHeaderText(const std::filesystem::path& file);
@@ -100,9 +101,13 @@ class TVclErgoDatabase : public TErgoDatabase {
   // source is missing.
   bool renameEcgFile(int fromId, int toId) override;
 
-  // Archives and the import of loose study files. An imported study is staged in a
-  // folder of its own, checked, and only then moved into place and registered; one
-  // that fails leaves no file behind.
+  // Archives and the import of loose study files. The export refuses, before writing anything,
+  // a study that opening refuses, and gives a recording whose header names nobody the patient
+  // index's name in the archive. An import stages every study in a folder of its own under its
+  // number in the source, checks it as opening does (a refusal names the file as the user has
+  // it, the archive's member or the loose file), and only then moves all in under new numbers
+  // and registers them; a failure, or the end of the process, leaves none (an import cut short
+  // is taken back at the next import or start).
   void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) override;
   int importArchive(const std::string& archivePath) override;
   // Imports the files that match the mask (a folder, a base name and ".*"; "*" and "?"
@@ -112,8 +117,9 @@ class TVclErgoDatabase : public TErgoDatabase {
   int importStudyFiles(const std::string& pathPattern) override;
 
   // Study index. The rebuild reads the study documents, passing over those that do not read
-  // or whose root does not carry their file's number, all named with why in one note. An index
-  // holding a number twice is set aside and rebuilt when loaded.
+  // or whose root does not carry their file's number, all named with why in one note that also
+  // names each sample file without its document. An index holding a number twice is set aside
+  // and rebuilt when loaded.
   void rebuildStudyIndex() override;
   bool firstStudy(StudyRecord& record) override;
   bool nextStudy(StudyRecord& record) override;
@@ -123,13 +129,17 @@ class TVclErgoDatabase : public TErgoDatabase {
   // why in `fault` when given (else noting a number that does not read). A file that
   // cannot be read raises.
   bool readStudyFile(const std::filesystem::path& file, StudyRecord& record, std::string* fault = nullptr);
+  // What a rebuild tells of a sample file without its study document: the patient and the
+  // recording date its header names, or why the header does not read.
+  static std::string unlistedRecording(const std::filesystem::path& ecg);
   // A new study number: 1 + the largest number of the study index, the patient index
   // and the study files present in the data folder.
   int newId();
 
   // Patients. The index is rebuilt from the sample files' headers when it is missing or
-  // set aside as damaged; a header that names nobody keeps the entry its number had. A
-  // number held twice is kept as written and noted.
+  // set aside as damaged; a header that names nobody keeps the entry its number had, and
+  // sample files that do not read are named with why in one note. A number held twice is
+  // kept as written and noted.
   void rebuildPatientIndex() override;
   void addPatient(PatientRecord& record) override;
   void updatePatient(const PatientRecord& record) override;
@@ -252,13 +262,31 @@ class TVclErgoDatabase : public TErgoDatabase {
   // channels, sampling rate or resolution disagree with that header.
   void checkRecordingHeader(const TErgoStudy& study);
   // Refuse beats out of time order or beyond the samples, blaming a beat or sample file cut
-  // within a record or a sample file without samples, else both files.
-  void checkBeats(const TErgoStudy& study);
+  // within a record or a sample file without samples, else both files. The beats' times.
+  std::vector<double> checkBeats(const TErgoStudy& study);
+  // Refuses a heart-rate trend point of the study document with no beat at its time (within
+  // the rounding of stored times), naming the beat file and the document.
+  void checkTrend(const TErgoStudy& study, const std::vector<double>& beatTimes) const;
+  // Refuses an event beyond the end of the samples, naming the event and sample files.
+  void checkEvents(const TErgoStudy& study) const;
+  // The averaged-beat file of an opened study, made anew when missing: in a processed study, one
+  // that does not hold a whole block for every stage run is set aside with a note and an empty
+  // one made; in another, a trailing part of a block is dropped with a note.
+  std::unique_ptr<TRawFileSignal<short>> attachAverages(const TErgoStudy& study,
+                                                        std::vector<std::filesystem::path>& created);
   // Refuses classes that name beats the beat file lacks: an empty beat file is blamed,
   // else both files.
   [[noreturn]] void refuseClasses(const TErgoStudy& study) const;
   // Refuses a study index entry whose patient number is not the study's number.
   void checkIndexedPatient(const StudyRecord& record) const;
+  // Both checks above, blaming the study index.
+  void checkIndexEntry(const StudyRecord& record) const;
+  // The study of the record with its document read and its files attached and checked, as
+  // opening makes it, without its patient; the paths of the files made are added to `created`.
+  OwnedStudy loadStudy(const StudyRecord& record, std::vector<std::filesystem::path>& created);
+  // Refuses the study of the record as opening would (with its patient when asked), noting
+  // nothing, setting nothing aside and leaving no file made.
+  void checkStudy(const StudyRecord& record, bool withPatient);
   // Whether the patient's name and surname, as a save keeps them, are both empty.
   static bool namesNobody(const PatientRecord& patient);
   // The patient that the study's sample file's header names; none when the file is missing
@@ -278,6 +306,26 @@ class TVclErgoDatabase : public TErgoDatabase {
   // The patient the study opens with: the one its header names (noted once when the index
   // entry's name or surname differs), else its index entry, else the header's patient.
   PatientRecord studyPatient(const StudyRecord& study);
+  // The sample file of a study to export: a copy in `folder` with the patient index's patient
+  // when the header names nobody and the index names somebody, else the study's own.
+  std::filesystem::path exportedRecording(int id, const std::filesystem::path& folder);
+  // A study of an import, its files staged in a folder of their own under its number in the
+  // source; `shown` gives each staged file's name as the user has it.
+  struct StagedStudy {
+    std::filesystem::path folder;
+    int number = 0;
+    std::map<std::string, std::string> shown;
+  };
+  // Checks the staged study as opening would, without a note, a file set aside or a file left
+  // made; a refusal names the files as shown. False when its document does not read.
+  bool checkStagedStudy(const StagedStudy& staged);
+  // Moves the checked studies in under new numbers and registers them, all or none; the last
+  // number, 0 when none was registered.
+  int registerStagedStudies(const std::filesystem::path& staging, const std::vector<StagedStudy>& studies);
+  // Removes the files and index entries of these numbers.
+  void takeBackStudies(const std::vector<int>& ids);
+  // Takes back, with a note, the studies of an import that a process left unfinished.
+  void undoInterruptedImports();
   // Writes the number into the staged study document's root and sample-file header.
   void renumberStagedStudy(const std::filesystem::path& staging, int id);
   // Whether the number is in the study index or names a study file.
@@ -351,5 +399,6 @@ class TVclErgoDatabase : public TErgoDatabase {
   };
   std::map<std::filesystem::path, RecordedPatient> recordedPatients;
   bool writable = true;                        // whether files can be made in the data folder
+  bool checkingOnly = false;                   // checking a study: nothing noted or set aside
   std::set<std::string> unreadableCatalogues;  // damaged ones left in a folder that cannot be written
 };

@@ -89,8 +89,9 @@ const std::pair<const char*, const char*> menuEntries[] = {{"FileStudyDataItem",
 const char* const referenceEntries[] = {"Convenios1",          "Responsables1",          "Solicitantes1",
                                         "Indicacionesmotivo1", "Medicaciontratamiento1", "Observaciones1"};
 
-std::string attribute(TErgoStudy& study, const char* key) {
-  return study.properties[key];  // a missing attribute is added as empty
+std::string attribute(const TErgoStudy& study, const char* key) {
+  const auto found = study.properties.find(key);
+  return found == study.properties.end() ? std::string() : found->second;
 }
 
 }  // namespace
@@ -143,7 +144,10 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   progressClassification->setTextVisible(false);
   panelClassificationProgress->hide();
 
-  showMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+  // The program's name, not the title the active study window gives the main window.
+  showMessage = [this](const QString& text) {
+    QMessageBox::information(this, QStringLiteral("Ondrelix ECG"), text);
+  };
   showAttention = [this](const QString& text) { QMessageBox::information(this, qs(_("Atención")), text); };
   askOkCancel = [this](const QString& text) {
     return QMessageBox::question(this, qs(_("Atención")), text, QMessageBox::Ok | QMessageBox::Cancel) ==
@@ -349,16 +353,19 @@ void TMainForm::analyzeStudy(TErgoStudy& study) {
   study.analyze(nullptr);
 }
 
-TFormStudy* TMainForm::openStudyWindow(TErgoStudy* study) {
+QString TMainForm::studyWindowTitle(const TErgoStudy& study) {
   int year = 0, month = 0, day = 0;
-  std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
+  std::sscanf(study.studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
   const QDate date(year, month, day);  // an invalid date shows as none
-  const std::string name = attribute(*study, "patient/name");
-  const std::string surname = attribute(*study, "patient/surname");
+  const std::string name = attribute(study, "patient/name");
+  const std::string surname = attribute(study, "patient/surname");
+  return qs(_("Estudio") + ": " + name + " " + surname + " - ") + date.toString(workstationShortDateFormat());
+}
+
+TFormStudy* TMainForm::openStudyWindow(TErgoStudy* study) {
   BusyCursor busy;
   auto* form = new TFormStudy(nullptr, study);
-  form->setWindowTitle(qs(_("Estudio") + ": " + name + " " + surname + " - ") +
-                       date.toString(workstationShortDateFormat()));
+  form->setWindowTitle(studyWindowTitle(*study));
   QMdiSubWindow* window = ui->mdiArea->addSubWindow(form);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(windowIcon());
@@ -515,6 +522,7 @@ void TMainForm::StudyDataExecute(bool riskPage) {
     ergoDatabase->insertPatient(restored);
   }
   ergoDatabase->saveStudy(study);
+  form->setWindowTitle(studyWindowTitle(study));
   // The report on screen shows the corrected data.
   if (form->isViewVisible("report")) form->view("report")->refreshView();
 }

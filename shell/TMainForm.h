@@ -35,6 +35,8 @@ class TMainForm : public QMainWindow {
   // The analyses of a study under the hourglass, and its window.
   void analyzeStudy(TErgoStudy& study);
   TFormStudy* openStudyWindow(TErgoStudy* study);
+  // "Estudio: " with the patient's name and surname and the study's date.
+  static QString studyWindowTitle(const TErgoStudy& study);
 
   // The active study window; null when none.
   TFormStudy* activeStudyWindow() const;

@@ -531,10 +531,12 @@ void TFormErgoReport::report1EnterRect(std::vector<std::string>&, TfrView& view)
   } else if (name == "BeatAverageGraphic") {
     auto& beat = static_cast<TfrSingleBeatView&>(view);
     TSignal* averages = study->averages;
-    if (averages && leadIndex < maxLeads && printLead[leadIndex] && leadIndex < averages->getChannelCount()) {
-      const TSignal& recording = *study->signal;
-      const int first = recording.timeToSample(stageIndex * averagedBeatSeconds);
-      const int count = recording.timeToSample(averagedBeatSeconds);
+    const TSignal& recording = *study->signal;
+    const int first = recording.timeToSample(stageIndex * averagedBeatSeconds);
+    const int count = recording.timeToSample(averagedBeatSeconds);
+    // A stage whose averaged beats the file lacks shows nothing.
+    if (averages && leadIndex < maxLeads && printLead[leadIndex] && leadIndex < averages->getChannelCount() &&
+        first + count <= averages->getSampleCount()) {
       std::vector<double> samples(count);
       averages->getSamples(leadIndex, first, count, samples.data());
       beat.setBeat(samples.data(), count, recording.getSampleRate(), averages->getResolution(),

@@ -191,8 +191,10 @@ void TFrameAverageView::drawPaper(QPainter& painter, const QRect& rect) {
 std::vector<double> TFrameAverageView::readBeat(int lead, int block) const {
   TSignal& averages = *study->averages;
   const int n = study->signal->timeToSample(AverageBeatMeasures::windowSeconds);
-  std::vector<double> samples(n);
   const int first = study->signal->timeToSample(block * AverageBeatMeasures::windowSeconds);
+  // A stage whose averaged beats the file lacks has none.
+  if (first + n > averages.getSampleCount()) return {};
+  std::vector<double> samples(n);
   averages.getSamples(lead, first, n, samples.data());
   return samples;
 }
@@ -239,9 +241,12 @@ void TFrameAverageView::paintAverage() {
     painter.setFont(pbAverageBeat->font());
     const QRect all = picture.rect();
     drawPaper(painter, all);
-    drawAverageBeat(currentLead(), currentBlock(), painter, all);
-    drawCursors(painter, all);
-    drawMeasures(painter, all);
+    // Paper alone for a stage whose averaged beats are missing: no trace, no measure.
+    if (!readBeat(currentLead(), currentBlock()).empty()) {
+      drawAverageBeat(currentLead(), currentBlock(), painter, all);
+      drawCursors(painter, all);
+      drawMeasures(painter, all);
+    }
   }
   QPainter(pbAverageBeat).drawImage(0, 0, picture);
 }

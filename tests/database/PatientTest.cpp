@@ -137,7 +137,9 @@ TEST_F(Patients, RebuildFromTheSampleFileHeaders) {
   ASSERT_TRUE(database.findPatient(4, p));
   EXPECT_EQ(p.name.str(), "Ana");
   EXPECT_EQ(p.surname.str(), "Pérez");
-  EXPECT_EQ(database.getNotes().size(), 1u);
+  // The patient number that does not read, and the study index's rebuild naming the
+  // recordings without their study documents.
+  EXPECT_EQ(database.getNotes().size(), 2u);
 }
 
 }  // namespace

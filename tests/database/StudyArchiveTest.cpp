@@ -92,16 +92,30 @@ class StudyArchive : public StudyFixture {
     return contents;
   }
 
-  // An archive of study 1's files stored under the number, with the comment.
+  // An archive of study 1's files that exist, stored under the number, with the comment; its
+  // document and sample-file header carry that number.
   void archiveStudyOne(const std::string& number, const std::string& comment,
                        const std::vector<std::string>& extraFiles = {}) {
     const fs::path folder = temp / "staged";
     fs::remove_all(folder);
     fs::create_directories(folder);
     TZipFileCreator creator;
+    const std::string id = std::to_string(std::stoi(number));
     for (const char* extension : studyExtensions) {
       const fs::path copy = folder / (number + extension);
-      fs::copy_file(path(std::string("00000001") + extension), copy);
+      if (!fs::exists(path(std::string("00000001") + extension))) continue;
+      std::string bytes = read(std::string("00000001") + extension);
+      const auto renumber = [&](const std::string& from, const std::string& to) {
+        if (const size_t at = bytes.find(from); at != std::string::npos && at < 4096)
+          bytes.replace(at, from.size(), to);
+      };
+      renumber("<ergoStudy version=\"1\" id=\"1\"", "<ergoStudy version=\"1\" id=\"" + id + "\"");
+      if (std::string(extension) == ".ecg" && id != "1") {
+        renumber("<studyID>1<", "<studyID>" + id + "<");
+        renumber("<patientID>1<", "<patientID>" + id + "<");
+        bytes.erase(bytes.find('\0'), bytes.size() - read("00000001.ecg").size());
+      }
+      std::ofstream(copy, std::ios::binary) << bytes;
       creator.AddFile(copy.string());
     }
     for (const std::string& name : extraFiles) {
@@ -161,21 +175,23 @@ TEST_F(StudyArchive, ExportListsTheFilesAndImportRenumbersTheStudies) {
 TEST_F(StudyArchive, AProcessedStudyWithoutItsAveragedBeatsIsRefusedAtImport) {
   recordTwoStudies();
   fs::remove(path("00000001.averages"));
-  db->exportStudies({"1"}, archive().string());
+  // Opening refuses it, and so does the export, writing nothing.
+  const std::string refused =
+      "Falta el archivo \"" + path("00000001.averages").string() + "\" del estudio 1.";
+  EXPECT_EQ(errorText([&] { db->exportStudies({"2", "1"}, archive().string()); }), refused);
+  EXPECT_FALSE(fs::exists(archive()));
+  archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
   TVclErgoDatabase& database = otherDatabase();
   const auto before = otherContents();
-  const std::string missing = "Falta el archivo \"" + (otherFolder() / "00000002.averages").string() + "\"";
-  const std::string failure = importFailure(database, archive());
-  EXPECT_NE(failure.find(missing), std::string::npos) << failure;
+  EXPECT_EQ(importFailure(database, archive()), "Falta el archivo \"00000001.averages\" del estudio 1.");
   EXPECT_TRUE(otherContents() == before);
 
   const fs::path loose = temp / "sueltos";
   fs::create_directories(loose);
   for (const char* extension : {".study", ".ecg", ".beats", ".class"})
     fs::copy_file(path(std::string("00000001") + extension), loose / (std::string("prueba") + extension));
-  const std::string looseFailure =
-      errorText([&] { database.importStudyFiles((loose / "prueba.*").string()); });
-  EXPECT_NE(looseFailure.find(missing), std::string::npos) << looseFailure;
+  EXPECT_EQ(errorText([&] { database.importStudyFiles((loose / "prueba.*").string()); }),
+            "Falta el archivo \"" + (loose / "prueba.averages").string() + "\" del estudio 1.");
   EXPECT_TRUE(otherContents() == before);
 }
 
@@ -265,7 +281,7 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
   // texts, escaped, would not fit the sample file's header.
   std::string escaped;
   for (int i = 0; i < 49; ++i) escaped += "&amp;";
-  std::string header = "<ergoFile><patientID>1</patientID><patient>";
+  std::string header = "<ergoFile><studyID>1</studyID><patientID>1</patientID><patient>";
   for (const char* key : {"name", "surname", "personID", "hospitalID", "socialSecurity", "address", "city",
                           "state", "phoneNumber"})
     header += std::string("<") + key + ">" + escaped + "</" + key + ">";
@@ -289,7 +305,7 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
   write("00000001.study", document);
   archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
   EXPECT_EQ(importFailure(database, archive()),
-            "TVclErgoDatabase : el estudio 2 indica \"20\" canales; deben ser entre 1 y 16");
+            "TVclErgoDatabase : el estudio 1 indica \"20\" canales; deben ser entre 1 y 16");
   write("00000001.study", "<ergoStudy");
   archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
   EXPECT_EQ(database.importArchive(archive().string()), 0);

@@ -124,6 +124,8 @@ TEST_F(StudyIndex, WriterLeavesOutAnUnknownStatusAndTrimsTheTexts) {
   EXPECT_NE(text.find("<ECGSamplingRate> 250 </ECGSamplingRate>"), std::string::npos);
   EXPECT_NE(text.find("<institutionName>Cl\xEDnica del Sur</institutionName>"), std::string::npos);
   EXPECT_NE(text.find("encoding=\"ISO-8859-1\""), std::string::npos);
+  // A new study's document keeps its protocol type for the rebuild.
+  EXPECT_EQ(walk(database).at(0).protocolType.str(), "ECG");
 }
 
 TEST_F(StudyIndex, AnExistingEmptyIndexIsNotRebuilt) {

@@ -24,7 +24,9 @@ class StudyFileFaults : public StudyFixture {
     TErgoStudy* study = newStudy(database);
     appendSamples(*study, frames);
     addBeats(*study, beats);
-    study->averages->appendChannels(std::vector<const short*>(13, averageSamples).data(), 3);
+    // One stage's averaged beats: 0.8 s of every lead.
+    const std::vector<short> average(averageFrames, 7);
+    study->averages->appendChannels(std::vector<const short*>(13, average.data()).data(), averageFrames);
     study->classification->createNewClass()->addBeat(beats / 2);
     study->eventList->addEvent()->setDescription("Fin de etapa");
     study->eventList->addEvent()->setDescription("Dolor torácico");
@@ -37,7 +39,7 @@ class StudyFileFaults : public StudyFixture {
     db.reset();
   }
 
-  static constexpr short averageSamples[3] = {1, 2, 3};
+  static constexpr int averageFrames = 200;
 };
 
 TEST_F(StudyFileFaults, AHalfWrittenFileIsSetAsideAndTheStudyOpensWithItsRecording) {
@@ -89,7 +91,7 @@ TEST_F(StudyFileFaults, OpeningNeverMakesAnewAFileThatExistsWhateverTheStatus) {
     EXPECT_EQ(study->status, status);
     EXPECT_EQ(study->signal->getSampleCount(), 2500);
     EXPECT_EQ(study->beatList->getCount(), 5);
-    EXPECT_EQ(study->averages->getSampleCount(), 3);
+    EXPECT_EQ(study->averages->getSampleCount(), averageFrames);
     EXPECT_EQ(study->classification->getClassCount(), 1);
     EXPECT_EQ(study->eventList->getCount(), 2);
     EXPECT_EQ(study->reportData->getUserData("MAX_BPM"), "151");
@@ -227,6 +229,9 @@ TEST_F(StudyFileFaults, AFileCutWithinARecordIsTheOneRefused) {
            "\" del estudio 1 está cortado: tiene latidos hasta 3.700 s y la señal dura 2.000 s."},
       {"00000001.beats", beats.substr(0, beats.size() - 7),
        "El archivo \"" + path("00000001.beats").string() + "\" del estudio 1 está cortado."},
+      // Cut within its 4096-byte header.
+      {"00000001.ecg", ecg.substr(0, 2000),
+       "El archivo \"" + path("00000001.ecg").string() + "\" del estudio 1 está cortado."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

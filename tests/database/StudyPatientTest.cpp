@@ -183,6 +183,25 @@ TEST_F(StudyPatients, ANumberHeldTwiceInPatientsGivesTheStudyTheEntryItsHeaderNa
 
 // PATIENTS with the entries of patients 2 and 3 swapped (each keeping its number), or
 // re-encoded by a text editor (UTF-8 bytes under its ISO-8859-1 declaration).
+// A test stopped by a crash before any beat: status NEW_STUDY with samples in its recording.
+// Its header names its patient as a processed study's does, and opening keeps it there.
+TEST_F(StudyPatients, AnInterruptedStudyWithSamplesTakesItsPatientFromItsHeader) {
+  std::string studies = read("STUDIES");
+  const size_t entry = studies.find("ACQUIRED_STUDY", studies.find("<study id=\"2\">"));
+  write("STUDIES", studies.replace(entry, 14, "NEW_STUDY"));
+  patch("00000002.study", "ACQUIRED_STUDY", "NEW_STUDY");
+  patch("PATIENTS", "<name>Beto</name>", "<name>Zoe</name>");
+  open();
+  EXPECT_EQ(listedName(2), "Beto Peña");
+  EXPECT_EQ(shownName(2), "Beto");
+  EXPECT_NE(read("00000002.ecg").find("<name>Beto</name>"), std::string::npos);
+  ASSERT_EQ(db->getNotes().size(), 1u);
+  EXPECT_NE(db->getNotes()[0].find("\"Zoe Pe\xC3\xB1"
+                                   "a\""),
+            std::string::npos)
+      << db->getNotes()[0];
+}
+
 TEST_F(StudyPatients, TheRecordingNamesItsPatientAndASaveMendsPatients) {
   const std::string swapped = [&] {
     std::string bytes = read("PATIENTS");

@@ -1,5 +1,8 @@
 // The study-data action over a study whose report is shown.
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QStringList>
 #include <utility>
 
@@ -59,6 +62,39 @@ TEST_F(ProgramFixture, StudyDataRebuildsTheShownReport) {
   };
   MainForm->action("FileSaveReport")->trigger();
   EXPECT_TRUE(pdfText(home / "informe.pdf").contains("1,83"));
+}
+
+// A surname corrected in Datos del estudio is the one the study window's title shows.
+TEST_F(ProgramFixture, TheStudyWindowTitleFollowsTheCorrectedPatient) {
+  const int id = storeStudy();
+  showReport(id);
+  QMdiSubWindow* window = MainForm->findChild<QMdiArea*>()->activeSubWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_FALSE(window->windowTitle().contains("Ibarra"));
+  onNextModal<TFormStudyData>([](TFormStudyData& dialog) {
+    dialog.findChild<QLineEdit*>(QStringLiteral("edSurname"))->setText("Ibarra");
+    dialog.accept();
+  });
+  MainForm->action("StudyData")->trigger();
+  EXPECT_TRUE(window->windowTitle().contains(" Ibarra - ")) << window->windowTitle().toStdString();
+}
+
+// A study refused while another's window is maximised: the box carries the program's name, not
+// the main window's title of the moment.
+TEST_F(ProgramFixture, ARefusalBoxCarriesTheProgramsNameOverAStudyWindow) {
+  const int shown = storeStudy(), refused = storeStudy();
+  std::filesystem::remove(dataFolder() / TVclErgoDatabase::studyFileName(refused, ".beats"));
+  showReport(shown);
+  ASSERT_NE(MainForm->windowTitle(), "Ondrelix ECG");
+  QString title, text;
+  onNextModal<QMessageBox>([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    box.accept();
+  });
+  MainForm->openStoredStudy(refused);
+  EXPECT_TRUE(text.contains(".beats")) << text.toStdString();
+  EXPECT_EQ(title, "Ondrelix ECG");
 }
 
 // A corrected age moves the training zones, and the printed predicted rates and percentages

@@ -243,11 +243,20 @@ TEST_F(ErgoReportPrepareTest, GraphicFeed) {
   EXPECT_EQ(static_cast<TfrTrendView&>(*heartRate).values, std::vector<double>{90});
   EXPECT_EQ(static_cast<TfrTrendView&>(*heartRate).valueMaximum, 200);
 
+  // The averaged beats of the first two of the three stages.
+  const std::vector<short> averaged(400, 5);
+  study->averages->appendChannels(
+      std::vector<const short*>(study->averages->getChannelCount(), averaged.data()).data(), 400);
   form.leadIndex = 0;
   form.stageIndex = 1;
   const auto beat = feed("TfrSingleBeatView", "BeatAverageGraphic");
   EXPECT_EQ(static_cast<TfrSingleBeatView&>(*beat).samples.size(), 200u);  // 0.8 s at 250 Hz
   form.leadIndex = 1;
+  EXPECT_TRUE(
+      static_cast<TfrSingleBeatView&>(*feed("TfrSingleBeatView", "BeatAverageGraphic")).samples.empty());
+  // A stage whose averaged beats the file lacks shows none, not a flat line.
+  form.leadIndex = 0;
+  form.stageIndex = 2;
   EXPECT_TRUE(
       static_cast<TfrSingleBeatView&>(*feed("TfrSingleBeatView", "BeatAverageGraphic")).samples.empty());
 }

@@ -230,6 +230,25 @@ TEST_F(AverageViewTest, ARampProtocolShowsItsVisibleStagesWithTheirOwnBlocks) {
   }
 }
 
+// Stages whose blocks the averaged-beat file lacks (a damaged file set aside) show paper alone:
+// no flat trace, no cursors, no measures.
+TEST_F(AverageViewTest, AStageWithoutItsBlockShowsNoBeat) {
+  for (int phase : {0, 1, 2}) addStage(phase);
+  storeBlocks(1);
+  auto view = makeView();
+  const auto blackPixels = [&](int column) {
+    view->grid()->setCurrentCell(0, column);
+    const QImage area = view->beatArea()->grab().toImage();
+    int black = 0;
+    for (int y = 0; y < area.height(); ++y)
+      for (int x = 0; x < area.width(); ++x) black += area.pixelColor(x, y) == QColor(Qt::black);
+    return black;
+  };
+  EXPECT_GT(blackPixels(0), 100);
+  EXPECT_EQ(blackPixels(1), 0);
+  EXPECT_EQ(blackPixels(2), 0);
+}
+
 TEST_F(AverageViewTest, AProtocolWithoutStagesShowsNothing) {
   auto view = makeView();
   EXPECT_EQ(view->grid()->rowCount(), 0);
