@@ -24,6 +24,7 @@
 #include "TFrameRampConfig.h"
 #include "TextFormat.h"
 #include "Translation.h"
+#include "WorkstationLocale.h"
 #include "ui_TFormProtocolEdit.h"
 
 TFormProtocolEdit* FormProtocolEdit = nullptr;
@@ -95,11 +96,14 @@ TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
   connect(ui->lvStages, &QTableWidget::cellDoubleClicked, this, [this] { ActionEditStageExecute(); });
   retranslateUi();
 
-  speedUnits = unitText("workingUnits/treadmillSpeed");
-  inclineUnits = unitText("workingUnits/treadmillIncline");
-  workloadUnits = unitText("workingUnits/ergometerWorkload");
+  readWorkingUnits();
   modified = false;
-  const auto [type, name] = storedChoice();
+  loadChoice(storedChoice());
+  keepAccepted();
+}
+
+void TFormProtocolEdit::loadChoice(const std::pair<int, std::string>& choice) {
+  const auto& [type, name] = choice;
   selectedType = type;
   {
     const QSignalBlocker blocker(ui->cbTypeList);
@@ -166,7 +170,31 @@ void TFormProtocolEdit::showEvent(QShowEvent* event) {
 }
 
 void TFormProtocolEdit::FormShow() {
+  // The working units may have changed since the last showing: the stage list and the ramp
+  // frame show the working protocol in the new ones.
+  if (readWorkingUnits()) {
+    fillStageList();
+    if (protocol.getMode() == rampMode) {
+      const bool defaults = ui->FrameRampConfig1->showsDefaults();
+      if (const auto plan = RampPlan::readBack(protocol); plan && !defaults)
+        ui->FrameRampConfig1->showPlan(*plan);
+      else
+        ui->FrameRampConfig1->setDefaults();
+    }
+  }
   ui->cbProtocolList->setFocus();
+}
+
+bool TFormProtocolEdit::readWorkingUnits() {
+  const QString speed = unitText("workingUnits/treadmillSpeed");
+  const QString incline = unitText("workingUnits/treadmillIncline");
+  const QString workload = unitText("workingUnits/ergometerWorkload");
+  if (speed == speedUnits && incline == inclineUnits && workload == workloadUnits) return false;
+  speedUnits = speed;
+  inclineUnits = incline;
+  workloadUnits = workload;
+  ui->FrameRampConfig1->setSpeedUnit(speedUnits);
+  return true;
 }
 
 bool TFormProtocolEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -245,19 +273,62 @@ void TFormProtocolEdit::loadEntry(const std::string& name) {
   storedName = name;
   protocolName = i18n::dgettext("default", name);
   ergoDatabase->getProtocol(name, protocol);
+  // A ramp without exercise stages (the built-in "Ramp") runs the frame's ramp, not a change
+  // to save.
+  const bool defaultRamp = protocol.getMode() == rampMode && !RampPlan::readBack(protocol);
+  showWorking(defaultRamp);
+  if (defaultRamp) buildRampStages();
+}
+
+void TFormProtocolEdit::showWorking(bool defaultRamp) {
   ui->edProtocolName->setText(qs(protocolName));
   ui->ActionSaveProtocol->setVisible(true);
   ui->ActionDeleteProtocol->setVisible(true);
   (protocol.getMode() == rampMode ? ui->rbRamp : ui->rbStages)->setChecked(true);
   ui->rgProtocolMode->setEnabled(false);
   ui->cbAutoPrint->setChecked(protocol.getAutoPrint());
-  showPage(protocol.getMode());
-  // A ramp without exercise stages (the built-in "Ramp") runs the frame's ramp, not a change
-  // to save.
-  if (protocol.getMode() == rampMode && !RampPlan::readBack(protocol)) buildRampStages();
+  if (defaultRamp) {
+    ui->PageControl->setCurrentWidget(ui->tsRamp);
+    ui->FrameRampConfig1->setDefaults();
+  } else {
+    showPage(protocol.getMode());
+  }
   fillStageList();
   modified = false;
   updateActions();
+}
+
+void TFormProtocolEdit::keepAccepted() {
+  accepted = {selectedType, storedName, protocolName, protocol,
+              protocol.getMode() == rampMode && ui->FrameRampConfig1->showsDefaults()};
+  acceptedEntryChanged = false;
+}
+
+void TFormProtocolEdit::restoreAccepted() {
+  if (acceptedEntryChanged) {
+    loadChoice(storedChoice());
+    keepAccepted();
+    return;
+  }
+  selectedType = accepted.type;
+  {
+    const QSignalBlocker blocker(ui->cbTypeList);
+    ui->cbTypeList->setCurrentIndex(selectedType);
+  }
+  fillProtocolList();
+  selectEntry(accepted.storedName);
+  storedName = accepted.storedName;
+  protocolName = accepted.protocolName;
+  protocol = accepted.protocol;
+  showWorking(accepted.defaultRamp);
+}
+
+void TFormProtocolEdit::planRampFor(std::optional<int> age) {
+  ui->FrameRampConfig1->setPatientAge(age);
+  if (!accepted.defaultRamp) return;
+  ui->FrameRampConfig1->setDefaults();
+  if (!buildRampStages()) return;
+  accepted.protocol = protocol;
 }
 
 void TFormProtocolEdit::showPage(int mode) {
@@ -325,7 +396,7 @@ void TFormProtocolEdit::fillStageList() {
     const long long seconds = static_cast<long long>(std::trunc(stage.getDuration()));
     cells << QString::asprintf("%2.2lli:%2.2lli", seconds / 60, seconds % 60);
     const auto value = [&stage](const char* name, const QString& units) {
-      return QString::asprintf("%.1f ", stage.getParameter(name, units.toStdString())) + units;
+      return workstationDecimal(stage.getParameter(name, units.toStdString()), 1) + ' ' + units;
     };
     if (type == TErgoProtocol::treadmill)
       cells << value("speed", speedUnits) << value("incline", inclineUnits);
@@ -397,6 +468,7 @@ void TFormProtocolEdit::ActionSaveProtocolExecute() {
   protocolName = stored;
   protocol.setName(stored);
   ergoDatabase->setProtocol(stored, protocol);
+  if (stored == accepted.storedName) acceptedEntryChanged = true;
   modified = false;
   fillProtocolList();
   selectEntry(stored);
@@ -405,7 +477,6 @@ void TFormProtocolEdit::ActionSaveProtocolExecute() {
 
 void TFormProtocolEdit::ActionNewProtocolExecute() {
   if (modified && !savePrompt()) return;
-  if (!storedName.empty()) previousName = storedName;
   storedName.clear();
   {
     const QSignalBlocker blocker(ui->cbProtocolList);
@@ -435,6 +506,7 @@ void TFormProtocolEdit::ActionDeleteProtocolExecute() {
                                             QMessageBox::Yes | QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   if (!storedName.empty()) ergoDatabase->deleteProtocol(storedName);
+  if (!storedName.empty() && storedName == accepted.storedName) acceptedEntryChanged = true;
   modified = false;
   fillProtocolList();
   updateActions();
@@ -538,14 +610,12 @@ void TFormProtocolEdit::accept() {
   IniSettings settings(IniSettings::fileForKey(registryKey));
   settings.write(settingsSection, "SelectedProtocolType", text::formatInt(ui->cbTypeList->currentIndex()));
   settings.write(settingsSection, "SelectedProtocolName", protocolName);
+  keepAccepted();
   QDialog::accept();
 }
 
 void TFormProtocolEdit::reject() {
   modified = false;
-  if (ui->cbProtocolList->currentIndex() < 0 && ui->cbProtocolList->findData(qs(previousName)) >= 0)
-    selectEntry(previousName);
-  if (ui->cbProtocolList->currentIndex() >= 0)
-    loadEntry(ui->cbProtocolList->currentData().toString().toStdString());
+  restoreAccepted();
   QDialog::reject();
 }
