@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "CatalogueTranslator.h"
-#include "IniSettings.h"
 #include "ModalResult.h"
 #include "QtText.h"
 #include "RampPlan.h"
@@ -102,34 +101,7 @@ TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
   keepAccepted();
 }
 
-void TFormProtocolEdit::loadChoice(const std::pair<int, std::string>& choice) {
-  const auto& [type, name] = choice;
-  selectedType = type;
-  {
-    const QSignalBlocker blocker(ui->cbTypeList);
-    ui->cbTypeList->setCurrentIndex(type);
-  }
-  fillProtocolList();
-  if (ui->cbProtocolList->findData(qs(name)) >= 0) {
-    selectEntry(name);
-    loadEntry(name);
-  }
-}
-
 TFormProtocolEdit::~TFormProtocolEdit() = default;
-
-std::pair<int, std::string> TFormProtocolEdit::storedChoice() {
-  const IniSettings settings(IniSettings::fileForKey(registryKey));
-  const auto type = text::parseInt(settings.read(settingsSection, "SelectedProtocolType").value_or(""));
-  const auto name = settings.read(settingsSection, "SelectedProtocolName");
-  if (type && name && *type >= TErgoProtocol::treadmill && *type <= TErgoProtocol::generic) {
-    const int chosenType = static_cast<int>(*type);
-    for (auto stored = ergoDatabase->firstProtocolName(chosenType); stored;
-         stored = ergoDatabase->nextProtocolName(chosenType))
-      if (*stored == *name || shownName(*stored) == qs(*name)) return {chosenType, *stored};
-  }
-  return {TErgoProtocol::ecg, "ECG"};
-}
 
 TFrameRampConfig* TFormProtocolEdit::rampFrame() const {
   return ui->FrameRampConfig1;
@@ -296,39 +268,6 @@ void TFormProtocolEdit::showWorking(bool defaultRamp) {
   fillStageList();
   modified = false;
   updateActions();
-}
-
-void TFormProtocolEdit::keepAccepted() {
-  accepted = {selectedType, storedName, protocolName, protocol,
-              protocol.getMode() == rampMode && ui->FrameRampConfig1->showsDefaults()};
-  acceptedEntryChanged = false;
-}
-
-void TFormProtocolEdit::restoreAccepted() {
-  if (acceptedEntryChanged) {
-    loadChoice(storedChoice());
-    keepAccepted();
-    return;
-  }
-  selectedType = accepted.type;
-  {
-    const QSignalBlocker blocker(ui->cbTypeList);
-    ui->cbTypeList->setCurrentIndex(selectedType);
-  }
-  fillProtocolList();
-  selectEntry(accepted.storedName);
-  storedName = accepted.storedName;
-  protocolName = accepted.protocolName;
-  protocol = accepted.protocol;
-  showWorking(accepted.defaultRamp);
-}
-
-void TFormProtocolEdit::planRampFor(std::optional<int> age) {
-  ui->FrameRampConfig1->setPatientAge(age);
-  if (!accepted.defaultRamp) return;
-  ui->FrameRampConfig1->setDefaults();
-  if (!buildRampStages()) return;
-  accepted.protocol = protocol;
 }
 
 void TFormProtocolEdit::showPage(int mode) {
@@ -602,20 +541,4 @@ bool TFormProtocolEdit::takeRampFrame() {
   if (protocol.getMode() != rampMode) return true;
   if (!ui->FrameRampConfig1->isChanged() && RampPlan::readBack(protocol)) return true;
   return buildRampStages();
-}
-
-void TFormProtocolEdit::accept() {
-  if (!takeRampFrame()) return;
-  if (modified && !savePrompt()) return;
-  IniSettings settings(IniSettings::fileForKey(registryKey));
-  settings.write(settingsSection, "SelectedProtocolType", text::formatInt(ui->cbTypeList->currentIndex()));
-  settings.write(settingsSection, "SelectedProtocolName", protocolName);
-  keepAccepted();
-  QDialog::accept();
-}
-
-void TFormProtocolEdit::reject() {
-  modified = false;
-  restoreAccepted();
-  QDialog::reject();
 }
