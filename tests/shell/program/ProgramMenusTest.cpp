@@ -100,14 +100,7 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   script.step("main window after the restart", idle, [] { clickMenuTitle("Archivo"); });
   script.step("Archivo", menuOpen("Archivo"), [] { clickMenuEntry("Nuevo estudio"); });
   enterStudyData(script, "Gomez", "Marta", birth);
-  script.step(
-      "live test window",
-      [&session] {
-        session = modal<TFormSession>();
-        return session && session->isMaximized() && child<QPushButton>(session, "btStart")->isEnabled() &&
-               session->getEngine();
-      },
-      [&session] { click(child<QPushButton>(session, "btStart")); });
+  startTest(script, session);
   const auto recorded = [&session] { return session->getStudy()->signal->getDuration(); };
   script.step(
       "15 s at rest", [&] { return engine() && engine()->protocolRunning && recorded() > 15; },
@@ -140,15 +133,7 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   script.step(
       "20 s of test", [&recorded] { return recorded() > 35; },
       [&session] { click(child<QPushButton>(session, "btEnd")); });
-  script.step(
-      "end of protocol asked", [] { return modal<QMessageBox>() != nullptr; },
-      [] { click(modal<QMessageBox>()->button(QMessageBox::Yes)); });
-  script.step(
-      "study window", [&] { return idle() && MainForm->activeStudyWindow(); },
-      [&session] {
-        session = nullptr;
-        clickMenuTitle("Ver");
-      });
+  endTest(script, session, "Ver");
   script.step("Ver", menuOpen("Ver"), [] { clickMenuEntry("Conclusiones del estudio"); });
   script.step(
       "conclusion view", [conclusionEditor] { return conclusionEditor() && conclusionEditor()->isVisible(); },

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "DesktopScript.h"
 #include "TFormProtocolEdit.h"
+#include "TFormSession.h"
 #include "TFormSourceConfig.h"
 #include "TFormStudyData.h"
 
@@ -88,4 +90,31 @@ inline void enterStudyData(Script& script, const QString& surname, const QString
   script.step(
       "risk factors", [] { return child<QPushButton>(FormStudyData, "btPrev")->isEnabled(); },
       [] { click(child<QPushButton>(FormStudyData, "btOK")); });
+}
+
+// Once the live window is up, maximised and monitoring: "Iniciar". `session` is that window.
+inline void startTest(Script& script, TFormSession*& session) {
+  script.step(
+      "live test window",
+      [&session] {
+        session = modal<TFormSession>();
+        return session && session->isMaximized() && child<QPushButton>(session, "btStart")->isEnabled() &&
+               session->getEngine();
+      },
+      [&session] { click(child<QPushButton>(session, "btStart")); });
+}
+
+// Once "Finalizar" was clicked: "Sí" to ending the protocol, then, in the study window that
+// the test ends in, the menu `next` opened.
+inline void endTest(Script& script, TFormSession*& session, const char* next) {
+  script.step(
+      "end of protocol asked",
+      [] { return modal<QMessageBox>() && modal<QMessageBox>()->button(QMessageBox::Yes); },
+      [] { click(modal<QMessageBox>()->button(QMessageBox::Yes)); });
+  script.step(
+      "study window", [] { return idle() && MainForm->activeStudyWindow(); },
+      [&session, next] {
+        session = nullptr;
+        clickMenuTitle(next);
+      });
 }

@@ -112,14 +112,7 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
       "connect the machine to COM1",
       [] { return modal<QMessageBox>() && modal<QMessageBox>()->text().contains("COM1"); },
       [] { click(modal<QMessageBox>()->button(QMessageBox::Ok)); });
-  script.step(
-      "live test window",
-      [&session] {
-        session = modal<TFormSession>();
-        return session && session->isMaximized() && child<QPushButton>(session, "btStart")->isEnabled() &&
-               session->getEngine();
-      },
-      [&session] { click(child<QPushButton>(session, "btStart")); });
+  startTest(script, session);
   script.step(
       "10 s at rest, the belt set", [&] { return engine() && engine()->protocolRunning && recorded() > 10; },
       [&] {
@@ -156,16 +149,7 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
         EXPECT_EQ(treadmill.commands().size(), commandsWhenTold) << "nothing sent after the failure";
         click(child<QPushButton>(session, "btEnd"));
       });
-  script.step(
-      "end of protocol asked",
-      [] { return modal<QMessageBox>() && modal<QMessageBox>()->button(QMessageBox::Yes); },
-      [] { click(modal<QMessageBox>()->button(QMessageBox::Yes)); });
-  script.step(
-      "study window", [&] { return idle() && MainForm->activeStudyWindow(); },
-      [&session] {
-        session = nullptr;
-        clickMenuTitle("Archivo");
-      });
+  endTest(script, session, "Archivo");
   script.step("Archivo at the end", menuOpen("Archivo"), [] { clickMenuEntry("Salir"); });
   script.step(
       "program closed", [] { return !MainForm->isVisible(); }, [] {});
