@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScopedValueRollback>
 #include <QTextEdit>
 
 #include "ClockTime.h"
@@ -341,11 +340,6 @@ void TFormSession::showEvent(QShowEvent* event) {
 
 void TFormSession::closeEvent(QCloseEvent* event) {
   if (engine && engine->protocolRunning) {
-    if (asking) {
-      event->ignore();
-      return;
-    }
-    const QScopedValueRollback<bool> open(asking, true);
     if (QMessageBox::question(this, qs(_("Atención")), qs(_("Desea finalizar el protocolo?")),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
       event->ignore();
@@ -407,8 +401,6 @@ void TFormSession::storeChoices() {
 }
 
 void TFormSession::tb3CClick() {
-  if (asking) return;
-  const QScopedValueRollback<bool> open(asking, true);
   TSessionConfig::execute(this, ui->ecgDisplay2, ui->ecgDisplay1, engine.get());
   panelMonitorResize();
 }
@@ -420,8 +412,7 @@ void TFormSession::templateChosen(int index) {
 
 void TFormSession::markSpan(TSessionEventMarker::Span span, bool showInReport,
                             TSessionEventMarker::Action action) {
-  if (!engine || !FormEventEditor || asking) return;
-  const QScopedValueRollback<bool> open(asking, true);
+  if (!engine || !FormEventEditor) return;
   TSessionEventMarker(engine.get(), study, &printingStrip()).mark("", span, showInReport, action);
 }
 

@@ -9,7 +9,7 @@
 // event dialog; strips print by hand and at the end of flagged stages. The window's choices (panels, monitor
 // leads, cleared leads, strip lead, buttons) are read when it is built and stored when it is destroyed.
 // No box stops the test: the engine's messages, refused pressures and failed prints show in one
-// notice that the test runs behind; the boxes the technician asks for open one at a time.
+// notice that the test runs behind.
 #include <QDialog>
 #include <QPointer>
 
@@ -165,5 +165,4 @@ class TFormSession : public QDialog {
   std::unique_ptr<TErgoManager> engine;
   std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
   QPointer<QMessageBox> notice;                      // the last notice, while shown
-  bool asking = false;                               // a box the technician asked for is open
 };

@@ -1,12 +1,17 @@
-// The live test goes on whatever is told during it: a machine that stops answering, strips
-// that do not print; and a ramp past its planned duration says so on the stage panel.
+// The live test goes on whatever is told during it (a machine that stops answering, strips
+// that do not print) and behind the boxes the technician asks for, which open once; a ramp
+// past its planned duration says so on the stage panel.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 #include "FakeController.h"
 #include "RampPlan.h"
@@ -107,6 +112,40 @@ TEST_F(TFormSessionTest, PastTheRampsPlannedDurationThePanelSaysSo) {
   EXPECT_EQ(stage->text(), "Esfuerzo (pasada la duración prevista)");
   QTest::keyClick(form.get(), Qt::Key_R);
   EXPECT_EQ(stage->text(), "Recuperación");
+  endTest(*form);
+}
+
+// A box the technician asks for opens once, however often it is asked for, and the test goes
+// on behind it: the event dialog asked for again while it is open.
+TEST_F(TFormSessionTest, AnAskedBoxOpensOnceAndTheTestGoesOnBehindIt) {
+  const InstalledEventEditor editor;
+  auto form = openWindow("Bruce");
+  form->show();
+  startProtocol(*form);
+  std::vector<QWidget*> boxes;
+  double asked = 0;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || box == form.get()) return;
+    if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) {
+      boxes.push_back(box);
+      if (boxes.size() == 1) {
+        asked = study->signal->getDuration();
+        QTimer::singleShot(0, form.get(), [&form] { form->markStrip(); });
+      } else {
+        static_cast<QDialog*>(box)->reject();
+      }
+    } else if (box == boxes.front() && study->signal->getDuration() > asked + 2.0) {
+      static_cast<QDialog*>(box)->accept();
+    }
+  });
+  guard.start(20);
+  form->markStrip();
+  guard.stop();
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_GT(study->signal->getDuration(), asked + 2.0) << "recorded while the dialog was open";
+  EXPECT_TRUE(form->getEngine()->protocolRunning);
   endTest(*form);
 }
 
