@@ -36,9 +36,7 @@
 #include <functional>
 #include <utility>
 
-#include "CatalogueTranslator.h"
 #include "DesktopScript.h"
-#include "ErgoApplication.h"
 #include "ProgramForms.h"
 #include "ProgramSteps.h"
 #include "TErgoManager.h"
@@ -54,20 +52,12 @@
 #include "TTrend.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "Translation.h"
 
 namespace {
 
 TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   TempDir home;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((home / "data").string()));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "config").string()));
-  static int argc = 1;
-  static char name[] = "OndrelixECG";
-  static char* argv[] = {name, nullptr};
-  ErgoApplication application(argc, argv);
-  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
-  CatalogueTranslator::install();
+  const ProgramOnDesktop program(home.path());
   startProgram();
   const QDate birth(1962, 3, 15);
   const std::filesystem::path pdf = home / "informe.pdf";

@@ -9,14 +9,40 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "CatalogueTranslator.h"
 #include "DesktopScript.h"
+#include "ErgoApplication.h"
 #include "TFormProtocolEdit.h"
 #include "TFormSession.h"
 #include "TFormSourceConfig.h"
 #include "TFormStudyData.h"
+#include "Translation.h"
+
+// The program's application on the desktop, its data and settings folders under `home`, its
+// catalogues installed; startProgram() then shows the main window.
+class ProgramOnDesktop {
+ public:
+  explicit ProgramOnDesktop(const std::filesystem::path& home) : folders(home), application(argc, argv) {
+    i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+    CatalogueTranslator::install();
+  }
+
+ private:
+  struct Folders {
+    explicit Folders(const std::filesystem::path& home) {
+      qputenv("XDG_DATA_HOME", QByteArray::fromStdString((home / "data").string()));
+      qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "config").string()));
+    }
+  } folders;
+  static inline int argc = 1;
+  static inline char name[] = "OndrelixECG";
+  static inline char* argv[] = {name, nullptr};
+  ErgoApplication application;
+};
 
 inline std::function<bool()> menuOpen(const char* title) {
   return [title] { return openMenu() && plain(openMenu()->title()) == title; };

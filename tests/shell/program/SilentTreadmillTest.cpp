@@ -18,9 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CatalogueTranslator.h"
 #include "DesktopScript.h"
-#include "ErgoApplication.h"
 #include "MachineProtocols.h"
 #include "ProgramSteps.h"
 #include "SimulatedMachine.h"
@@ -35,24 +33,16 @@
 #include "TLinearEcgDisplay.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
-#include "Translation.h"
 
 namespace {
 
 TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) {
   TempDir home;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((home / "data").string()));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "config").string()));
   SimulatedMachine treadmill(trackmasterProtocol('1'));
   const std::filesystem::path library = home / "config" / "Dorlenta" / "Ondrelix Ergometría";
   std::filesystem::create_directories(library);
   std::ofstream(library / "DB.ini") << "[Config]\nport/COM1=" << treadmill.slavePath() << "\n";
-  static int argc = 1;
-  static char name[] = "OndrelixECG";
-  static char* argv[] = {name, nullptr};
-  ErgoApplication application(argc, argv);
-  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
-  CatalogueTranslator::install();
+  const ProgramOnDesktop program(home.path());
   startProgram();
 
   TFormSession* session = nullptr;
