@@ -106,9 +106,11 @@ void TErgoManager::stopMachine() {
   machineStarted = false;
 }
 
+// The machine is dropped before anyone hears of it: nothing more reaches it, even from a
+// stage change made while the message is read.
 void TErgoManager::dropController() {
-  tell([](IErgoManagerObserver* o) { o->onMessage(machineError); });
   controller = nullptr;
+  tell([](IErgoManagerObserver* o) { o->onMessage(machineError); });
 }
 
 void TErgoManager::applyStageSettings() {

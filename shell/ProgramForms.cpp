@@ -20,7 +20,6 @@
 #include "TFormStudyOrganizer.h"
 #include "TFormSummaryEdit.h"
 #include "TFormWorkingUnitsConfig.h"
-#include "TFrameRampConfig.h"
 #include "TMainForm.h"
 
 namespace {
@@ -41,7 +40,6 @@ void destroy(Form*& global) {
 void createProgramForms() {
   create(MainForm);
   create(FormStudyData);
-  TFrameRampConfig::patientAgeText = [] { return FormStudyData->patientAgeText(); };
   create(FormPatientData);
   create(FormPatientList);
   create(FormOpenStudy);
@@ -83,7 +81,6 @@ void destroyProgramForms() {
   destroy(FormOpenStudy);
   destroy(FormPatientList);
   destroy(FormPatientData);
-  TFrameRampConfig::patientAgeText = nullptr;
   destroy(FormStudyData);
   destroy(MainForm);
 }

@@ -99,6 +99,7 @@ void TMainForm::FileNewExecute() {
     study = ergoDatabase->createStudy(record);
     record.patientId = study->id;
     study->patientId = study->id;
+    FormProtocolEdit->planRampFor(dialog.patientAge());
     const TErgoProtocol protocol = FormProtocolEdit->protocol;
     if (controller && ((protocolType == TErgoProtocol::treadmill && controller->kind != 0) ||
                        (protocolType == TErgoProtocol::ergometer && controller->kind != 1)))

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "CatalogueTranslator.h"
-#include "IniSettings.h"
 #include "ModalResult.h"
 #include "QtText.h"
 #include "RampPlan.h"
@@ -24,6 +23,7 @@
 #include "TFrameRampConfig.h"
 #include "TextFormat.h"
 #include "Translation.h"
+#include "WorkstationLocale.h"
 #include "ui_TFormProtocolEdit.h"
 
 TFormProtocolEdit* FormProtocolEdit = nullptr;
@@ -95,37 +95,13 @@ TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
   connect(ui->lvStages, &QTableWidget::cellDoubleClicked, this, [this] { ActionEditStageExecute(); });
   retranslateUi();
 
-  speedUnits = unitText("workingUnits/treadmillSpeed");
-  inclineUnits = unitText("workingUnits/treadmillIncline");
-  workloadUnits = unitText("workingUnits/ergometerWorkload");
+  readWorkingUnits();
   modified = false;
-  const auto [type, name] = storedChoice();
-  selectedType = type;
-  {
-    const QSignalBlocker blocker(ui->cbTypeList);
-    ui->cbTypeList->setCurrentIndex(type);
-  }
-  fillProtocolList();
-  if (ui->cbProtocolList->findData(qs(name)) >= 0) {
-    selectEntry(name);
-    loadEntry(name);
-  }
+  loadChoice(storedChoice());
+  keepAccepted();
 }
 
 TFormProtocolEdit::~TFormProtocolEdit() = default;
-
-std::pair<int, std::string> TFormProtocolEdit::storedChoice() {
-  const IniSettings settings(IniSettings::fileForKey(registryKey));
-  const auto type = text::parseInt(settings.read(settingsSection, "SelectedProtocolType").value_or(""));
-  const auto name = settings.read(settingsSection, "SelectedProtocolName");
-  if (type && name && *type >= TErgoProtocol::treadmill && *type <= TErgoProtocol::generic) {
-    const int chosenType = static_cast<int>(*type);
-    for (auto stored = ergoDatabase->firstProtocolName(chosenType); stored;
-         stored = ergoDatabase->nextProtocolName(chosenType))
-      if (*stored == *name || shownName(*stored) == qs(*name)) return {chosenType, *stored};
-  }
-  return {TErgoProtocol::ecg, "ECG"};
-}
 
 TFrameRampConfig* TFormProtocolEdit::rampFrame() const {
   return ui->FrameRampConfig1;
@@ -166,7 +142,31 @@ void TFormProtocolEdit::showEvent(QShowEvent* event) {
 }
 
 void TFormProtocolEdit::FormShow() {
+  // The working units may have changed since the last showing: the stage list and the ramp
+  // frame show the working protocol in the new ones.
+  if (readWorkingUnits()) {
+    fillStageList();
+    if (protocol.getMode() == rampMode) {
+      const bool defaults = ui->FrameRampConfig1->showsDefaults();
+      if (const auto plan = RampPlan::readBack(protocol); plan && !defaults)
+        ui->FrameRampConfig1->showPlan(*plan);
+      else
+        ui->FrameRampConfig1->setDefaults();
+    }
+  }
   ui->cbProtocolList->setFocus();
+}
+
+bool TFormProtocolEdit::readWorkingUnits() {
+  const QString speed = unitText("workingUnits/treadmillSpeed");
+  const QString incline = unitText("workingUnits/treadmillIncline");
+  const QString workload = unitText("workingUnits/ergometerWorkload");
+  if (speed == speedUnits && incline == inclineUnits && workload == workloadUnits) return false;
+  speedUnits = speed;
+  inclineUnits = incline;
+  workloadUnits = workload;
+  ui->FrameRampConfig1->setSpeedUnit(speedUnits);
+  return true;
 }
 
 bool TFormProtocolEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -245,16 +245,26 @@ void TFormProtocolEdit::loadEntry(const std::string& name) {
   storedName = name;
   protocolName = i18n::dgettext("default", name);
   ergoDatabase->getProtocol(name, protocol);
+  // A ramp without exercise stages (the built-in "Ramp") runs the frame's ramp, not a change
+  // to save.
+  const bool defaultRamp = protocol.getMode() == rampMode && !RampPlan::readBack(protocol);
+  showWorking(defaultRamp);
+  if (defaultRamp) buildRampStages();
+}
+
+void TFormProtocolEdit::showWorking(bool defaultRamp) {
   ui->edProtocolName->setText(qs(protocolName));
   ui->ActionSaveProtocol->setVisible(true);
   ui->ActionDeleteProtocol->setVisible(true);
   (protocol.getMode() == rampMode ? ui->rbRamp : ui->rbStages)->setChecked(true);
   ui->rgProtocolMode->setEnabled(false);
   ui->cbAutoPrint->setChecked(protocol.getAutoPrint());
-  showPage(protocol.getMode());
-  // A ramp without exercise stages (the built-in "Ramp") runs the frame's ramp, not a change
-  // to save.
-  if (protocol.getMode() == rampMode && !RampPlan::readBack(protocol)) buildRampStages();
+  if (defaultRamp) {
+    ui->PageControl->setCurrentWidget(ui->tsRamp);
+    ui->FrameRampConfig1->setDefaults();
+  } else {
+    showPage(protocol.getMode());
+  }
   fillStageList();
   modified = false;
   updateActions();
@@ -325,7 +335,7 @@ void TFormProtocolEdit::fillStageList() {
     const long long seconds = static_cast<long long>(std::trunc(stage.getDuration()));
     cells << QString::asprintf("%2.2lli:%2.2lli", seconds / 60, seconds % 60);
     const auto value = [&stage](const char* name, const QString& units) {
-      return QString::asprintf("%.1f ", stage.getParameter(name, units.toStdString())) + units;
+      return workstationDecimal(stage.getParameter(name, units.toStdString()), 1) + ' ' + units;
     };
     if (type == TErgoProtocol::treadmill)
       cells << value("speed", speedUnits) << value("incline", inclineUnits);
@@ -397,6 +407,7 @@ void TFormProtocolEdit::ActionSaveProtocolExecute() {
   protocolName = stored;
   protocol.setName(stored);
   ergoDatabase->setProtocol(stored, protocol);
+  if (stored == accepted.storedName) acceptedEntryChanged = true;
   modified = false;
   fillProtocolList();
   selectEntry(stored);
@@ -405,7 +416,6 @@ void TFormProtocolEdit::ActionSaveProtocolExecute() {
 
 void TFormProtocolEdit::ActionNewProtocolExecute() {
   if (modified && !savePrompt()) return;
-  if (!storedName.empty()) previousName = storedName;
   storedName.clear();
   {
     const QSignalBlocker blocker(ui->cbProtocolList);
@@ -435,6 +445,7 @@ void TFormProtocolEdit::ActionDeleteProtocolExecute() {
                                             QMessageBox::Yes | QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   if (!storedName.empty()) ergoDatabase->deleteProtocol(storedName);
+  if (!storedName.empty() && storedName == accepted.storedName) acceptedEntryChanged = true;
   modified = false;
   fillProtocolList();
   updateActions();
@@ -530,22 +541,4 @@ bool TFormProtocolEdit::takeRampFrame() {
   if (protocol.getMode() != rampMode) return true;
   if (!ui->FrameRampConfig1->isChanged() && RampPlan::readBack(protocol)) return true;
   return buildRampStages();
-}
-
-void TFormProtocolEdit::accept() {
-  if (!takeRampFrame()) return;
-  if (modified && !savePrompt()) return;
-  IniSettings settings(IniSettings::fileForKey(registryKey));
-  settings.write(settingsSection, "SelectedProtocolType", text::formatInt(ui->cbTypeList->currentIndex()));
-  settings.write(settingsSection, "SelectedProtocolName", protocolName);
-  QDialog::accept();
-}
-
-void TFormProtocolEdit::reject() {
-  modified = false;
-  if (ui->cbProtocolList->currentIndex() < 0 && ui->cbProtocolList->findData(qs(previousName)) >= 0)
-    selectEntry(previousName);
-  if (ui->cbProtocolList->currentIndex() >= 0)
-    loadEntry(ui->cbProtocolList->currentData().toString().toStdString());
-  QDialog::reject();
 }

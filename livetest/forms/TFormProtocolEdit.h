@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -53,9 +54,17 @@ class TFormProtocolEdit : public QDialog {
 
   void retranslateUi();
 
+  // A ramp of the frame's defaults (the built-in "Ramp", or a ramp without exercise stages,
+  // accepted untouched) is built anew for the patient of the test being created; a ramp set
+  // by hand or stored keeps its stages. The frame proposes its defaults for that age from now
+  // on; without an age, for 40.
+  void planRampFor(std::optional<int> age);
+
   // "Aceptar": ramp stages, save prompt, the choice remembered; stays open when refused.
   void accept() override;
-  // "Cancelar": reloads the selected catalogue entry, discarding unsaved changes.
+  // "Cancelar": back to the accepted protocol, whatever was picked or changed meanwhile. When
+  // its catalogue entry was saved over or deleted in this showing, the choice is loaded as at
+  // start: the entry as saved, or "ECG" when it is gone.
   void reject() override;
 
  protected:
@@ -79,13 +88,21 @@ class TFormProtocolEdit : public QDialog {
   // The type and catalogue name of the protocol chosen when the editor last closed with
   // "Aceptar" (the name as it was listed then), or the "ECG" protocol.
   static std::pair<int, std::string> storedChoice();
+  // Reads the working units; true when they changed.
+  bool readWorkingUnits();
   void fillProtocolList();
   void fillStageList();
   void updateStageActionCaptions();
   void updateActions();
   // Yes/No/Cancel on unsaved changes; false when the caller must stop.
   bool savePrompt();
+  void loadChoice(const std::pair<int, std::string>& choice);
   void loadEntry(const std::string& storedName);
+  // The working protocol on screen: name, mode, printing, the ramp frame (its defaults, or
+  // the plan the stages were built from) and the stage list; nothing to save.
+  void showWorking(bool defaultRamp);
+  void keepAccepted();
+  void restoreAccepted();
   void selectEntry(const std::string& storedName);
   void showPage(int mode);
   int selectedRow() const;
@@ -95,8 +112,15 @@ class TFormProtocolEdit : public QDialog {
   std::unique_ptr<Ui::TFormProtocolEdit> ui;
   // The catalogue name of the protocol on screen; empty for a new one.
   std::string storedName;
-  // The catalogue name loaded before "Nuevo", which "Cancelar" reloads.
-  std::string previousName;
+  // What the next test runs, as "Aceptar" left it (at start, as loaded).
+  struct Accepted {
+    int type = TErgoProtocol::ecg;
+    std::string storedName, protocolName;
+    TErgoProtocol protocol;
+    bool defaultRamp = false;  // a ramp of the frame's defaults
+  };
+  Accepted accepted;
+  bool acceptedEntryChanged = false;  // its catalogue entry saved over or deleted
   QString speedUnits, inclineUnits, workloadUnits;
 };
 

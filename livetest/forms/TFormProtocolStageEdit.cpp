@@ -12,6 +12,7 @@
 #include "StageFields.h"
 #include "TErgoDatabase.h"
 #include "Translation.h"
+#include "WorkstationLocale.h"
 #include "ui_TFormProtocolStageEdit.h"
 
 TFormProtocolStageEdit* FormProtocolStageEdit = nullptr;
@@ -60,7 +61,7 @@ void TFormProtocolStageEdit::FormShow() {
   const bool treadmill = protocolType == TErgoProtocol::treadmill;
   const bool ergometer = protocolType == TErgoProtocol::ergometer;
   const auto value = [](bool shown, double number) {
-    return shown ? QString::asprintf("%.1f", number) : QString();
+    return shown ? workstationDecimal(number, 1) : QString();
   };
   ui->edWorkload->setText(value(ergometer, workload));
   ui->edSpeed->setText(value(treadmill, speed));

@@ -140,6 +140,7 @@ void TFormSession::connectControls() {
   band.OnEnd = [this] { btEndClick(); };
   // As at a stage change, monitor 1 takes the keys once an entry is in, so N and R act.
   band.entry().OnPressureAdded = band.entry().OnCommentUpdated = [this] { ui->ecgDisplay1->setFocus(); };
+  band.entry().tell = [this](const QString& text) { notify(text); };
 
   auto* templates = new QMenu(ui->tb3C);
   templates->setObjectName("ppTemplates");
@@ -419,18 +420,19 @@ void TFormSession::markSpan(TSessionEventMarker::Span span, bool showInReport,
 
 TSessionStripReport& TFormSession::printingStrip() {
   stripReport->printer = printer;
-  stripReport->tell = [this](const std::string& text) { printNotice(text); };
+  stripReport->tell = [this](const std::string& text) { notify(qs(text)); };
   return *stripReport;
 }
 
-void TFormSession::printNotice(const std::string& text) {
+void TFormSession::notify(const QString& text) {
   if (!notice) {
     notice = new QMessageBox(QMessageBox::Warning, qs(_("Atención")), QString(), QMessageBox::Ok, this);
-    notice->setObjectName(QStringLiteral("printNotice"));
+    notice->setObjectName(QStringLiteral("sessionNotice"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setModal(false);
+    notice->setAttribute(Qt::WA_ShowWithoutActivating);  // the keys stay with the test
   }
-  notice->setText(qs(text));
+  notice->setText(text);
   notice->show();
 }
 
@@ -584,12 +586,19 @@ void TFormSession::showStage() {
   } else if (protocol.getType() == TErgoProtocol::ergometer) {
     ui->topBand->showWorkload(unitValue(stage->getParameter("workload", workloadUnits), workloadUnits));
   }
-  ui->topBand->showStage(qs(protocol.getMode() == rampMode ? name : stageLabel(count, name)),
-                         qs(formatMinutes(static_cast<int>(stage->getDuration()))));
+  std::string label = stageLabel(count, name);
+  if (protocol.getMode() == rampMode) {
+    // A ramp runs its exercise stages twice as long as planned: the panel says when it is past.
+    const int planned = engine->protocol.countStagesInPhase(exercisePhase) / 2;
+    label = phase == exercisePhase && count > planned
+                ? i18n::substitute(_("%s (pasada la duración prevista)"), {name})
+                : name;
+  }
+  ui->topBand->showStage(qs(label), qs(formatMinutes(static_cast<int>(stage->getDuration()))));
   ui->topBand->showComment(qs(stage->getComment()), true);
   ui->ecgDisplay1->setFocus();
 }
 
 void TFormSession::message(const char* text) {
-  QMessageBox::warning(this, qs(_("Atención")), qs(_(text)), QMessageBox::Ok);
+  notify(qs(_(text)));
 }

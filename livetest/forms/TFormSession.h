@@ -8,6 +8,8 @@
 // Events are marked on the monitors, the strip and the space bar through the program's
 // event dialog; strips print by hand and at the end of flagged stages. The window's choices (panels, monitor
 // leads, cleared leads, strip lead, buttons) are read when it is built and stored when it is destroyed.
+// No box stops the test: the engine's messages, refused pressures and failed prints show in one
+// notice that the test runs behind.
 #include <QDialog>
 #include <QPointer>
 
@@ -141,7 +143,8 @@ class TFormSession : public QDialog {
   void setMonitorSpan(double factor);
   // The strip report prints on the window's printer and tells its problems without blocking.
   TSessionStripReport& printingStrip();
-  void printNotice(const std::string& text);
+  // Tells the technician without stopping the test: one notice, reused for the next text.
+  void notify(const QString& text);
   // An event over `span` through the program's event dialog; nothing without the dialog.
   void markSpan(TSessionEventMarker::Span span, bool showInReport, TSessionEventMarker::Action action);
 
@@ -161,5 +164,5 @@ class TFormSession : public QDialog {
   TErgoEventListener listener{this};
   std::unique_ptr<TErgoManager> engine;
   std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
-  QPointer<QMessageBox> notice;                      // the last print notice, while shown
+  QPointer<QMessageBox> notice;                      // the last notice, while shown
 };

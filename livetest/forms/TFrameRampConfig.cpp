@@ -5,20 +5,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "CatalogueTranslator.h"
 #include "DecimalKeyFilter.h"
 #include "DecimalText.h"
+#include "TErgoProtocolStage.h"
 #include "WorkstationLocale.h"
 #include "ui_TFrameRampConfig.h"
-
-std::function<QString()> TFrameRampConfig::patientAgeText;
 
 namespace {
 
 constexpr int defaultAge = 40;
 constexpr int defaultTestMinutes = 10;
 constexpr int defaultEventMinutes = 3;
+constexpr std::pair<double, double> walkingSpeeds{3.0, 6.0}, joggingSpeeds{8.0, 12.0};  // km/h
 
 // The up-down position of a value: its tenths, truncated (a tolerance keeps 5.7 at 57).
 int tenths(double value) {
@@ -92,25 +93,23 @@ ExerciseType TFrameRampConfig::exerciseType() const {
 }
 
 void TFrameRampConfig::setDefaults() {
-  bool isNumber = false;
-  const int age = patientAgeText ? patientAgeText().trimmed().toInt(&isNumber) : 0;
   ui->dtpTestLapse->setTime(QTime(0, defaultTestMinutes, 0));
-  const float vo2 = RampPlan::predictedVO2Max(isNumber ? age : defaultAge);
+  const float vo2 = RampPlan::predictedVO2Max(patientAge.value_or(defaultAge));
   {
     const QSignalBlocker blocker(ui->edRVO2MaxExp);
     ui->edRVO2MaxExp->setText(workstationDecimal(vo2, 2));
   }
   ui->edRVO2MaxDef->setText(ui->edRVO2MaxExp->text());
   ui->rbWalking->setChecked(true);
-  setPosition(ui->udSpeedInit, 30);
+  setPosition(ui->udSpeedInit, speedPosition(walkingSpeeds.first));
   setPosition(ui->udSpeedRec, 0);
   setPosition(ui->UpDown5, 0);
   setPosition(ui->UpDown2, 0);
-  setPosition(ui->udSpeedEnd, 60);
-  setPosition(ui->UpDown6,
-              RampPlan::inclineTenthsFor(ExerciseType::walking, vo2, ui->udSpeedEnd->value() * 0.1f));
+  setPosition(ui->udSpeedEnd, speedPosition(walkingSpeeds.second));
+  setPosition(ui->UpDown6, RampPlan::inclineTenthsFor(ExerciseType::walking, vo2, speedOf(ui->udSpeedEnd)));
   writeEditsFromUpDowns();
   changed = false;
+  defaults = true;
 }
 
 void TFrameRampConfig::showPlan(const RampPlan& plan) {
@@ -119,9 +118,9 @@ void TFrameRampConfig::showPlan(const RampPlan& plan) {
   ui->dtpTestLapse->setTime(QTime(0, 0).addSecs(std::clamp(plan.testSeconds, 0, longestLapse)));
   const ExerciseType type = plan.exerciseType();
   (type == ExerciseType::jogging ? ui->rbJogging : ui->rbWalking)->setChecked(true);
-  setPosition(ui->udSpeedInit, tenths(plan.speedInit));
-  setPosition(ui->udSpeedEnd, tenths(plan.speedEnd));
-  setPosition(ui->udSpeedRec, tenths(plan.speedRecovery));
+  setPosition(ui->udSpeedInit, speedPosition(plan.speedInit));
+  setPosition(ui->udSpeedEnd, speedPosition(plan.speedEnd));
+  setPosition(ui->udSpeedRec, speedPosition(plan.speedRecovery));
   setPosition(ui->UpDown5, tenths(plan.inclineInit));
   setPosition(ui->UpDown6, tenths(plan.inclineEnd));
   setPosition(ui->UpDown2, tenths(plan.inclineRecovery));
@@ -129,10 +128,31 @@ void TFrameRampConfig::showPlan(const RampPlan& plan) {
   {
     const QSignalBlocker blocker(ui->edRVO2MaxExp);
     ui->edRVO2MaxExp->setText(workstationDecimal(
-        RampPlan::oxygenUptake(type, editValue(ui->edRSpeedEnd), editValue(ui->edRInclineEnd)), 2));
+        RampPlan::oxygenUptake(type, speedOf(ui->edRSpeedEnd), editValue(ui->edRInclineEnd)), 2));
   }
   ui->upMakeEvent->setValue(plan.eventMinutes);
   changed = false;
+  defaults = false;
+}
+
+void TFrameRampConfig::setSpeedUnit(const QString& unit) {
+  const std::string name = unit.toStdString();
+  const bool known = TErgoProtocolStage::hasUnits("speed", name);
+  kmPerUnit = known ? TErgoProtocolStage::convertToDefaultUnits("speed", 1.0, name) : 1.0;
+  for (QLabel* label : {ui->lbSpeedInitUnits, ui->lbSpeedEndUnits, ui->lbSpeedRecUnits})
+    label->setText(known ? unit : QStringLiteral("km/h"));
+}
+
+int TFrameRampConfig::speedPosition(double kmh) const {
+  return static_cast<int>(std::lround(kmh / kmPerUnit * 10));
+}
+
+float TFrameRampConfig::speedOf(const TUpDown* upDown) const {
+  return static_cast<float>(upDown->value() * 0.1 * kmPerUnit);
+}
+
+float TFrameRampConfig::speedOf(const QLineEdit* edit) const {
+  return static_cast<float>(editValue(edit) * kmPerUnit);
 }
 
 void TFrameRampConfig::writeEditsFromUpDowns() {
@@ -150,9 +170,9 @@ RampPlan TFrameRampConfig::plan() const {
   RampPlan plan;
   const QTime lapse = ui->dtpTestLapse->time();
   plan.testSeconds = lapse.minute() * 60 + lapse.second();
-  plan.speedInit = editValue(ui->edRSpeedInit);
-  plan.speedEnd = editValue(ui->edRSpeedEnd);
-  plan.speedRecovery = editValue(ui->edRSpeedRec);
+  plan.speedInit = speedOf(ui->edRSpeedInit);
+  plan.speedEnd = speedOf(ui->edRSpeedEnd);
+  plan.speedRecovery = speedOf(ui->edRSpeedRec);
   plan.inclineInit = editValue(ui->edRInclineInit);
   plan.inclineEnd = editValue(ui->edRInclineEnd);
   plan.inclineRecovery = editValue(ui->edRInclineRec);
@@ -183,7 +203,7 @@ void TFrameRampConfig::edRSpeedEndChange() {
   setPosition(ui->udSpeedEnd, tenths(editValue(ui->edRSpeedEnd)));
   setPosition(ui->UpDown6, tenths(editValue(ui->edRInclineEnd)));
   const float vo2 =
-      RampPlan::oxygenUptake(exerciseType(), editValue(ui->edRSpeedEnd), editValue(ui->edRInclineEnd));
+      RampPlan::oxygenUptake(exerciseType(), speedOf(ui->edRSpeedEnd), editValue(ui->edRInclineEnd));
   const QSignalBlocker blocker(ui->edRVO2MaxExp);
   ui->edRVO2MaxExp->setText(workstationDecimal(vo2, 2));
 }
@@ -191,16 +211,16 @@ void TFrameRampConfig::edRSpeedEndChange() {
 void TFrameRampConfig::edRVO2MaxExpChange() {
   const auto vo2 = leadingDecimal(ui->edRVO2MaxExp->text());
   if (!vo2) return;
-  setPosition(ui->UpDown6, RampPlan::inclineTenthsFor(exerciseType(), static_cast<float>(*vo2),
-                                                      ui->udSpeedEnd->value() * 0.1f));
+  setPosition(ui->UpDown6,
+              RampPlan::inclineTenthsFor(exerciseType(), static_cast<float>(*vo2), speedOf(ui->udSpeedEnd)));
   const QSignalBlocker blocker(ui->edRInclineEnd);
   ui->edRInclineEnd->setText(workstationDecimal(ui->UpDown6->value() * 0.1, 1));
 }
 
 void TFrameRampConfig::rgExerciseTypeClick() {
-  const bool walking = exerciseType() == ExerciseType::walking;
-  setPosition(ui->udSpeedInit, walking ? 30 : 80);
-  setPosition(ui->udSpeedEnd, walking ? 60 : 120);
+  const auto [first, last] = exerciseType() == ExerciseType::walking ? walkingSpeeds : joggingSpeeds;
+  setPosition(ui->udSpeedInit, speedPosition(first));
+  setPosition(ui->udSpeedEnd, speedPosition(last));
   ui->edRSpeedInit->setText(workstationDecimal(ui->udSpeedInit->value() * 0.1, 1));
   ui->edRSpeedEnd->setText(workstationDecimal(ui->udSpeedEnd->value() * 0.1, 1));
 }

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
+#include <optional>
 
 #include "RampPlan.h"
 
@@ -27,9 +27,11 @@ class TFrameRampConfig : public QWidget {
   explicit TFrameRampConfig(QWidget* owner = nullptr);
   ~TFrameRampConfig() override;
 
-  // The age text of the study-data dialog, connected by the program; without it, or when it
-  // is not a whole number, the defaults are those of age 40.
-  static std::function<QString()> patientAgeText;
+  // The age of the patient the defaults are for; without one, those of age 40.
+  void setPatientAge(std::optional<int> age) { patientAge = age; }
+  // The unit the speeds are shown and typed in ("km/h" or "mph"); the plan stays in km/h. The
+  // editor shows its values again after a change.
+  void setSpeedUnit(const QString& unit);
 
   // Test of 10 minutes, walking from 3 to 6 km/h, no incline but the final one that reaches
   // the predicted VO2 max of the patient's age, nothing in recovery.
@@ -42,6 +44,8 @@ class TFrameRampConfig : public QWidget {
   RampPlan plan() const;
   // Whether the user changed a value since the last defaults.
   bool isChanged() const { return changed; }
+  // Whether the frame shows its defaults, untouched.
+  bool showsDefaults() const { return defaults && !changed; }
   ExerciseType exerciseType() const;
 
   void retranslateUi();
@@ -55,8 +59,15 @@ class TFrameRampConfig : public QWidget {
   void edMakeEventChange();
   void upMakeEventClick();
   void writeEditsFromUpDowns();
+  // Speeds between km/h and the up-down positions, tenths of the shown unit.
+  int speedPosition(double kmh) const;
+  float speedOf(const TUpDown* upDown) const;
+  float speedOf(const QLineEdit* edit) const;
 
   std::unique_ptr<Ui::TFrameRampConfig> ui;
   QButtonGroup* exerciseTypes = nullptr;
   bool changed = false;
+  bool defaults = false;  // the values are the defaults, not a plan shown
+  std::optional<int> patientAge;
+  double kmPerUnit = 1.0;  // of the shown speed unit
 };

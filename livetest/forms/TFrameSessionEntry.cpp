@@ -1,7 +1,7 @@
 #include "TFrameSessionEntry.h"
 
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -37,6 +37,8 @@ TFrameSessionEntry::TFrameSessionEntry(QWidget* owner, TErgoManager* engine)
     upDown->setSingleStep(1);
     upDown->setWrapping(false);
   }
+  for (QLineEdit* edit : {ui->edSysBP, ui->edDiaBP})
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), edit));
   ui->UpDown2->setValue(defaultSystolic);
   ui->UpDown3->setValue(defaultDiastolic);
 
@@ -53,8 +55,7 @@ TFrameSessionEntry::TFrameSessionEntry(QWidget* owner, TErgoManager* engine)
   connect(ui->edDiaBP, &QLineEdit::returnPressed, ui->ActionPressureUpdate, &QAction::trigger);
   connect(ui->ActionPressureUpdate, &QAction::triggered, this, [this] { ActionPressureUpdateExecute(); });
   connect(ui->ActionCommentUpdate, &QAction::triggered, this, [this] { ActionCommentUpdateExecute(); });
-  connect(ui->memoComment->document(), &QTextDocument::modificationChanged, this,
-          [this] { actionsUpdate(); });
+  connect(ui->memoComment, &QPlainTextEdit::textChanged, this, [this] { actionsUpdate(); });
   for (QObject* child : std::initializer_list<QObject*>{ui->memoComment, ui->bbPressure, ui->btCommentUpdate})
     child->installEventFilter(this);
   setEntryEnabled(false);
@@ -76,10 +77,10 @@ void TFrameSessionEntry::setEntryEnabled(bool enabled) {
 }
 
 void TFrameSessionEntry::showComment(const QString& text, bool editable) {
+  storedComment = text;
   ui->memoComment->setPlainText(text);
   ui->memoComment->setReadOnly(!editable);
   ui->memoComment->document()->setModified(false);
-  // The document does not always announce the flag it is left with when its text is replaced.
   actionsUpdate();
 }
 
@@ -107,8 +108,8 @@ void TFrameSessionEntry::ActionPressureUpdateExecute() {
   const bool valid = systolic > 0 && diastolic > 0 && systolic >= diastolic;
   if (valid)
     engine->addBloodPressure(systolic, diastolic);
-  else
-    QMessageBox::warning(this, windowTitle(), qs(i18n::_("Valores de presión inválidos")));
+  else if (tell)
+    tell(qs(i18n::_("Valores de presión inválidos")));
   sysModified = false;
   diaModified = false;
   actionsUpdate();
@@ -123,13 +124,15 @@ void TFrameSessionEntry::ActionCommentUpdateExecute() {
   if (!engine || !engine->protocolRunning) return;
   if (TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
     stage->setComment(ui->memoComment->toPlainText().toStdString());
+  storedComment = ui->memoComment->toPlainText();
   ui->memoComment->document()->setModified(false);
+  actionsUpdate();
   if (OnCommentUpdated) OnCommentUpdated();
 }
 
 void TFrameSessionEntry::actionsUpdate() {
   ui->ActionPressureUpdate->setEnabled(sysModified || diaModified);
-  ui->ActionCommentUpdate->setEnabled(ui->memoComment->document()->isModified());
+  ui->ActionCommentUpdate->setEnabled(ui->memoComment->toPlainText() != storedComment);
 }
 
 // The memo takes no line breaks: Enter moves to its button when that is enabled. The two

@@ -1,7 +1,8 @@
 #pragma once
 // The blood-pressure and stage-comment entry of the live test window: systolic and
 // diastolic edits with their spinners and the pressure button, the comment memo with its
-// button. Entries act on the engine only while its protocol runs.
+// button. Entries act on the engine only while its protocol runs. The pressure edits take
+// digits only; the comment's button is enabled while the memo differs from the stored text.
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,8 @@ class TFrameSessionEntry : public QWidget {
   // The stage comment; `editable` starts an unmodified comment, its button disabled.
   void showComment(const QString& text, bool editable);
 
+  // Tells a refused pressure without stopping the test; the window shows it in its notice.
+  std::function<void(const QString&)> tell;
   // After a pressure reached the engine and after a comment reached the current stage, once
   // the entry's button disabled itself: the window takes the keys back for the test. After
   // refused pressures the systolic edit takes the focus.
@@ -51,4 +54,5 @@ class TFrameSessionEntry : public QWidget {
   TErgoManager* engine;
   bool sysModified = false;
   bool diaModified = false;
+  QString storedComment;  // the stage's comment as the memo was given it or updated it
 };

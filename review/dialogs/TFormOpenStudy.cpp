@@ -5,10 +5,13 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include "ActionButton.h"
 #include "BusyCursor.h"
 #include "CatalogueTranslator.h"
 #include "ModalResult.h"
+#include "QtText.h"
 #include "TErgoDatabase.h"
 #include "TFormStudyOrganizer.h"
 #include "Translation.h"
@@ -73,6 +76,7 @@ void TFormOpenStudy::showEvent(QShowEvent* event) {
 
 void TFormOpenStudy::FormShow() {
   retranslateUi();
+  if (title) setWindowTitle(qs(i18n::_(title)));
   {
     const QSignalBlocker quiet(ui->edSearchFilter);
     ui->edSearchFilter->clear();
@@ -102,6 +106,12 @@ void TFormOpenStudy::filterList(const QString& search) {
   }
   ui->listStudies->setUpdatesEnabled(false);
   model->setRows(std::move(shown));
+  // Dates and words of any language whole: each column at least as wide as what it shows.
+  QHeaderView* header = ui->listStudies->header();
+  for (int column = 0; column < model->columnCount(); ++column)
+    header->resizeSection(
+        column, std::max({columnWidths[column], header->sectionSizeHint(column),
+                          static_cast<QAbstractItemView*>(ui->listStudies)->sizeHintForColumn(column)}));
   ui->listStudies->setUpdatesEnabled(true);
 }
 
@@ -173,6 +183,13 @@ ModalResult TFormOpenStudy::choose(std::function<bool(int studyId)> refusal) {
   refused = std::move(refusal);
   const ModalResult result = showModal(*this);
   refused = nullptr;
+  return result;
+}
+
+ModalResult TFormOpenStudy::choosePatient() {
+  title = i18n::N_("Copiar el paciente de un estudio");
+  const ModalResult result = showModal(*this);
+  title = nullptr;
   return result;
 }
 

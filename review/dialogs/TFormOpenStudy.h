@@ -42,6 +42,9 @@ class TFormOpenStudy : public QDialog {
   // open and keeps the browser up. A plain modal showing refuses no study.
   ModalResult choose(std::function<bool(int studyId)> refused);
 
+  // Shows the browser modally to pick a study whose patient is copied, under its own title.
+  ModalResult choosePatient();
+
   // Ends with OK unless the caller refuses the selected study.
   void accept() override;
 
@@ -65,6 +68,7 @@ class TFormOpenStudy : public QDialog {
   int sortColumn = 0;
   int sortDirection = 1;
   std::function<bool(int studyId)> refused;
+  const char* title = nullptr;  // the message id of the title, when not "Abrir estudio"
 };
 
 // The one browser of the program, created at start-up.

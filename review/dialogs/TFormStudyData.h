@@ -53,8 +53,8 @@ class TFormStudyData : public QDialog {
   // birth date that does not read is carried as stored, with no age.
   bool copyStudyPatient(int studyId);
 
-  // The age field's text (the ramp protocol frame proposes its defaults from it).
-  QString patientAgeText() const;
+  // The age field as a whole number; none when it is not one (a birth date that does not read).
+  std::optional<int> patientAge() const;
 
   void retranslateUi();
 

@@ -25,7 +25,9 @@ bool TFormStudyData::validate() {
     ui->edSurname->setFocus();
     return false;
   }
-  if (ui->dtBirthDate->date() >= QDate::currentDate()) {
+  // A birth date of today or later, or a new test without an age (a copied birth date that
+  // does not read): nothing predicted, unless the technician goes on knowingly.
+  if (ui->dtBirthDate->date() >= QDate::currentDate() || (newStudyMode && !patientAge())) {
     const auto answer = QMessageBox::question(
         this, qs(i18n::_("Atención")),
         qs(i18n::_("Fecha de nacimiento no acorde para los cálculos de METS, frecuencia cardíaca máxima y "
@@ -44,6 +46,7 @@ bool TFormStudyData::validate() {
     return false;
   }
   for (QLineEdit* zone : {ui->edPatientTrainingZoneMax, ui->edPatientTrainingZoneSubMax}) {
+    if (!patientAge() && zone->text().trimmed().isEmpty()) continue;  // no age, none predicted
     bool ok = false;
     const int value = zone->text().trimmed().toInt(&ok);
     if (!ok || value < 1) {

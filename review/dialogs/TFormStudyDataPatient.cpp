@@ -78,5 +78,6 @@ void TFormStudyData::showBody(const StudyRecord& study) {
 }
 
 void TFormStudyData::SpeedButton3Click() {
-  if (FormOpenStudy && showModal(*FormOpenStudy) == mrOk) copyStudyPatient(FormOpenStudy->selectedStudyId);
+  if (FormOpenStudy && FormOpenStudy->choosePatient() == mrOk)
+    copyStudyPatient(FormOpenStudy->selectedStudyId);
 }

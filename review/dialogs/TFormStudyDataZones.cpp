@@ -59,18 +59,24 @@ void TFormStudyData::edPatientWeightExit() {
   ui->edIMC->setText(bodyMassIndexText(ui->edPatientWeight->text(), ui->edPatientHeight->text()));
 }
 
-QString TFormStudyData::patientAgeText() const {
-  return ui->edPatientAge->text();
+std::optional<int> TFormStudyData::patientAge() const {
+  bool ok = false;
+  const int age = ui->edPatientAge->text().trimmed().toInt(&ok);
+  return ok ? std::optional<int>(age) : std::nullopt;
 }
 
 void TFormStudyData::edPatientAgeChange() {
   heartRateBase = ui->cbGender->currentIndex() == patientsex::female ? 210 : 220;
   ui->lbFormula->setText(qs(
       i18n::substitute("< 100%%" + i18n::_(" = FC máx. de %d - [edad] >"), {std::to_string(heartRateBase)})));
-  bool ok = false;
-  int age = ui->edPatientAge->text().trimmed().toInt(&ok);
-  if (!ok) age = 0;
-  const auto [maximum, submaximum] = trainingZone(heartRateBase, age);
+  // Without an age there is no predicted heart rate.
+  const std::optional<int> age = patientAge();
+  if (!age) {
+    ui->edPatientTrainingZoneMax->clear();
+    ui->edPatientTrainingZoneSubMax->clear();
+    return;
+  }
+  const auto [maximum, submaximum] = trainingZone(heartRateBase, *age);
   ui->edPatientTrainingZoneMax->setText(QString::number(maximum));
   ui->edPatientTrainingZoneSubMax->setText(QString::number(submaximum));
 }

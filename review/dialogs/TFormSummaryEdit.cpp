@@ -30,9 +30,13 @@ constexpr int titleColumnWidth = 64;
 constexpr int leadColumnWidth = 32;
 constexpr int rowHeight = 20;
 
-// The number that the text starts with (blanks skipped, "." as decimal point), as "%lf" reads it.
+// The number that the text starts with (blanks skipped), as "%lf" reads it, with the
+// workstation's decimal separator or a point.
 std::optional<double> leadingNumber(const QString& text) {
-  std::istringstream in(text.toStdString());
+  QString plain = text;
+  if (const QChar separator = workstationDecimalSeparator(); separator != '.')
+    plain.replace(separator, QChar('.'));
+  std::istringstream in(plain.toStdString());
   in.imbue(std::locale::classic());
   double value = 0;
   if (!(in >> value) || !std::isfinite(value)) return std::nullopt;
@@ -49,8 +53,8 @@ std::optional<double> optionalValue(const QString& text) {
   return text.trimmed().isEmpty() ? std::optional<double>(0.0) : nonNegative(text);
 }
 
-QString positiveText(double value, const char* format) {
-  return value > 0 ? QString::asprintf(format, value) : QString();
+QString positiveText(double value, int decimals) {
+  return value > 0 ? workstationDecimal(value, decimals) : QString();
 }
 
 QString unitText(const char* key) {
@@ -101,9 +105,9 @@ void TFormSummaryEdit::FormShow() {
 
   const bool treadmill = protocolType == TErgoProtocol::treadmill;
   const bool ergometer = protocolType == TErgoProtocol::ergometer;
-  ui->edSpeed->setText(treadmill ? QString::asprintf("%.1f", speed) : QString());
-  ui->edIncline->setText(treadmill ? QString::asprintf("%.1f", incline) : QString());
-  ui->edWorkload->setText(ergometer ? QString::asprintf("%.1f", workload) : QString());
+  ui->edSpeed->setText(treadmill ? workstationDecimal(speed, 1) : QString());
+  ui->edIncline->setText(treadmill ? workstationDecimal(incline, 1) : QString());
+  ui->edWorkload->setText(ergometer ? workstationDecimal(workload, 1) : QString());
   const std::initializer_list<QWidget*> treadmillFields = {ui->lbSpeed,   ui->edSpeed,   ui->lbSpeedUnits,
                                                            ui->lbIncline, ui->edIncline, ui->lbInclineUnits};
   for (QWidget* widget : treadmillFields) widget->setEnabled(treadmill);
@@ -111,11 +115,11 @@ void TFormSummaryEdit::FormShow() {
                                                            ui->lbWorkloadUnits};
   for (QWidget* widget : ergometerFields) widget->setEnabled(ergometer);
 
-  ui->edMETS->setText(positiveText(mets, "%.1f"));
-  ui->edBPM->setText(positiveText(heartRate, "%.0f"));
-  ui->edSysBP->setText(positiveText(systolicPressure, "%.0f"));
-  ui->edDiaBP->setText(positiveText(diastolicPressure, "%.0f"));
-  ui->edDP->setText(positiveText(doubleProduct, "%.0f"));
+  ui->edMETS->setText(positiveText(mets, 1));
+  ui->edBPM->setText(positiveText(heartRate, 0));
+  ui->edSysBP->setText(positiveText(systolicPressure, 0));
+  ui->edDiaBP->setText(positiveText(diastolicPressure, 0));
+  ui->edDP->setText(positiveText(doubleProduct, 0));
   ui->edComment->setText(qs(comment));
 
   const int leads = leadCount();
@@ -124,8 +128,8 @@ void TFormSummaryEdit::FormShow() {
   ui->gridST->setVerticalHeaderLabels({qs(i18n::_("Nivel")), qs(i18n::_("Pendiente"))});
   for (int lead = 0; lead < leads; ++lead) {
     ui->gridST->setHorizontalHeaderItem(lead, new QTableWidgetItem(qs(signal->getChannel(lead)->getName())));
-    ui->gridST->setItem(0, lead, new QTableWidgetItem(QString::asprintf("%.1f", stLevel[lead])));
-    ui->gridST->setItem(1, lead, new QTableWidgetItem(QString::asprintf("%.1f", stSlope[lead])));
+    ui->gridST->setItem(0, lead, new QTableWidgetItem(workstationDecimal(stLevel[lead], 1)));
+    ui->gridST->setItem(1, lead, new QTableWidgetItem(workstationDecimal(stSlope[lead], 1)));
     ui->gridST->setColumnWidth(lead, leadColumnWidth);
   }
 }
@@ -146,7 +150,7 @@ void TFormSummaryEdit::edBPMChange() {
   };
   const auto rate = number(ui->edBPM->text());
   const auto systolic = number(ui->edSysBP->text());
-  ui->edDP->setText(rate && systolic ? QString::asprintf("%.0f", *rate * *systolic) : QString());
+  ui->edDP->setText(rate && systolic ? workstationDecimal(*rate * *systolic, 0) : QString());
 }
 
 void TFormSummaryEdit::accept() {

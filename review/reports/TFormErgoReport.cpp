@@ -176,11 +176,22 @@ std::string TFormErgoReport::stageName() const {
   return stageLabel(counters[phase], name);
 }
 
+// The stage whose values an event's strip prints: the one its span ends in, so that the strip
+// closing a stage shorter than the strip prints that stage and not the one before.
+int TFormErgoReport::eventStageIndex(const TErgoEvent& event) const {
+  const TErgoProtocol& protocol = *study->protocol;
+  const double end = event.position + event.duration;
+  int index = protocol.getStageIndexAt(event.position);
+  while (index >= 0 && index + 1 < protocol.getStageCount() && protocol.getStageStartTime(index + 1) < end)
+    ++index;
+  return index;
+}
+
 std::string TFormErgoReport::eventWorkLoad() const {
   const TErgoEvent* event = study->eventList->getEvent(eventIndex);
   const TErgoProtocol& protocol = *study->protocol;
   if (!event || protocol.getStageCount() == 0) return {};
-  const int index = std::max(protocol.getStageIndexAt(event->position), 0);
+  const int index = std::max(eventStageIndex(*event), 0);
   const TErgoProtocolStage& stage = *protocol.getStage(index);
   if (protocol.getType() == TErgoProtocol::treadmill)
     return decimal(stage.getParameter("speed", speedUnits), 1) + " " + speedUnits + " - " +
@@ -195,7 +206,7 @@ std::string TFormErgoReport::eventPasPad() const {
   const TValueArray* diastolic = valueArray(*study, "DIA_BP_PER_STAGE");
   const TErgoEvent* event = study->eventList->getEvent(eventIndex);
   if (!event || !systolic || !diastolic || systolic->values.empty() || diastolic->values.empty()) return {};
-  const int index = study->protocol->getStageIndexAt(event->position);
+  const int index = eventStageIndex(*event);
   const int high = static_cast<int>(entryAt(systolic, index));
   const int low = static_cast<int>(entryAt(diastolic, index));
   if (high <= 0 || low <= 0) return {};
@@ -241,7 +252,9 @@ bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
     value = reportsettings::text("institution/data[0]") + '\n' + reportsettings::text("institution/data[1]");
   } else if (name == "protocolName") {
     value = protocol.getName();
-  } else if (name == "PREDICTED_MAX_BPM" || name == "PREDICTED_SUBMAX_BPM" || name == "MAX_BPM") {
+  } else if (name == "PREDICTED_MAX_BPM" || name == "PREDICTED_SUBMAX_BPM") {
+    value = positiveOrDash(singleValue(s, name), 0);  // none without an age
+  } else if (name == "MAX_BPM") {
     value = decimal(singleValue(s, name), 0);
   } else if (name == "PREDICTED_MAX_BPM_PERCENT" || name == "PREDICTED_SUBMAX_BPM_PERCENT") {
     const double predicted =

@@ -12,6 +12,7 @@
 #include "TfrUserDataset.h"
 
 class TErgoStudy;
+class TErgoEvent;
 class TErgoProtocolStage;
 class TfrView;
 
@@ -124,6 +125,7 @@ class TFormErgoReport {
   int nextReportedEvent(int from) const;
   bool namedValue(const std::string& name, std::string& value);
   std::string stageName() const;
+  int eventStageIndex(const TErgoEvent& event) const;
   std::string eventWorkLoad() const;
   std::string eventPasPad() const;
   // A lead's per-stage value; "-" for a lead not printed, a stage without heart rate, or no

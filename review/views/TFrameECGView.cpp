@@ -77,14 +77,21 @@ QString valueWithUnits(double value, const std::string& units) {
   return toWorkstationDecimal(qs(text::formatFixed(value, 1))) + ' ' + qs(units);
 }
 
-std::optional<double> resultValue(TErgoStudy& study, const char* name) {
+// A predicted rate; none without one (no age, no prediction).
+std::optional<double> predictedRate(TErgoStudy& study, const char* name) {
   if (!study.resultSet) return std::nullopt;
   auto* value = dynamic_cast<TValue*>(study.resultSet->getResult(name));
-  if (!value) return std::nullopt;
+  if (!value || !(value->value > 0)) return std::nullopt;
   return value->value;
 }
 
 }  // namespace
+
+void TFrameECGView::readUnits() {
+  speedUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillSpeed");
+  inclineUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillIncline");
+  workloadUnits = ergoDatabase->getConfigUnits("workingUnits/ergometerWorkload");
+}
 
 TFrameECGView::TFrameECGView(QWidget* owner, TErgoStudy* study)
     : TFrameStudyView(owner, study), ui(std::make_unique<Ui::TFrameECGView>()) {
@@ -107,9 +114,7 @@ TFrameECGView::TFrameECGView(QWidget* owner, TErgoStudy* study)
   ui->ecgDisplay->OnSelectBeat = [this](TLinearEcgDisplay*) { ecgDisplaySelectBeat(); };
   ui->ecgDisplay->OnDblClick = [this](TLinearEcgDisplay*) { ecgDisplayDblClick(); };
 
-  speedUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillSpeed");
-  inclineUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillIncline");
-  workloadUnits = ergoDatabase->getConfigUnits("workingUnits/ergometerWorkload");
+  readUnits();
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
   leadChecks[cm5]->setVisible(showCM5);
   applyColors();
@@ -262,8 +267,8 @@ void TFrameECGView::ecgDisplayDblClick() {
 void TFrameECGView::showStageInfo() {
   TErgoProtocol& protocol = *study->protocol;
   ui->lbProtocol->setText(qs(protocol.getName()));
-  const auto maxBPM = resultValue(*study, "PREDICTED_MAX_BPM");
-  const auto subMaxBPM = resultValue(*study, "PREDICTED_SUBMAX_BPM");
+  const auto maxBPM = predictedRate(*study, "PREDICTED_MAX_BPM");
+  const auto subMaxBPM = predictedRate(*study, "PREDICTED_SUBMAX_BPM");
   ui->lbMaxBPM->setText(maxBPM ? QString::number(static_cast<int>(*maxBPM)) : noValue);
   ui->lbSubMaxBPM->setText(subMaxBPM ? QString::number(static_cast<int>(*subMaxBPM)) : noValue);
   ui->gaugeMaxBPM->setMaxValue(maxBPM ? static_cast<int>(*maxBPM) : 0);
@@ -300,6 +305,7 @@ void TFrameECGView::showStageInfo() {
   ui->lbSpeed->setText(noValue);
   ui->lbIncline->setText(noValue);
   ui->lbWorkload->setText(noValue);
+  readUnits();  // as set now: a change reaches an open study window
   if (protocol.getType() == TErgoProtocol::treadmill) {
     ui->lbSpeed->setText(valueWithUnits(stage.getParameter("speed", speedUnits), speedUnits));
     ui->lbIncline->setText(valueWithUnits(stage.getParameter("incline", inclineUnits), inclineUnits));

@@ -68,6 +68,9 @@ class TFrameECGView : public TFrameStudyView {
   void goToStage(int step);
   void Button1Click();
 
+  // The working units of the stage readouts.
+  void readUnits();
+
   std::unique_ptr<TECGFilter> filter;
   std::array<int, leadCount> leadChannels{};
   std::string speedUnits, inclineUnits, workloadUnits;

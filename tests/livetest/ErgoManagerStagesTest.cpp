@@ -256,6 +256,39 @@ TEST_F(EngineStages, AFailingMachineIsDroppedWithAMessage) {
   }
 }
 
+// Whoever hears of the failure may run the next stage changes before it returns (the live
+// window once read the message in a loop of its own): the machine is gone by then.
+TEST_F(EngineStages, AFailedMachineIsDroppedBeforeItIsToldAndHearsNothingMore) {
+  struct Reader : ObserverLog {
+    void onMessage(const char* text) override {
+      ObserverLog::onMessage(text);
+      callsWhenTold = machine->calls.size();
+      engine->nextStage();
+      engine->nextStage();
+    }
+    FakeController* machine = nullptr;
+    std::size_t callsWhenTold = 0;
+  } reader;
+  FakeController machine;
+  machine.failing = "speed";
+  reader.machine = &machine;
+  startEngine(makeProtocol(treadmill, byStages,
+                           {{rest, 60}, {exercise, 60, 2, 5}, {exercise, 60, 3, 6}, {exercise, 60, 4, 7}}),
+              &machine);
+  reader.engine = engine.get();
+  engine->observers.push_back(&reader);
+  machine.failing.clear();
+  engine->startProtocol("20240102030405");
+  machine.failing = "speed";
+  engine->nextStage();
+  EXPECT_EQ(machine.calls, (Calls{"Start", "speed 0", "incline 0", "Update", "speed 2", "Update"}));
+  EXPECT_EQ(reader.callsWhenTold, machine.calls.size());
+  EXPECT_EQ(engine->currentStage, 3);
+  EXPECT_EQ(std::count(reader.events.begin(), reader.events.end(),
+                       std::string("message: ") + TErgoManager::machineError),
+            1);
+}
+
 TEST_F(EngineStages, AFailedStopStillCountsTheMachineAsStopped) {
   FakeController machine;
   machine.failing = "Stop";

@@ -10,7 +10,6 @@
 #include "SceneSupport.h"
 #include "TFormProtocolEdit.h"
 #include "TFormProtocolStageEdit.h"
-#include "TFrameRampConfig.h"
 
 namespace {
 
@@ -30,12 +29,10 @@ QImage protocolEditorScene(const std::string& language) {
 QImage rampScene(const std::string& language) {
   const SceneLanguage sceneLanguage(language);
   SceneDatabase scene;
-  TFrameRampConfig::patientAgeText = [] { return QString("40"); };
   TFormProtocolEdit editor;
   editor.findChild<QComboBox*>("cbTypeList")->setCurrentIndex(0);
   editor.findChild<QComboBox*>("cbProtocolList")
       ->setCurrentIndex(editor.findChild<QComboBox*>("cbProtocolList")->findData(QString("Ramp")));
-  TFrameRampConfig::patientAgeText = nullptr;
   editor.show();
   return grab(editor);
 }

@@ -274,13 +274,18 @@ TEST_F(ProgramFixture, TheRecordingsPatientOutranksAnotherInPatients) {
   EXPECT_EQ(shown.size(), 1);
 }
 
-// The ramp frame proposes its defaults from the age in the study-data dialog: at 70 the
+// The ramp frame proposes its defaults for the patient of the test last created, not for an
+// age left in the study-data dialog (by a cancelled study): for 40 before any, then at 70 the
 // predicted VO2 max and the final incline that reaches it at 6 km/h.
-TEST_F(ProgramFixture, RampDefaultsTakeTheAgeOfTheStudyDataDialog) {
+TEST_F(ProgramFixture, RampDefaultsTakeTheAgeOfThePatientTested) {
   setSetting("language/application", "es");
   createProgramForms();
   FormStudyData->findChild<QLineEdit*>("edPatientAge")->setText("70");
   FormProtocolEdit->findChild<QPushButton*>("btNewProtocol")->click();
+  FormProtocolEdit->findChild<QRadioButton*>("rbRamp")->click();
+  EXPECT_EQ(FormProtocolEdit->findChild<QLineEdit*>("edRVO2MaxExp")->text(), "42.18");
+  FormProtocolEdit->planRampFor(70);
+  FormProtocolEdit->findChild<QRadioButton*>("rbStages")->click();
   FormProtocolEdit->findChild<QRadioButton*>("rbRamp")->click();
   EXPECT_EQ(FormProtocolEdit->findChild<QLineEdit*>("edRVO2MaxExp")->text(), "23.86");
   EXPECT_EQ(FormProtocolEdit->findChild<QLineEdit*>("edRInclineEnd")->text(), "5.7");

@@ -1,6 +1,7 @@
 // The new-study action around the live test window (whose run is replaced here): the source
 // and machine choices, the study record it fills, the after-test processing that ends in the
 // study window, and every failure ending with nothing held and no study left open.
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -116,6 +117,40 @@ TEST_F(NewStudy, AProtocolWithoutStagesIsRefusedBeforeAnythingIsCreated) {
                          "Protocolos..."}));
   EXPECT_EQ(studyCount(), 0);
   EXPECT_EQ(sessions, 0);
+}
+
+// The built-in "Ramp" accepted, the program started again: the test runs the ramp of the
+// patient on the treadmill, from the new study's age, whatever a cancelled study held.
+TEST_F(NewStudy, TheBuiltInRampAcceptedAtStartRunsTheNewPatientsRamp) {
+  start("demo");
+  runModal(*FormProtocolEdit, [] {
+    FormProtocolEdit->findChild<QComboBox*>(QStringLiteral("cbTypeList"))->setCurrentIndex(0);
+    auto* names = FormProtocolEdit->findChild<QComboBox*>(QStringLiteral("cbProtocolList"));
+    names->setCurrentIndex(names->findData(QStringLiteral("Ramp")));
+    FormProtocolEdit->accept();
+  });
+  destroyProgramForms();
+  start("demo");
+  const auto birthDate = [](int age) {
+    onNextModal<TFormStudyData>([age](TFormStudyData& dialog) {
+      dialog.findChild<QLineEdit*>(QStringLiteral("edSurname"))->setText(QStringLiteral("Díaz"));
+      dialog.findChild<QDateEdit*>(QStringLiteral("dtBirthDate"))
+          ->setDate(QDate::currentDate().addYears(-age).addDays(-1));
+      if (age < 50)
+        dialog.reject();
+      else
+        dialog.accept();
+    });
+  };
+  birthDate(30);
+  MainForm->FileNewExecute();  // cancelled
+  birthDate(70);
+  double finalIncline = 0;
+  MainForm->runSession = [&finalIncline](TFormSession& session) {
+    finalIncline = session.getProtocol().getStage(30)->getParameter("incline", "%");
+  };
+  MainForm->FileNewExecute();
+  EXPECT_NEAR(finalIncline, 5.7, 1e-4);
 }
 
 TEST_F(NewStudy, FailuresAreShownAndLeaveNoStudyOpen) {

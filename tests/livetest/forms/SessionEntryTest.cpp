@@ -61,6 +61,8 @@ TEST_F(SessionEntryTest, PressureValidation) {
   startProtocol();
   int added = 0;
   frame->OnPressureAdded = [&added] { ++added; };
+  QStringList told;
+  frame->tell = [&told](const QString& text) { told << text; };
   struct Case {
     const char* systolic;
     const char* diastolic;
@@ -72,11 +74,10 @@ TEST_F(SessionEntryTest, PressureValidation) {
     const int before = pressures();
     systolic->setText(c.systolic);
     diastolic->setText(c.diastolic);
-    QString message;
-    if (!c.accepted) answerNextMessage(QMessageBox::Ok, &message);
+    told.clear();
     pressure->trigger();
     EXPECT_EQ(pressures(), before + (c.accepted ? 1 : 0));
-    EXPECT_EQ(message, c.accepted ? QString() : QString("Valores de presión inválidos"));
+    EXPECT_EQ(told, c.accepted ? QStringList() : QStringList{"Valores de presión inválidos"});
     EXPECT_EQ(systolic->text(), c.systolic);
     EXPECT_FALSE(pressure->isEnabled());
   }
@@ -84,6 +85,22 @@ TEST_F(SessionEntryTest, PressureValidation) {
   const auto* trend = static_cast<const TTrend*>(study.resultSet->getResult("DIA_BP_TREND"));
   ASSERT_EQ(trend->getCount(), 2);
   EXPECT_DOUBLE_EQ(trend->getValue(0), 90);
+}
+
+// Keys other than digits do not reach the pressure edits, also after a refusal.
+TEST_F(SessionEntryTest, PressureEditsTakeDigitsOnly) {
+  startProtocol();
+  frame->tell = [](const QString&) {};
+  for (QLineEdit* edit : {systolic, diastolic}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->clear();
+    QTest::keyClicks(edit, "7a0n,.");
+    EXPECT_EQ(edit->text(), "70");
+    pressure->trigger();  // 70/80 or 120/70 refused or taken: the edits keep their filter
+    edit->clear();
+    QTest::keyClicks(edit, "abc12");
+    EXPECT_EQ(edit->text(), "12");
+  }
 }
 
 // Systolic, Enter, diastolic typed over the selected text, Enter: the pressure is in, by
@@ -137,6 +154,13 @@ TEST_F(SessionEntryTest, StageComment) {
   EXPECT_TRUE(comment->isEnabled());
   comment->trigger();
   EXPECT_EQ(engine->protocol.getStage(engine->currentStage)->getComment(), "Dolor leve");
+  EXPECT_FALSE(comment->isEnabled());
+
+  // Put back as it is stored, the memo has nothing to update.
+  QTest::keyClicks(memo, "s");
+  EXPECT_TRUE(comment->isEnabled());
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  EXPECT_EQ(memo->toPlainText(), "Dolor leve");
   EXPECT_FALSE(comment->isEnabled());
 }
 

@@ -221,8 +221,8 @@ TEST_F(ProtocolEditTest, NewProtocolsReloadAfterRestart) {
     stages(editor)->selectRow(3);
     EXPECT_EQ(child<QPushButton>(editor, "btAddStage")->text(), "Insertar etapa #4");
     addStage(editor, "rbExercise", "1:30", {{"edSpeed", "5"}, {"edIncline", "14"}});
-    EXPECT_EQ(row(editor, 3), (QStringList{"4", "3º Esfuerzo", "01:30", "5.0 km/h", "14.0 %", "", "No"}));
-    EXPECT_EQ(row(editor, 2), (QStringList{"3", "2º Esfuerzo", "03:05", "4.2 km/h", "12.5 %", "", "No"}));
+    EXPECT_EQ(row(editor, 3), (QStringList{"4", "3º Esfuerzo", "01:30", "5,0 km/h", "14,0 %", "", "No"}));
+    EXPECT_EQ(row(editor, 2), (QStringList{"3", "2º Esfuerzo", "03:05", "4,2 km/h", "12,5 %", "", "No"}));
     EXPECT_TRUE(editor.modified);
     click(editor, "btSaveProtocol");
     EXPECT_FALSE(editor.modified);
@@ -237,7 +237,7 @@ TEST_F(ProtocolEditTest, NewProtocolsReloadAfterRestart) {
     addStage(editor, "rbExercise", "2:00", {{"edWorkload", "150"}}, true);
     addStage(editor, "rbExercise", "2:00", {{"edWorkload", "345,0"}}, true);
     addStage(editor, "rbRecovery", "5:00", {{"edWorkload", "0"}});
-    EXPECT_EQ(row(editor, 2), (QStringList{"3", "2º Esfuerzo", "02:00", "345.0 kgm/min", "", "Sí"}));
+    EXPECT_EQ(row(editor, 2), (QStringList{"3", "2º Esfuerzo", "02:00", "345,0 kgm/min", "", "Sí"}));
     click(editor, "btSaveProtocol");
     ergometer = describe(editor.protocol);
   }
@@ -271,7 +271,7 @@ TEST_F(ProtocolEditTest, SavesUnderAnotherNameAndDeletes) {
     EXPECT_EQ(listed(editor), (QStringList{"Balke-Ware", "Bruce", "Bruce modificado", "Naughton", "Ramp"}));
     choose(editor, "Bruce");
     EXPECT_EQ(stages(editor)->columnCount(), 7);
-    EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Esfuerzo", "03:00", "2.7 km/h", "10.0 %", "", "Sí"}));
+    EXPECT_EQ(row(editor, 1), (QStringList{"2", "1º Esfuerzo", "03:00", "2,7 km/h", "10,0 %", "", "Sí"}));
     EXPECT_EQ(child<QPushButton>(editor, "btAddStage")->text(), "Agregar etapa #12");
     EXPECT_FALSE(child<QPushButton>(editor, "btEditStage")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(editor, "btSaveProtocol")->isEnabled());
@@ -369,13 +369,11 @@ TEST_F(ProtocolEditTest, StoredRampsKeepTheirStagesUntilTheFrameChanges) {
 // and after a restart, the test runs the ramp that its frame shows, and the catalogue keeps
 // it as it was, unasked.
 TEST_F(ProtocolEditTest, TheBuiltInRampAcceptedUntouchedRunsTheFramesRamp) {
-  TFrameRampConfig::patientAgeText = [] { return QString("40"); };
   TFormProtocolEdit editor;
   types(editor)->setCurrentIndex(0);
   choose(editor, "Ramp");
   EXPECT_EQ(child<QLineEdit>(editor, "edRInclineEnd")->text(), "15,8");
   EXPECT_EQ(runModal(editor, [&] { click(editor, "btOK"); }), mrOk);  // no save prompt
-  TFrameRampConfig::patientAgeText = nullptr;
   ASSERT_EQ(editor.protocol.getStageCount(), 62);
   EXPECT_EQ(editor.protocol.getStage(1)->getPhase(), 1);
   EXPECT_NEAR(editor.protocol.getStage(30)->getParameter("incline", "%"), 15.8, 1e-4);
@@ -396,7 +394,6 @@ TEST_F(ProtocolEditTest, TheBuiltInRampAcceptedUntouchedRunsTheFramesRamp) {
 // (the final incline of its thirtieth stage, not the last), "Previsto" of the new age and
 // the desired VO2 max of its final speed and incline; accepted, it runs as stored.
 TEST_F(ProtocolEditTest, AStoredRampChosenForAnotherAgeShowsAndRunsItsValues) {
-  TFrameRampConfig::patientAgeText = [] { return QString("40"); };
   TFormProtocolEdit editor;
   types(editor)->setCurrentIndex(0);
   click(editor, "btNewProtocol");
@@ -407,7 +404,7 @@ TEST_F(ProtocolEditTest, AStoredRampChosenForAnotherAgeShowsAndRunsItsValues) {
   TErgoProtocol stored;
   ASSERT_TRUE(database->getProtocol("Rampa 40", stored));
 
-  TFrameRampConfig::patientAgeText = [] { return QString("60"); };
+  editor.rampFrame()->setPatientAge(60);
   choose(editor, "Bruce");
   choose(editor, "Rampa 40");
   const std::pair<const char*, QString> shown[] = {
@@ -418,7 +415,6 @@ TEST_F(ProtocolEditTest, AStoredRampChosenForAnotherAgeShowsAndRunsItsValues) {
   EXPECT_EQ(child<QTimeEdit>(editor, "dtpTestLapse")->time(), QTime(0, 10, 0));
   EXPECT_TRUE(child<QRadioButton>(editor, "rbWalking")->isChecked());
   EXPECT_EQ(runModal(editor, [&] { click(editor, "btOK"); }), mrOk);
-  TFrameRampConfig::patientAgeText = nullptr;
   EXPECT_EQ(describe(editor.protocol), describe(stored));
 }
 
@@ -436,7 +432,7 @@ TEST_F(ProtocolEditTest, ARampReadBackFromItsStagesBuildsTheSameStages) {
   const Case cases[] = {
       {"walking", false, QTime(0, 10, 0), "km/h", QTime(0, 10, 0)},
       {"jogging, mph", true, QTime(0, 12, 0), "mph", QTime(0, 12, 0)},
-      {"walking, mph, 10:10", false, QTime(0, 10, 10), "mph", QTime(0, 10, 0)},
+      {"walking, mph, 10:10", false, QTime(0, 10, 10), "mph", QTime(0, 10, 9)},  // 1,9 to 3,7 mph: 29 x 21 s
       {"jogging, 7:25", true, QTime(0, 7, 25), "km/h", QTime(0, 7, 20)},
   };
   for (const Case& c : cases) {
@@ -496,7 +492,7 @@ TEST_F(ProtocolEditTest, EnglishListLoadsTheStoredProtocols) {
   names(editor)->setCurrentIndex(listed(editor).indexOf("Modified Bruce"));
   EXPECT_EQ(describe(editor.protocol), describe(modifiedBruce));
   EXPECT_EQ(child<QLineEdit>(editor, "edProtocolName")->text(), "Modified Bruce");
-  EXPECT_EQ(row(editor, 1), (QStringList{"2", "Exercise 1", "03:00", "2.7 km/h", "0.0 %", "", "Yes"}));
+  EXPECT_EQ(row(editor, 1), (QStringList{"2", "Exercise 1", "03:00", "2,7 km/h", "0,0 %", "", "Yes"}));
 
   stages(editor)->selectRow(10);
   click(editor, "btDeleteStage");
@@ -539,7 +535,6 @@ TEST_F(ProtocolEditTest, SavePromptOfATypeChange) {
 // A ramp made in the frame and accepted with a save: the catalogue keeps its 62 stages, the
 // choice is remembered, and the catalogue matches the one that the ramp's stress run uses.
 TEST_F(ProtocolEditTest, SavesARampFromTheFrame) {
-  TFrameRampConfig::patientAgeText = [] { return QString("40"); };
   TFormProtocolEdit editor;
   types(editor)->setCurrentIndex(0);
   click(editor, "btNewProtocol");
@@ -562,7 +557,6 @@ TEST_F(ProtocolEditTest, SavesARampFromTheFrame) {
                        click(editor, "btOK");
                      }),
             mrOk);
-  TFrameRampConfig::patientAgeText = nullptr;
 
   TErgoProtocol stored;
   ASSERT_TRUE(database->getProtocol("Rampa 40", stored));

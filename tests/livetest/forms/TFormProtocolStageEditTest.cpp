@@ -112,7 +112,7 @@ TEST_F(StageEditTest, ShowsTheFieldsOfTheProtocolType) {
     int protocolType;
     QString speed, incline, workload;
   };
-  const Case cases[] = {{0, "5.4", "12.0", ""}, {1, "", "", "75.0"}, {2, "", "", ""}, {3, "", "", ""}};
+  const Case cases[] = {{0, "5,4", "12,0", ""}, {1, "", "", "75,0"}, {2, "", "", ""}, {3, "", "", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.protocolType);
     TFormProtocolStageEdit dialog;

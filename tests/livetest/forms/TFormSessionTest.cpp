@@ -1,7 +1,7 @@
 // The live test window over the demonstration recording at 20 times real time: monitors
 // before "Iniciar", the protocol at the first beat with a heart rate, stage keys, closing,
 // the engine's thread ended on every way out, the displays' controls and the averaged-beat
-// panels with their calipers, and strips printed (or told when they do not go out).
+// panels with their calipers, and strips printed by hand and at the end of flagged stages.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,7 +25,7 @@
 #include "ModalSteps.h"
 #include "PictureBox.h"
 #include "ReportViews.h"
-#include "SessionFixture.h"
+#include "SessionWindowFixture.h"
 #include "TErgoEventList.h"
 #include "TErgoManager.h"
 #include "TFormEventEditor.h"
@@ -45,52 +45,6 @@ int blackPixels(const QImage& image) {
     for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, y) == qRgb(0, 0, 0);
   return ink;
 }
-
-class TFormSessionTest : public SessionFixture {
- protected:
-  std::unique_ptr<TFormSession> openWindow(const std::string& protocolName,
-                                           const std::function<void(TErgoProtocol&)>& change = nullptr) {
-    protocol = protocolNamed(protocolName);
-    if (change) change(protocol);
-    createStudy(protocol);
-    source = demoSource();
-    auto form = std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, nullptr);
-    form->clock = [] { return std::string("20261212213000"); };
-    form->resize(1280, 900);
-    return form;
-  }
-
-  // Bruce printing automatically, its rest stage flagged for printing.
-  std::unique_ptr<TFormSession> openBruceThatPrintsItsRestStage() {
-    registerReportViews();
-    return openWindow("Bruce", [](TErgoProtocol& bruce) {
-      bruce.setAutoPrint(true);
-      bruce.getStage(0)->setPrintStage(true);
-    });
-  }
-
-  // The event editor the window shows while it lives.
-  struct InstalledEventEditor {
-    InstalledEventEditor() { FormEventEditor = &dialog; }
-    ~InstalledEventEditor() { FormEventEditor = nullptr; }
-    TFormEventEditor dialog;
-  };
-
-  // "Iniciar", then the wait for the first beat with a heart rate.
-  static void startProtocol(TFormSession& form) {
-    child<QPushButton>(form, "btStart")->click();
-    ASSERT_TRUE(waitUntil([&] { return form.getEngine()->protocolRunning; }));
-  }
-
-  static void endTest(TFormSession& form) {
-    answerNextMessage(QMessageBox::Yes);
-    child<QPushButton>(form, "btEnd")->click();
-    EXPECT_FALSE(form.isVisible());
-  }
-
-  TErgoProtocol protocol;
-  std::unique_ptr<TSimRealTimeSourceDouble> source;
-};
 
 TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRateAndStageKeys) {
   auto form = openWindow("Bruce");
@@ -287,10 +241,10 @@ TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
     QTest::keyClicks(focused(), diastolicText);
     key(Qt::Key_Return);
   };
-  QString message;
-  answerNextMessage(QMessageBox::Ok, &message);
   enterPressure("80", "90");
-  EXPECT_EQ(message, "Valores de presión inválidos");
+  auto* notice = form->findChild<QMessageBox*>("sessionNotice");
+  ASSERT_NE(notice, nullptr) << "refused in the window's notice, which stops nothing";
+  EXPECT_EQ(notice->text(), "Valores de presión inválidos");
   EXPECT_EQ(focused(), systolic);
   EXPECT_EQ(pressures(), 0);
 
@@ -545,37 +499,6 @@ TEST_F(TFormSessionTest, EventsMarkedAndStripsPrintedByHandAndAtAFlaggedStage) {
   form->printer = automatic.get();
   QTest::keyClick(form.get(), Qt::Key_N);
   EXPECT_GT(std::filesystem::file_size(temp / "automatic.pdf"), 1000u);
-  form->printer = nullptr;
-  endTest(*form);
-}
-
-// Strips that do not go out, by hand or at a flagged stage's end, are told in one notice
-// that leaves the window working, and the test goes on.
-TEST_F(TFormSessionTest, FailedStripPrintsAreToldWithoutStoppingTheTest) {
-  const InstalledEventEditor editor;
-  auto form = openBruceThatPrintsItsRestStage();
-  QPrinter unwritable(QPrinter::HighResolution);
-  unwritable.setOutputFormat(QPrinter::PdfFormat);
-  unwritable.setOutputFileName(QString::fromStdString((temp / "missing" / "strip.pdf").string()));
-  form->printer = &unwritable;
-  form->show();
-  startProtocol(*form);
-  ASSERT_TRUE(waitUntil([&] { return study->signal->getDuration() > 12.0; }));
-
-  onNextModal<TFormEventEditor>([](TFormEventEditor& shown) { shown.accept(); });
-  child<QToolButton>(*form, "tbPrint")->click();
-  auto* notice = form->findChild<QMessageBox*>("printNotice");
-  ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->isVisible());
-  EXPECT_FALSE(notice->isModal());
-  EXPECT_TRUE(notice->text().startsWith("No se pudo imprimir en ")) << notice->text().toStdString();
-
-  QTest::keyClick(form.get(), Qt::Key_N);
-  EXPECT_EQ(form->findChildren<QMessageBox*>("printNotice").size(), 1);
-  EXPECT_EQ(form->getStageNumber(), 2);
-  const double shown = study->signal->getDuration();
-  EXPECT_TRUE(waitUntil([&] { return study->signal->getDuration() > shown + 2.0; }));
-  EXPECT_TRUE(form->getEngine()->protocolRunning);
   form->printer = nullptr;
   endTest(*form);
 }

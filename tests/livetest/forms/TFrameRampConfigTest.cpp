@@ -20,7 +20,6 @@ class RampConfigTest : public ProtocolFormsFixture {
   }
   void TearDown() override {
     ramp.reset();
-    TFrameRampConfig::patientAgeText = nullptr;
     ProtocolFormsFixture::TearDown();
   }
 
@@ -30,18 +29,21 @@ class RampConfigTest : public ProtocolFormsFixture {
   std::unique_ptr<TFrameRampConfig> ramp;
 };
 
-// Age 40, or an age that is not a whole number: VO2 max 42.18, walking from 3 to 6 km/h,
+// Age 40, or no age: VO2 max 42.18, walking from 3 to 6 km/h,
 // final incline 15.8 %, ten minutes; numbers with the workstation's decimal comma.
 TEST_F(RampConfigTest, DefaultsFollowThePatientsAge) {
   struct Case {
-    QString age;
+    std::optional<int> age;
     QString vo2, finalIncline;
   };
-  const Case cases[] = {{"40", "42,18", "15,8"}, {"cuarenta", "42,18", "15,8"}, {"", "42,18", "15,8"},
-                        {"70", "23,86", "5,7"},  {" 20 ", "54,39", "22,6"},     {"90", "11,65", "0,0"}};
+  const Case cases[] = {{40, "42,18", "15,8"},
+                        {std::nullopt, "42,18", "15,8"},
+                        {70, "23,86", "5,7"},
+                        {20, "54,39", "22,6"},
+                        {90, "11,65", "0,0"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.age.toStdString());
-    TFrameRampConfig::patientAgeText = [&c] { return c.age; };
+    SCOPED_TRACE(c.age.value_or(-1));
+    ramp->setPatientAge(c.age);
     child<QRadioButton>(*ramp, "rbJogging")->setChecked(true);
     child<QLineEdit>(*ramp, "edRSpeedRec")->setText("2");
     ramp->setDefaults();
@@ -56,7 +58,7 @@ TEST_F(RampConfigTest, DefaultsFollowThePatientsAge) {
     EXPECT_EQ(ramp->exerciseType(), ExerciseType::walking);
     EXPECT_EQ(child<QTimeEdit>(*ramp, "dtpTestLapse")->time(), QTime(0, 10, 0));
   }
-  TFrameRampConfig::patientAgeText = nullptr;
+  ramp->setPatientAge(std::nullopt);
   ramp->setDefaults();
   EXPECT_EQ(text("edRVO2MaxExp"), "42,18");
 

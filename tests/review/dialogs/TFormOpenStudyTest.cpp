@@ -151,6 +151,32 @@ TEST_F(OpenStudyTest, TypeWordsInTheWorkstationsLanguage) {
   i18n::setLocaleFolder({});
 }
 
+// Every column, the dates among them, shows its texts whole in each workstation's format, and
+// the copy of a patient shows the browser under its own title, which the next opening drops.
+TEST_F(OpenStudyTest, TextsWholeAndThePatientPickerTitled) {
+  for (const QLocale& locale : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::English),
+                                QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    form->hide();
+    form->show();
+    for (int column = 0; column < list()->model()->columnCount(); ++column)
+      for (int row = 0; row < list()->model()->rowCount(); ++row)
+        EXPECT_GE(list()->columnWidth(column), list()->fontMetrics().horizontalAdvance(cell(row, column)))
+            << cell(row, column).toStdString();
+  }
+  form->hide();
+  QString title;
+  onNextModal<TFormOpenStudy>([&title](TFormOpenStudy& browser) {
+    title = browser.windowTitle();
+    browser.reject();
+  });
+  form->choosePatient();
+  EXPECT_EQ(title, "Copiar el paciente de un estudio");
+  form->show();
+  EXPECT_EQ(form->windowTitle(), "Abrir estudio");
+}
+
 TEST_F(OpenStudyTest, SearchOnSurnameOrNameInAnyLetterCase) {
   form->show();
   struct Case {

@@ -301,8 +301,8 @@ TEST_F(StudyDataDialog, BirthDateLeftAtTodayAsksAndNoReturnsToTheData) {
   clickOKForMessage(QMessageBox::Yes);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(dialog->studyRecord.patientAge.str(), "");
-  EXPECT_EQ(dialog->studyRecord.patientTrainingZoneMax.str(), "220");
-  EXPECT_EQ(dialog->studyRecord.patientTrainingZoneSubMax.str(), "187");
+  EXPECT_EQ(dialog->studyRecord.patientTrainingZoneMax.str(), "");  // nothing predicted
+  EXPECT_EQ(dialog->studyRecord.patientTrainingZoneSubMax.str(), "");
 }
 
 // Heights are metres: out of 0,30-2,50 the last check refuses the height and shows it on the
@@ -530,7 +530,8 @@ TEST_F(StudyDataDialog, CopiesThePatientOfAnEarlierStudy) {
 }
 
 // A birth date stored under another desktop's date format is kept as stored until a date is
-// picked: shown as unread, the stored age kept, and no 1900 age after a copy.
+// picked: shown as unread, the stored age kept, and no 1900 age after a copy; a new study left
+// without an age asks before it starts, and predicts no heart rate.
 TEST_F(StudyDataDialog, BirthDateThatDoesNotReadIsKeptUntilADateIsPicked) {
   useStartupLabels();
   PatientRecord ana = addPatient("Álvarez", "Ana");
@@ -561,10 +562,19 @@ TEST_F(StudyDataDialog, BirthDateThatDoesNotReadIsKeptUntilADateIsPicked) {
   EXPECT_EQ(field("edCity")->text(), "Rosario");  // the copy goes on past the date
   EXPECT_TRUE(unread->isVisible());
   EXPECT_EQ(field("edPatientAge")->text(), "");
-  EXPECT_EQ(field("edPatientTrainingZoneMax")->text(), "220");
+  EXPECT_EQ(field("edPatientTrainingZoneMax")->text(), "");  // no age, nothing predicted
   click("btOK");
+  // Without an age the test does not start unasked.
+  const QString question = clickOKForMessage(QMessageBox::No);
+  EXPECT_TRUE(question.startsWith("Fecha de nacimiento no acorde")) << question.toStdString();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->activePage(), TFormStudyData::Page::Data);
   click("btOK");
+  clickOKForMessage(QMessageBox::Yes);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(dialog->patientRecord.birthDate.str(), "2/7/1961");
+  EXPECT_EQ(dialog->studyRecord.patientTrainingZoneMax.str(), "");
+  EXPECT_EQ(dialog->studyRecord.patientTrainingZoneSubMax.str(), "");
 }
 
 TEST_F(StudyDataDialog, ReferenceListButtonsEditTheTablesAndFillTheFields) {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -207,6 +208,34 @@ TEST_F(SummaryEditTest, ShownValues) {
   EXPECT_EQ(text(form, "edSpeed"), "");
   EXPECT_FALSE(child<QLineEdit>(form, "edIncline")->isEnabled());
   form.reject();
+}
+
+}  // namespace
+
+namespace {
+
+// On a Spanish desktop the values show with a decimal comma, and a comma or a point typed
+// reads back.
+TEST_F(SummaryEditTest, DecimalsInTheWorkstationsFormat) {
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  TFormSummaryEdit form;
+  fill(form);
+  EXPECT_EQ(runModal(form,
+                     [&] {
+                       EXPECT_EQ(text(form, "edSpeed"), "5,4");
+                       EXPECT_EQ(text(form, "edMETS"), "7,1");
+                       EXPECT_EQ(child<QTableWidget>(form, "gridST")->item(0, 0)->text(), "-0,5");
+                       child<QLineEdit>(form, "edSpeed")->setText("6,2");
+                       child<QLineEdit>(form, "edIncline")->setText("15.5");
+                       child<QTableWidget>(form, "gridST")->item(1, 2)->setText("2,5");
+                       form.accept();
+                     }),
+            mrOk);
+  QLocale::setDefault(QLocale::c());
+  EXPECT_DOUBLE_EQ(form.speed, 6.2);
+  EXPECT_DOUBLE_EQ(form.incline, 15.5);
+  EXPECT_DOUBLE_EQ(form.stSlope[2], 2.5);
+  EXPECT_DOUBLE_EQ(form.mets, 7.1);
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ TEST_F(ErgoReportTest, RampModeSkipsInvisibleStages) {
                                       "Recuperación|01:30|-|-|750.0"}));
 }
 
-// Single values: integers, one decimal, dashes for what is not above 0, and the
-// percentages computed only over a positive prediction.
+// Single values: integers, one decimal, dashes for what is not above 0 (a prediction without an
+// age among them), and the percentages computed only over a positive prediction.
 TEST_F(ErgoReportTest, ResultsBox) {
   setValue("PREDICTED_MAX_BPM", 170);
   setValue("PREDICTED_SUBMAX_BPM", 0);
@@ -146,7 +146,7 @@ TEST_F(ErgoReportTest, ResultsBox) {
   setValue("MAX_DP", 27540);
   setValue("MAX_VO2", 0);
   const std::vector<std::pair<const char*, const char*>> expected = {{"PREDICTED_MAX_BPM", "170"},
-                                                                     {"PREDICTED_SUBMAX_BPM", "0"},
+                                                                     {"PREDICTED_SUBMAX_BPM", "-"},
                                                                      {"MAX_BPM", "153"},
                                                                      {"PREDICTED_MAX_BPM_PERCENT", "90"},
                                                                      {"PREDICTED_SUBMAX_BPM_PERCENT", "-"},
@@ -276,6 +276,18 @@ TEST_F(ErgoReportTest, EventStrips) {
   study->eventList->getEvent(1)->showReport = false;
   study->eventList->getEvent(2)->showReport = false;
   EXPECT_TRUE(records(report().dataEventStrips, [] { return ""; }).empty());
+}
+
+// A stage shorter than its end strip: the strip, which begins in the stage before, prints the
+// speed, incline and pressure of the stage it ends.
+TEST_F(ErgoReportTest, AStageEndStripPrintsTheStageItEnds) {
+  setStages({{0, 60}, {1, 4}, {1, 60}});
+  setValues("SYS_BP_PER_STAGE", {120, 140, 160});
+  setValues("DIA_BP_PER_STAGE", {80, 85, 90});
+  addEvent(57, 7, "Fin de etapa 1º Esfuerzo");
+  report().dataEventStrips.First();
+  EXPECT_EQ(value("eventWorkLoad"), "3.0 km/h - 4.0%");
+  EXPECT_EQ(value("eventPasPad"), "140/85 mmHg");
 }
 
 TEST_F(ErgoReportTest, EventWorkloadOfACycleErgometer) {
