@@ -52,7 +52,8 @@ TEST_F(InterruptedImport, AnImportKilledAtAnyMomentLeavesAllOrNoneOfItsStudies) 
 
   const std::set<int> before = {1, 2, 3, 4}, after = {1, 2, 3, 4, 5, 6, 7, 8};
   int none = 0, all = 0;
-  for (int kill = 1; kill <= 12; ++kill) {
+  // From a kill at once to an import left to end, whatever the machine's load.
+  for (int kill = 0; kill <= 12; ++kill) {
     SCOPED_TRACE(kill);
     const pid_t child = fork();
     if (child == 0) {
@@ -63,8 +64,10 @@ TEST_F(InterruptedImport, AnImportKilledAtAnyMomentLeavesAllOrNoneOfItsStudies) 
       }
       std::_Exit(0);
     }
-    std::this_thread::sleep_for(whole * kill / 10);
-    ::kill(child, SIGKILL);
+    if (kill < 12) {
+      std::this_thread::sleep_for(whole * kill / 10);
+      ::kill(child, SIGKILL);
+    }
     waitpid(child, nullptr, 0);
 
     TVclErgoDatabase& db = open();
