@@ -22,7 +22,14 @@ constexpr double maxShift = 0.02;      // s a QRS may move to match the median Q
 constexpr double qrsFrom = 0.08;       // s before the fiducial: the span matched
 constexpr double qrsTo = 0.12;         // s after it
 constexpr double dominantMatch = 0.9;  // correlation of a dominant beat's QRS with the median
-constexpr double sameP = 0.5;          // median correlation of the beats' P waves with the median's
+// No P wave before each QRS (atrial fibrillation or flutter, AV dissociation) when the median
+// beat's P does not stand out of the beats' scatter about it, or when the beats' P waves do
+// not match the median beat's, more closely required when the ventricular rhythm is
+// irregularly irregular.
+constexpr double pOverScatter = 3.5;  // median over the leads of P peak-to-peak / scatter RMS
+constexpr double samePRegular = 0.6;  // median correlation of the beats' P with the median beat's
+constexpr double samePIrregular = 0.85;
+constexpr double irregularRR = 0.1;  // median successive RR difference / median RR
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
 
 double median(std::vector<double> v) {
@@ -171,6 +178,47 @@ Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
   return kept.centres.empty() ? every : kept;
 }
 
+// The ventricular rhythm's irregularity: the median difference between successive RRs
+// over the median RR; 0 below three RRs.
+double rrIrregularity(const std::vector<int>& qrs) {
+  if (qrs.size() < 4) return 0.0;
+  std::vector<double> rrs, steps;
+  for (std::size_t b = 1; b < qrs.size(); ++b) rrs.push_back(qrs[b] - qrs[b - 1]);
+  for (std::size_t b = 1; b < rrs.size(); ++b) steps.push_back(std::abs(rrs[b] - rrs[b - 1]));
+  return median(steps) / median(rrs);
+}
+
+// Whether the same P wave precedes each dominant QRS: the median beat's P spans (relative to
+// the fiducial) stand out of the beats' scatter about them, and the beats' P waves match them.
+bool sameP(const Recording& rec, const std::vector<int>& centres,
+           const std::vector<std::vector<double>>& medians, const std::vector<Stretch>& pWaves,
+           double irregularity) {
+  std::vector<double> model, match, overScatter;
+  for (const Stretch& s : pWaves) {
+    const auto centre = medians[s.lead].begin() + samples(before);
+    appendCentred(model, {centre + s.from, centre + s.to + 1});
+  }
+  for (int c : centres) match.push_back(correlation(model, rec.span(c, pWaves)));
+  std::size_t at = 0;  // the lead's first sample in the series
+  for (const Stretch& s : pWaves) {
+    const std::size_t length = s.to - s.from + 1;
+    const auto wave = model.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto [low, high] = std::minmax_element(wave, wave + static_cast<std::ptrdiff_t>(length));
+    std::vector<double> scatter;
+    for (int c : centres) {
+      const auto beat = rec.span(c, {s});
+      double sum = 0.0;
+      for (std::size_t k = 0; k < length; ++k) sum += (beat[k] - wave[k]) * (beat[k] - wave[k]);
+      scatter.push_back(std::sqrt(sum / static_cast<double>(length)));
+    }
+    const double rms = median(scatter);
+    overScatter.push_back(rms > 0.0 ? (*high - *low) / rms : pOverScatter);
+    at += length;
+  }
+  return median(overScatter) >= pOverScatter &&
+         median(match) >= (irregularity >= irregularRR ? samePIrregular : samePRegular);
+}
+
 std::optional<double> leadMedian(const std::vector<double>& values) {
   if (static_cast<int>(values.size()) < minLeads) return std::nullopt;
   return median(values) / rate;
@@ -191,7 +239,8 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   if (detections.empty()) return out;
   const Recording rec(signal, leadCount, detections.front() - samples(before) - margin,
                       detections.back() + samples(after) + margin);
-  const Measured measured = dominantBeats(rec, qrsAnchors(rec, detections));
+  const std::vector<int> anchors = qrsAnchors(rec, detections);
+  const Measured measured = dominantBeats(rec, anchors);
   const auto medians = medianBeats(rec, measured.centres);
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
 
@@ -211,14 +260,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   out.qrs = leadMedian(qrs);
   out.qt = leadMedian(qt);
   out.pr = leadMedian(pr);
-  if (out.pr) {
-    // The same P wave before each QRS: consecutive beats alike over the median beat's P spans.
-    std::vector<double> match;
-    const auto& c = measured.centres;
-    for (std::size_t b = 1; b < c.size(); ++b)
-      match.push_back(correlation(rec.span(c[b - 1], pWaves), rec.span(c[b], pWaves)));
-    if (match.empty() || median(match) < sameP) out.pr.reset();
-  }
+  if (out.pr && !sameP(rec, measured.centres, medians, pWaves, rrIrregularity(anchors))) out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
     double factor = 0.0;
     for (double r : measured.rrs) factor += 1.0 / std::sqrt(r) / static_cast<double>(measured.rrs.size());

@@ -149,15 +149,23 @@ TEST_F(EcgReportIntervalsTest, ConductionDelaysPrintAsAnnotated) {
   }
 }
 
-// Atrial fibrillation has no P wave before each QRS: no PR, while QRS and QT print.
+// Atrial fibrillation has no P wave before each QRS: no PR, while QRS and QT print. LUDB 8
+// has fine fibrillation waves under ventricular pacing, its RR nearly regular; 38 and 83
+// irregular RR and coarse waves, 83 with a bundle-branch block. Sinus rhythms keep their PR
+// with atrial premature beats in quadrigeminy (108), sinus arrhythmia (22) or P waves that
+// differ the most from beat to beat (146).
 TEST_F(EcgReportIntervalsTest, AtrialFibrillationPrintsNoPR) {
-  for (const char* number : {"8", "38"}) {
+  for (const char* number : {"8", "38", "83"}) {
     record(number);
     std::string text;
     report.reportGetValue("PR_INTERVAL", text);
     EXPECT_EQ(text, "Int.PR: ---") << number;
     EXPECT_TRUE(printed("QRS_INTERVAL")) << number;
     EXPECT_TRUE(printed("QT_INTERVAL")) << number;
+  }
+  for (const char* number : {"108", "22", "146"}) {
+    record(number);
+    EXPECT_TRUE(printed("PR_INTERVAL")) << number;
   }
 }
 
