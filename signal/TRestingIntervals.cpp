@@ -31,6 +31,12 @@ constexpr double samePRegular = 0.6;  // median correlation of the beats' P with
 constexpr double samePIrregular = 0.85;
 constexpr double irregularRR = 0.1;  // median successive RR difference / median RR
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
+// A pacing spike: in at least half the leads at once, a jump in and straight back out of one
+// sample, each at least `spikeJump` times the slope of the two samples before it and the
+// lead's median slope over the beat. The acquisition's filter rings `spikeRing` around it.
+constexpr double spikeReach = 0.15;  // s around the fiducial
+constexpr double spikeJump = 4.0;
+constexpr int spikeRing = 4;  // samples
 
 double median(std::vector<double> v) {
   const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
@@ -219,6 +225,35 @@ bool sameP(const Recording& rec, const std::vector<int>& centres,
          median(match) >= (irregularity >= irregularRR ? samePIrregular : samePRegular);
 }
 
+// Takes out of the median beats a pacing spike near the fiducial, at `fiducial` samples into
+// them, with a straight line over it and its ringing; returns the sample after it, or -1.
+int removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
+  const int first = fiducial - samples(spikeReach), last = fiducial + samples(spikeReach);
+  std::vector<double> slope;  // each lead's median over the beat
+  for (const auto& m : beats) {
+    std::vector<double> steps;
+    for (std::size_t j = 1; j < m.size(); ++j) steps.push_back(std::abs(m[j] - m[j - 1]));
+    slope.push_back(median(steps));
+  }
+  for (int j = std::max(first, spikeRing + 1);
+       j <= last && j + spikeRing + 1 < static_cast<int>(beats[0].size()); ++j) {
+    int leads = 0;
+    for (std::size_t lead = 0; lead < beats.size(); ++lead) {
+      const auto& m = beats[lead];
+      const double in = m[j] - m[j - 1], out = m[j + 1] - m[j];
+      const double before =
+          std::max({std::abs(m[j - 1] - m[j - 2]), std::abs(m[j - 2] - m[j - 3]), slope[lead]});
+      if (in * out < 0 && std::min(std::abs(in), std::abs(out)) >= spikeJump * before) ++leads;
+    }
+    if (leads < minLeads) continue;
+    const int from = j - spikeRing - 1, to = j + spikeRing + 1;
+    for (auto& m : beats)
+      for (int k = from + 1; k < to; ++k) m[k] = m[from] + (m[to] - m[from]) * (k - from) / (to - from);
+    return to;
+  }
+  return -1;
+}
+
 std::optional<double> leadMedian(const std::vector<double>& values) {
   if (static_cast<int>(values.size()) < minLeads) return std::nullopt;
   return median(values) / rate;
@@ -241,13 +276,16 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
                       detections.back() + samples(after) + margin);
   const std::vector<int> anchors = qrsAnchors(rec, detections);
   const Measured measured = dominantBeats(rec, anchors);
-  const auto medians = medianBeats(rec, measured.centres);
+  auto medians = medianBeats(rec, measured.centres);
+  const int afterSpike = removePacingSpike(medians, samples(before));
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
 
   std::vector<double> pr, qrs, qt;
   std::vector<Stretch> pWaves;  // relative to the fiducial
   for (int lead = 0; lead < leadCount; ++lead) {
-    const auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr);
+    auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr);
+    // Annotators put the QRS onset after a pacing spike.
+    if (w.qrsOnset >= 0 && w.qrsOnset < afterSpike && afterSpike < w.qrsEnd) w.qrsOnset = afterSpike;
     if (w.qrsOnset < 0) continue;
     qrs.push_back(w.qrsEnd - w.qrsOnset);
     if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);

@@ -4,7 +4,9 @@
 // the peak of the leads' summed squared slope; one far weaker than the strong beats' is a
 // T wave or noise taken for a QRS and is dropped. The QRS complexes that match the median
 // QRS (correlation 0.9 over the twelve leads: the dominant beats, ectopic ones left out)
-// give each lead a median beat, which TRestingDelineator delineates; each interval is the
+// give each lead a median beat, which TRestingDelineator delineates once a pacing spike near
+// the QRS (a one-sample jump in and out in at least six leads) and its ringing are bridged by
+// a straight line, the QRS onset put after it; each interval is the
 // median over the leads (at least six) of the lead's own interval. PR is left out when no
 // P wave precedes each QRS (atrial fibrillation or flutter, AV dissociation): when the median
 // beat's P is under 3.5 times the beats' scatter about it (median over the leads), or when the
