@@ -22,8 +22,21 @@ constexpr double maxShift = 0.02;      // s a QRS may move to match the median Q
 constexpr double qrsFrom = 0.08;       // s before the fiducial: the span matched
 constexpr double qrsTo = 0.12;         // s after it
 constexpr double dominantMatch = 0.9;  // correlation of a dominant beat's QRS with the median
-constexpr double sameP = 0.5;          // median correlation of the beats' P waves with the median's
+// No P wave before each QRS (atrial fibrillation or flutter, AV dissociation) when the median
+// beat's P does not stand out of the beats' scatter about it, or when the beats' P waves do
+// not match the median beat's, more closely required when the ventricular rhythm is
+// irregularly irregular.
+constexpr double pOverScatter = 3.5;  // median over the leads of P peak-to-peak / scatter RMS
+constexpr double samePRegular = 0.6;  // median correlation of the beats' P with the median beat's
+constexpr double samePIrregular = 0.85;
+constexpr double irregularRR = 0.1;  // median successive RR difference / median RR
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
+// A pacing spike: in at least half the leads at once, a jump in and straight back out of one
+// sample, each at least `spikeJump` times the slope of the two samples before it and the
+// lead's median slope over the beat. The acquisition's filter rings `spikeRing` around it.
+constexpr double spikeReach = 0.15;  // s around the fiducial
+constexpr double spikeJump = 4.0;
+constexpr int spikeRing = 4;  // samples
 
 double median(std::vector<double> v) {
   const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
@@ -171,6 +184,76 @@ Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
   return kept.centres.empty() ? every : kept;
 }
 
+// The ventricular rhythm's irregularity: the median difference between successive RRs
+// over the median RR; 0 below three RRs.
+double rrIrregularity(const std::vector<int>& qrs) {
+  if (qrs.size() < 4) return 0.0;
+  std::vector<double> rrs, steps;
+  for (std::size_t b = 1; b < qrs.size(); ++b) rrs.push_back(qrs[b] - qrs[b - 1]);
+  for (std::size_t b = 1; b < rrs.size(); ++b) steps.push_back(std::abs(rrs[b] - rrs[b - 1]));
+  return median(steps) / median(rrs);
+}
+
+// Whether the same P wave precedes each dominant QRS: the median beat's P spans (relative to
+// the fiducial) stand out of the beats' scatter about them, and the beats' P waves match them.
+bool sameP(const Recording& rec, const std::vector<int>& centres,
+           const std::vector<std::vector<double>>& medians, const std::vector<Stretch>& pWaves,
+           double irregularity) {
+  std::vector<double> model, match, overScatter;
+  for (const Stretch& s : pWaves) {
+    const auto centre = medians[s.lead].begin() + samples(before);
+    appendCentred(model, {centre + s.from, centre + s.to + 1});
+  }
+  for (int c : centres) match.push_back(correlation(model, rec.span(c, pWaves)));
+  std::size_t at = 0;  // the lead's first sample in the series
+  for (const Stretch& s : pWaves) {
+    const std::size_t length = s.to - s.from + 1;
+    const auto wave = model.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto [low, high] = std::minmax_element(wave, wave + static_cast<std::ptrdiff_t>(length));
+    std::vector<double> scatter;
+    for (int c : centres) {
+      const auto beat = rec.span(c, {s});
+      double sum = 0.0;
+      for (std::size_t k = 0; k < length; ++k) sum += (beat[k] - wave[k]) * (beat[k] - wave[k]);
+      scatter.push_back(std::sqrt(sum / static_cast<double>(length)));
+    }
+    const double rms = median(scatter);
+    overScatter.push_back(rms > 0.0 ? (*high - *low) / rms : pOverScatter);
+    at += length;
+  }
+  return median(overScatter) >= pOverScatter &&
+         median(match) >= (irregularity >= irregularRR ? samePIrregular : samePRegular);
+}
+
+// Takes out of the median beats a pacing spike near the fiducial, at `fiducial` samples into
+// them, with a straight line over it and its ringing; returns the sample after it, or -1.
+int removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
+  const int first = fiducial - samples(spikeReach), last = fiducial + samples(spikeReach);
+  std::vector<double> slope;  // each lead's median over the beat
+  for (const auto& m : beats) {
+    std::vector<double> steps;
+    for (std::size_t j = 1; j < m.size(); ++j) steps.push_back(std::abs(m[j] - m[j - 1]));
+    slope.push_back(median(steps));
+  }
+  for (int j = std::max(first, spikeRing + 1);
+       j <= last && j + spikeRing + 1 < static_cast<int>(beats[0].size()); ++j) {
+    int leads = 0;
+    for (std::size_t lead = 0; lead < beats.size(); ++lead) {
+      const auto& m = beats[lead];
+      const double in = m[j] - m[j - 1], out = m[j + 1] - m[j];
+      const double before =
+          std::max({std::abs(m[j - 1] - m[j - 2]), std::abs(m[j - 2] - m[j - 3]), slope[lead]});
+      if (in * out < 0 && std::min(std::abs(in), std::abs(out)) >= spikeJump * before) ++leads;
+    }
+    if (leads < minLeads) continue;
+    const int from = j - spikeRing - 1, to = j + spikeRing + 1;
+    for (auto& m : beats)
+      for (int k = from + 1; k < to; ++k) m[k] = m[from] + (m[to] - m[from]) * (k - from) / (to - from);
+    return to;
+  }
+  return -1;
+}
+
 std::optional<double> leadMedian(const std::vector<double>& values) {
   if (static_cast<int>(values.size()) < minLeads) return std::nullopt;
   return median(values) / rate;
@@ -191,14 +274,18 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   if (detections.empty()) return out;
   const Recording rec(signal, leadCount, detections.front() - samples(before) - margin,
                       detections.back() + samples(after) + margin);
-  const Measured measured = dominantBeats(rec, qrsAnchors(rec, detections));
-  const auto medians = medianBeats(rec, measured.centres);
+  const std::vector<int> anchors = qrsAnchors(rec, detections);
+  const Measured measured = dominantBeats(rec, anchors);
+  auto medians = medianBeats(rec, measured.centres);
+  const int afterSpike = removePacingSpike(medians, samples(before));
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
 
   std::vector<double> pr, qrs, qt;
   std::vector<Stretch> pWaves;  // relative to the fiducial
   for (int lead = 0; lead < leadCount; ++lead) {
-    const auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr);
+    auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr);
+    // Annotators put the QRS onset after a pacing spike.
+    if (w.qrsOnset >= 0 && w.qrsOnset < afterSpike && afterSpike < w.qrsEnd) w.qrsOnset = afterSpike;
     if (w.qrsOnset < 0) continue;
     qrs.push_back(w.qrsEnd - w.qrsOnset);
     if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);
@@ -211,14 +298,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   out.qrs = leadMedian(qrs);
   out.qt = leadMedian(qt);
   out.pr = leadMedian(pr);
-  if (out.pr) {
-    // The same P wave before each QRS: consecutive beats alike over the median beat's P spans.
-    std::vector<double> match;
-    const auto& c = measured.centres;
-    for (std::size_t b = 1; b < c.size(); ++b)
-      match.push_back(correlation(rec.span(c[b - 1], pWaves), rec.span(c[b], pWaves)));
-    if (match.empty() || median(match) < sameP) out.pr.reset();
-  }
+  if (out.pr && !sameP(rec, measured.centres, medians, pWaves, rrIrregularity(anchors))) out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
     double factor = 0.0;
     for (double r : measured.rrs) factor += 1.0 / std::sqrt(r) / static_cast<double>(measured.rrs.size());

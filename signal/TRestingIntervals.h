@@ -4,13 +4,16 @@
 // the peak of the leads' summed squared slope; one far weaker than the strong beats' is a
 // T wave or noise taken for a QRS and is dropped. The QRS complexes that match the median
 // QRS (correlation 0.9 over the twelve leads: the dominant beats, ectopic ones left out)
-// give each lead a median beat, which TRestingDelineator delineates; each interval is the
-// median over the leads (at least six) of the lead's own interval. PR is left out when the
-// P waves of consecutive beats differ (median correlation over the leads below 0.6: no
-// P wave before each QRS, as in atrial fibrillation or AV dissociation). QTc is Bazett's QT / sqrt(RR)
-// averaged over the dominant beats' RRs from the QRS before them. On the 47 LUDB records of the shared data,
-// against the median over the leads of the cardiologists' own intervals: PR +7 ± 9, QRS -3 ± 11, QT +1 ± 16
-// ms.
+// give each lead a median beat, which TRestingDelineator delineates once a pacing spike near
+// the QRS (a one-sample jump in and out in at least six leads) and its ringing are bridged by
+// a straight line, the QRS onset put after it; each interval is the
+// median over the leads (at least six) of the lead's own interval. PR is left out when no
+// P wave precedes each QRS (atrial fibrillation or flutter, AV dissociation): when the median
+// beat's P is under 3.5 times the beats' scatter about it (median over the leads), or when the
+// beats' P waves correlate with the median beat's below 0.6 (median), or below 0.85 when the
+// ventricular rhythm is irregularly irregular (median successive RR difference at least 10 %
+// of the RR). QTc is Bazett's QT / sqrt(RR) averaged over the dominant beats' RRs from the QRS
+// before them.
 #include <optional>
 #include <vector>
 

@@ -13,13 +13,27 @@ namespace {
 
 constexpr int rate = 250;
 
-// 20 s of a synthetic 13-lead ECG at `signalRate`, a beat every 0.8 s.
+// A synthetic ECG with a pacing spike of `spike` mV, one sample at 250 Hz in every lead,
+// 80 ms before each R peak, 30 ms before the QRS.
+struct PacedEcg {
+  double millivolts(int channel, double t) const {
+    const double since = t - (ecg.beatTime(0) - 0.08);
+    const double phase = since - 0.8 * std::round(since / 0.8);
+    return ecg.millivolts(channel, t) + (std::abs(phase) < 0.5 / rate ? spike : 0.0);
+  }
+  int channelCount() const { return ecg.channelCount(); }
+  const SyntheticEcg& ecg;
+  double spike;
+};
+
+// 20 s of a synthetic 13-lead ECG at `signalRate`, a beat every 0.8 s, paced with a spike
+// of `spike` mV.
 struct Recording {
-  explicit Recording(int signalRate = rate, int leads = 13)
+  explicit Recording(int signalRate = rate, int leads = 13, double spike = 0.0)
       : ecg(leads, {.rr = 0.8, .firstBeat = 0.5}), signal(1024, 1024 * 32, leads, signalRate) {
     signal.setResolution(10);
     signal.setRange(-2.0, 2.0);
-    appendSyntheticEcg(signal, ecg, 20L * signalRate, signalRate, 256.0);
+    appendSyntheticEcg(signal, PacedEcg{ecg, spike}, 20L * signalRate, signalRate, 256.0);
   }
   std::vector<double> beats() const {
     std::vector<double> times;
@@ -50,6 +64,17 @@ TEST(RestingIntervals, DetectionsOffTheQrsLeaveTheIntervals) {
     EXPECT_NEAR(*got.qt, *clean.qt, 0.004);
     EXPECT_NEAR(*got.qtc, *clean.qtc, 0.004);
   }
+}
+
+// A pacing spike before each QRS is left out of it: annotators put the QRS onset after the
+// spike, and its slopes would spread over the QRS on the wavelet scales.
+TEST(RestingIntervals, PacingSpikeLeftOutOfTheQrs) {
+  Recording clean, paced(rate, 13, 1.5);
+  const auto without = TRestingIntervals::measure(clean.signal, clean.beats());
+  const auto with = TRestingIntervals::measure(paced.signal, paced.beats());
+  ASSERT_TRUE(without.qrs && without.qt && with.qrs && with.qt);
+  EXPECT_NEAR(*with.qrs, *without.qrs, 0.004);
+  EXPECT_NEAR(*with.qt, *without.qt, 0.004);
 }
 
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.

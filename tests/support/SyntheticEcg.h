@@ -39,10 +39,11 @@ class SyntheticEcg {
   std::vector<double> gains;
 };
 
-// Appends `frames` samples of every lead of the ECG to a signal that takes channel arrays of
-// 16-bit samples (appendChannels), one second at a time, at `perMillivolt` units per mV.
-template <typename Signal>
-void appendSyntheticEcg(Signal& signal, const SyntheticEcg& ecg, long frames, int rate, double perMillivolt) {
+// Appends `frames` samples of every lead of the ECG (a SyntheticEcg or what gives the same
+// millivolts and channelCount) to a signal that takes channel arrays of 16-bit samples
+// (appendChannels), one second at a time, at `perMillivolt` units per mV.
+template <typename Signal, typename Ecg>
+void appendSyntheticEcg(Signal& signal, const Ecg& ecg, long frames, int rate, double perMillivolt) {
   const int leads = ecg.channelCount();
   std::vector<std::vector<short>> chunk(leads, std::vector<short>(rate));
   std::vector<const short*> channels;

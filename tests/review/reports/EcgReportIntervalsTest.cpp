@@ -9,17 +9,22 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "IniSettings.h"
 #include "ReportFixture.h"
+#include "StressRun.h"
 #include "TBeat.h"
 #include "TBeatList.h"
 #include "TFormEcgReport.h"
 #include "TOnlineWaveletQRSDetector.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
 #include "TfrEcgView.h"
 #include "WfdbAnnotation.h"
 #include "views/ViewFixtures.h"
@@ -149,9 +154,13 @@ TEST_F(EcgReportIntervalsTest, ConductionDelaysPrintAsAnnotated) {
   }
 }
 
-// Atrial fibrillation has no P wave before each QRS: no PR, while QRS and QT print.
+// Atrial fibrillation has no P wave before each QRS: no PR, while QRS and QT print. LUDB 8
+// has fine fibrillation waves under ventricular pacing, its RR nearly regular; 38 and 83
+// irregular RR and coarse waves, 83 with a bundle-branch block. Sinus rhythms keep their PR
+// with atrial premature beats in quadrigeminy (108), sinus arrhythmia (22) or P waves that
+// differ the most from beat to beat (146).
 TEST_F(EcgReportIntervalsTest, AtrialFibrillationPrintsNoPR) {
-  for (const char* number : {"8", "38"}) {
+  for (const char* number : {"8", "38", "83"}) {
     record(number);
     std::string text;
     report.reportGetValue("PR_INTERVAL", text);
@@ -159,6 +168,70 @@ TEST_F(EcgReportIntervalsTest, AtrialFibrillationPrintsNoPR) {
     EXPECT_TRUE(printed("QRS_INTERVAL")) << number;
     EXPECT_TRUE(printed("QT_INTERVAL")) << number;
   }
+  for (const char* number : {"108", "22", "146"}) {
+    record(number);
+    EXPECT_TRUE(printed("PR_INTERVAL")) << number;
+  }
+}
+
+// The same records recorded as the program records a resting ECG: 40 s of the record looped
+// through the test engine on the "ECG" protocol, its last beats stored at Finalizar.
+class RecordedIntervalsTest : public ::testing::Test {
+ protected:
+  RecordedIntervalsTest() {
+    testApplication();
+    IniSettings::setRoot(temp / "settings");
+  }
+  ~RecordedIntervalsTest() override {
+    ergoDatabase = nullptr;
+    IniSettings::setRoot({});
+  }
+
+  // The PR the report of the record's resting ECG prints.
+  std::string printedPR(const std::string& number) {
+    const auto folder = temp / number;
+    std::filesystem::create_directories(folder);
+    // The demonstration layout: 13 doubles in mV a frame, the twelve leads and CM5 at 0.
+    const auto recording = folder / "record.ecg";
+    {
+      WfdbCountSource source(ludb / number, false);
+      std::ofstream out(recording, std::ios::binary);
+      std::vector<short> frame(source.channelCount());
+      while (source.read(frame.data(), 1) == 1)
+        for (int c = 0; c < 13; ++c) {
+          const double millivolts = c < source.channelCount() ? frame[c] / 256.0 : 0.0;
+          out.write(reinterpret_cast<const char*>(&millivolts), sizeof millivolts);
+        }
+    }
+    StressRunOptions options;
+    options.recording = recording;
+    options.protocol = "ECG";
+    options.data = folder / "data";
+    options.finishAt = 40;
+    const int id = runStressTest(options).studyId;
+    TVclErgoDatabase db(options.data, options.data / "DB.ini");
+    ergoDatabase = &db;
+    TErgoStudy* study = db.openStudy(id);
+    EXPECT_TRUE(study);
+    if (!study) return {};
+    TFormEcgReport report;
+    report.setStudy(study);
+    std::string text;
+    report.reportGetValue("PR_INTERVAL", text);
+    db.closeStudy(study);
+    ergoDatabase = nullptr;
+    return text;
+  }
+
+  TempDir temp;
+};
+
+// The records of AtrialFibrillationPrintsNoPR as recorded: LUDB 8 printed a PR of 300 ms
+// from the T wave's tail before the last seconds' beats were stored.
+TEST_F(RecordedIntervalsTest, AtrialFibrillationPrintsNoPR) {
+  for (const char* number : {"8", "38", "83"}) EXPECT_EQ(printedPR(number), "Int.PR: ---") << number;
+  for (const char* number : {"108", "22", "146"})
+    EXPECT_TRUE(std::regex_match(printedPR(number), std::regex(R"(Int\.PR: \d+ mSeg)"))) << number;
 }
 
 // The rhythm strip's heart rate stands whole inside the strip and clear of its trace: drawn
