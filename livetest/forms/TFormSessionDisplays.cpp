@@ -27,22 +27,14 @@ void TFormSession::setUpDisplays() {
           [this] { averages->comboAverageChannelChange(); });
 }
 
-// Base, point and class colours of the chosen colour group, in list order; entries
-// without a name or with a value that is not a whole number are skipped.
+// The colours of the chosen colour group.
 void TFormSession::applyColorGroup() {
   const EcgColorData* group = ergoDatabase->findColorGroup(ergoDatabase->getConfigString("colorGroup/name"));
   if (!group) return;
-  for (const auto* lines : {&group->colorBase, &group->colorPoint, &group->colorClass}) {
-    for (const std::string& line : *lines) {
-      const auto equals = line.find('=');
-      if (equals == std::string::npos || equals == 0) continue;
-      const auto code = text::parseInt(std::string_view(line).substr(equals + 1));
-      if (!code) continue;
-      const std::string name = line.substr(0, equals);
-      ui->ecgDisplay0->setColorCode(name, static_cast<long>(*code));
-      ui->ecgDisplay1->setColorCode(name, static_cast<long>(*code));
-      ui->ecgDisplay2->setColorCode(name, static_cast<long>(*code));
-    }
+  for (const auto& [name, code] : colorCodes(*group)) {
+    ui->ecgDisplay0->setColorCode(name, code);
+    ui->ecgDisplay1->setColorCode(name, code);
+    ui->ecgDisplay2->setColorCode(name, code);
   }
 }
 

@@ -177,14 +177,7 @@ void TFrameECGView::applyColors() {
   }
   const EcgColorData* group = ergoDatabase->findColorGroup(ergoDatabase->getConfigString("colorGroup/name"));
   if (!group) return;
-  for (const auto* lines : {&group->colorBase, &group->colorPoint, &group->colorClass}) {
-    for (const std::string& line : *lines) {
-      const auto equals = line.find('=');
-      if (equals == std::string::npos || equals == 0) continue;
-      if (const auto code = text::parseInt(std::string_view(line).substr(equals + 1)))
-        ui->ecgDisplay->setColorCode(line.substr(0, equals), static_cast<long>(*code));
-    }
-  }
+  for (const auto& [name, code] : colorCodes(*group)) ui->ecgDisplay->setColorCode(name, code);
 }
 
 void TFrameECGView::refreshView() {

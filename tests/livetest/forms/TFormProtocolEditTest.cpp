@@ -132,7 +132,9 @@ TEST_F(ProtocolEditTest, StartsWithTheProtocolChosenBefore) {
     if (c.name) settings.write("FormProtocolEdit", "SelectedProtocolName", c.name);
     TErgoProtocol expected;
     ASSERT_TRUE(database->getProtocol(c.expected, expected));
-    if (expected.getMode() == 1) ASSERT_EQ(RampPlan{.inclineEnd = 15.8f}.buildStages(expected), nullptr);
+    if (expected.getMode() == 1) {
+      ASSERT_EQ(RampPlan{.inclineEnd = 15.8f}.buildStages(expected), nullptr);
+    }
     TFormProtocolEdit editor;
     EXPECT_EQ(describe(editor.protocol), describe(expected));
     EXPECT_EQ(editor.selectedType, c.expectedType);

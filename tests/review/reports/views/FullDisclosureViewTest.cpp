@@ -128,8 +128,12 @@ TEST(SingleBeatView, ATallRStaysInsideTheBox) {
       if (colorIn(image, QRect(20, y, 60, 1), black) == 60) line = y;
     EXPECT_GT(top, 1) << peak;
     EXPECT_LT(top, 180) << peak;
-    if (peak < 1.0) EXPECT_NEAR(line, 180, 1) << peak;  // fits about the middle
-    if (peak > 1.0 && peak < 2.0) EXPECT_GT(line, 180) << peak;
+    if (peak < 1.0) {
+      EXPECT_NEAR(line, 180, 1) << peak;  // fits about the middle
+    }
+    if (peak > 1.0 && peak < 2.0) {
+      EXPECT_GT(line, 180) << peak;
+    }
   }
 }
 
