@@ -1,6 +1,8 @@
 #include "HeartRateWindow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -8,11 +10,56 @@ namespace {
 // still finds the beat before its first.
 constexpr double keptBeyondSpan = 20.0;  // s
 
+constexpr std::size_t usualRRCount = 8;
+constexpr std::size_t leastRRCount = 3;
+constexpr double qtAtOneSecond = 0.4;  // s
+constexpr double pauseInRRs = 1.5;     // the two RRs around a premature beat, in usual RRs
+
+// The median, of an even count the longer of the middle two.
+double upperMedian(std::vector<double> values) {
+  const auto middle = values.begin() + values.size() / 2;
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
 }  // namespace
 
 void HeartRateWindow::addBeat(double time) {
+  if (held) {
+    const double first = *held;
+    held.reset();
+    const double after = time - first;
+    if (after < shortestRR()) {
+      count(first, true);
+      count(time, true);
+      return;
+    }
+    // Followed by a pause, it was premature; else it split one RR.
+    if (first - times.back() + after >= pauseInRRs * usualRR()) count(first, false);
+  }
+  const bool tooSoon = !times.empty() && time - times.back() < shortestRR();
+  if (tooSoon && !inRun)
+    held = time;
+  else
+    count(time, tooSoon);
+}
+
+double HeartRateWindow::usualRR() const {
+  return intervals.size() < leastRRCount ? 0.0 : upperMedian({intervals.begin(), intervals.end()});
+}
+
+double HeartRateWindow::shortestRR() const {
+  return qtAtOneSecond * std::sqrt(usualRR());
+}
+
+void HeartRateWindow::count(double time, bool fast) {
+  if (!times.empty()) {
+    intervals.push_back(time - times.back());
+    if (intervals.size() > usualRRCount) intervals.pop_front();
+  }
   times.push_back(time);
   while (times.size() > 2 && times[1] < time - span - keptBeyondSpan) times.pop_front();
+  inRun = fast;
 }
 
 double HeartRateWindow::rateAt(double time, double from) const {

@@ -3,7 +3,17 @@
 // 60 times the beats in (t - span, t] divided by the time from the beat before the first
 // of them to the last, so that every beat's RR counts, premature and ectopic ones
 // included. With no beat before the window (the very start) the first beat opens it.
+//
+// A beat that comes sooner after the last counted one than 0.4 s x sqrt(RR / 1 s) is held
+// until the next beat. RR is the median of the last 8 counted RRs (of the middle two the
+// longer, so that a rhythm whose every beat is found twice is judged by its own RR); the
+// bound is the QT that RR predicts (Bazett, QTc 400 ms), before whose end the ventricles
+// seldom beat again. The held beat counts when the next one comes as soon after it (a run
+// of fast beats: a salvo, a tachycardia; every beat going on with the run counts at once)
+// or after a pause (the two RRs span 1.5 RRs or more: a premature beat). Otherwise it
+// split one RR: noise, a pacing spike or the same QRS found again, and is left out.
 #include <deque>
+#include <optional>
 
 class HeartRateWindow {
  public:
@@ -13,13 +23,21 @@ class HeartRateWindow {
 
   // Beat times in s, in increasing order.
   void addBeat(double time);
-  // The rate at `time` over the beats after `from` as well (a stage's start); 0 when
-  // fewer than two beats give it.
+  // The rate at `time` over the counted beats after `from` as well (a stage's start); 0
+  // when fewer than two beats give it.
   double rateAt(double time, double from) const;
   double rateAt(double time) const { return rateAt(time, time - span); }
-  void clear() { times.clear(); }
 
  private:
+  // The median of the last counted RRs; 0 until three are known.
+  double usualRR() const;
+  // The shortest RR after which a beat counts at once.
+  double shortestRR() const;
+  void count(double time, bool fast);
+
   double span;
-  std::deque<double> times;
+  std::deque<double> times;      // the counted beats
+  std::deque<double> intervals;  // their last RRs
+  std::optional<double> held;    // a beat too soon after the last counted one
+  bool inRun = false;            // the last counted beat came too soon, in a run
 };

@@ -45,12 +45,14 @@ struct Record {
   const char* rhythm;
 };
 
-class HeartRateRun : public ::testing::TestWithParam<Record> {
+class RecordRun : public ::testing::Test {
  protected:
-  HeartRateRun() { setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1); }
-  ~HeartRateRun() override { unsetenv("XDG_CONFIG_HOME"); }
+  RecordRun() { setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1); }
+  ~RecordRun() override { unsetenv("XDG_CONFIG_HOME"); }
   TempDir temp;
 };
+
+class HeartRateRun : public RecordRun, public ::testing::WithParamInterface<Record> {};
 
 // Five minutes in two stages with a blood pressure; 119 holds a stretch of ventricular
 // bigeminy, 208 couplets and runs of ventricular beats.
@@ -116,5 +118,32 @@ TEST_P(HeartRateRun, StageRatesTrendAndLastBeatsAreTheHearts) {
 INSTANTIATE_TEST_SUITE_P(MitBih, HeartRateRun,
                          ::testing::Values(Record{"119", "bigeminy"}, Record{"208", "couplets"}),
                          [](const auto& info) { return std::string(info.param.rhythm); });
+
+// MIT-BIH 105 ends its 20th minute in noise that the detector takes for beats, some of
+// them closer to a beat than a heartbeat can follow: the recovery stage ending there
+// keeps the heart's rate.
+TEST_F(RecordRun, NoiseTakenForBeatsDoesNotLiftTheStageRate) {
+  Watchdog watchdog(180s, "noisy run");
+  StressRunOptions options;
+  options.recording = mitdb / "105";
+  options.protocol = "Bruce";
+  options.data = temp / "data";
+  options.keys = {{'N', 150}, {'R', 1050}};
+  options.finishAt = 1200;
+  const StressRunReport report = runStressTest(options);
+  const std::vector<double> beats = annotatedBeats("105");
+
+  TVclErgoDatabase db(temp / "data", temp / "data" / "DB.ini");
+  TErgoStudy* study = db.openStudy(report.studyId);
+  ASSERT_NE(study, nullptr);
+  const std::vector<double> rates =
+      static_cast<TValueArray*>(study->resultSet->getResult("BPM_PER_STAGE"))->values;
+  double end = report.recordingStart / 250.0;
+  for (int i = 0; i < study->protocol->getStageCount(); ++i)
+    end += study->protocol->getStage(i)->getDuration();
+  ASSERT_NEAR(end, 1200.0, 1.0);
+  EXPECT_PRED2(within, rates.back(), annotatedRate(beats, end));
+  db.closeStudy(study);
+}
 
 }  // namespace

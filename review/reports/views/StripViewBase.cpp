@@ -3,19 +3,29 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 #include "ClockTime.h"
+#include "HeartRateWindow.h"
 #include "NumberSteps.h"
 #include "TBeatList.h"
 #include "TSignal.h"
 #include "Translation.h"
 #include "ViewPainting.h"
 
+namespace {
+
+// Seconds of beats before a strip whose RRs tell which of its beats the rate counts.
+constexpr double leadInSeconds = 15.0;
+
+}  // namespace
+
 StripViewBase::StripViewBase() : heartRateUnit(i18n::_(i18n::N_("lpm"))) {}
 
 void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vector<bool>& leads) {
   samples.clear();
   marks.clear();
+  beatsBefore.clear();
   leadNames.clear();
   if (!signal) return;
   const int m = std::max(0, signal->timeToSample(stripLength));
@@ -39,6 +49,14 @@ void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vect
     if (beat.valid)
       marks.push_back({beat.getMeasure(0, TBeat::fiducialTime), beat.getGlobalValue(TBeat::rrInterval)});
     found = beats->getNext(beat.id, beat);
+  }
+  const double firstMark = marks.empty() ? stripStart : marks.front().time;
+  found = beats->findBeatAt(stripStart - leadInSeconds, beat) ||
+          beats->findFirstBeatAfter(stripStart - leadInSeconds, beat);
+  for (; found; found = beats->getNext(beat.id, beat)) {
+    const double t = beat.getMeasure(0, TBeat::fiducialTime);
+    if (t >= firstMark) break;
+    if (beat.valid) beatsBefore.push_back(t);
   }
 }
 
@@ -72,10 +90,14 @@ void StripViewBase::drawDate(QPainter& canvas, int x, int y) const {
 }
 
 std::string StripViewBase::heartRateText() const {
-  double sum = 0.0;
-  for (const StripMark& mark : marks) sum += mark.rr;
-  if (!(sum > 0.0)) return {};
-  return formatFloat("0", marks.size() * 60 / sum) + " " + heartRateUnit;
+  if (marks.empty()) return {};
+  HeartRateWindow window(std::numeric_limits<double>::infinity());
+  for (double t : beatsBefore) window.addBeat(t);
+  if (beatsBefore.empty() && marks.front().rr > 0) window.addBeat(marks.front().time - marks.front().rr);
+  for (const StripMark& mark : marks) window.addBeat(mark.time);
+  const double rate = window.rateAt(marks.back().time, std::nextafter(marks.front().time, -INFINITY));
+  if (!(rate > 0.0)) return {};
+  return formatFloat("0", rate) + " " + heartRateUnit;
 }
 
 void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y) const {

@@ -37,6 +37,7 @@ class StripViewBase : public TfrCustomGraphicView {
 
   std::vector<std::vector<short>> samples;  // lead after lead
   std::vector<StripMark> marks;
+  std::vector<double> beatsBefore;  // fiducial times of the valid beats of the seconds before the marks
   int samplingRate = 0;
   int resolution = 0;
   double rangeMinimum = 0.0;
@@ -65,7 +66,8 @@ class StripViewBase : public TfrCustomGraphicView {
   double startClock() const;
   // Grey bold date of the strip start when the recording start is set.
   void drawDate(QPainter& canvas, int x, int y) const;
-  // "N lpm" of all marks, with the heart-rate unit; empty when their RR sum is not above 0.
+  // "N lpm": the rate of the marks' beats, counted as the live heart rate counts them, the
+  // first one's RR reaching back to the beat before it; empty when none gives a rate.
   std::string heartRateText() const;
   // The heart-rate text in bold at (x, y).
   void drawHeartRate(QPainter& canvas, int x, int y) const;

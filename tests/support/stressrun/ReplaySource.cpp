@@ -1,5 +1,6 @@
 #include "ReplaySource.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -17,8 +18,9 @@ namespace {
 
 constexpr int frameBytes = ReplaySource::leads * 2;
 
-// The demonstration layout, looped: each value x the full-scale count / gain, limited to
-// the converter's range and truncated toward zero; NaN reads as 0.
+// The demonstration layout, looped: each lead's median removed, as an AC-coupled amplifier
+// removes a DC offset, then each value x the full-scale count / gain, limited to the
+// converter's range and truncated toward zero; NaN reads as 0.
 std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, double gain) {
   errno = 0;
   std::ifstream in(file, std::ios::binary);
@@ -29,16 +31,27 @@ std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, do
   const int frames = static_cast<int>(bytes.size() / (8 * ReplaySource::leads));
   if (frames == 0)
     throw std::runtime_error("la grabación no contiene ninguna trama completa: " + file.string());
-  auto counts = std::make_shared<std::vector<short>>();
-  const double half = 512.0, scale = half / gain;
-  for (int i = 0; i < frames * ReplaySource::leads; ++i) {
+  std::vector<double> values(static_cast<std::size_t>(frames) * ReplaySource::leads);
+  for (std::size_t i = 0; i < values.size(); ++i) {
     std::uint64_t bits = 0;
     for (int b = 7; b >= 0; --b) bits = bits << 8 | static_cast<unsigned char>(bytes[i * 8 + b]);
-    const double x = std::bit_cast<double>(bits) * scale;
-    counts->push_back(static_cast<short>(x < -half       ? -half
-                                         : x > half - 1  ? half - 1
-                                         : std::isnan(x) ? 0
-                                                         : x));
+    values[i] = std::bit_cast<double>(bits);
+  }
+  const double half = 512.0, scale = half / gain;
+  auto counts = std::make_shared<std::vector<short>>(values.size());
+  for (int c = 0; c < ReplaySource::leads; ++c) {
+    std::vector<double> lead;
+    for (std::size_t i = c; i < values.size(); i += ReplaySource::leads)
+      if (!std::isnan(values[i])) lead.push_back(values[i]);
+    double offset = 0.0;
+    if (!lead.empty()) {
+      std::nth_element(lead.begin(), lead.begin() + lead.size() / 2, lead.end());
+      offset = lead[lead.size() / 2];
+    }
+    for (std::size_t i = c; i < values.size(); i += ReplaySource::leads) {
+      const double x = (values[i] - offset) * scale;
+      (*counts)[i] = static_cast<short>(x < -half ? -half : x > half - 1 ? half - 1 : std::isnan(x) ? 0 : x);
+    }
   }
   auto position = std::make_shared<long>(0);
   return [counts, position, frames](short* out, int count) {

@@ -70,6 +70,34 @@ TEST(SignalView, SetSignalCopiesTheFlaggedLeadsAndTheValidBeatsOfTheStrip) {
   EXPECT_EQ(view.leadCount(), 0);
 }
 
+// The strip's rate leaves out what the live rate leaves out: here a detection 0.2 s after
+// a beat of a 75 bpm rhythm.
+TEST(SignalView, TheStripRateCountsTheBeatsAsTheLiveRateDoes) {
+  struct RateText : TfrSignalView {
+    using StripViewBase::heartRateText;
+  };
+  auto signal = flatSignal(20, 2);
+  MemoryBeatList beats;
+  const auto add = [&](double t, double rr) {
+    TBeat beat(beats.getCount(), signal.get());
+    beat.time = t;
+    beat.duration = 0.1;
+    beat.setGlobalValue(TBeat::rrInterval, rr);
+    for (int c = 0; c < 2; ++c) beat.setMeasure(c, TBeat::fiducialTime, t + 0.05);
+    beats.addBeat(beat);
+  };
+  for (int k = 0; k < 25; ++k) {
+    add(0.5 + 0.8 * k, k == 19 ? 0.6 : 0.8);
+    if (k == 18) add(0.5 + 0.8 * k + 0.2, 0.2);
+  }
+  RateText view;
+  view.setStripStart(10.0);
+  view.setStripLength(10.0);
+  view.setSignal(signal.get(), &beats, {true, true});
+  EXPECT_EQ(view.marks.size(), 14u);
+  EXPECT_EQ(view.heartRateText(), "75 lpm");
+}
+
 TEST(SignalView, ALeadlessViewDrawsPaperAndMarksButNoTraces) {
   for (const unsigned char two : {0, 1}) {
     auto signal = flatSignal(10, 2);

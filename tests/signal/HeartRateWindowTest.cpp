@@ -1,0 +1,67 @@
+// The rate of the beats of the last 10 s: premature beats and runs of fast beats count, a
+// lone detection too soon after a beat to be another heartbeat (noise, a pacing spike, the
+// same QRS twice) does not.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HeartRateWindow.h"
+
+namespace {
+
+// Beats every `rr` s from 0 to 20 s, each followed `after` s later by a second detection
+// when `after` > 0.
+std::vector<double> regular(double rr, double after = 0.0) {
+  std::vector<double> times;
+  for (double t = 0.0; t <= 20.0 + 1e-9; t += rr) {
+    times.push_back(t);
+    if (after > 0.0 && t + after <= 20.0) times.push_back(t + after);
+  }
+  return times;
+}
+
+TEST(HeartRateWindow, CountsTheHeartsBeatsAndNotWhatCannotBeOne) {
+  struct Case {
+    const char* what;
+    std::vector<double> beats;
+    double rate;  // at 20 s, over (10, 20]
+  };
+  std::vector<double> noise = regular(1.0);
+  noise.insert(noise.begin() + 16, 15.25);
+  std::vector<double> bigeminy;  // 0.5 s and 1.0 s alternate: 80 bpm
+  for (double t = 0.5; t <= 20.0; t += 1.5) bigeminy.insert(bigeminy.end(), {t - 0.5, t});
+  std::vector<double> premature = regular(1.0);
+  premature.insert(premature.begin() + 16, 15.45);
+  std::vector<double> salvo = regular(1.0);  // three ventricular beats at 200 bpm, then a pause
+  salvo[16] = 15.3;
+  salvo.insert(salvo.begin() + 17, {15.6, 15.9});
+  std::vector<double> tachycardia;  // 60 bpm, then from 10 s on 200 bpm
+  for (double t = 0.0; t < 10.0; t += 1.0) tachycardia.push_back(t);
+  for (double t = 10.0; t <= 20.0 + 1e-9; t += 0.3) tachycardia.push_back(t);
+  const Case cases[] = {
+      {"steady 60 bpm", regular(1.0), 60.0},
+      {"a noise spike 0.25 s after a beat", noise, 60.0},
+      {"every beat found twice, 0.2 s apart", regular(1.0, 0.2), 60.0},
+      {"ventricular bigeminy", bigeminy, 80.0},
+      {"a premature beat 0.45 s after a beat", premature, 66.0},
+      {"190 bpm at peak exercise", regular(60.0 / 190), 190.0},
+      {"a salvo of three beats 0.3 s apart", salvo, 72.0},
+      {"a tachycardia starting at 200 bpm", tachycardia, 200.0},
+  };
+  for (const Case& c : cases) {
+    HeartRateWindow window;
+    for (double t : c.beats) window.addBeat(t);
+    EXPECT_NEAR(window.rateAt(20.0), c.rate, 0.6) << c.what;
+  }
+}
+
+TEST(HeartRateWindow, AStageShorterThanTheSpanTakesItsOwnBeats) {
+  HeartRateWindow window;
+  for (double t : regular(0.5)) window.addBeat(t);
+  EXPECT_DOUBLE_EQ(window.rateAt(20.0, 17.0), 120.0);  // (17, 20], from the beat at 17
+  EXPECT_EQ(window.rateAt(30.0), 0.0);                 // no beat in (20, 30]
+}
+
+}  // namespace
