@@ -18,9 +18,10 @@ namespace {
 
 constexpr int frameBytes = ReplaySource::leads * 2;
 
-// The demonstration layout, looped: each lead's median removed, as an AC-coupled amplifier
-// removes a DC offset, then each value x the full-scale count / gain, limited to the
-// converter's range and truncated toward zero; NaN reads as 0.
+// The demonstration layout, looped: a lead whose median lies outside the middle half of the
+// input range has it removed first (a DC offset that a DC-coupled recorder kept and an
+// AC-coupled amplifier would not deliver); then each value x the full-scale count / gain,
+// limited to the converter's range and truncated toward zero; NaN reads as 0.
 std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, double gain) {
   errno = 0;
   std::ifstream in(file, std::ios::binary);
@@ -47,6 +48,7 @@ std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, do
     if (!lead.empty()) {
       std::nth_element(lead.begin(), lead.begin() + lead.size() / 2, lead.end());
       offset = lead[lead.size() / 2];
+      if (std::abs(offset) <= gain / 2) offset = 0.0;
     }
     for (std::size_t i = c; i < values.size(); i += ReplaySource::leads) {
       const double x = (values[i] - offset) * scale;

@@ -2,9 +2,9 @@
 // An acquisition source that replays a recording as fast as it is read, one hand-over of
 // 13 frames (52 ms at 250 Hz) at a time, as 13 leads of 10-bit counts at 250 Hz:
 // - a recording in the demonstration layout (frames of 13 little-endian doubles in mV),
-//   each lead's median removed first, as an AC-coupled amplifier removes the DC offset
-//   that a DC-coupled recorder keeps, then converted with the gain as the demonstration
-//   source converts it and looped;
+//   a lead whose median lies outside the middle half of the input range centred first (the
+//   DC offset a DC-coupled recorder keeps and an AC-coupled amplifier removes), then
+//   converted with the gain as the demonstration source converts it and looped;
 // - a WFDB record (path without extension, its ".hea" beside it), its channels on the
 //   first leads and the other leads at 0, converted as ecg_replay converts it.
 // The driver thread reads it; the main thread may ask whether it has run out.
