@@ -69,6 +69,6 @@ double HeartRateWindow::rateAt(double time, double from) const {
   if (first == end) return 0.0;
   const double last = *(end - 1);
   if (first != times.begin()) return 60.0 * (end - first) / (last - *(first - 1));
-  const auto intervals = end - first - 1;
-  return intervals > 0 ? 60.0 * intervals / (last - *first) : 0.0;
+  const auto rrs = end - first - 1;
+  return rrs > 0 ? 60.0 * rrs / (last - *first) : 0.0;
 }
