@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "TWaveletTransform.h"
 
@@ -43,6 +44,12 @@ class Scale {
     return found;
   }
 
+  bool weaker(int a, int b) const { return modulus(a) < modulus(b); }
+  // The one of the maxima with the largest modulus, the first of equals.
+  int largest(const std::vector<int>& maxima) const {
+    return *std::max_element(maxima.begin(), maxima.end(), [this](int a, int b) { return weaker(a, b); });
+  }
+
   // The noise's standard deviation from the median modulus over the beat (its waves are short).
   double noise() const {
     std::vector<double> m(w_.size());
@@ -78,11 +85,10 @@ class Scale {
 // The largest of the maxima, and the largest one of opposite sign within `span` of it (the
 // same when none): the wave's two slopes, in time order.
 std::pair<int, int> wavePair(const Scale& s, const std::vector<int>& maxima, int span) {
-  const auto larger = [&](int a, int b) { return s.modulus(a) < s.modulus(b); };
-  const int main = *std::max_element(maxima.begin(), maxima.end(), larger);
+  const int main = s.largest(maxima);
   int other = -1;
   for (int j : maxima)
-    if (s.opposite(j, main) && std::abs(j - main) <= span && (other < 0 || larger(other, j))) other = j;
+    if (s.opposite(j, main) && std::abs(j - main) <= span && (other < 0 || s.weaker(other, j))) other = j;
   if (other < 0) return {main, main};
   return {std::min(main, other), std::max(main, other)};
 }
@@ -118,13 +124,19 @@ void findQrs(const Scale& s2, int fiducial, Waves& w) {
   const int from = fiducial - samples(qrsHalfWindow), to = fiducial + samples(qrsHalfWindow);
   const std::vector<int> all = s2.maxima(from, to, 0.0);
   if (all.empty()) return;
-  const int main =
-      *std::max_element(all.begin(), all.end(), [&](int a, int b) { return s2.modulus(a) < s2.modulus(b); });
+  const auto at = std::find(all.begin(), all.end(), s2.largest(all));
+  const int main = *at;
   const double largest = s2.modulus(main), noise = noiseLevel * s2.noise();
+  // Those of `all` between two of its positions above `level` (which is at least `all`'s 0).
+  const auto above = [&](auto begin, auto end, double level) {
+    std::vector<int> found;
+    std::copy_if(begin, end, std::back_inserter(found), [&](int j) { return s2.modulus(j) > level; });
+    return found;
+  };
   int first = main, last = main;
-  const std::vector<int> before = s2.maxima(from, main, std::max(qrsBefore * largest, noise));
+  const std::vector<int> before = above(all.begin(), at, std::max(qrsBefore * largest, noise));
   for (auto j = before.rbegin(); j != before.rend() && first - *j <= samples(qrsGapBefore); ++j) first = *j;
-  for (int j : s2.maxima(main, to, std::max(qrsAfter * largest, noise))) {
+  for (int j : above(at + 1, all.end(), std::max(qrsAfter * largest, noise))) {
     if (j - last > samples(qrsGapAfter)) break;
     last = j;
   }

@@ -102,6 +102,17 @@ class Recording {
   std::vector<std::vector<double>> samples_;
 };
 
+// `Recording::span` of the median beats, whose fiducial lies `before` into them.
+std::vector<double> medianSpan(const std::vector<std::vector<double>>& medians,
+                               const std::vector<Stretch>& stretches) {
+  std::vector<double> out;
+  for (const Stretch& s : stretches) {
+    const auto centre = medians[s.lead].begin() + samples(before);
+    appendCentred(out, {centre + s.from, centre + s.to + 1});
+  }
+  return out;
+}
+
 // The summed squared slope of every lead at each sample of first..last.
 std::vector<double> slopePower(const Recording& rec, int first, int last) {
   std::vector<double> power(last - first + 1, 0.0);
@@ -158,12 +169,7 @@ Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
   std::vector<Stretch> complexes;
   for (int lead = 0; lead < rec.leads(); ++lead)
     complexes.push_back({lead, -samples(qrsFrom), samples(qrsTo)});
-  const auto medians = medianBeats(rec, qrs);
-  std::vector<double> model;
-  for (const Stretch& s : complexes) {
-    const auto centre = medians[s.lead].begin() + samples(before);
-    appendCentred(model, {centre + s.from, centre + s.to + 1});
-  }
+  const std::vector<double> model = medianSpan(medianBeats(rec, qrs), complexes);
   Measured kept, every;
   for (std::size_t b = 0; b < qrs.size(); ++b) {
     double best = -2.0;
@@ -199,20 +205,21 @@ double rrIrregularity(const std::vector<int>& qrs) {
 bool sameP(const Recording& rec, const std::vector<int>& centres,
            const std::vector<std::vector<double>>& medians, const std::vector<Stretch>& pWaves,
            double irregularity) {
-  std::vector<double> model, match, overScatter;
-  for (const Stretch& s : pWaves) {
-    const auto centre = medians[s.lead].begin() + samples(before);
-    appendCentred(model, {centre + s.from, centre + s.to + 1});
+  const std::vector<double> model = medianSpan(medians, pWaves);
+  std::vector<std::vector<double>> beats;
+  std::vector<double> match, overScatter;
+  for (int c : centres) {
+    beats.push_back(rec.span(c, pWaves));
+    match.push_back(correlation(model, beats.back()));
   }
-  for (int c : centres) match.push_back(correlation(model, rec.span(c, pWaves)));
   std::size_t at = 0;  // the lead's first sample in the series
   for (const Stretch& s : pWaves) {
     const std::size_t length = s.to - s.from + 1;
     const auto wave = model.begin() + static_cast<std::ptrdiff_t>(at);
     const auto [low, high] = std::minmax_element(wave, wave + static_cast<std::ptrdiff_t>(length));
     std::vector<double> scatter;
-    for (int c : centres) {
-      const auto beat = rec.span(c, {s});
+    for (const auto& series : beats) {
+      const auto beat = series.begin() + static_cast<std::ptrdiff_t>(at);
       double sum = 0.0;
       for (std::size_t k = 0; k < length; ++k) sum += (beat[k] - wave[k]) * (beat[k] - wave[k]);
       scatter.push_back(std::sqrt(sum / static_cast<double>(length)));

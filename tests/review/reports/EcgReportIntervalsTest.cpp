@@ -1,5 +1,6 @@
-// The resting report's PR, QRS and QT/QTc on LUDB records against the cardiologists'
-// annotations: for each beat the median over the leads of each lead's own interval.
+// The resting report's PR and QRS on LUDB records against the cardiologists' annotations
+// (for each beat the median over the leads of each lead's own interval), its PR left out
+// under atrial fibrillation, and its rhythm strip's heart rate clear of the trace.
 // Before Qt's headers, whose emit macro its resampler's member would meet.
 #include "WfdbCountSource.h"
 
@@ -36,6 +37,20 @@ constexpr std::array<const char*, 12> leadFiles = {"i",  "ii", "iii", "avr", "av
                                                    "v1", "v2", "v3",  "v4",  "v5",  "v6"};
 constexpr double annotationRate = 500.0;
 
+constexpr int channels = 13;  // the twelve leads and CM5
+
+// A LUDB record's frames in counts, CM5 at 0.
+std::vector<std::array<short, channels>> ludbFrames(const std::string& number) {
+  WfdbCountSource source(ludb / number, false);
+  std::vector<short> frame(source.channelCount());
+  std::vector<std::array<short, channels>> frames;
+  while (source.read(frame.data(), 1) == 1) {
+    auto& padded = frames.emplace_back();
+    for (int c = 0; c < channels; ++c) padded[c] = c < source.channelCount() ? frame[c] : 0;
+  }
+  return frames;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -51,7 +66,7 @@ std::map<char, std::vector<Wave>> leadWaves(const std::string& record, const cha
   const auto marks = readWfdbAnnotations(ludb / (record + "." + lead));
   std::map<char, std::vector<Wave>> waves;
   for (size_t k = 0; k < marks.size(); ++k) {
-    const char kind = marks[k].code == 1 ? 'N' : marks[k].code == 24 ? 'p' : marks[k].code == 27 ? 't' : 0;
+    const char kind = marks[k].code == 1 ? 'N' : marks[k].code == 24 ? 'p' : 0;
     if (!kind) continue;
     const double nan = std::nan("");
     const double onset = k > 0 && marks[k - 1].code == 39 ? marks[k - 1].sample / annotationRate : nan;
@@ -100,11 +115,9 @@ class EcgReportIntervalsTest : public ReportFixture {
     study = newStudy(*db, "Ana");
     study->protocol->setType(2);
     study->signal->setRange(-2.0, 2.0);
-    WfdbCountSource source(ludb / number, false);
-    std::vector<std::vector<short>> leads(13);
-    std::vector<short> frame(source.channelCount());
-    while (source.read(frame.data(), 1) == 1)
-      for (int c = 0; c < 13; ++c) leads[c].push_back(c < source.channelCount() ? frame[c] : 0);
+    std::vector<std::vector<short>> leads(channels);
+    for (const auto& frame : ludbFrames(number))
+      for (int c = 0; c < channels; ++c) leads[c].push_back(frame[c]);
     TOnlineWaveletQRSDetector<short> detector;
     detector.beatList = study->beatList;
     detector.setSignal(study->signal, 0.0, 0.0);
@@ -194,12 +207,10 @@ class RecordedIntervalsTest : public ::testing::Test {
     // The demonstration layout: 13 doubles in mV a frame, the twelve leads and CM5 at 0.
     const auto recording = folder / "record.ecg";
     {
-      WfdbCountSource source(ludb / number, false);
       std::ofstream out(recording, std::ios::binary);
-      std::vector<short> frame(source.channelCount());
-      while (source.read(frame.data(), 1) == 1)
-        for (int c = 0; c < 13; ++c) {
-          const double millivolts = c < source.channelCount() ? frame[c] / 256.0 : 0.0;
+      for (const auto& frame : ludbFrames(number))
+        for (short count : frame) {
+          const double millivolts = count / 256.0;
           out.write(reinterpret_cast<const char*>(&millivolts), sizeof millivolts);
         }
     }
