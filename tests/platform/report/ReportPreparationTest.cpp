@@ -258,8 +258,11 @@ TEST_F(ReportTest, ContinuedBandIsNamedOnItsFurtherPagesAndEndsWithItsLastPartOb
     ASSERT_EQ(sign != nullptr, p + 1 == pages.size());
     if (!sign) continue;
     EXPECT_EQ(sign->y + sign->dy, findPrepared(*pages[p], "Footer")->y - 6);
-    for (const auto& object : pages[p]->Objects)
-      if (dynamic_cast<const TfrRichView*>(object.get())) EXPECT_LE(object->y + object->dy, sign->y);
+    for (const auto& object : pages[p]->Objects) {
+      if (dynamic_cast<const TfrRichView*>(object.get())) {
+        EXPECT_LE(object->y + object->dy, sign->y);
+      }
+    }
   }
 }
 
