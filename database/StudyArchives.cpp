@@ -3,7 +3,6 @@
 // under their new names; only a study that reads is moved into place and registered.
 // An archive is measured before anything is extracted: its members must fit the free
 // space of the data folder, and none may expand beyond a plausible ratio.
-#include <stdlib.h>
 #include <strings.h>
 #include <sys/statvfs.h>
 
@@ -16,9 +15,8 @@
 
 #include "ErgoError.h"
 #include "FileFailure.h"
-#include "FilesMade.h"
 #include "StagingFolder.h"
-#include "TErgoStudy.h"
+#include "TRawFileSignal.h"
 #include "TVclErgoDatabase.h"
 #include "TZipFileCreator.h"
 #include "TZipFileExtractor.h"
@@ -248,7 +246,7 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
   uint64_t total = 0;
   for (const int archived : studies)
     for (const char* extension : studyExtensions) {
-      const std::string member = studyFile(archived, extension).filename().string();
+      const std::string member = studyFileName(archived, extension);
       if (const std::optional<TZipFileExtractor::FileSizes> sizes = archive.GetFileSizes(member)) {
         members.emplace_back(member, *sizes);
         total += std::min(sizes->uncompressed, UINT64_MAX - total);
@@ -276,14 +274,14 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
     StagedStudy study{staging.path() / std::to_string(i), studies[i], {}};
     std::filesystem::create_directory(study.folder);
     for (const char* extension : studyExtensions) {
-      const std::string member = studyFile(study.number, extension).filename().string();
+      const std::string member = studyFileName(study.number, extension);
       study.shown[member] = member;
       const bool found = archive.LocateAndExtractFile(member, (study.folder / member).string());
       if (!found && std::string_view(extension) == ".study")
         throw ErgoError("TVclErgoDatabase::importArchive : el archivo no contiene \"" + member + "\"");
     }
-    const std::string document = studyFile(study.number, ".study").filename().string();
-    const std::string ecg = studyFile(study.number, ".ecg").filename().string();
+    const std::string document = studyFileName(study.number, ".study");
+    const std::string ecg = studyFileName(study.number, ".ecg");
     checkStagedSampleFile(*this, study.folder / document, study.folder / ecg, ecg);
     if (checkStagedStudy(study)) staged.push_back(std::move(study));
   }
@@ -320,12 +318,11 @@ int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
   StagedStudy study{staging.path() / "0", record.id, {}};
   std::filesystem::create_directory(study.folder);
   for (const char* extension : studyExtensions)
-    study.shown[studyFile(study.number, extension).filename().string()] =
-        (folder / (maskStem + extension)).string();
+    study.shown[studyFileName(study.number, extension)] = (folder / (maskStem + extension)).string();
   for (const auto& [extension, source] : sources) {
     // The target's name is the study number and the extension alone, inside the staging
     // folder whatever the source's name holds.
-    const std::string name = studyFile(study.number, extension).filename().string();
+    const std::string name = studyFileName(study.number, extension);
     study.shown[name] = source.string();
     std::error_code error;
     std::filesystem::copy_file(source, study.folder / name, error);
@@ -333,9 +330,8 @@ int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
       throw ErgoError("TVclErgoDatabase::importStudyFiles : no se pudo copiar \"" + source.string() +
                       "\": " + error.message());
   }
-  const std::string ecg = studyFile(study.number, ".ecg").filename().string();
-  checkStagedSampleFile(*this, study.folder / studyFile(study.number, ".study").filename(),
-                        study.folder / ecg,
+  const std::string ecg = studyFileName(study.number, ".ecg");
+  checkStagedSampleFile(*this, study.folder / studyFileName(study.number, ".study"), study.folder / ecg,
                         sources.contains(".ecg") ? sources.at(".ecg").string() : std::string());
   if (!checkStagedStudy(study)) return 0;
   return registerStagedStudies(staging.path(), {study});

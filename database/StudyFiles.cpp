@@ -117,12 +117,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
     } catch (const ErgoError& error) {
       if (const int reason = openError(file)) namedRethrow(error, file, reason);
       if (checkingOnly) return decltype(create()){};
-      const std::filesystem::path aside = xmlstore::setAside(file);
-      note(
-          i18n::N_("El archivo \"%s\" del estudio %s no se pudo leer (%s); se guardó aparte como \"%s\" y se "
-                   "empezó uno vacío."),
-          {file.filename().string(), number, error.what(), aside.filename().string()});
-      created.push_back(file);
+      setAsideUnread(file, study.id, error.what(), created);
       return named(file, true, create);
     }
   };
@@ -175,6 +170,15 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
       attachReplaceable(report, [&](FileMode mode) { return reportFile(report, mode); }).release();
 }
 
+void TVclErgoDatabase::setAsideUnread(const std::filesystem::path& file, int id, const std::string& reason,
+                                      std::vector<std::filesystem::path>& created) {
+  const std::filesystem::path aside = xmlstore::setAside(file);
+  note(i18n::N_("El archivo \"%s\" del estudio %s no se pudo leer (%s); se guardó aparte como \"%s\" y se "
+                "empezó uno vacío."),
+       {file.filename().string(), text::formatInt(id), reason, aside.filename().string()});
+  created.push_back(file);
+}
+
 std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::attachAverages(
     const TErgoStudy& study, std::vector<std::filesystem::path>& created) {
   const std::filesystem::path file = studyFile(study.id, ".averages");
@@ -195,14 +199,10 @@ std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::attachAverages(
   if (study.status == TErgoStudy::processedStudy) {
     const uintmax_t stages = static_cast<uintmax_t>(study.protocol->getStageCount());
     if (size % block == 0 && size / block >= stages) return make(FileMode::open);
-    const std::filesystem::path aside = xmlstore::setAside(file);
-    note(i18n::N_("El archivo \"%s\" del estudio %s no se pudo leer (%s); se guardó aparte como \"%s\" y se "
-                  "empezó uno vacío."),
-         {file.filename().string(), number,
-          i18n::substitute(i18n::_("sus %s bytes no son los latidos promediados de las %s etapas"),
-                           {std::to_string(size), std::to_string(stages)}),
-          aside.filename().string()});
-    created.push_back(file);
+    setAsideUnread(file, study.id,
+                   i18n::substitute(i18n::_("sus %s bytes no son los latidos promediados de las %s etapas"),
+                                    {std::to_string(size), std::to_string(stages)}),
+                   created);
     return make(FileMode::create);
   }
   // An interrupted test stopped while a stage's averaged beats were being written.

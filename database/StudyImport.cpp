@@ -5,9 +5,7 @@
 // next import or start.
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
-#include "ErgoError.h"
 #include "FileFailure.h"
 #include "FilesMade.h"
 #include "StagingFolder.h"
@@ -44,15 +42,9 @@ std::vector<std::filesystem::path> filesOfStudy(const std::filesystem::path& fol
 
 // The numbers an import has given out, one a line; written whole before it is relied on.
 void writeJournal(const std::filesystem::path& staging, const std::vector<int>& ids) {
-  const std::filesystem::path journal = staging / journalName;
-  const std::filesystem::path written = staging / (std::string(journalName) + ".new");
-  {
-    std::ofstream out(written, std::ios::binary | std::ios::trunc);
-    for (const int id : ids) out << id << '\n';
-    out.flush();
-    if (!out) throw ErgoError(fileErrorText(FileAction::create, written, errno ? errno : EIO));
-  }
-  std::filesystem::rename(written, journal);
+  std::string text;
+  for (const int id : ids) text += std::to_string(id) + '\n';
+  xmlstore::saveBytes(text, staging / journalName);
 }
 
 std::vector<int> readJournal(const std::filesystem::path& staging) {
@@ -152,14 +144,14 @@ void TVclErgoDatabase::undoInterruptedImports() {
 }
 
 void TVclErgoDatabase::renumberStagedStudy(const std::filesystem::path& staging, int id) {
-  const std::filesystem::path document = staging / studyFile(id, ".study").filename();
+  const std::filesystem::path document = staging / studyFileName(id, ".study");
   pugi::xml_document study;
   xmlstore::load(document, study);
   pugi::xml_node root = study.document_element();
   (root.attribute("id") ? root.attribute("id") : root.append_attribute("id")) = text::formatInt(id).c_str();
   xmlstore::save(study, document);
 
-  const std::filesystem::path ecg = staging / studyFile(id, ".ecg").filename();
+  const std::filesystem::path ecg = staging / studyFileName(id, ".ecg");
   if (!std::filesystem::exists(ecg)) return;
   pugi::xml_document header;
   try {
@@ -182,13 +174,13 @@ void TVclErgoDatabase::renumberStagedStudy(const std::filesystem::path& staging,
 
 bool TVclErgoDatabase::registerStagedStudy(const std::filesystem::path& staging, int id) {
   StudyRecord record;
-  if (!readStudyFile(staging / studyFile(id, ".study").filename(), record)) return false;
+  if (!readStudyFile(staging / studyFileName(id, ".study"), record)) return false;
   record.id = id;
   record.patientId = id;
   checkAcquisition(record);
   renumberStagedStudy(staging, id);
   PatientRecord patient;
-  const std::filesystem::path ecg = staging / studyFile(id, ".ecg").filename();
+  const std::filesystem::path ecg = staging / studyFileName(id, ".ecg");
   const bool hasPatient = std::filesystem::exists(ecg) && readPatientFromEcgHeader(ecg, patient);
 
   FilesMade moved;

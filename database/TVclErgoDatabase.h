@@ -269,6 +269,10 @@ class TVclErgoDatabase : public TErgoDatabase {
   void checkTrend(const TErgoStudy& study, const std::vector<double>& beatTimes) const;
   // Refuses an event beyond the end of the samples, naming the event and sample files.
   void checkEvents(const TErgoStudy& study) const;
+  // Sets aside the study's file that could not be read, with a note giving the reason, and adds
+  // it to `created` for the empty one that takes its place.
+  void setAsideUnread(const std::filesystem::path& file, int id, const std::string& reason,
+                      std::vector<std::filesystem::path>& created);
   // The averaged-beat file of an opened study, made anew when missing: in a processed study, one
   // that does not hold a whole block for every stage run is set aside with a note and an empty
   // one made; in another, a trailing part of a block is dropped with a note.
