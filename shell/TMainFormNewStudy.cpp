@@ -23,7 +23,6 @@
 #include "TextCompare.h"
 #include "TextFormat.h"
 #include "Translation.h"
-#include "WorkstationLocale.h"
 
 using i18n::_;
 
@@ -112,13 +111,10 @@ void TMainForm::FileNewExecute() {
     std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
     const QDate date(year, month, day);
     if (!date.isValid()) throw ErgoError(_("Fecha de estudio inválida: ") + study->studyDateTime);
-    const std::string name = study->properties["patient/name"];
-    const std::string surname = study->properties["patient/surname"];
     {
       auto session =
           std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, controller.get());
-      session->setWindowTitle(qs("Ondrelix ECG - " + _("Estudio") + ": " + name + " " + surname + " - ") +
-                              date.toString(workstationShortDateFormat()));
+      session->setWindowTitle(QStringLiteral("Ondrelix ECG - ") + studyWindowTitle(*study));
       session->setWindowState(Qt::WindowMaximized);
       hide();
       runSession(*session);

@@ -32,17 +32,11 @@ namespace {
 
 constexpr int unitTextLength = 15;
 enum Phase { rest = 0, exercise = 1, recovery = 2 };
-enum Mode { stagesMode = 0, rampMode = 1 };
 
 // The working unit as the settings hold it, an unknown one included: the readers that
 // convert values (getConfigUnits) note that one and use the default.
 QString unitText(const char* key) {
   return qs(ergoDatabase->getConfigString(key)).left(unitTextLength);
-}
-
-// A catalogue name as the list shows it.
-QString shownName(const std::string& storedName) {
-  return qs(i18n::dgettext("default", storedName));
 }
 
 // A translated pattern followed by " '%s'?" with the name.
@@ -51,6 +45,10 @@ QString question(const char* message, const std::string& name) {
 }
 
 }  // namespace
+
+QString TFormProtocolEdit::shownName(const std::string& storedName) {
+  return qs(i18n::dgettext("default", storedName));
+}
 
 TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFormProtocolEdit>()) {
@@ -444,8 +442,10 @@ void TFormProtocolEdit::ActionDeleteProtocolExecute() {
                                             question(i18n::N_("¿Desea eliminar el protocolo"), protocolName),
                                             QMessageBox::Yes | QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
-  if (!storedName.empty()) ergoDatabase->deleteProtocol(storedName);
-  if (!storedName.empty() && storedName == accepted.storedName) acceptedEntryChanged = true;
+  if (!storedName.empty()) {
+    ergoDatabase->deleteProtocol(storedName);
+    if (storedName == accepted.storedName) acceptedEntryChanged = true;
+  }
   modified = false;
   fillProtocolList();
   updateActions();

@@ -72,6 +72,12 @@ class TFormProtocolEdit : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Protocol modes, as TErgoProtocol stores them.
+  enum Mode { stagesMode = 0, rampMode = 1 };
+
+  // A catalogue name as the list shows it.
+  static QString shownName(const std::string& storedName);
+
   void FormShow();
   void cbTypeListChange();
   void cbProtocolListChange();
@@ -96,6 +102,8 @@ class TFormProtocolEdit : public QDialog {
   void updateActions();
   // Yes/No/Cancel on unsaved changes; false when the caller must stop.
   bool savePrompt();
+  // The type chosen, shown in the type list without its change handler, and its entries listed.
+  void listType(int type);
   void loadChoice(const std::pair<int, std::string>& choice);
   void loadEntry(const std::string& storedName);
   // The working protocol on screen: name, mode, printing, the ramp frame (its defaults, or

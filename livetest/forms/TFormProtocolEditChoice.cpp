@@ -8,19 +8,7 @@
 #include "TFormProtocolEdit.h"
 #include "TFrameRampConfig.h"
 #include "TextFormat.h"
-#include "Translation.h"
 #include "ui_TFormProtocolEdit.h"
-
-namespace {
-
-constexpr int rampMode = 1;
-
-// A catalogue name as the list shows it.
-QString shownName(const std::string& storedName) {
-  return qs(i18n::dgettext("default", storedName));
-}
-
-}  // namespace
 
 std::pair<int, std::string> TFormProtocolEdit::storedChoice() {
   const IniSettings settings(IniSettings::fileForKey(registryKey));
@@ -35,14 +23,18 @@ std::pair<int, std::string> TFormProtocolEdit::storedChoice() {
   return {TErgoProtocol::ecg, "ECG"};
 }
 
-void TFormProtocolEdit::loadChoice(const std::pair<int, std::string>& choice) {
-  const auto& [type, name] = choice;
+void TFormProtocolEdit::listType(int type) {
   selectedType = type;
   {
     const QSignalBlocker blocker(ui->cbTypeList);
     ui->cbTypeList->setCurrentIndex(type);
   }
   fillProtocolList();
+}
+
+void TFormProtocolEdit::loadChoice(const std::pair<int, std::string>& choice) {
+  const auto& [type, name] = choice;
+  listType(type);
   if (ui->cbProtocolList->findData(qs(name)) >= 0) {
     selectEntry(name);
     loadEntry(name);
@@ -61,12 +53,7 @@ void TFormProtocolEdit::restoreAccepted() {
     keepAccepted();
     return;
   }
-  selectedType = accepted.type;
-  {
-    const QSignalBlocker blocker(ui->cbTypeList);
-    ui->cbTypeList->setCurrentIndex(selectedType);
-  }
-  fillProtocolList();
+  listType(accepted.type);
   selectEntry(accepted.storedName);
   storedName = accepted.storedName;
   protocolName = accepted.protocolName;

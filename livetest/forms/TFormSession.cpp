@@ -31,7 +31,6 @@
 #include "TSessionEventMarker.h"
 #include "TSessionStripReport.h"
 #include "TSignalMonitorDisplay.h"
-#include "TextFormat.h"
 #include "Translation.h"
 #include "WorkstationLocale.h"
 #include "ui_TFormSession.h"

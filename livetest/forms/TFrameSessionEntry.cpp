@@ -80,7 +80,6 @@ void TFrameSessionEntry::showComment(const QString& text, bool editable) {
   storedComment = text;
   ui->memoComment->setPlainText(text);
   ui->memoComment->setReadOnly(!editable);
-  ui->memoComment->document()->setModified(false);
   actionsUpdate();
 }
 
@@ -125,7 +124,6 @@ void TFrameSessionEntry::ActionCommentUpdateExecute() {
   if (TErgoProtocolStage* stage = engine->protocol.getStage(engine->currentStage))
     stage->setComment(ui->memoComment->toPlainText().toStdString());
   storedComment = ui->memoComment->toPlainText();
-  ui->memoComment->document()->setModified(false);
   actionsUpdate();
   if (OnCommentUpdated) OnCommentUpdated();
 }

@@ -129,7 +129,7 @@ class WholeTest : public ProgramFixture {
     ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 240; }));
     QTest::keyClick(&session, Qt::Key_R);
     ASSERT_TRUE(waitUntil([&] { return study.signal->getDuration() > 300; }));
-    const auto* notice = session.findChild<QMessageBox*>("printNotice");
+    const auto* notice = session.findChild<QMessageBox*>("sessionNotice");
     EXPECT_TRUE(!notice || !notice->isVisible()) << notice->text().toStdString();
     answerNextMessage(QMessageBox::Yes);
     session.findChild<QPushButton*>("btEnd")->click();

@@ -5,10 +5,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTest>
 
 #include <functional>
 #include <string>
@@ -22,13 +20,9 @@ namespace {
 
 class ProtocolChoiceTest : public ProtocolFormsFixture {
  protected:
-  static void click(TFormProtocolEdit& editor, const char* button) {
-    QTest::mouseClick(child<QPushButton>(editor, button), Qt::LeftButton);
-  }
   static void choose(TFormProtocolEdit& editor, int type, const char* storedName) {
     child<QComboBox>(editor, "cbTypeList")->setCurrentIndex(type);
-    auto* names = child<QComboBox>(editor, "cbProtocolList");
-    names->setCurrentIndex(names->findData(QString(storedName)));
+    ProtocolFormsFixture::choose(editor, storedName);
   }
   // One showing of the editor: the steps, then the button that closes it.
   static void show(TFormProtocolEdit& editor, const std::function<void()>& steps, const char* closing) {
@@ -146,9 +140,7 @@ TEST_F(ProtocolChoiceTest, TheBuiltInRampIsBuiltForThePatientTested) {
         editor.rampFrame()->setPatientAge(40);
         click(editor, "btNewProtocol");
         child<QRadioButton>(editor, "rbRamp")->click();
-        QLineEdit* name = child<QLineEdit>(editor, "edProtocolName");
-        name->selectAll();
-        QTest::keyClicks(name, "Rampa 40");
+        typeName(editor, "Rampa 40");
         click(editor, "btSaveProtocol");
       },
       "btOK");

@@ -1,15 +1,21 @@
 #pragma once
 // A real database on a temporary folder installed as `ergoDatabase`, the per-user settings
 // in that folder too, the stage dialog global, the Spanish of Spain as the workstation's
-// locale (decimal comma) and the program's catalogues.
+// locale (decimal comma) and the program's catalogues; steps on the protocol editor.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
+#include "FormChild.h"
 #include "IniSettings.h"
 #include "ModalSteps.h"
+#include "TFormProtocolEdit.h"
 #include "TFormProtocolStageEdit.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
@@ -45,6 +51,21 @@ class ProtocolFormsFixture : public ::testing::Test {
     database.reset();
     database = std::make_unique<TVclErgoDatabase>(temp / "data", temp / "DB.ini");
     ergoDatabase = database.get();
+  }
+
+  static void click(TFormProtocolEdit& editor, const char* button) {
+    QTest::mouseClick(child<QPushButton>(editor, button), Qt::LeftButton);
+  }
+  // Types the name as the user does (select all, type).
+  static void typeName(TFormProtocolEdit& editor, const QString& name) {
+    QLineEdit* edit = child<QLineEdit>(editor, "edProtocolName");
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+  }
+  // The catalogue entry picked in the protocol list.
+  static void choose(TFormProtocolEdit& editor, const char* storedName) {
+    auto* names = child<QComboBox>(editor, "cbProtocolList");
+    names->setCurrentIndex(names->findData(QString(storedName)));
   }
 
   TempDir temp;

@@ -48,18 +48,6 @@ class ProtocolEditTest : public ProtocolFormsFixture {
   QComboBox* types(TFormProtocolEdit& editor) { return child<QComboBox>(editor, "cbTypeList"); }
   QComboBox* names(TFormProtocolEdit& editor) { return child<QComboBox>(editor, "cbProtocolList"); }
   QTableWidget* stages(TFormProtocolEdit& editor) { return child<QTableWidget>(editor, "lvStages"); }
-  void click(TFormProtocolEdit& editor, const char* button) {
-    QTest::mouseClick(child<QPushButton>(editor, button), Qt::LeftButton);
-  }
-  // Types the name as the user does (select all, type).
-  void typeName(TFormProtocolEdit& editor, const QString& name) {
-    QLineEdit* edit = child<QLineEdit>(editor, "edProtocolName");
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-  }
-  void choose(TFormProtocolEdit& editor, const char* storedName) {
-    names(editor)->setCurrentIndex(names(editor)->findData(QString(storedName)));
-  }
   QStringList listed(TFormProtocolEdit& editor) {
     QStringList texts;
     for (int i = 0; i < names(editor)->count(); ++i) texts << names(editor)->itemText(i);

@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QDateEdit>
-#include <QLabel>
-#include <QLineEdit>
+#include <QDate>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,10 +24,7 @@
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
 #include "TFormControllerConfig.h"
-#include "TFormProtocolEdit.h"
 #include "TFormSession.h"
-#include "TFormSourceConfig.h"
-#include "TFormStudyData.h"
 #include "TLinearEcgDisplay.h"
 #include "TVclErgoDatabase.h"
 #include "TempDir.h"
