@@ -188,14 +188,20 @@ void TFrameAverageView::drawPaper(QPainter& painter, const QRect& rect) {
   painter.restore();
 }
 
-std::vector<double> TFrameAverageView::readBeat(int lead, int block) const {
-  TSignal& averages = *study->averages;
+bool TFrameAverageView::hasBeat(int block) const {
+  if (!study->averages) return false;
   const int n = study->signal->timeToSample(AverageBeatMeasures::windowSeconds);
   const int first = study->signal->timeToSample(block * AverageBeatMeasures::windowSeconds);
   // A stage whose averaged beats the file lacks has none.
-  if (first + n > averages.getSampleCount()) return {};
+  return n > 0 && first + n <= study->averages->getSampleCount();
+}
+
+std::vector<double> TFrameAverageView::readBeat(int lead, int block) const {
+  if (!hasBeat(block)) return {};
+  const int n = study->signal->timeToSample(AverageBeatMeasures::windowSeconds);
+  const int first = study->signal->timeToSample(block * AverageBeatMeasures::windowSeconds);
   std::vector<double> samples(n);
-  averages.getSamples(lead, first, n, samples.data());
+  study->averages->getSamples(lead, first, n, samples.data());
   return samples;
 }
 
@@ -242,7 +248,7 @@ void TFrameAverageView::paintAverage() {
     const QRect all = picture.rect();
     drawPaper(painter, all);
     // Paper alone for a stage whose averaged beats are missing: no trace, no measure.
-    if (!readBeat(currentLead(), currentBlock()).empty()) {
+    if (hasBeat(currentBlock())) {
       drawAverageBeat(currentLead(), currentBlock(), painter, all);
       drawCursors(painter, all);
       drawMeasures(painter, all);

@@ -56,6 +56,9 @@ class TFrameAverageView : public TFrameStudyView {
 
  private:
   void buildTitles();
+  // Whether the averages hold the stored block's beat.
+  bool hasBeat(int block) const;
+  // The lead's averaged beat of the stored block; empty when the averages lack it.
   std::vector<double> readBeat(int lead, int block) const;
   void gridClick();
   void computeMeasures();

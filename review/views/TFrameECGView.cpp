@@ -85,13 +85,17 @@ std::optional<double> predictedRate(TErgoStudy& study, const char* name) {
   return value->value;
 }
 
-}  // namespace
-
-void TFrameECGView::readUnits() {
-  speedUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillSpeed");
-  inclineUnits = ergoDatabase->getConfigUnits("workingUnits/treadmillIncline");
-  workloadUnits = ergoDatabase->getConfigUnits("workingUnits/ergometerWorkload");
+// The working units of the stage readouts as set now; an unknown one is noted and its default used.
+struct WorkingUnits {
+  std::string speed, incline, workload;
+};
+WorkingUnits readUnits() {
+  return {ergoDatabase->getConfigUnits("workingUnits/treadmillSpeed"),
+          ergoDatabase->getConfigUnits("workingUnits/treadmillIncline"),
+          ergoDatabase->getConfigUnits("workingUnits/ergometerWorkload")};
 }
+
+}  // namespace
 
 TFrameECGView::TFrameECGView(QWidget* owner, TErgoStudy* study)
     : TFrameStudyView(owner, study), ui(std::make_unique<Ui::TFrameECGView>()) {
@@ -114,7 +118,7 @@ TFrameECGView::TFrameECGView(QWidget* owner, TErgoStudy* study)
   ui->ecgDisplay->OnSelectBeat = [this](TLinearEcgDisplay*) { ecgDisplaySelectBeat(); };
   ui->ecgDisplay->OnDblClick = [this](TLinearEcgDisplay*) { ecgDisplayDblClick(); };
 
-  readUnits();
+  readUnits();  // an unknown unit is noted as the study opens
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
   leadChecks[cm5]->setVisible(showCM5);
   applyColors();
@@ -298,12 +302,12 @@ void TFrameECGView::showStageInfo() {
   ui->lbSpeed->setText(noValue);
   ui->lbIncline->setText(noValue);
   ui->lbWorkload->setText(noValue);
-  readUnits();  // as set now: a change reaches an open study window
+  const WorkingUnits units = readUnits();  // as set now: a change reaches an open study window
   if (protocol.getType() == TErgoProtocol::treadmill) {
-    ui->lbSpeed->setText(valueWithUnits(stage.getParameter("speed", speedUnits), speedUnits));
-    ui->lbIncline->setText(valueWithUnits(stage.getParameter("incline", inclineUnits), inclineUnits));
+    ui->lbSpeed->setText(valueWithUnits(stage.getParameter("speed", units.speed), units.speed));
+    ui->lbIncline->setText(valueWithUnits(stage.getParameter("incline", units.incline), units.incline));
   } else if (protocol.getType() == TErgoProtocol::ergometer) {
-    ui->lbWorkload->setText(valueWithUnits(stage.getParameter("workload", workloadUnits), workloadUnits));
+    ui->lbWorkload->setText(valueWithUnits(stage.getParameter("workload", units.workload), units.workload));
   }
 
   const double stageStart = protocol.getStageStartTime(index);

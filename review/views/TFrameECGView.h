@@ -68,12 +68,8 @@ class TFrameECGView : public TFrameStudyView {
   void goToStage(int step);
   void Button1Click();
 
-  // The working units of the stage readouts.
-  void readUnits();
-
   std::unique_ptr<TECGFilter> filter;
   std::array<int, leadCount> leadChannels{};
-  std::string speedUnits, inclineUnits, workloadUnits;
   bool showCM5 = false;
   int selectedBeat = 0;
   std::string stageText;

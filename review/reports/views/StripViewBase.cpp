@@ -100,8 +100,7 @@ std::string StripViewBase::heartRateText() const {
   return formatFloat("0", rate) + " " + heartRateUnit;
 }
 
-void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y) const {
-  const std::string text = heartRateText();
+void StripViewBase::drawHeartRate(QPainter& canvas, int x, int y, const std::string& text) {
   if (text.empty()) return;
   views::setBold(canvas, true);
   canvas.setPen(Qt::black);

@@ -69,6 +69,6 @@ class StripViewBase : public TfrCustomGraphicView {
   // "N lpm": the rate of the marks' beats, counted as the live heart rate counts them, the
   // first one's RR reaching back to the beat before it; empty when none gives a rate.
   std::string heartRateText() const;
-  // The heart-rate text in bold at (x, y).
-  void drawHeartRate(QPainter& canvas, int x, int y) const;
+  // The heart-rate text in bold at (x, y); nothing when it is empty.
+  static void drawHeartRate(QPainter& canvas, int x, int y, const std::string& text);
 };

@@ -18,15 +18,17 @@ void TfrEcgView::CustomDraw(QPainter& canvas) {
   const std::vector<Trace> drawn = stripLength > 0.0 ? traces(rect) : std::vector<Trace>{};
   if (stripLength > 0.0) {
     if (showGrid) drawGrid(canvas, rect);
-    drawTraces(canvas, drawn);
+    drawTraces(canvas, rect, drawn);
   }
   if (showTimeScale == 1) drawTimeLabels(canvas, rect);
   if (stripLength > 0.0) drawLeadLabels(canvas, rect);
+  const std::string rate = heartRateText();
+  if (rate.empty()) return;
   canvas.save();
   views::setBold(canvas, true);
-  const QSize label(views::textWidth(canvas, heartRateText()), views::textHeight(canvas));
+  const QSize label(views::textWidth(canvas, rate), views::textHeight(canvas));
   const QPoint at = clearPlace(rect, label, drawn);
-  drawHeartRate(canvas, at.x(), at.y());
+  drawHeartRate(canvas, at.x(), at.y(), rate);
   canvas.restore();
 }
 
@@ -119,10 +121,10 @@ QRect TfrEcgView::Trace::pulse() const {
   return QRect(left, baseline - halfHeight, static_cast<int>(window) + 2, 2 * halfHeight + 1);
 }
 
-void TfrEcgView::drawTraces(QPainter& canvas, const std::vector<Trace>& traces) const {
+void TfrEcgView::drawTraces(QPainter& canvas, QRect rect, const std::vector<Trace>& traces) const {
   if (traces.empty()) return;
   const int m = samplesPerLead();
-  const double q = static_cast<double>(pixelRect().width()) / columns() / m;
+  const double q = static_cast<double>(rect.width()) / columns() / m;
   QPen pen(Qt::black);
   pen.setWidth(lineWidthFor(0.2));
   canvas.save();
@@ -131,7 +133,7 @@ void TfrEcgView::drawTraces(QPainter& canvas, const std::vector<Trace>& traces) 
   for (const Trace& trace : traces) {
     canvas.drawPolyline(trace.points);
     if (trace.window > 0.0)
-      views::drawCalibrationPulse(canvas, pixelRect().left(), trace.end, q, trace.baseline, trace.window,
+      views::drawCalibrationPulse(canvas, rect.left(), trace.end, q, trace.baseline, trace.window,
                                   trace.halfHeight);
   }
   canvas.restore();

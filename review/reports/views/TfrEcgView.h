@@ -35,7 +35,7 @@ class TfrEcgView : public StripViewBase {
     QRect pulse() const;
   };
   std::vector<Trace> traces(QRect rect) const;
-  void drawTraces(QPainter& canvas, const std::vector<Trace>& traces) const;
+  void drawTraces(QPainter& canvas, QRect rect, const std::vector<Trace>& traces) const;
   // The top left of a label of `size` at the strip's top right, or as far right in the
   // strip's right half as the traces leave it room at the top, or else at the bottom of the
   // left half (the report prints its paper legends over the bottom right); the top right

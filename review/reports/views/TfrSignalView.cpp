@@ -199,6 +199,6 @@ void TfrSignalView::drawMarks(QPainter& canvas, QRect rect) const {
       }
     }
   }
-  drawHeartRate(canvas, x0 + w - 20 * a, y0 + 3 * e + 2);
+  drawHeartRate(canvas, x0 + w - 20 * a, y0 + 3 * e + 2, heartRateText());
   canvas.restore();
 }

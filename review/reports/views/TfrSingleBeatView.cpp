@@ -38,8 +38,7 @@ void TfrSingleBeatView::CustomDraw(QPainter& canvas) {
   const int h = rect.height(),
             margin = std::max(lineWidthFor(0.2), static_cast<int>(bigSquare / 10));  // 0.5 mm
   const int highestBaseline = y0 + margin + *highest;
-  const int baseline =
-      std::max(std::min(std::max(y0 + h / 2, highestBaseline), y0 + h - margin + *lowest), highestBaseline);
+  const int baseline = std::max(std::min(y0 + h / 2, y0 + h - margin + *lowest), highestBaseline);
   QPolygon trace;
   for (int i = 0; i < n; ++i)
     trace << QPoint(x0 + static_cast<int>(static_cast<std::int64_t>(i) * w / n), baseline - up[i]);
