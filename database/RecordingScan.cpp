@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "ErgoError.h"
+#include "SystemReason.h"
 #include "TVclErgoDatabase.h"
 #include "XmlStore.h"
 #include "XmlUtil.h"
@@ -16,7 +17,7 @@ RecordingScan::RecordingScan(const std::filesystem::path& folder) {
     if (entry->is_regular_file() && entry->path().extension() == ".ecg") files.push_back(entry->path());
   if (error)
     throw ErgoError("RecordingScan : no se pudo leer la carpeta \"" + folder.string() +
-                    "\": " + error.message());
+                    "\": " + i18n::systemReason(error.value()));
   std::sort(files.begin(), files.end());
   for (const std::filesystem::path& file : files) scanFile(file);
 }

@@ -16,6 +16,7 @@
 #include "ErgoError.h"
 #include "FileFailure.h"
 #include "StagingFolder.h"
+#include "SystemReason.h"
 #include "TRawFileSignal.h"
 #include "TVclErgoDatabase.h"
 #include "TZipFileCreator.h"
@@ -97,15 +98,20 @@ std::vector<std::string> archiveSection(const std::string& comment) {
   return lines;
 }
 
-// The archived study numbers that the comment lists, up to its first line that is not
-// a study line. An archive without a listed study section, or with a line whose number
-// reads as 0, is refused.
-std::vector<int> archivedStudies(const std::string& comment) {
+// The archived study numbers of every study line of the comment's section; each other line that
+// holds more than blanks is told in `passedOver`. An archive without a listed study section, or
+// with a study line whose number reads as 0, is refused.
+std::vector<int> archivedStudies(const std::string& comment, std::vector<std::string>& passedOver) {
   const std::vector<std::string> lines = archiveSection(comment);
   if (lines.empty()) invalidArchive();
   std::vector<int> studies;
   for (const std::string& line : lines) {
-    if (!line.starts_with(studyLineStart)) break;
+    if (!line.starts_with(studyLineStart)) {
+      if (line.find_first_not_of(" \t") != std::string::npos)
+        passedOver.push_back(i18n::substitute(
+            i18n::_("la línea \"%s\" del comentario del archivo, que no es la de un estudio"), {line}));
+      continue;
+    }
     const int number = archivedNumber(std::string_view(line).substr(std::strlen(studyLineStart)));
     if (number == 0) invalidArchive();
     studies.push_back(number);
@@ -113,14 +119,9 @@ std::vector<int> archivedStudies(const std::string& comment) {
   return studies;
 }
 
-// Whether the name matches the mask, whose "*" stands for any run of characters and
-// "?" for any one character.
-bool matchesMask(std::string_view mask, std::string_view name) {
-  if (mask.empty()) return name.empty();
-  if (mask.front() == '*')
-    return matchesMask(mask.substr(1), name) || (!name.empty() && matchesMask(mask, name.substr(1)));
-  return !name.empty() && (mask.front() == '?' || mask.front() == name.front()) &&
-         matchesMask(mask.substr(1), name.substr(1));
+// What an archive's import left out of the study it lists under that number, and why.
+std::string leftOutStudy(int number, const std::string& why) {
+  return i18n::substitute(i18n::_("el estudio %s: %s"), {text::formatInt(number), why});
 }
 
 // Bytes that an unprivileged user may still write in the folder's file system.
@@ -128,7 +129,7 @@ uint64_t freeSpace(const std::filesystem::path& folder) {
   struct statvfs info {};
   if (::statvfs(folder.c_str(), &info) != 0)
     throw ErgoError(std::string(importArchiveName) + "no se pudo medir el espacio libre de \"" +
-                    folder.string() + "\": " + std::strerror(errno));
+                    folder.string() + "\": " + i18n::systemReason(errno));
   return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
@@ -188,7 +189,8 @@ void TVclErgoDatabase::exportStudies(const std::vector<std::string>& studyIds,
                                       [id](const StudyRecord& record) { return record.id == id; });
     if (indexed != studyIndex.end() && !isStudyOpen(id)) checkStudy(*indexed, true);
   }
-  StagingFolder copies(dataFolder);  // recordings given their patient's name
+  // Recordings given their patient's name, outside a data folder that may not be writable.
+  StagingFolder copies(std::filesystem::temp_directory_path());
   TZipFileCreator creator;
   std::string comment = "[ergoArchive]";
   for (size_t i = 0; i < ids.size(); ++i) {
@@ -236,10 +238,12 @@ std::filesystem::path TVclErgoDatabase::exportedRecording(int id, const std::fil
   return copy;
 }
 
-int TVclErgoDatabase::importArchive(const std::string& archivePath) {
+TErgoDatabase::ArchiveImport TVclErgoDatabase::importArchive(const std::string& archivePath) {
+  requireWritableFolder();
   undoInterruptedImports();
   TZipFileExtractor archive(archivePath);
-  const std::vector<int> studies = archivedStudies(archive.GetComment());
+  ArchiveImport result;
+  const std::vector<int> studies = archivedStudies(archive.GetComment(), result.leftOut);
   for (const std::string& name : archive.GetFileNames())
     if (!isBareName(name)) invalidArchive(" (\"" + name + "\")");
   std::vector<std::pair<std::string, TZipFileExtractor::FileSizes>> members;
@@ -272,48 +276,50 @@ int TVclErgoDatabase::importArchive(const std::string& archivePath) {
   std::vector<StagedStudy> staged;
   for (size_t i = 0; i < studies.size(); ++i) {
     StagedStudy study{staging.path() / std::to_string(i), studies[i], {}};
+    const std::string document = studyFileName(study.number, ".study");
+    if (!archive.GetFileSizes(document)) {
+      result.leftOut.push_back(
+          leftOutStudy(study.number, i18n::substitute(i18n::_("el archivo no contiene \"%s\""), {document})));
+      continue;
+    }
     std::filesystem::create_directory(study.folder);
     for (const char* extension : studyExtensions) {
       const std::string member = studyFileName(study.number, extension);
       study.shown[member] = member;
-      const bool found = archive.LocateAndExtractFile(member, (study.folder / member).string());
-      if (!found && std::string_view(extension) == ".study")
-        throw ErgoError("TVclErgoDatabase::importArchive : el archivo no contiene \"" + member + "\"");
+      archive.LocateAndExtractFile(member, (study.folder / member).string());
     }
-    const std::string document = studyFileName(study.number, ".study");
     const std::string ecg = studyFileName(study.number, ".ecg");
     checkStagedSampleFile(*this, study.folder / document, study.folder / ecg, ecg);
-    if (checkStagedStudy(study)) staged.push_back(std::move(study));
+    if (std::string fault; checkStagedStudy(study, &fault))
+      staged.push_back(std::move(study));
+    else
+      result.leftOut.push_back(leftOutStudy(study.number, "\"" + document + "\": " + fault));
   }
-  return registerStagedStudies(staging.path(), staged);
+  result.numbers = registerStagedStudies(staging.path(), staged);
+  return result;
 }
 
 int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
+  requireWritableFolder();
   undoInterruptedImports();
   const std::filesystem::path pattern(pathPattern);
-  const std::string mask = pattern.filename().string();
   const std::string maskStem = pattern.stem().string();
   const std::filesystem::path folder = pattern.has_parent_path() ? pattern.parent_path() : ".";
-  // The file to copy for each extension. Names are taken in order; when two give one
-  // extension ("prueba.ecg", "prueba.old.ecg"), the one named by the mask's own base wins.
+  // The study's own files: its base name followed by each study file's extension, never another
+  // name that begins with it ("garcia.2023.events" is not "garcia"'s).
   std::map<std::string, std::filesystem::path> sources;
-  std::vector<std::filesystem::path> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && !name.starts_with('.') && matchesMask(mask, name))
-      names.push_back(entry.path());
-  }
-  std::sort(names.begin(), names.end());
-  for (const std::filesystem::path& source : names) {
-    const auto [taken, added] = sources.try_emplace(source.extension().string(), source);
-    if (!added && source.stem() == maskStem && taken->second.stem() != maskStem) taken->second = source;
+  for (const char* extension : studyExtensions) {
+    const std::filesystem::path source = folder / (maskStem + extension);
+    if (std::filesystem::is_regular_file(source)) sources.emplace(extension, source);
   }
   if (!sources.contains(".study"))
     throw ErgoError("TVclErgoDatabase::importStudyFiles : no hay documento de estudio en \"" + pathPattern +
                     "\"");
   // The set is staged and checked under the number its document gives it.
   StudyRecord record;
-  if (!readStudyFile(sources.at(".study"), record)) return 0;
+  if (std::string fault; !readStudyFile(sources.at(".study"), record, &fault))
+    throw ErgoError(i18n::substitute(i18n::_("El archivo \"%s\" no se pudo leer (%s)."),
+                                     {sources.at(".study").string(), fault}));
   StagingFolder staging(dataFolder);
   StagedStudy study{staging.path() / "0", record.id, {}};
   std::filesystem::create_directory(study.folder);
@@ -328,11 +334,12 @@ int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
     std::filesystem::copy_file(source, study.folder / name, error);
     if (error)
       throw ErgoError("TVclErgoDatabase::importStudyFiles : no se pudo copiar \"" + source.string() +
-                      "\": " + error.message());
+                      "\": " + i18n::systemReason(error.value()));
   }
   const std::string ecg = studyFileName(study.number, ".ecg");
   checkStagedSampleFile(*this, study.folder / studyFileName(study.number, ".study"), study.folder / ecg,
                         sources.contains(".ecg") ? sources.at(".ecg").string() : std::string());
-  if (!checkStagedStudy(study)) return 0;
-  return registerStagedStudies(staging.path(), {study});
+  checkStagedStudy(study);
+  const std::vector<int> numbers = registerStagedStudies(staging.path(), {study});
+  return numbers.empty() ? 0 : numbers.back();
 }

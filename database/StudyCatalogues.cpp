@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 
+#include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
 #include "TextFormat.h"
 #include "Translation.h"
@@ -185,6 +186,13 @@ void TVclErgoDatabase::rebuildStudyIndex() {
     } catch (const ErgoError& error) {
       fault = error.what();
     }
+    // What a test killed as it started leaves: a new study's document alone.
+    if (fault.empty() && record.status == TErgoStudy::newStudy &&
+        std::none_of(studyExtensions.begin() + 1, studyExtensions.end(), [&](const char* extension) {
+          std::filesystem::path other = path;
+          return std::filesystem::exists(other.replace_extension(extension));
+        }))
+      fault = i18n::_("un documento sin ninguno de los demás archivos de su estudio");
     if (fault.empty())
       studyIndex.push_back(std::move(record));
     else
@@ -198,12 +206,14 @@ void TVclErgoDatabase::rebuildStudyIndex() {
     orphans += "\n\"" + path.filename().string() + "\": " + unlistedRecording(path);
   }
   if (!orphans.empty())
-    note(i18n::N_("El índice de estudios se rehízo sin estos archivos, que siguen en la carpeta de datos:%s"),
-         {skipped + orphans});
+    noteOnce(
+        i18n::N_("El índice de estudios se rehízo sin estos archivos, que siguen en la carpeta de datos:%s"),
+        {skipped + orphans});
   else if (!skipped.empty())
-    note(i18n::N_(
-             "El índice de estudios se rehízo sin estos documentos, que siguen en la carpeta de datos:%s"),
-         {skipped});
+    noteOnce(
+        i18n::N_(
+            "El índice de estudios se rehízo sin estos documentos, que siguen en la carpeta de datos:%s"),
+        {skipped});
   saveStudyIndex();
 }
 
@@ -310,22 +320,37 @@ void TVclErgoDatabase::rebuildPatientIndex() {
   std::vector<PatientRecord> rebuilt;
   std::string skipped;  // a line for each recording that does not read, naming it and why
   for (const std::filesystem::path& path : filesWithExtension(dataFolder, ".ecg")) {
-    PatientRecord record;
-    try {
-      if (!readPatientFromEcgHeader(path, record)) continue;
-    } catch (const ErgoError& error) {
-      skipped += "\n\"" + path.filename().string() + "\": " + error.what();
+    std::optional<HeaderPatient> found;
+    std::string fault;
+    std::error_code unknown;
+    if (const uintmax_t size = std::filesystem::file_size(path, unknown); !unknown && size < ecgHeaderSize) {
+      fault = size == 0 ? i18n::_("está vacío") : i18n::_("está cortado dentro de su cabecera");
+    } else {
+      try {
+        found = readHeaderPatient(path);
+        if (!found)
+          fault = i18n::_("su cabecera no se puede leer");
+        else if (!found->number)
+          fault = i18n::_("su \"patientID\" no es un número");
+      } catch (const ErgoError& error) {
+        fault = error.what();
+      }
+    }
+    if (!fault.empty()) {
+      skipped += "\n\"" + path.filename().string() + "\": " + fault;
       // Its study's entry stays as it was.
       if (const std::optional<int> id = parseDecimal(path.stem().string()))
         if (const PatientRecord* listed = listedPatient(*id)) rebuilt.push_back(*listed);
       continue;
     }
+    PatientRecord record = found->record;
+    record.id = *found->number;
     if (const PatientRecord* listed = namesNobody(record) ? listedPatient(record.id) : nullptr)
       record = *listed;
     rebuilt.push_back(std::move(record));
   }
   if (!skipped.empty())
-    note(
+    noteOnce(
         i18n::N_("El índice de pacientes se rehízo sin poder leer estos registros; sus pacientes quedan como "
                  "estaban:%s"),
         {skipped});

@@ -199,6 +199,9 @@ std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::attachAverages(
   if (study.status == TErgoStudy::processedStudy) {
     const uintmax_t stages = static_cast<uintmax_t>(study.protocol->getStageCount());
     if (size % block == 0 && size / block >= stages) return make(FileMode::open);
+    // The empty file that took the place of a damaged one set aside before: that damage was told.
+    std::filesystem::path aside = file;
+    if (size == 0 && std::filesystem::exists(aside += ".damaged")) return make(FileMode::open);
     setAsideUnread(file, study.id,
                    i18n::substitute(i18n::_("sus %s bytes no son los latidos promediados de las %s etapas"),
                                     {std::to_string(size), std::to_string(stages)}),
@@ -218,14 +221,14 @@ std::unique_ptr<TRawFileSignal<short>> TVclErgoDatabase::attachAverages(
 
 void TVclErgoDatabase::deleteStudy(int id) {
   if (isStudyOpen(id)) return;
-  for (const char* extension : studyExtensions) {
-    std::error_code ignored;
-    std::filesystem::remove(studyFile(id, extension), ignored);
-  }
   const auto found = std::find_if(studyIndex.begin(), studyIndex.end(),
                                   [id](const StudyRecord& record) { return record.id == id; });
   if (found != studyIndex.end()) studyIndex.erase(found);
   saveStudyIndex();
+  for (const char* extension : studyExtensions) {
+    std::error_code ignored;
+    std::filesystem::remove(studyFile(id, extension), ignored);
+  }
 }
 
 int TVclErgoDatabase::createEcgFile(TErgoStudy& study) {

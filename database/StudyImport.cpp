@@ -5,6 +5,7 @@
 // next import or start.
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "FileFailure.h"
 #include "FilesMade.h"
@@ -57,21 +58,23 @@ std::vector<int> readJournal(const std::filesystem::path& staging) {
 
 }  // namespace
 
-bool TVclErgoDatabase::checkStagedStudy(const StagedStudy& staged) {
+bool TVclErgoDatabase::checkStagedStudy(const StagedStudy& staged, std::string* fault) {
   StudyRecord record;
-  if (!readStudyFile(staged.folder / studyFileName(staged.number, ".study"), record)) return false;
+  const std::string document = studyFileName(staged.number, ".study");
+  if (!readStudyFile(staged.folder / document, record, fault)) return false;
   record.id = staged.number;
   record.patientId = staged.number;
-  // Opening, in the staging folder.
+  // Opening, in the staging folder; the index entry there was made from the document.
+  std::map<std::string, std::string> shown = staged.shown;
+  if (const auto as = staged.shown.find(document); as != staged.shown.end()) shown["STUDIES"] = as->second;
   const std::filesystem::path kept = std::exchange(dataFolder, staged.folder);
   try {
     checkStudy(record, false);
   } catch (const StudyFileError& error) {
     dataFolder = kept;
-    const std::string file = error.file().filename().string();
-    const auto shown = staged.shown.find(file == "STUDIES" ? studyFileName(staged.number, ".study") : file);
-    throw StudyFileError(shown != staged.shown.end() ? std::filesystem::path(shown->second) : error.file(),
-                         shownText(error.what(), staged.folder, staged.shown));
+    const auto as = shown.find(error.file().filename().string());
+    throw StudyFileError(as != shown.end() ? std::filesystem::path(as->second) : error.file(),
+                         shownText(error.what(), staged.folder, shown));
   } catch (...) {
     dataFolder = kept;
     throw;
@@ -80,8 +83,8 @@ bool TVclErgoDatabase::checkStagedStudy(const StagedStudy& staged) {
   return true;
 }
 
-int TVclErgoDatabase::registerStagedStudies(const std::filesystem::path& staging,
-                                            const std::vector<StagedStudy>& studies) {
+std::vector<int> TVclErgoDatabase::registerStagedStudies(const std::filesystem::path& staging,
+                                                         const std::vector<StagedStudy>& studies) {
   std::vector<int> ids;
   try {
     for (const StagedStudy& staged : studies) {
@@ -98,7 +101,14 @@ int TVclErgoDatabase::registerStagedStudies(const std::filesystem::path& staging
     takeBackStudies(ids);
     throw;
   }
-  return ids.empty() ? 0 : ids.back();
+  return ids;
+}
+
+void TVclErgoDatabase::requireWritableFolder() const {
+  if (!writable)
+    throw ErgoError(i18n::substitute(
+        i18n::_("No se puede escribir en la carpeta de datos \"%s\": no se importó ningún estudio."),
+        {dataFolder.string()}));
 }
 
 void TVclErgoDatabase::takeBackStudies(const std::vector<int>& ids) {

@@ -119,9 +119,14 @@ class TErgoDatabase : public ConfigReader, public StudyStore {
   // Keeps a note for the user (a message id of the "default" domain and up to four values)
   // unless the same note is kept already.
   virtual void noteOnce(const char* pattern, std::initializer_list<std::string> values) = 0;
-  // Archives and import.
+  // Archives and import. An archive's import tells the numbers it gave, in the archive's order,
+  // and a line for each study or comment line of the archive it did not take, saying why.
+  struct ArchiveImport {
+    std::vector<int> numbers;
+    std::vector<std::string> leftOut;
+  };
   virtual void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) = 0;
-  virtual int importArchive(const std::string& archivePath) = 0;
+  virtual ArchiveImport importArchive(const std::string& archivePath) = 0;
   virtual int importStudyFiles(const std::string& pathPattern) = 0;
 };
 

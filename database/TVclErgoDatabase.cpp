@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 
 #include "DataFolderLock.h"
 #include "IniSettings.h"
 #include "TXmlFileErgoReportData.h"
+#include "TextFormat.h"
 #include "Translation.h"
 #include "UserFolders.h"
 #include "XmlStore.h"
@@ -18,6 +20,12 @@ constexpr const char* setAsideNote =
     i18n::N_("El archivo \"%s\" no se pudo leer (%s); se guardó aparte como \"%s\".");
 constexpr const char* readAroundNote =
     i18n::N_("El archivo \"%s\" no se pudo leer (%s); se tomó como vacío.");
+
+// The files of the data folder that are written beside themselves first ("<name>.new") besides
+// the study files.
+constexpr std::array<const char*, 9> catalogueNames = {"STUDIES",     "PATIENTS",  "PROTOCOLS",
+                                                       "RISKFACTORS", "HEADINGS",  "ACQTEMPLATES",
+                                                       "COLORS",      "AUXTABLES", "DefaultReportOptions"};
 
 }  // namespace
 
@@ -51,6 +59,7 @@ TVclErgoDatabase::TVclErgoDatabase(const std::filesystem::path& dataFolder,
   loadCatalogue("COLORS", [this] { loadColors(); });
   loadCatalogue("AUXTABLES", [this] { loadAuxTables(); });
   undoInterruptedImports();
+  cleanInterruptedWrites();
 
   const std::filesystem::path options = file("DefaultReportOptions");
   if (std::filesystem::exists(options)) {
@@ -77,6 +86,25 @@ TVclErgoDatabase::~TVclErgoDatabase() {
     defaultReportOptions->save();
   } catch (const std::exception& error) {
     std::clog << "Ondrelix ECG: " << error.what() << '\n';
+  }
+}
+
+void TVclErgoDatabase::cleanInterruptedWrites() {
+  if (!writable) return;
+  for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
+    const std::filesystem::path& path = entry.path();
+    if (!entry.is_regular_file() || path.extension() != ".new") continue;
+    const std::filesystem::path target = path.stem();
+    const std::string stem = target.stem().string();
+    const bool ownFile =
+        !stem.empty() && std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::find(studyExtensions.begin(), studyExtensions.end(), target.extension().string()) !=
+            studyExtensions.end();
+    if (ownFile ||
+        std::find(catalogueNames.begin(), catalogueNames.end(), target.string()) != catalogueNames.end()) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
   }
 }
 

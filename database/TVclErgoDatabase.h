@@ -77,7 +77,8 @@ class TVclErgoDatabase : public TErgoDatabase {
   void saveStudy(TErgoStudy& study) override;
   // A study that is not open stays with its caller.
   void closeStudy(TErgoStudy* study) override;
-  // Nothing happens while the study is open.
+  // Nothing happens while the study is open. The index entry goes first, so that a delete cut
+  // short leaves files that a rebuild lists again, never an entry without files.
   void deleteStudy(int id) override;
   bool isStudyOpen(int id) override;
   // The study file of that number and extension: "%08d" followed by the extension.
@@ -103,17 +104,21 @@ class TVclErgoDatabase : public TErgoDatabase {
 
   // Archives and the import of loose study files. The export refuses, before writing anything,
   // a study that opening refuses, and gives a recording whose header names nobody the patient
-  // index's name in the archive. An import stages every study in a folder of its own under its
-  // number in the source, checks it as opening does (a refusal names the file as the user has
-  // it, the archive's member or the loose file), and only then moves all in under new numbers
-  // and registers them; a failure, or the end of the process, leaves none (an import cut short
-  // is taken back at the next import or start).
+  // index's name in the archive (in a copy made in the system's temporary folder, so that a data
+  // folder that cannot be written exports too). An import into a folder that cannot be written
+  // is refused. An import stages every study in a folder of its own under its number in the
+  // source, checks it as opening does (a refusal names the file as the user has it, the
+  // archive's member or the loose file), and only then moves all in under new numbers and
+  // registers them; a failure, or the end of the process, leaves none (an import cut short is
+  // taken back at the next import or start). The archive's import takes every study line of the
+  // comment's section; a study whose document is missing or does not read, and a line that is
+  // not a study line, are left out and told.
   void exportStudies(const std::vector<std::string>& studyIds, const std::string& archivePath) override;
-  int importArchive(const std::string& archivePath) override;
-  // Imports the files that match the mask (a folder, a base name and ".*"; "*" and "?"
-  // are wildcards) as a new study: each file becomes the new number followed by its own
-  // extension. The new number, or 0 when the study document does not read and nothing
-  // was registered. A set without a study document, or a file that does not copy, raises.
+  ArchiveImport importArchive(const std::string& archivePath) override;
+  // Imports the loose files of one study as a new study: the mask is a folder, a base name and
+  // ".*", and the files taken are that base name followed by each study file's extension, each
+  // becoming the new number followed by its extension. The new number. A set without a study
+  // document, one that does not read, or a file that does not copy, raises.
   int importStudyFiles(const std::string& pathPattern) override;
 
   // Study index. The rebuild reads the study documents, passing over those that do not read
@@ -321,15 +326,22 @@ class TVclErgoDatabase : public TErgoDatabase {
     std::map<std::string, std::string> shown;
   };
   // Checks the staged study as opening would, without a note, a file set aside or a file left
-  // made; a refusal names the files as shown. False when its document does not read.
-  bool checkStagedStudy(const StagedStudy& staged);
-  // Moves the checked studies in under new numbers and registers them, all or none; the last
-  // number, 0 when none was registered.
-  int registerStagedStudies(const std::filesystem::path& staging, const std::vector<StagedStudy>& studies);
+  // made; a refusal names the files as shown. False when its document does not read, saying
+  // why in `fault` when given.
+  bool checkStagedStudy(const StagedStudy& staged, std::string* fault = nullptr);
+  // Moves the checked studies in under new numbers and registers them, all or none; the
+  // numbers given.
+  std::vector<int> registerStagedStudies(const std::filesystem::path& staging,
+                                         const std::vector<StagedStudy>& studies);
+  // Refuses an import into a data folder that cannot be written.
+  void requireWritableFolder() const;
   // Removes the files and index entries of these numbers.
   void takeBackStudies(const std::vector<int>& ids);
   // Takes back, with a note, the studies of an import that a process left unfinished.
   void undoInterruptedImports();
+  // Removes what a process ended while writing left behind: the new files of catalogues and
+  // study files not yet put in place.
+  void cleanInterruptedWrites();
   // Writes the number into the staged study document's root and sample-file header.
   void renumberStagedStudy(const std::filesystem::path& staging, int id);
   // Whether the number is in the study index or names a study file.

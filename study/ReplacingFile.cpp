@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "ErgoError.h"
+#include "SystemReason.h"
 #include "Translation.h"
 
 ReplacingFile::ReplacingFile(const std::filesystem::path& target) : target(target), temporary(target) {
@@ -66,7 +66,7 @@ std::string fileErrorText(FileAction action, const std::filesystem::path& file, 
       i18n::N_("No se puede bloquear la carpeta \"%s\"."),
   };
   std::string text = i18n::substitute(i18n::_(patterns[static_cast<int>(action)]), {file.string()});
-  if (error != 0) text += std::string(" ") + std::strerror(error);
+  if (error != 0) text += " " + i18n::systemReason(error);
   return text;
 }
 

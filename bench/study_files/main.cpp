@@ -6,8 +6,9 @@
 // archive, or a folder whose loose study files are imported set by set, a set being the files
 // that share the base name of a study document), or rebuild of the study and patient indexes,
 // on the data folder DIR (settings DIR/DB.ini). Prints the notes the program would show and,
-// after an import or a rebuild, the indexed studies with the patient each opens with. A refusal
-// is printed with "study_files: " in front and ends the run with status 1.
+// after an import or a rebuild, the indexed studies with the patient each opens with. A refusal,
+// and each study or comment line that an archive's import left out, is printed with
+// "study_files: " in front and ends the run with status 1.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -80,16 +81,19 @@ int main(int argc, char** argv) {
   i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
   try {
     TVclErgoDatabase database(data, data / "DB.ini");
+    bool left = false;  // something of the archive was left out
     printNotes(database);
     try {
       if (!archive.empty()) {
         database.exportStudies(studies, archive.string());
         std::cout << "exported " << studies.size() << " studies to " << archive.string() << '\n';
+      } else if (std::filesystem::is_directory(importPath)) {
+        for (const int id : importFolder(database, importPath)) std::cout << "imported study " << id << '\n';
       } else if (!importPath.empty()) {
-        const std::vector<int> imported = std::filesystem::is_directory(importPath)
-                                              ? importFolder(database, importPath)
-                                              : std::vector<int>{database.importArchive(importPath.string())};
-        for (const int id : imported) std::cout << "imported, last study number " << id << '\n';
+        const TErgoDatabase::ArchiveImport imported = database.importArchive(importPath.string());
+        for (const int id : imported.numbers) std::cout << "imported study " << id << '\n';
+        for (const std::string& line : imported.leftOut) std::cerr << "study_files: " << line << '\n';
+        left = !imported.leftOut.empty();
       } else {
         database.rebuildStudyIndex();
         database.rebuildPatientIndex();
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     }
     printNotes(database);
     if (archive.empty()) printStudies(database);
-    return 0;
+    return left ? 1 : 0;
   } catch (const std::exception& error) {
     std::cerr << "study_files: " << error.what() << '\n';
     return 1;

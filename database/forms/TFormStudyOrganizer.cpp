@@ -225,8 +225,10 @@ void TFormStudyOrganizer::ActionArchiveSaveExecute() {
         ergoDatabase->exportStudies(ids, partial.string());
         std::filesystem::rename(partial, target);
       } catch (const std::exception& error) {
-        failure = qs(i18n::_("Error al guardar estudio en archivo: ")) + quoted(chosen) + ": " +
-                  QString::fromStdString(error.what());
+        // The partial file is the user's chosen one while it is written.
+        failure =
+            qs(i18n::_("Error al guardar estudio en archivo: ")) + quoted(chosen) + ": " +
+            QString::fromStdString(error.what()).replace(QString::fromStdString(partial.string()), chosen);
       } catch (...) {
         failure = qs(i18n::_("Error no especificado al guardar estudio en archivo")) + ' ' + quoted(chosen);
       }
@@ -252,11 +254,21 @@ void TFormStudyOrganizer::ActionArchiveLoadExecute() {
     BusyCursor busy;
     const IndexIds before(*ergoDatabase);
     try {
-      const int id = ergoDatabase->importArchive(chosen.toStdString());
-      // No number: the archive held no study document that reads.
-      outcome = id > 0 ? qs(i18n::_("Estudio recuperado con el número ")) + QString::number(id)
-                       : qs(i18n::_("Error al cargar estudio de archivo: ")) + quoted(chosen) + ": " +
-                             qs(i18n::_("el archivo no contiene ningún estudio legible"));
+      const TErgoDatabase::ArchiveImport imported = ergoDatabase->importArchive(chosen.toStdString());
+      QStringList numbers;
+      for (const int id : imported.numbers) numbers << QString::number(id);
+      if (numbers.size() == 1)
+        outcome = qs(i18n::_("Estudio recuperado con el número ")) + numbers.front();
+      else if (numbers.size() > 1)
+        outcome = qs(i18n::substitute(i18n::_("Estudios recuperados con los números %s"),
+                                      {numbers.join(", ").toStdString()}));
+      else  // the archive held no study document that reads
+        outcome = qs(i18n::_("Error al cargar estudio de archivo: ")) + quoted(chosen) + ": " +
+                  qs(i18n::_("el archivo no contiene ningún estudio legible"));
+      if (!imported.leftOut.empty()) {
+        outcome += "\n\n" + qs(i18n::_("No se recuperó del archivo:"));
+        for (const std::string& line : imported.leftOut) outcome += "\n" + qs(line);
+      }
     } catch (const std::exception& error) {
       takeBack(*ergoDatabase, before);
       outcome = qs(i18n::_("Error al cargar estudio de archivo: ")) + quoted(chosen) + ": " +

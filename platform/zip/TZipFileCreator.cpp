@@ -2,53 +2,77 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "DosDateTime.h"
 #include "ErgoError.h"
+#include "SystemReason.h"
+#include "Translation.h"
 
 namespace {
 
 constexpr size_t bufferSize = 16384;
 constexpr size_t maxCommentSize = 0xFFFF;
-const char* const cannotWrite = "Cannot write zip file";
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-void addMember(zipFile archive, const std::string& path, std::vector<char>& buffer) {
+// The failure to open, read, create or write the file, naming it, with the system's reason that
+// the failing call left (none when it left none).
+[[noreturn]] void fileFailure(const char* pattern, const std::string& path) {
+  const int reason = errno;
+  std::string text = i18n::substitute(i18n::_(pattern), {path});
+  if (reason != 0) text += " " + i18n::systemReason(reason);
+  throw ErgoError(text);
+}
+
+const char* const cannotWrite = i18n::N_("No se puede escribir el archivo \"%s\".");
+
+void addMember(zipFile archive, const std::string& archivePath, const std::string& path,
+               std::vector<char>& buffer) {
+  errno = 0;
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-  if (!in) throw ErgoError("Cannot open file \"" + path + "\"");
+  if (!in) fileFailure(i18n::N_("No se puede abrir el archivo \"%s\"."), path);
   zip_fileinfo info{};
   uint32_t dosDateTime = 0;
   if (GetFileDosDateTime(path, dosDateTime)) info.dosDate = dosDateTime;
   const std::string name = std::filesystem::path(path).filename().string();
   if (zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                           Z_DEFAULT_COMPRESSION) != ZIP_OK)
-    throw ErgoError(cannotWrite);
+    fileFailure(cannotWrite, archivePath);
   size_t read;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0)
+  while ((read = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
+    errno = 0;
     if (zipWriteInFileInZip(archive, buffer.data(), static_cast<unsigned>(read)) < 0)
-      throw ErgoError(cannotWrite);
-  if (std::ferror(in.get())) throw ErgoError("Cannot read file \"" + path + "\"");
-  if (zipCloseFileInZip(archive) != ZIP_OK) throw ErgoError(cannotWrite);
+      fileFailure(cannotWrite, archivePath);
+  }
+  if (std::ferror(in.get())) fileFailure(i18n::N_("No se puede leer el archivo \"%s\"."), path);
+  errno = 0;
+  if (zipCloseFileInZip(archive) != ZIP_OK) fileFailure(cannotWrite, archivePath);
 }
 
 }  // namespace
 
 void TZipFileCreator::SaveToFile(const std::string& archivePath) {
-  if (comment.size() > maxCommentSize) throw ErgoError(cannotWrite);
+  if (comment.size() > maxCommentSize)
+    throw ErgoError(
+        i18n::substitute(i18n::_("No se puede escribir el archivo \"%s\": su lista de estudios es "
+                                 "demasiado larga."),
+                         {archivePath}));
+  errno = 0;
   zipFile archive = zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE);
-  if (!archive) throw ErgoError("Cannot create zip file");
+  if (!archive) fileFailure(i18n::N_("No se puede crear el archivo \"%s\"."), archivePath);
   bool closed = false;
   try {
     std::vector<char> buffer(bufferSize);
-    for (const std::string& path : files) addMember(archive, path, buffer);
+    for (const std::string& path : files) addMember(archive, archivePath, path, buffer);
     closed = true;
-    if (zipClose(archive, comment.c_str()) != ZIP_OK) throw ErgoError(cannotWrite);
+    errno = 0;
+    if (zipClose(archive, comment.c_str()) != ZIP_OK) fileFailure(cannotWrite, archivePath);
   } catch (...) {
     if (!closed) zipClose(archive, nullptr);
     std::error_code ignored;

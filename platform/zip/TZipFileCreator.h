@@ -10,10 +10,9 @@ class TZipFileCreator {
   void SetComment(const std::string& text) { comment = text; }
   // The file is not read before SaveToFile; the same path may be added twice.
   void AddFile(const std::string& path) { files.push_back(path); }
-  // Writes the archive, replacing any file at the path. Throws "Cannot create zip file"
-  // when the archive cannot be made, "Cannot write zip file" when a member or the
-  // archive cannot be completed, and names an input file that cannot be read; an
-  // archive left unfinished is removed.
+  // Writes the archive, replacing any file at the path. Failures are told in the current
+  // language, naming the archive that cannot be made or completed, or the input file that
+  // cannot be read, with the system's reason; an archive left unfinished is removed.
   void SaveToFile(const std::string& archivePath);
 
  private:

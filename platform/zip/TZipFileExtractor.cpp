@@ -2,6 +2,7 @@
 
 #include <unzip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,11 +10,19 @@
 
 #include "DosDateTime.h"
 #include "ErgoError.h"
+#include "SystemReason.h"
+#include "Translation.h"
 
 namespace {
 
 constexpr unsigned bufferSize = 16384;
-const char* const cannotRead = "Cannot read zip file";
+
+// The failure to open, create or write the file, naming it, with the system's reason.
+[[noreturn]] void fileFailure(const char* pattern, const std::string& path, int reason) {
+  std::string text = i18n::substitute(i18n::_(pattern), {path});
+  if (reason != 0) text += " " + i18n::systemReason(reason);
+  throw ErgoError(text);
+}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -22,8 +31,10 @@ struct FileCloser {
 // Closes the member opened for reading on every way out; `close` reports the check.
 class OpenMember {
  public:
-  explicit OpenMember(unzFile archive) : archive(archive) {
-    if (unzOpenCurrentFile(archive) != UNZ_OK) throw ErgoError(cannotRead);
+  // False in `opened` when the member cannot be opened.
+  OpenMember(unzFile archive, bool& opened) : archive(archive) {
+    opened = unzOpenCurrentFile(archive) == UNZ_OK;
+    if (!opened) this->archive = nullptr;
   }
   ~OpenMember() {
     if (archive) unzCloseCurrentFile(archive);
@@ -58,31 +69,46 @@ void TZipFileExtractor::ArchiveCloser::operator()(void* archive) const {
   unzClose(archive);
 }
 
-TZipFileExtractor::TZipFileExtractor(const std::string& archivePath) : archive(unzOpen(archivePath.c_str())) {
+TZipFileExtractor::TZipFileExtractor(const std::string& archivePath)
+    : archivePath(archivePath), archive(unzOpen(archivePath.c_str())) {
   if (!archive) {
-    if (!readArchiveWithoutMembers(archivePath, comment)) throw ErgoError("Cannot open zip file");
+    std::ifstream in(archivePath, std::ios::binary);
+    if (!in) fileFailure(i18n::N_("No se puede abrir el archivo \"%s\"."), archivePath, errno);
+    if (!readArchiveWithoutMembers(archivePath, comment))
+      throw ErgoError(i18n::substitute(i18n::_("El archivo \"%s\" no es un archivo zip que se pueda leer."),
+                                       {archivePath}));
     return;
   }
   unz_global_info info{};
-  if (unzGetGlobalInfo(archive.get(), &info) != UNZ_OK) throw ErgoError(cannotRead);
+  if (unzGetGlobalInfo(archive.get(), &info) != UNZ_OK) unreadable();
   fileCount = static_cast<int>(info.number_entry);
   if (info.size_comment > 0) {
     comment.resize(info.size_comment);
     const int read = unzGetGlobalComment(archive.get(), comment.data(), info.size_comment);
-    if (read < 0) throw ErgoError(cannotRead);
+    if (read < 0) unreadable();
     comment.resize(static_cast<size_t>(read));
   }
 }
 
 TZipFileExtractor::~TZipFileExtractor() = default;
 
+void TZipFileExtractor::unreadable() const {
+  throw ErgoError(i18n::substitute(
+      i18n::_("El archivo \"%s\" está dañado: su contenido zip no se puede leer."), {archivePath}));
+}
+
+void TZipFileExtractor::corrupted(const std::string& member) const {
+  throw ErgoError(i18n::substitute(
+      i18n::_("El archivo \"%s\" está dañado: \"%s\" no sale entero o no pasa su comprobación."),
+      {archivePath, member}));
+}
+
 std::string TZipFileExtractor::currentName() {
   unz_file_info info{};
-  if (unzGetCurrentFileInfo(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-    throw ErgoError(cannotRead);
+  if (unzGetCurrentFileInfo(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) unreadable();
   std::string name(info.size_filename + 1, '\0');
   if (unzGetCurrentFileInfo(archive.get(), &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
-    throw ErgoError(cannotRead);
+    unreadable();
   name.resize(name.size() - 1);
   return name;
 }
@@ -92,12 +118,12 @@ std::vector<std::string> TZipFileExtractor::GetFileNames() {
   if (fileCount == 0) return names;
   unz_file_pos position{};
   if (unzGetFilePos(archive.get(), &position) != UNZ_OK || unzGoToFirstFile(archive.get()) != UNZ_OK)
-    throw ErgoError(cannotRead);
+    unreadable();
   for (int i = 0; i < fileCount; ++i) {
-    if (i > 0 && unzGoToNextFile(archive.get()) != UNZ_OK) throw ErgoError(cannotRead);
+    if (i > 0 && unzGoToNextFile(archive.get()) != UNZ_OK) unreadable();
     names.push_back(currentName());
   }
-  if (unzGoToFilePos(archive.get(), &position) != UNZ_OK) throw ErgoError(cannotRead);
+  if (unzGoToFilePos(archive.get(), &position) != UNZ_OK) unreadable();
   return names;
 }
 
@@ -108,7 +134,7 @@ std::string TZipFileExtractor::GetNextFilename() {
 void TZipFileExtractor::ExtractNextFile(const std::string& targetPath) {
   if (current == fileCount) return;
   extractCurrentFile(targetPath);
-  if (current < fileCount - 1 && unzGoToNextFile(archive.get()) != UNZ_OK) throw ErgoError(cannotRead);
+  if (current < fileCount - 1 && unzGoToNextFile(archive.get()) != UNZ_OK) unreadable();
   ++current;
 }
 
@@ -126,7 +152,7 @@ std::optional<TZipFileExtractor::FileSizes> TZipFileExtractor::GetFileSizes(cons
   if (!locate(archive.get(), memberName)) return std::nullopt;
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-    throw ErgoError(cannotRead);
+    unreadable();
   return FileSizes{info.compressed_size, info.uncompressed_size};
 }
 
@@ -139,22 +165,26 @@ bool TZipFileExtractor::LocateAndExtractFile(const std::string& memberName, cons
 void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-    throw ErgoError(cannotRead);
-  OpenMember member(archive.get());
+    unreadable();
+  const std::string name = currentName();
+  bool opened = false;
+  OpenMember member(archive.get(), opened);
+  if (!opened) unreadable();
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(targetPath.c_str(), "wb"));
-  if (!out) throw ErgoError("Cannot create file \"" + targetPath + "\"");
+  if (!out) fileFailure(i18n::N_("No se puede crear el archivo \"%s\"."), targetPath, errno);
   std::vector<char> buffer(bufferSize);
   uint64_t total = 0;
   for (;;) {
     const int read = unzReadCurrentFile(archive.get(), buffer.data(), bufferSize);
-    if (read < 0) throw ErgoError(cannotRead);
+    if (read < 0) unreadable();
     if (read == 0) break;
-    if (static_cast<uint64_t>(read) > info.uncompressed_size - total) throw ErgoError("Zip file corrupted");
+    if (static_cast<uint64_t>(read) > info.uncompressed_size - total) corrupted(name);
     if (std::fwrite(buffer.data(), 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
-      throw ErgoError("Cannot write file \"" + targetPath + "\"");
+      fileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
     total += static_cast<uint64_t>(read);
   }
-  if (std::fclose(out.release()) != 0) throw ErgoError("Cannot write file \"" + targetPath + "\"");
+  if (std::fclose(out.release()) != 0)
+    fileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
   SetFileDosDateTime(targetPath, static_cast<uint32_t>(info.dosDate));
-  if (!member.close() || total != info.uncompressed_size) throw ErgoError("Zip file corrupted");
+  if (!member.close() || total != info.uncompressed_size) corrupted(name);
 }

@@ -18,9 +18,9 @@ class TZipFileExtractor {
     uint64_t uncompressed = 0;
   };
 
-  // Opens the archive and reads its directory and comment. Throws "Cannot open zip
-  // file" when it is not a readable zip archive, "Cannot read zip file" when its
-  // directory or comment cannot be read.
+  // Opens the archive and reads its directory and comment. Failures are told in the current
+  // language, naming the archive: a file that does not open (with the system's reason), one that
+  // is not a zip archive, one whose directory or comment cannot be read.
   explicit TZipFileExtractor(const std::string& archivePath);
   ~TZipFileExtractor();
   TZipFileExtractor(const TZipFileExtractor&) = delete;
@@ -38,9 +38,9 @@ class TZipFileExtractor {
   std::optional<FileSizes> GetFileSizes(const std::string& memberName);
 
   // Extraction writes the target anew, dated with the member's date, and never more
-  // bytes than the directory states. It throws "Cannot read zip file" when the member
-  // cannot be read and "Zip file corrupted" when its data fail their check or come out
-  // shorter or longer than stated; the part written stays at the target.
+  // bytes than the directory states. It throws, naming the archive, when the member cannot be
+  // read, and naming the member too when its data fail their check or come out shorter or
+  // longer than stated; the part written stays at the target.
   // Extracts the member at the position and moves on; nothing once every member is out.
   void ExtractNextFile(const std::string& targetPath);
   // Extracts the member of that name (letter case not significant) and returns true;
@@ -54,7 +54,10 @@ class TZipFileExtractor {
 
   std::string currentName();
   void extractCurrentFile(const std::string& targetPath);
+  [[noreturn]] void unreadable() const;
+  [[noreturn]] void corrupted(const std::string& member) const;
 
+  std::string archivePath;
   std::unique_ptr<void, ArchiveCloser> archive;
   int fileCount = 0;
   int current = 0;

@@ -71,9 +71,9 @@ TEST_F(NamedPatientsRoundTrip, EachStudyKeepsItsPatientAndRecording) {
   // Into an empty data folder, then into the same folder now full: new numbers, same people.
   const fs::path otherFolder = temp / "otra";
   TVclErgoDatabase other(otherFolder, temp / "config2" / "DB.ini");
-  EXPECT_EQ(other.importArchive(archive.string()), 4);
+  EXPECT_EQ(other.importArchive(archive.string()).numbers, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(shown(other), original);
-  EXPECT_EQ(other.importArchive(archive.string()), 8);
+  EXPECT_EQ(other.importArchive(archive.string()).numbers, (std::vector<int>{5, 6, 7, 8}));
   std::map<int, std::string> twice = original;
   for (int i = 0; i < 4; ++i) twice[i + 5] = original[i + 1];
   EXPECT_EQ(shown(other), twice);

@@ -12,6 +12,7 @@
 
 #include "ErrorText.h"
 #include "StudyFixture.h"
+#include "TZipFileExtractor.h"
 
 namespace {
 
@@ -85,6 +86,25 @@ TEST_F(ReadOnlyFolder, AStoredStudyOpensForReading) {
       return "save: " + saved;
     return whole ? std::string() : std::string("not read whole");
   });
+}
+
+// Export works from it, its copies made outside it; an import into it is refused, saying that
+// the folder cannot be written, and leaves no staging folder behind.
+TEST_F(ReadOnlyFolder, ExportWorksAndAnImportIsRefusedNamingTheFolder) {
+  recordStudy();
+  const std::filesystem::path archive = std::filesystem::temp_directory_path() /
+                                        ("ondrelix-solo-lectura-" + std::to_string(::getpid()) + ".zip");
+  expectAsReader([&] {
+    open().exportStudies({"1"}, archive.string());
+    TZipFileExtractor exported(archive.string());
+    if (exported.GetFileCount() != 7) return "members: " + std::to_string(exported.GetFileCount());
+    const std::string refused = errorText([&] { db->importArchive(archive.string()); });
+    if (refused != "No se puede escribir en la carpeta de datos \"" + dataFolder().string() +
+                       "\": no se importó ningún estudio.")
+      return "import: " + refused;
+    return std::string();
+  });
+  std::filesystem::remove(archive);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(StudyArchive, ExportListsTheFilesAndImportRenumbersTheStudies) {
             "Archive:  " + archive().string() + "\n[ergoArchive]\nStudyID=1\nStudyID=2\n \n");
 
   TVclErgoDatabase& database = otherDatabase();
-  EXPECT_EQ(database.importArchive(archive().string()), 3);
+  EXPECT_EQ(database.importArchive(archive().string()).numbers, (std::vector<int>{2, 3}));
   for (const auto& [from, to] : {std::pair{"00000001", "00000002"}, std::pair{"00000002", "00000003"}}) {
     SCOPED_TRACE(to);
     EXPECT_EQ(otherFile(to + std::string(".ecg")).substr(4096),
@@ -167,7 +167,8 @@ TEST_F(StudyArchive, ExportListsTheFilesAndImportRenumbersTheStudies) {
   EXPECT_EQ(imported->properties.at("patient/name"), "Ana");
   database.closeStudy(imported);
 
-  EXPECT_EQ(database.importArchive(archive().string()), 5);  // a second import gives new copies
+  EXPECT_EQ(database.importArchive(archive().string()).numbers,
+            (std::vector<int>{4, 5}));  // a second import gives new copies
 }
 
 // Processing made the averaged beats: a processed study without them is refused at import,
@@ -201,23 +202,72 @@ TEST_F(StudyArchive, AnEmptyExportImportsNothing) {
             "Archive:  " + archive().string() + "\n[ergoArchive]\n \n");
   TVclErgoDatabase& database = otherDatabase();
   const auto before = otherContents();
-  EXPECT_EQ(database.importArchive(archive().string()), 0);
+  const TErgoDatabase::ArchiveImport imported = database.importArchive(archive().string());
+  EXPECT_TRUE(imported.numbers.empty());
+  EXPECT_TRUE(imported.leftOut.empty());
   EXPECT_TRUE(otherContents() == before);
 }
 
+// Every study line of the section is taken, also after a line that is not one, which is told.
 TEST_F(StudyArchive, StudyNumbersOfTheComment) {
   recordTwoStudies();
   TVclErgoDatabase& database = otherDatabase();
-  const char* const comments[] = {"[ergoArchive]\nStudyID=0012\n \n",
-                                  "[ERGOARCHIVE]\r\nStudyID=12 \r\nOtro=1\r\nStudyID=77\r\n",
-                                  "; copia\n[ergoArchive]\nStudyID=$C\n", "[ergoArchive]\nStudyID=0xc\n"};
+  struct Case {
+    const char* comment;
+    std::vector<std::string> leftOut;
+  };
+  const Case cases[] = {
+      {"[ergoArchive]\nStudyID=0012\n \n", {}},
+      {"[ERGOARCHIVE]\r\nOtro=1\r\nStudyID=12 \r\nStudyID=77\r\n",
+       {"la línea \"Otro=1\" del comentario del archivo, que no es la de un estudio",
+        "el estudio 77: el archivo no contiene \"00000077.study\""}},
+      {"; copia\n[ergoArchive]\nStudyID=$C\n", {}},
+      {"[ergoArchive]\nStudyID=0xc\n", {}},
+  };
   int expected = 1;
-  for (const char* comment : comments) {
-    SCOPED_TRACE(comment);
-    archiveStudyOne("00000012", comment);
-    EXPECT_EQ(database.importArchive(archive().string()), ++expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    archiveStudyOne("00000012", c.comment);
+    const TErgoDatabase::ArchiveImport imported = database.importArchive(archive().string());
+    EXPECT_EQ(imported.numbers, std::vector<int>{++expected});
+    EXPECT_EQ(imported.leftOut, c.leftOut);
   }
   EXPECT_EQ(otherFile("00000005.beats"), read("00000001.beats"));
+}
+
+// An archive of four studies whose third document is cut and whose fourth is missing: the
+// others are imported and the two left out are named with why.
+TEST_F(StudyArchive, APartialImportNamesTheStudiesItLeftOut) {
+  recordTwoStudies();
+  const fs::path folder = temp / "cuatro";
+  fs::create_directories(folder);
+  TZipFileCreator creator;
+  for (const int number : {1, 2, 3}) {
+    for (const char* extension : studyExtensions) {
+      const std::string from = std::string(number == 2 ? "00000002" : "00000001") + extension;
+      const std::string name = "0000000" + std::to_string(number) + extension;
+      if (!fs::exists(path(from))) continue;
+      std::string bytes = read(from);
+      if (number == 3 && std::string(extension) == ".study") bytes.resize(bytes.size() / 2);
+      std::ofstream(folder / name, std::ios::binary) << bytes;
+      creator.AddFile((folder / name).string());
+    }
+  }
+  creator.SetComment("[ergoArchive]\nStudyID=1\nStudyID=2\nStudyID=3\nStudyID=4\n \n");
+  creator.SaveToFile(archive().string());
+
+  TVclErgoDatabase& database = otherDatabase();
+  const TErgoDatabase::ArchiveImport imported = database.importArchive(archive().string());
+  EXPECT_EQ(imported.numbers, (std::vector<int>{2, 3}));
+  EXPECT_EQ(imported.leftOut,
+            (std::vector<std::string>{"el estudio 3: \"00000003.study\": no es un documento XML bien formado",
+                                      "el estudio 4: el archivo no contiene \"00000004.study\""}));
+  EXPECT_EQ(otherFile("00000003.beats"), read("00000002.beats"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(otherFolder())) names.push_back(entry.path().filename());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.starts_with("00000004"); }),
+            0);
 }
 
 TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
@@ -226,10 +276,11 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
   struct Case {
     const char* what;
     std::function<void()> make;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
-      {"not a zip file", [&] { std::ofstream(archive()) << "PK estropeado"; }, "Cannot open zip file"},
+      {"not a zip file", [&] { std::ofstream(archive()) << "PK estropeado"; },
+       "El archivo \"" + archive().string() + "\" no es un archivo zip que se pueda leer."},
       {"no study section", [&] { archiveStudyOne("00000001", "[otra]\nStudyID=1\n"); },
        "El archivo no es válido."},
       {"number 0", [&] { archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\nStudyID=0\n \n"); },
@@ -257,15 +308,7 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
          }
          std::ofstream(archive(), std::ios::binary) << bytes;
        },
-       "Cannot read zip file"},
-      {"no study document",
-       [&] {
-         TZipFileCreator creator;
-         creator.AddFile(path("00000001.ecg").string());
-         creator.SetComment("[ergoArchive]\nStudyID=1\n");
-         creator.SaveToFile(archive().string());
-       },
-       "TVclErgoDatabase::importArchive : el archivo no contiene \"00000001.study\""},
+       "El archivo \"" + archive().string() + "\" está dañado: su contenido zip no se puede leer."},
   };
   const auto before = otherContents();
   for (const Case& c : cases) {
@@ -308,7 +351,7 @@ TEST_F(StudyArchive, DamagedArchivesLeaveTheDataFolderAsItWas) {
             "TVclErgoDatabase : el estudio 1 indica \"20\" canales; deben ser entre 1 y 16");
   write("00000001.study", "<ergoStudy");
   archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n");
-  EXPECT_EQ(database.importArchive(archive().string()), 0);
+  EXPECT_TRUE(database.importArchive(archive().string()).numbers.empty());
   EXPECT_TRUE(otherContents() == before);
   PatientRecord patient;
   EXPECT_FALSE(database.findPatient(2, patient));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseFixture.h"
+#include "TErgoStudy.h"
 
 namespace {
 
@@ -68,10 +69,14 @@ TEST_F(StudyIndex, RebuildReadsTheStudyDocumentsAndSurvivesARestart) {
   EXPECT_EQ(walk(open()), records);
 }
 
-// Documents passed over stay in the data folder; each rebuild names them all, and why, in one note.
+// Documents passed over stay in the data folder; a rebuild names them all, and why, in one note,
+// told once however often the rebuild is run.
 TEST_F(StudyIndex, EveryRebuildNamesTheDocumentsItPassesOverInOneNote) {
   TVclErgoDatabase& database = open();
   for (const int id : {1, 2, 3, 4}) writeStudy(database, record(id));
+  StudyRecord started = record(5);  // a new study's document alone: a test killed as it started
+  started.status = TErgoStudy::newStudy;
+  writeStudy(database, started);
   const std::string whole = read(studyFile(1));
   write(studyFile(1), whole.substr(0, whole.size() / 2));
   write(studyFile(3), read(studyFile(4)));
@@ -80,14 +85,15 @@ TEST_F(StudyIndex, EveryRebuildNamesTheDocumentsItPassesOverInOneNote) {
       "El índice de estudios se rehízo sin estos documentos, que siguen en la carpeta de datos:\n"
       "\"00000001.study\": no es un documento XML bien formado\n"
       "\"00000003.study\": su raíz indica el estudio 4\n"
-      "\"00000004.study\": su número de estudio no es un número";
+      "\"00000004.study\": su número de estudio no es un número\n"
+      "\"00000005.study\": un documento sin ninguno de los demás archivos de su estudio";
   std::filesystem::remove(path("STUDIES"));
   EXPECT_EQ(open().getNotes(), std::vector<std::string>{expected});  // at start, without an index
   ASSERT_EQ(walk(*db).size(), 1u);
   EXPECT_EQ(walk(*db)[0].id, 2);
   db->rebuildStudyIndex();
-  EXPECT_EQ(db->getNotes(), (std::vector<std::string>{expected, expected}));
-  for (const int id : {1, 3, 4}) EXPECT_TRUE(std::filesystem::exists(path(studyFile(id))));
+  EXPECT_EQ(db->getNotes(), std::vector<std::string>{expected});  // the same note is told once
+  for (const int id : {1, 3, 4, 5}) EXPECT_TRUE(std::filesystem::exists(path(studyFile(id))));
 }
 
 TEST_F(StudyIndex, StatusWordsAndTheProtocolType) {
@@ -117,6 +123,7 @@ TEST_F(StudyIndex, WriterLeavesOutAnUnknownStatusAndTrimsTheTexts) {
   odd.protocolType = " ECG ";
   odd.doctorName = "  Dr. Ruiz  ";
   writeStudy(database, odd);
+  write("00000005.ecg", "");  // not a document alone, which a rebuild leaves out
   database.rebuildStudyIndex();
   EXPECT_EQ(read(studyFile(5)).find("<status>"), std::string::npos);
   const std::string text = read("STUDIES");

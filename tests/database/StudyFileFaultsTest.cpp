@@ -360,7 +360,7 @@ TEST_F(StudyFileFaults, FailuresNameTheFileAndTheReason) {
     TVclErgoDatabase& database = open();
     const std::string message = errorText([&] { c.action(database); });
     EXPECT_NE(message.find(path(c.named).string()), std::string::npos) << message;
-    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    EXPECT_NE(message.find("Es un directorio"), std::string::npos) << message;  // the reason in Spanish too
     db.reset();
     std::filesystem::remove(blocked);
     if (std::filesystem::exists(kept)) std::filesystem::rename(kept, blocked);
@@ -377,6 +377,24 @@ TEST_F(StudyFileFaults, ANumberThatDoesNotReadNamesTheFile) {
   const std::string message = errorText([&] { open().openStudy(1); });
   EXPECT_TRUE(message.starts_with(path("00000001.study").string() + ": ")) << message;
   EXPECT_FALSE(db->isStudyOpen(1));
+}
+
+// What a process killed while writing leaves: the files written beside their targets are removed
+// at the next start (another program's file of such a name stays), and a delete whose index
+// cannot be written deletes no file, so that no listed study is left without its files.
+TEST_F(StudyFileFaults, LeftoversOfAKillAreCleanedAndADeleteTakesTheIndexEntryFirst) {
+  recordStudy(TErgoStudy::processedStudy);
+  for (const char* name : {"STUDIES.new", "PATIENTS.new", "00000001.class.new", "notas.new"})
+    write(name, "<a");
+  TVclErgoDatabase& database = open();
+  for (const char* name : {"STUDIES.new", "PATIENTS.new", "00000001.class.new"})
+    EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+  EXPECT_TRUE(std::filesystem::exists(path("notas.new")));
+
+  std::filesystem::create_directory(path("STUDIES.new"));
+  EXPECT_FALSE(errorText([&] { database.deleteStudy(1); }).empty());
+  for (const char* extension : {".study", ".ecg", ".beats", ".class", ".averages", ".events", ".report"})
+    EXPECT_TRUE(std::filesystem::exists(path(std::string("00000001") + extension))) << extension;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "StudyFixture.h"
 
 namespace {
@@ -36,9 +37,13 @@ class StudyFilesImport : public StudyFixture {
   }
 };
 
-TEST_F(StudyFilesImport, EveryFileLandsInTheDataFolderUnderTheNewNumber) {
+// Only the study's own files are taken: its base name and a study file's extension. Files whose
+// names merely begin with it ("prueba.2023.events", another patient's) stay where they are.
+TEST_F(StudyFilesImport, TheStudysOwnFilesLandInTheDataFolderUnderTheNewNumber) {
   const std::string samples = read("00000001.ecg");
+  fs::copy_file(path("00000001.averages"), folder() / "prueba.averages");
   put("prueba.a.ecg", std::string(4096 + 26, 'x'));  // same extension, another base name
+  put("prueba.2023.events", "<eventList/>");
   put("prueba.\\..\\..\\fuera", "a");
   put("prueba..", "b");
   const std::vector<std::string> outside = outsideDataFolder();
@@ -47,8 +52,10 @@ TEST_F(StudyFilesImport, EveryFileLandsInTheDataFolderUnderTheNewNumber) {
   EXPECT_EQ(outsideDataFolder(), outside);
   EXPECT_EQ(read("00000002.ecg").substr(4096), samples.substr(4096));
   EXPECT_EQ(read("00000002.beats"), read("00000001.beats"));
-  EXPECT_EQ(read("00000002.\\fuera"), "a");
-  EXPECT_EQ(read("00000002."), "b");
+  EXPECT_NE(read("00000002.events"), "<eventList/>");
+  for (const char* name : {"00000002.2023.events", "00000002.a.ecg", "00000002.\\fuera", "00000002."})
+    EXPECT_FALSE(fs::exists(path(name))) << name;
+
   StudyRecord record;
   ASSERT_TRUE(db->firstStudy(record) && db->nextStudy(record));
   EXPECT_EQ(record.id, 2);
@@ -57,10 +64,12 @@ TEST_F(StudyFilesImport, EveryFileLandsInTheDataFolderUnderTheNewNumber) {
   EXPECT_EQ(patient.name.str(), "Ana");
 }
 
-TEST_F(StudyFilesImport, AStudyDocumentThatDoesNotReadRegistersNothingAndLeavesNothing) {
+TEST_F(StudyFilesImport, AStudyDocumentThatDoesNotReadIsToldAndLeavesNothing) {
   put("prueba.study", "<ergoStudy><patientId>");
   const auto before = folderContents();
-  EXPECT_EQ(db->importStudyFiles((folder() / "prueba.*").string()), 0);
+  EXPECT_EQ(errorText([&] { db->importStudyFiles((folder() / "prueba.*").string()); }),
+            "El archivo \"" + (folder() / "prueba.study").string() +
+                "\" no se pudo leer (no es un documento XML bien formado).");
   EXPECT_EQ(folderContents(), before);
   StudyRecord record;
   ASSERT_TRUE(db->firstStudy(record));

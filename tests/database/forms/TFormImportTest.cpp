@@ -143,10 +143,14 @@ TEST_F(ImportTest, OnlyRegisteredStudiesAreCountedAndFailedOnesLeaveNoFiles) {
   QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
   ASSERT_EQ(list()->selectedItems().size(), 4);
   QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
-  ASSERT_EQ(messages.size(), 2u);
+  ASSERT_EQ(messages.size(), 3u);
   EXPECT_TRUE(messages[0].startsWith("Error al cargar estudio de archivo: ")) << messages[0].toStdString();
   EXPECT_TRUE(messages[0].contains("b-sin-estudio.*")) << messages[0].toStdString();
-  EXPECT_EQ(messages[1],
+  // Each study not taken is told with why.
+  EXPECT_EQ(messages[1], "Error al cargar estudio de archivo: El archivo \"" +
+                             QString::fromStdString((recordings() / "c-estudio-dañado.study").string()) +
+                             "\" no se pudo leer (no es un documento XML bien formado).");
+  EXPECT_EQ(messages[2],
             "Se importaron 2 de 4 estudios. No se importaron: b-sin-estudio.ecg, c-estudio-dañado.ecg");
   EXPECT_EQ(studyIds(), (std::vector<int>{1, 2, 3}));
   std::vector<std::string> expected = before;

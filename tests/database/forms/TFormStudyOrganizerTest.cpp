@@ -105,19 +105,6 @@ class OrganizerTest : public StudyFixture {
     database.closeStudy(study);
     return values;
   }
-  struct Indexes {
-    std::vector<StudyRecord> studies;
-    std::vector<PatientRecord> patients;
-    friend bool operator==(const Indexes&, const Indexes&) = default;
-  };
-  Indexes indexes() {
-    Indexes result;
-    StudyRecord s;
-    for (bool more = db->firstStudy(s); more; more = db->nextStudy(s)) result.studies.push_back(s);
-    PatientRecord p;
-    for (bool more = db->firstPatient(p); more; more = db->nextPatient(p)) result.patients.push_back(p);
-    return result;
-  }
 
   std::unique_ptr<TFormStudyOrganizer> form;
   std::vector<QString> messages;
@@ -235,7 +222,7 @@ TEST_F(OrganizerTest, ArchiveSaveAndRestoreRoundTrip) {
 
   loadFrom = saveAs;
   form->ActionArchiveLoadExecute();
-  EXPECT_EQ(messages.back(), "Estudio recuperado con el número 7");
+  EXPECT_EQ(messages.back(), "Estudios recuperados con los números 6, 7");
   EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 4, 5, 6, 7}));
   EXPECT_EQ(cell(4, 1), "Arce");
   EXPECT_EQ(cell(5, 1), "Pérez");
@@ -264,7 +251,8 @@ TEST_F(OrganizerTest, AFailedSaveNamesTheFileAndLeavesAnEarlierFileAsItWas) {
   EXPECT_FALSE(fs::exists(temp / "missing"));
 }
 
-TEST_F(OrganizerTest, AFailedRestoreNamesTheFileAndTakesBackWhatItAdded) {
+// A restore gives every number it gave and names each study of the archive it did not take.
+TEST_F(OrganizerTest, ARestoreTellsEveryNumberAndEachStudyItLeftOut) {
   // Studies 1 and 3, then a listed study whose document is missing from the archive.
   const fs::path archive = temp / "copia.zip";
   db->exportStudies({"1", "3"}, archive.string());
@@ -280,15 +268,13 @@ TEST_F(OrganizerTest, AFailedRestoreNamesTheFileAndTakesBackWhatItAdded) {
     creator.SetComment("[ergoArchive]\nStudyID=1\nStudyID=3\n \n");
     creator.SaveToFile(archive.string());
   }
-  const auto folderBefore = folderContents();
-  const Indexes indexesBefore = indexes();
   loadFrom = QString::fromStdString(archive.string());
   form->ActionArchiveLoadExecute();
-  EXPECT_TRUE(messages.back().startsWith("Error al cargar estudio de archivo: \"" + loadFrom + "\": "))
-      << messages.back().toStdString();
-  EXPECT_EQ(folderContents(), folderBefore);
-  EXPECT_TRUE(indexes() == indexesBefore);
-  EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_EQ(messages.back(),
+            "Estudio recuperado con el número 6\n\nNo se recuperó del archivo:\n"
+            "el estudio 3: el archivo no contiene \"00000003.study\"");
+  EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 4, 5, 6}));
+  const auto folderBefore = folderContents();
 
   // A study document that does not read gives no study: a failure, not the number 0.
   {
@@ -300,15 +286,17 @@ TEST_F(OrganizerTest, AFailedRestoreNamesTheFileAndTakesBackWhatItAdded) {
   }
   loadFrom = QString::fromStdString((temp / "ilegible.zip").string());
   form->ActionArchiveLoadExecute();
-  EXPECT_EQ(messages.back(), "Error al cargar estudio de archivo: \"" + loadFrom +
-                                 "\": el archivo no contiene ningún estudio legible");
+  EXPECT_EQ(messages.back(),
+            "Error al cargar estudio de archivo: \"" + loadFrom +
+                "\": el archivo no contiene ningún estudio legible\n\nNo se recuperó del "
+                "archivo:\nel estudio 1: \"00000001.study\": no es un documento XML bien formado");
   EXPECT_EQ(folderContents(), folderBefore);
 
   std::ofstream(temp / "roto.zip") << "not a zip file";
   loadFrom = QString::fromStdString((temp / "roto.zip").string());
   form->ActionArchiveLoadExecute();
-  EXPECT_EQ(messages.back(),
-            "Error al cargar estudio de archivo: \"" + loadFrom + "\": Cannot open zip file");
+  EXPECT_EQ(messages.back(), "Error al cargar estudio de archivo: \"" + loadFrom + "\": El archivo \"" +
+                                 loadFrom + "\" no es un archivo zip que se pueda leer.");
   EXPECT_EQ(folderContents(), folderBefore);
 }
 

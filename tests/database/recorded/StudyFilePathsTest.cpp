@@ -74,9 +74,9 @@ TEST_F(StudyFilePaths, EditedStudiesKeepTheirPatientsAndRecordingsOnEveryPathWit
   // Into an empty folder, then into the same folder now full.
   {
     TVclErgoDatabase other(temp / "otra", temp / "config" / "DB.ini");
-    EXPECT_EQ(other.importArchive(archive.string()), 4);
+    EXPECT_EQ(other.importArchive(archive.string()).numbers, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(shown(other), original);
-    EXPECT_EQ(other.importArchive(archive.string()), 8);
+    EXPECT_EQ(other.importArchive(archive.string()).numbers, (std::vector<int>{5, 6, 7, 8}));
     std::map<int, std::string> twice = original;
     for (int id = 1; id <= 4; ++id) twice[id + 4] = original.at(id);
     EXPECT_EQ(shown(other), twice);
@@ -113,7 +113,7 @@ TEST_F(StudyFilePaths, AnExportedRecordingWhoseHeaderNamesNobodyCarriesItsPatien
   db.exportStudies({"1"}, (temp / "uno.zip").string());
   EXPECT_EQ(bytes(file(1, ".ecg")), recording);
   TVclErgoDatabase other(temp / "otra", temp / "config" / "DB.ini");
-  EXPECT_EQ(other.importArchive((temp / "uno.zip").string()), 1);
+  EXPECT_EQ(other.importArchive((temp / "uno.zip").string()).numbers, std::vector<int>{1});
   EXPECT_EQ(patientOf(other, 1), "Ana García");
 }
 

@@ -104,6 +104,13 @@ TEST_F(StudyFileRefusals, AnEmptiedOrCutAveragedBeatFileIsSetAsideWithANoteAndTh
       EXPECT_TRUE(static_cast<TfrSingleBeatView&>(*view).samples.empty()) << form.stageIndex;
     }
     db.closeStudy(study);
+    // One set-aside per damage: the empty file that took its place opens as it is.
+    TVclErgoDatabase& reopened = open();
+    study = reopened.openStudy(1);
+    ASSERT_NE(study, nullptr);
+    reopened.closeStudy(study);
+    EXPECT_TRUE(reopened.getNotes().empty());
+    EXPECT_FALSE(fs::exists(data() / "00000001.averages.damaged.2"));
     fs::remove(data() / "00000001.averages.damaged");
   }
 }
@@ -140,6 +147,30 @@ TEST_F(StudyFileRefusals, ARebuildNamesARecordingLeftWithoutItsStudyDocument) {
                                       "[0-9]{2}:[0-9]{2}"));
 }
 
+// A recording cut within its header, emptied, or whose header is not XML is named by the rebuild
+// of the patient index with why, and its study keeps the patient it had.
+TEST_F(StudyFileRefusals, ARebuildNamesEveryRecordingItCannotRead) {
+  const std::string recording = bytes(file(3, ".ecg"));
+  const std::pair<std::string, std::string> cases[] = {
+      {recording.substr(0, 1000), "está cortado dentro de su cabecera"},
+      {"", "está vacío"},
+      {std::string(4096, 'x') + recording.substr(4096), "su cabecera no se puede leer"},
+  };
+  for (const auto& [damaged, why] : cases) {
+    SCOPED_TRACE(why);
+    std::ofstream(file(3, ".ecg"), std::ios::binary) << damaged;
+    TVclErgoDatabase& db = open();
+    db.rebuildPatientIndex();
+    EXPECT_EQ(db.getNotes(), std::vector<std::string>{"El índice de pacientes se rehízo sin poder leer estos "
+                                                      "registros; sus pacientes quedan como estaban:\n"
+                                                      "\"00000003.ecg\": " +
+                                                      why});
+    PatientRecord patient;
+    ASSERT_TRUE(db.findPatient(3, patient));
+    EXPECT_EQ(patient.name.str(), "Carla");
+  }
+}
+
 // Run as a user other than the superuser, who reads every file whatever its permissions.
 TEST_F(StudyFileRefusals, EveryRebuildGoesPastAnUnreadableRecordingListingTheOthersAndNamingIt) {
   for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
@@ -167,7 +198,7 @@ TEST_F(StudyFileRefusals, EveryRebuildGoesPastAnUnreadableRecordingListingTheOth
               "\"00000003.ecg\": No se puede abrir el archivo \"" + file(3, ".ecg").string() + "\"";
           int naming = 0;
           for (const std::string& note : db.getNotes()) naming += note.find(unreadable) != std::string::npos;
-          if (naming != 2) failure += "notes naming it: " + std::to_string(naming) + "\n";
+          if (naming != 1) failure += "notes naming it: " + std::to_string(naming) + "\n";  // told once
         } catch (const std::exception& error) {
           failure += error.what();
         }

@@ -132,42 +132,57 @@ TEST_F(ZipFile, EmptyListAndMissingComment) {
   EXPECT_EQ(TZipFileExtractor(archive().string()).GetComment(), "");
 }
 
+// Failures are told in the user's language, naming the file, with the system's reason.
 TEST_F(ZipFile, FailuresOfTheWriter) {
-  EXPECT_EQ(errorText([&] { TZipFileCreator().SaveToFile((temp / "no" / "such" / "a.zip").string()); }),
-            "Cannot create zip file");
+  const fs::path nowhere = temp / "no" / "such" / "a.zip";
+  EXPECT_EQ(
+      errorText([&] { TZipFileCreator().SaveToFile(nowhere.string()); }),
+      "No se puede crear el archivo \"" + nowhere.string() + "\". No existe el archivo o el directorio");
 
   writeFile(temp / "present", "x");
   TZipFileCreator creator;
   creator.AddFile((temp / "present").string());
   creator.AddFile((temp / "missing").string());
-  EXPECT_NE(errorText([&] { creator.SaveToFile(archive().string()); }).find("missing"), std::string::npos);
+  EXPECT_EQ(errorText([&] { creator.SaveToFile(archive().string()); }),
+            "No se puede abrir el archivo \"" + (temp / "missing").string() +
+                "\". No existe el archivo o el directorio");
   EXPECT_FALSE(fs::exists(archive()));  // no unfinished archive stays
 
   TZipFileCreator longComment;
   longComment.SetComment(std::string(70000, 'x'));
-  EXPECT_EQ(errorText([&] { longComment.SaveToFile(archive().string()); }), "Cannot write zip file");
+  EXPECT_EQ(errorText([&] { longComment.SaveToFile(archive().string()); }),
+            "No se puede escribir el archivo \"" + archive().string() +
+                "\": su lista de estudios es demasiado larga.");
 }
 
 TEST_F(ZipFile, DamagedArchivesAreReportedNeverExtractedAsGood) {
+  const std::string notZip =
+      "El archivo \"" + archive().string() + "\" no es un archivo zip que se pueda leer.";
+  const std::string damaged = "El archivo \"" + archive().string() + "\" está dañado: ";
+  const std::string unreadable = damaged + "su contenido zip no se puede leer.";
+  const std::string corrupted = damaged + "\"00000012.ecg\" no sale entero o no pasa su comprobación.";
+  EXPECT_EQ(errorText([&] { TZipFileExtractor{(temp / "ninguno.zip").string()}; }),
+            "No se puede abrir el archivo \"" + (temp / "ninguno.zip").string() +
+                "\". No existe el archivo o el directorio");
   writeFile(archive(), "this is not a zip file");
-  EXPECT_EQ(errorText([&] { TZipFileExtractor{archive().string()}; }), "Cannot open zip file");
+  EXPECT_EQ(errorText([&] { TZipFileExtractor{archive().string()}; }), notZip);
 
   writeArchive(50000);
   std::string cut = readFile(archive());
   writeFile(archive(), cut.substr(0, cut.size() / 2));
-  EXPECT_EQ(errorText([&] { TZipFileExtractor{archive().string()}; }), "Cannot open zip file");
+  EXPECT_EQ(errorText([&] { TZipFileExtractor{archive().string()}; }), notZip);
 
   struct Damage {
     size_t field;
     uint32_t (*change)(uint32_t);
-    const char* error;
+    const std::string& error;
     bool whole;  // the member's data come out complete before the check fails
   };
   const Damage damages[] = {
-      {14, [](uint32_t crc) { return crc ^ 1u; }, "Zip file corrupted", true},
-      {18, [](uint32_t size) { return size / 2; }, "Cannot read zip file", false},  // data cut short
-      {22, [](uint32_t size) { return size + 100; }, "Zip file corrupted", true},   // stated longer
-      {22, [](uint32_t size) { return size - 100; }, "Zip file corrupted", false},  // stated shorter
+      {14, [](uint32_t crc) { return crc ^ 1u; }, corrupted, true},
+      {18, [](uint32_t size) { return size / 2; }, unreadable, false},   // data cut short
+      {22, [](uint32_t size) { return size + 100; }, corrupted, true},   // stated longer
+      {22, [](uint32_t size) { return size - 100; }, corrupted, false},  // stated shorter
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.field);
