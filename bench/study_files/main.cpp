@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
 
   useStartupLabels();
   i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  // The notes are printed below, once; the database's own log of them would repeat each.
+  std::clog.rdbuf(nullptr);
   try {
     TVclErgoDatabase database(data, data / "DB.ini");
     bool left = false;  // something of the archive was left out

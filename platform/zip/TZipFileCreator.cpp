@@ -9,8 +9,8 @@
 
 #include "DosDateTime.h"
 #include "ErgoError.h"
-#include "SystemReason.h"
 #include "Translation.h"
+#include "ZipFailure.h"
 
 namespace {
 
@@ -21,13 +21,9 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The failure to open, read, create or write the file, naming it, with the system's reason that
-// the failing call left (none when it left none).
+// The failure of the call that left errno (cleared before it), naming the file.
 [[noreturn]] void fileFailure(const char* pattern, const std::string& path) {
-  const int reason = errno;
-  std::string text = i18n::substitute(i18n::_(pattern), {path});
-  if (reason != 0) text += " " + i18n::systemReason(reason);
-  throw ErgoError(text);
+  zipFileFailure(pattern, path, errno);
 }
 
 const char* const cannotWrite = i18n::N_("No se puede escribir el archivo \"%s\".");

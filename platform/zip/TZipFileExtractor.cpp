@@ -10,19 +10,12 @@
 
 #include "DosDateTime.h"
 #include "ErgoError.h"
-#include "SystemReason.h"
 #include "Translation.h"
+#include "ZipFailure.h"
 
 namespace {
 
 constexpr unsigned bufferSize = 16384;
-
-// The failure to open, create or write the file, naming it, with the system's reason.
-[[noreturn]] void fileFailure(const char* pattern, const std::string& path, int reason) {
-  std::string text = i18n::substitute(i18n::_(pattern), {path});
-  if (reason != 0) text += " " + i18n::systemReason(reason);
-  throw ErgoError(text);
-}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -73,7 +66,7 @@ TZipFileExtractor::TZipFileExtractor(const std::string& archivePath)
     : archivePath(archivePath), archive(unzOpen(archivePath.c_str())) {
   if (!archive) {
     std::ifstream in(archivePath, std::ios::binary);
-    if (!in) fileFailure(i18n::N_("No se puede abrir el archivo \"%s\"."), archivePath, errno);
+    if (!in) zipFileFailure(i18n::N_("No se puede abrir el archivo \"%s\"."), archivePath, errno);
     if (!readArchiveWithoutMembers(archivePath, comment))
       throw ErgoError(i18n::substitute(i18n::_("El archivo \"%s\" no es un archivo zip que se pueda leer."),
                                        {archivePath}));
@@ -171,7 +164,7 @@ void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
   OpenMember member(archive.get(), opened);
   if (!opened) unreadable();
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(targetPath.c_str(), "wb"));
-  if (!out) fileFailure(i18n::N_("No se puede crear el archivo \"%s\"."), targetPath, errno);
+  if (!out) zipFileFailure(i18n::N_("No se puede crear el archivo \"%s\"."), targetPath, errno);
   std::vector<char> buffer(bufferSize);
   uint64_t total = 0;
   for (;;) {
@@ -180,11 +173,11 @@ void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
     if (read == 0) break;
     if (static_cast<uint64_t>(read) > info.uncompressed_size - total) corrupted(name);
     if (std::fwrite(buffer.data(), 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
-      fileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
+      zipFileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
     total += static_cast<uint64_t>(read);
   }
   if (std::fclose(out.release()) != 0)
-    fileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
+    zipFileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
   SetFileDosDateTime(targetPath, static_cast<uint32_t>(info.dosDate));
   if (!member.close() || total != info.uncompressed_size) corrupted(name);
 }
