@@ -14,6 +14,7 @@
 
 #include "EngineFixture.h"
 #include "MainThread.h"
+#include "SystemReason.h"
 #include "WfdbCountSource.h"
 
 namespace {
@@ -48,7 +49,7 @@ int blockEventsFile(const std::filesystem::path& file) {
 struct FailingFile {
   const char* name;
   int (*fail)(const std::filesystem::path&);
-  int reason;  // errno
+  std::string reason;  // the system's, in the user's language for the XML files
 };
 
 void PrintTo(const FailingFile& file, std::ostream* out) {
@@ -105,7 +106,7 @@ TEST_P(RecordingFailure, StopsTheRecordingWithTheFileAndTheReason) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_THAT(messages[0], HasSubstr("message: Error: "));
   EXPECT_THAT(messages[0], HasSubstr(file.string()));
-  EXPECT_THAT(messages[0], HasSubstr(std::strerror(GetParam().reason)));
+  EXPECT_THAT(messages[0], HasSubstr(GetParam().reason));
   EXPECT_EQ(log.events.back(), messages[0]) << "a hand-over after the failure";
 
   // Nothing more is handed over or recorded.
@@ -122,10 +123,11 @@ TEST_P(RecordingFailure, StopsTheRecordingWithTheFileAndTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StudyFiles, RecordingFailure,
-                         ::testing::Values(FailingFile{"1.ecg", fillDiskUnder, ENOSPC},
-                                           FailingFile{"1.beats", fillDiskUnder, ENOSPC},
-                                           FailingFile{"1.averages", fillDiskUnder, ENOSPC},
-                                           FailingFile{"1.events", blockEventsFile, EISDIR}),
+                         ::testing::Values(FailingFile{"1.ecg", fillDiskUnder, std::strerror(ENOSPC)},
+                                           FailingFile{"1.beats", fillDiskUnder, std::strerror(ENOSPC)},
+                                           FailingFile{"1.averages", fillDiskUnder, std::strerror(ENOSPC)},
+                                           FailingFile{"1.events", blockEventsFile,
+                                                       i18n::systemReason(EISDIR)}),
                          [](const ::testing::TestParamInfo<FailingFile>& info) {
                            std::string name = info.param.name;
                            return name.substr(name.find('.') + 1);
