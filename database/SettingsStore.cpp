@@ -19,12 +19,13 @@ struct ConfigDefault {
   std::string value;
 };
 
-const std::array<ConfigDefault, 21>& configDefaults() {
-  static const std::array<ConfigDefault, 21> table = {{
+const std::array<ConfigDefault, 22>& configDefaults() {
+  static const std::array<ConfigDefault, 22> table = {{
       {"adquisition/ECGGain", text::formatFixed(2.0, 2)},
       {"filter/baseline", "yes"},
       {"filter/noise", "notch50hz"},
       {"process/STCalc", "manual"},
+      {"process/STPoint", "80"},
       {"workingUnits/treadmillSpeed", "km/h"},
       {"workingUnits/treadmillIncline", "%"},
       {"workingUnits/ergometerWorkload", "kgm/min"},

@@ -48,12 +48,9 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
   streamFilter = std::make_unique<TECGStreamFilter>(signal.get());
   lowpassFilter = std::make_unique<TECGLowpassStreamFilter>(signal.get());
   averager = std::make_unique<TBeatAverager>(lowpassFilter->output, beatList.get(), averagingWindow);
-  delineator = std::make_unique<TBeatDelineator>();
 
   automaticST = !text::equalsIgnoringCase(settings.getConfigString("process/STCalc"), "manual");
-  stIsoOffset = study->signal->timeToSample(-0.05);
-  stJOffset = study->signal->timeToSample(0.04);
-  stPointOffset = study->signal->timeToSample(0.12);
+  stAfterJ = AveragedBeatST::stAfterJ(settings);
 
   setPredictedHeartRates(*study);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The test engine of a live stress test. It owns the live chain (ring signal, driver
 // thread, on-line QRS detector with its ring beat list, display and low-pass stream
-// filters, beat averager, delineator, ST smoothers) and, from the protocol start,
+// filters, beat averager, ST smoothers) and, from the protocol start,
 // records the test into the study: samples, beats, the stages as run with their
 // per-stage results, averaged beats and end-of-stage events, and the heart-rate, METS,
 // ST and blood-pressure trends. It runs the protocol's stages and sends each stage's
@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "AveragedBeatST.h"
 #include "HeartRateWindow.h"
 #include "IErgoDriverObserver.h"
 #include "IErgoManagerObserver.h"
 #include "IOnlineQRSDetectorObserver.h"
 #include "TBeatAverager.h"
-#include "TBeatDelineator.h"
 #include "TBufferedBeatList.h"
 #include "TBufferedSignal.h"
 #include "TECGLowpassStreamFilter.h"
@@ -87,16 +87,19 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   void finishProtocol();
 
   // Measures.
-  // ST level (mm) and slope (mm/s) of one lead's averaged beat; both are absent when a
-  // point of the method falls outside the beat.
+  // ST level (mm) and slope (mm/s) of one lead's averaged beat; either is absent when a
+  // point it needs falls outside the beat.
   struct STMeasure {
     std::optional<double> level;
     std::optional<double> slope;
   };
-  // At the fixed offsets from the averager's fiducial point.
-  STMeasure measureFixedST(const Vector& average) const;
-  // At the points the delineator finds; `rr` is the beat's RR interval in seconds.
-  STMeasure measureDelineatedST(const Vector& average, double rr);
+  // The PQ junction, J and ST points of the averages of every lead (one set for all leads),
+  // each moved by its caliper offset; empty when the QRS is not found.
+  std::optional<AveragedBeatST::Points> findSTPoints(const std::vector<Vector>& averages, double rr) const;
+  // Nothing for a lead without signal.
+  STMeasure measureST(const Vector& average, const AveragedBeatST::Points& points) const;
+  // Moves caliper 0 (ISO), 1 (J) or 2 (ST) by `step` samples, the points last measured with it.
+  void moveSTCaliper(int caliper, int step);
   void addBloodPressure(double systolic, double diastolic);
   double getStageMETS(int stageIndex);
   double getPredictedMaxHR();
@@ -123,7 +126,6 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   std::unique_ptr<TECGStreamFilter> streamFilter;
   std::unique_ptr<TECGLowpassStreamFilter> lowpassFilter;
   std::unique_ptr<TBeatAverager> averager;
-  std::unique_ptr<TBeatDelineator> delineator;
   std::vector<TAverager> stLevelSmoothers;
   std::vector<TAverager> stSlopeSmoothers;
   bool qrsProcessing = false;
@@ -146,15 +148,21 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // Values each stage mean has received in the stage.
   std::array<int, maxLeads> stageSTLevelCount{};
   std::array<int, maxLeads> stageSTSlopeCount{};
+  // The technician does not place the calipers ("process/STCalc" other than "manual"); the
+  // values are then smoothed over three beats.
   bool automaticST = false;
   bool beltPaused = false;
   int restStageCount = 0;
   int exerciseStageCount = 0;
   int recoveryStageCount = 0;
-  // Fixed ST points in samples from the averaged beat's fiducial point.
+  // The ST point's distance from J in s ("process/STPoint").
+  double stAfterJ = 0.08;
+  // The technician's caliper offsets in samples, added to the PQ junction, J and ST point found.
   int stIsoOffset = 0;
   int stJOffset = 0;
   int stPointOffset = 0;
+  // The points the last beat was measured at; empty before the first or when not found.
+  std::optional<AveragedBeatST::Points> stPoints;
   std::list<IErgoManagerObserver*> observers;  // not owned
 
  private:
@@ -189,8 +197,6 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // Live-signal seconds of the first recorded sample.
   double recordingOffset() const;
   double stScale() const;
-  // Whether an averaged beat spans less than 0.02 mV: its lead has no signal.
-  bool isFlat(const Vector& average) const;
 
   // Tells each observer in list order; the next node is taken first, so an observer
   // may remove itself while it is told.

@@ -2,6 +2,7 @@
 // of a stage (ACSM metabolic equations) and predicted heart rates.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "PredictedHeartRates.h"
 #include "TErgoManager.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr double runningSpeed = 83.3333;  // m/min: from here on the running equation
-constexpr double flatBelow = 0.02;        // mV from the lowest to the highest sample
 
 void addPoint(TErgoStudy& study, const std::string& trend, double time, double value) {
   static_cast<TTrend*>(study.resultSet->getResult(trend))->add(time, value);
@@ -21,6 +21,10 @@ void addPoint(TErgoStudy& study, const std::string& trend, double time, double v
 void addToMean(double& mean, int& count, double value) {
   mean = (count * mean + value) / (count + 1);
   ++count;
+}
+
+std::vector<double> samples(const Vector& v) {
+  return {v.getData(), v.getData() + v.getSize()};
 }
 
 }  // namespace
@@ -44,16 +48,15 @@ void TErgoManager::updateTrends(const TBeat& beat) {
   const double t = beat.time;
   if (heartRate > 0) addPoint(*study, "BPM_TREND", t, heartRate);
   addPoint(*study, "METS_TREND", t, getStageMETS(currentStage));
-  for (int lead = 0; lead < beat.signal->getChannelCount(); ++lead) {
-    const Vector average = averager->getAverage(lead);
-    if (isFlat(average)) continue;  // a lead without signal measures nothing
-    STMeasure st;
+  std::vector<Vector> averages;
+  for (int lead = 0; lead < beat.signal->getChannelCount(); ++lead)
+    averages.push_back(averager->getAverage(lead));
+  stPoints = findSTPoints(averages, beat.getGlobalValue(TBeat::rrInterval));
+  for (int lead = 0; stPoints && lead < static_cast<int>(averages.size()); ++lead) {
+    STMeasure st = measureST(averages[lead], *stPoints);
     if (automaticST) {
-      st = measureDelineatedST(average, beat.getGlobalValue(TBeat::rrInterval));
       if (st.level) st.level = stLevelSmoothers[lead].add(*st.level);
       if (st.slope) st.slope = stSlopeSmoothers[lead].add(*st.slope);
-    } else {
-      st = measureFixedST(average);
     }
     if (st.level) {
       addPoint(*study, leadResult("STLEVEL_TREND", lead), t, *st.level);
@@ -67,43 +70,35 @@ void TErgoManager::updateTrends(const TBeat& beat) {
   ++stageBeatCount;
 }
 
-TErgoManager::STMeasure TErgoManager::measureFixedST(const Vector& average) const {
-  const int fiducial = averager->getFiducialOffset();
-  const int iso = fiducial + stIsoOffset, j = fiducial + stJOffset, st = fiducial + stPointOffset;
-  const auto inside = [&average](int i) { return i >= 0 && i < average.getSize(); };
-  const double scale = stScale();
+std::optional<AveragedBeatST::Points> TErgoManager::findSTPoints(const std::vector<Vector>& averages,
+                                                                 double rr) const {
+  std::vector<std::vector<double>> withSignal;
+  for (const Vector& average : averages)
+    if (std::vector<double> beat = samples(average); !AveragedBeatST::flat(beat, study->signal->getLSB()))
+      withSignal.push_back(std::move(beat));
+  auto points = AveragedBeatST::find(withSignal, signal->getSampleRate(), averager->getFiducialOffset(),
+                                     signal->timeToSample(rr), stAfterJ);
+  if (points) *points = {points->pq + stIsoOffset, points->j + stJOffset, points->st + stPointOffset};
+  return points;
+}
+
+TErgoManager::STMeasure TErgoManager::measureST(const Vector& average,
+                                                const AveragedBeatST::Points& points) const {
+  const std::vector<double> beat = samples(average);
   STMeasure measure;
-  if (!inside(iso) || !inside(j) || !inside(st)) return measure;
-  measure.level = (average[st] - average[iso]) * scale;
-  if (st > j) measure.slope = (average[st] - average[j]) * scale / study->signal->sampleToTime(st - j);
+  if (AveragedBeatST::flat(beat, study->signal->getLSB())) return measure;
+  const AveragedBeatST::Measure m = AveragedBeatST::measure(beat, points, signal->getSampleRate());
+  if (m.level) measure.level = *m.level * stScale();
+  if (m.slope) measure.slope = *m.slope * stScale();
   return measure;
 }
 
-TErgoManager::STMeasure TErgoManager::measureDelineatedST(const Vector& average, double rr) {
-  delineator->delineate(average, signal->getSampleRate(), averager->getFiducialOffset(),
-                        signal->timeToSample(rr));
-  const TBeatDelineator::Points& points = delineator->getPoints();
-  STMeasure measure;
-  if (points.qrsOnset == 0 || points.qrsEnd == 0) return measure;
-  const int iso =
-      points.pEnd ? (points.pEnd + points.qrsOnset) / 2 : points.qrsOnset - signal->timeToSample(0.01);
-  const int st = points.qrsEnd + signal->timeToSample(0.01);
-  const int slopePoint = points.qrsEnd + signal->timeToSample(0.08);
-  const auto inside = [&average](int i) { return i >= 0 && i < average.getSize(); };
-  const double scale = stScale();
-  if (!inside(iso) || !inside(st) || !inside(slopePoint)) return measure;
-  measure.level = (average[st] - average[iso]) * scale;
-  measure.slope = slopePoint > st
-                      ? (average[slopePoint] - average[st]) * scale / signal->sampleToTime(slopePoint - st)
-                      : 0.0;
-  return measure;
-}
-
-bool TErgoManager::isFlat(const Vector& average) const {
-  if (average.getSize() == 0) return true;
-  const double* begin = average.getData();
-  const auto [low, high] = std::minmax_element(begin, begin + average.getSize());
-  return (*high - *low) * study->signal->getLSB() < flatBelow;
+void TErgoManager::moveSTCaliper(int caliper, int step) {
+  int* offsets[] = {&stIsoOffset, &stJOffset, &stPointOffset};
+  *offsets[caliper] += step;
+  if (!stPoints) return;
+  int* points[] = {&stPoints->pq, &stPoints->j, &stPoints->st};
+  *points[caliper] += step;
 }
 
 // Millimetres at 10 mm/mV per count of the study's signal.
@@ -148,5 +143,6 @@ double TErgoManager::getPredictedSubMaxHR() {
 }
 
 int TErgoManager::getSTMeasureOffsetMs() const {
-  return static_cast<int>(study->signal->sampleToTime(stPointOffset - stJOffset) * 1000.0);
+  const int apart = study->signal->timeToSample(stAfterJ) + stPointOffset - stJOffset;
+  return static_cast<int>(study->signal->sampleToTime(apart) * 1000.0);
 }

@@ -4,9 +4,9 @@
 // IEEE TBME 51(4):570-581, 2004: the QRS between the first and last significant modulus
 // maxima of scale 2^2, P and T between the two largest opposite maxima of scale 2^4 in
 // windows set by the RR; each boundary where the scale's modulus falls below a fraction
-// of its outermost maximum, or at the modulus's first local minimum. Unlike the ST
-// delineator of the live test (TBeatDelineator), no boundary sits at a fixed offset and
-// the P and T searches reach as far as a long PR or QT needs.
+// of its outermost maximum, or at the modulus's first local minimum. No boundary sits at a
+// fixed offset and the P and T searches reach as far as a long PR or QT needs. The live
+// test's ST measure (AveragedBeatST) takes its QRS onsets and ends.
 #include <vector>
 
 class TRestingDelineator {

@@ -31,8 +31,12 @@ void LiveChain::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   averager.addBeat(*beat);
   if (beat->valid) {
     const int rr = signal.timeToSample(beat->getGlobalValue(TBeat::rrInterval));
-    for (int c = 0; c < signal.getChannelCount(); ++c)
-      delineator.delineate(averager.getAverage(c), rate, averager.getFiducialOffset(), rr);
+    std::vector<std::vector<double>> averages;
+    for (int c = 0; c < signal.getChannelCount(); ++c) {
+      const Vector average = averager.getAverage(c);
+      averages.emplace_back(average.getData(), average.getData() + average.getSize());
+    }
+    AveragedBeatST::find(averages, rate, averager.getFiducialOffset(), rr, 0.08);
   }
   if (onBeat) onBeat(*beat);
 }

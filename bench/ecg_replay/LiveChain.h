@@ -1,15 +1,15 @@
 #pragma once
 // The on-line chain of a live test: the live ring signal (10-bit counts over +-2 mV),
 // the wavelet QRS detector with its ring beat list, the display filter, the 35 Hz
-// low-pass feeding the 20 s beat averager, and the delineator run on every lead's
-// averaged beat after each valid beat. Each hand-over appends frames and runs the
+// low-pass feeding the 20 s beat averager, and the ST points found on the leads'
+// averaged beats after each valid beat. Each hand-over appends frames and runs the
 // chain in the test engine's order.
 #include <functional>
 #include <memory>
 
+#include "AveragedBeatST.h"
 #include "IOnlineQRSDetectorObserver.h"
 #include "TBeatAverager.h"
-#include "TBeatDelineator.h"
 #include "TBufferedBeatList.h"
 #include "TBufferedSignal.h"
 #include "TECGLowpassStreamFilter.h"
@@ -32,7 +32,7 @@ class LiveChain : public IOnlineQRSDetectorObserver {
 
   // Appends `frames` interleaved frames of counts, then runs the detector (when at
   // least 0.2 s beyond its look-ahead has arrived), the two stream filters, and, for
-  // each beat the detector emits meanwhile, the averager and the delineator.
+  // each beat the detector emits meanwhile, the averager and the ST points.
   void handOver(const short* counts, int frames);
 
   // Told of every emitted beat after the averager has taken it.
@@ -49,5 +49,4 @@ class LiveChain : public IOnlineQRSDetectorObserver {
   TECGStreamFilter streamFilter;
   TECGLowpassStreamFilter lowpassFilter;
   TBeatAverager averager;
-  TBeatDelineator delineator;
 };

@@ -56,8 +56,7 @@ void SessionAverages::comboAverageChannelChange() {
 
 void SessionAverages::caliperClick(int caliper, int step) {
   if (!engine) return;
-  int* offsets[] = {&engine->stIsoOffset, &engine->stJOffset, &engine->stPointOffset};
-  *offsets[caliper] += step;
+  engine->moveSTCaliper(caliper, step);
   update();
 }
 
@@ -89,7 +88,10 @@ AveragedBeatPainter::Beat SessionAverages::averagedBeat(int lead) const {
     beat.reference.resize(n);
     study->averages->getSamples(lead, 0, n, beat.reference.data());
   }
-  if (!engine->automaticST) beat.calipers = {engine->stIsoOffset, engine->stJOffset, engine->stPointOffset};
+  if (!engine->automaticST && engine->stPoints) {
+    const AveragedBeatST::Points& p = *engine->stPoints;
+    beat.calipers = {p.pq - beat.fiducial, p.j - beat.fiducial, p.st - beat.fiducial};
+  }
   const std::string trendName = "STLEVEL_TREND(" + text::formatInt(lead) + ")";
   if (const auto* trend = dynamic_cast<const TTrend*>(study->resultSet->getResult(trendName));
       trend && trend->getCount() > 0)

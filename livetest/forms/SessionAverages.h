@@ -1,8 +1,9 @@
 #pragma once
 // The live window's averaged-beat panels: the grid of all leads (averages tab) and one
 // chosen lead ("Cursores" tab), each over the study's reference beat after the first stage,
-// with the ST calipers moved by hand (hidden when the engine places them), the traces'
-// baseline and the averager's reset. The grid is drawn again only after 5 s more of recording.
+// with the ST calipers where the last beat was measured, which the technician moves from the
+// points found (hidden when ST is automatic), the traces' baseline and the averager's reset. The grid is
+// drawn again only after 5 s more of recording.
 #include <QImage>
 
 #include <functional>

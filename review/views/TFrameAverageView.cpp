@@ -11,8 +11,10 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 #include "AverageBeatTrace.h"
+#include "AveragedBeatST.h"
 #include "CatalogueTranslator.h"
 #include "EcgPaper.h"
 #include "FormIcons.h"
@@ -31,7 +33,8 @@ namespace {
 
 const QColor lightGrey(224, 224, 224);
 const QColor silver(192, 192, 192);
-constexpr int cursorCatch = 4;  // pixels
+constexpr int cursorCatch = 4;           // pixels
+constexpr double fiducialSeconds = 0.3;  // into each stored averaged beat
 
 // Paints each stage cell as paper and the averaged beat, outlining the focused cell.
 class AverageCellDelegate : public QStyledItemDelegate {
@@ -113,6 +116,7 @@ TFrameAverageView::TFrameAverageView(QWidget* owner, TErgoStudy* study)
   connect(table, &QTableWidget::currentCellChanged, this, [this] { gridClick(); });
   retranslateUi();
   if (table->rowCount() > 0 && table->columnCount() > 0) table->setCurrentCell(0, 0);
+  placeSTCursors();
   computeMeasures();
 }
 
@@ -147,6 +151,22 @@ void TFrameAverageView::buildTitles() {
     // The engine stores a block for every stage run, visible or not.
     stageBlocks.push_back(i);
   }
+}
+
+void TFrameAverageView::placeSTCursors() {
+  if (stageBlocks.empty() || !study->averages) return;
+  std::vector<std::vector<double>> beats;
+  for (int lead = 0; lead < study->averages->getChannelCount(); ++lead)
+    if (std::vector<double> beat = readBeat(lead, stageBlocks.front());
+        !AveragedBeatST::flat(beat, study->signal->getLSB()))
+      beats.push_back(std::move(beat));
+  const int rate = study->signal->getSampleRate();
+  const auto points = AveragedBeatST::find(beats, rate, study->signal->timeToSample(fiducialSeconds), rate,
+                                           AveragedBeatST::stAfterJ(*ergoDatabase));
+  if (!points) return;
+  cursors[AverageBeatMeasures::ISO].position = static_cast<double>(points->pq) / rate;
+  cursors[AverageBeatMeasures::J].position = static_cast<double>(points->j) / rate;
+  cursors[AverageBeatMeasures::ST].position = static_cast<double>(points->st) / rate;
 }
 
 void TFrameAverageView::retranslateUi() {

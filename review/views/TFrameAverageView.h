@@ -56,6 +56,9 @@ class TFrameAverageView : public TFrameStudyView {
 
  private:
   void buildTitles();
+  // The ISO, J and ST cursors where the ST measure finds the PQ junction, J and ST points on
+  // the first stage's averaged beats (all leads together); they stay as built when not found.
+  void placeSTCursors();
   // Whether the averages hold the stored block's beat.
   bool hasBeat(int block) const;
   // The lead's averaged beat of the stored block; empty when the averages lack it.

@@ -34,6 +34,7 @@ void TFormSTCalcConfig::showEvent(QShowEvent* event) {
     ui->rbManual->setChecked(true);
   else if (text::equalsIgnoringCase(method, "auto"))
     ui->rbAuto->setChecked(true);
+  (ergoDatabase->getConfigString("process/STPoint") == "60" ? ui->rbJ60 : ui->rbJ80)->setChecked(true);
 }
 
 void TFormSTCalcConfig::accept() {
@@ -43,5 +44,6 @@ void TFormSTCalcConfig::accept() {
     return;
   }
   ergoDatabase->setConfigString("process/STCalc", ui->rbManual->isChecked() ? "manual" : "auto");
+  ergoDatabase->setConfigString("process/STPoint", ui->rbJ60->isChecked() ? "60" : "80");
   QDialog::accept();
 }

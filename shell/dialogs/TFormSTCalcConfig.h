@@ -1,7 +1,7 @@
 #pragma once
-// The ST measurement method ("process/STCalc"): calipers placed by the user or automatic.
-// Loaded from the settings at every showing; OK needs a method, then writes it; Cancel
-// writes nothing.
+// The ST measurement method ("process/STCalc": calipers the user may move from the points
+// found, or automatic) and the ST point ("process/STPoint": J + 80 or J + 60 ms). Loaded from
+// the settings at every showing; OK needs a method, then writes both; Cancel writes nothing.
 #include <QDialog>
 
 #include <memory>

@@ -19,6 +19,7 @@ const DefaultCase defaults[] = {
     {"filter/baseline", "yes"},
     {"filter/noise", "notch50hz"},
     {"process/STCalc", "manual"},
+    {"process/STPoint", "80"},
     {"workingUnits/treadmillSpeed", "km/h"},
     {"workingUnits/treadmillIncline", "%"},
     {"workingUnits/ergometerWorkload", "kgm/min"},

@@ -91,17 +91,17 @@ TEST_F(EngineChain, RecordsFromTheProtocolStart) {
   EXPECT_EQ(averages->getSampleCount(), 200);
 }
 
-// Stage means of ST take only the values a lead received: moving the isoelectric point off
-// the averaged beat for part of the stage (no values then) leaves its mean the mean of the
+// Stage means of ST take only the values a lead received: moving the ST point off the
+// averaged beat for part of the stage (no values then) leaves its mean the mean of the
 // points it got.
 TEST_F(EngineChain, STTrendsAndStageMeansPerLead) {
   log.startAtFirstBeat = true;
   TErgoManager& e = startEngine(makeProtocol(0, 0, {{exercise, 60, 4}, {recovery, 60}}));
   feed(12, &ecg());
   ASSERT_TRUE(e.protocolRunning);
-  e.stIsoOffset = -200;
+  e.stPointOffset = 200;
   feed(4, &ecg());
-  e.stIsoOffset = -12;
+  e.stPointOffset = 0;
   feed(4, &ecg());
   e.nextStage();
 

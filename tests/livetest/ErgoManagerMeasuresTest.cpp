@@ -1,5 +1,5 @@
 // The test engine's measures: METS, predicted heart rates, the heart-rate, METS and
-// blood-pressure trends, per-stage values and maxima, and the two ST methods on
+// blood-pressure trends, per-stage values and maxima, and the ST points and levels on
 // synthetic averaged beats.
 #include <gtest/gtest.h>
 
@@ -101,62 +101,16 @@ TEST_F(EngineMeasures, APrematureRunDoesNotLiftTheRateAboveTheHearts) {
   EXPECT_EQ(singleValue("MAX_BPM"), std::round(60.0 * 10 / (19.6 - 11.0)));
 }
 
-// An averaged beat of zeros with the given counts at indices.
-Vector averagedBeat(std::initializer_list<std::pair<int, double>> values) {
-  Vector beat(200);
-  for (const auto& [index, value] : values) beat[index] = value;
-  return beat;
-}
-
-TEST_F(EngineMeasures, FixedPointsMeasureLevelAndSlope) {
-  TErgoManager& e = startEngine(makeProtocol(treadmill, 0, {{rest, 60}}));
-  EXPECT_EQ(e.stIsoOffset, -12);
-  EXPECT_EQ(e.stJOffset, 10);
-  EXPECT_EQ(e.stPointOffset, 30);
-  EXPECT_EQ(e.getSTMeasureOffsetMs(), 80);
-  const Vector beat = averagedBeat({{75 - 12, 10}, {75 + 10, 14}, {75 + 30, 30}});
-  const double mmPerCount = 10 * 4.0 / 1024;
-  TErgoManager::STMeasure st = e.measureFixedST(beat);
-  ASSERT_TRUE(st.level && st.slope);
-  EXPECT_DOUBLE_EQ(*st.level, 20 * mmPerCount);  // 0.78 mm
-  EXPECT_DOUBLE_EQ(*st.slope, 16 * mmPerCount / 0.08);
-
-  struct Case {
-    int iso, j, point;
-    bool level, slope;
-  };
-  const Case cases[] = {
-      {-12, 30, 30, true, false},    // J at the ST point: no slope
-      {-12, 40, 30, true, false},    // J after it
-      {-76, 10, 30, false, false},   // isoelectric point before the beat: nothing
-      {-12, 10, 125, false, false},  // ST point after it
-      {-12, -80, 30, false, false},  // J point before it
-      {-75, 124, 124, true, false},  // the first and last samples of the beat
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.iso) + " " + std::to_string(c.j) + " " + std::to_string(c.point));
-    e.stIsoOffset = c.iso;
-    e.stJOffset = c.j;
-    e.stPointOffset = c.point;
-    st = e.measureFixedST(beat);
-    EXPECT_EQ(st.level.has_value(), c.level);
-    EXPECT_EQ(st.slope.has_value(), c.slope);
-  }
-  e.stJOffset = 11;
-  e.stPointOffset = 30;
-  EXPECT_EQ(e.getSTMeasureOffsetMs(), 76);
-}
-
 // The synthetic ECG's beat as the averager holds it: 0.8 s with the R peak at 0.3 s, in
-// counts of 10 bits over +-2 mV, its own mean removed, with `st` mV added from the J
-// point to the end of the T wave.
+// counts of 10 bits over +-2 mV, its own mean removed, with `st` mV added from 40 ms after
+// the R peak to the end of the T wave.
 Vector syntheticAveragedBeat(double st) {
   const SyntheticEcg ecg(1, SyntheticEcg::Options{.rr = 1.0, .firstBeat = 1.0});
   Vector beat(200);
   double sum = 0;
   for (int i = 0; i < 200; ++i) {
     const double t = (i - 75) / 250.0;
-    const double rise = 1.0 / (1.0 + std::exp(-(t - 0.05) / 0.004));
+    const double rise = 1.0 / (1.0 + std::exp(-(t - 0.04) / 0.004));
     const double fall = 1.0 / (1.0 + std::exp((t - 0.40) / 0.02));
     beat[i] = (ecg.millivolts(0, 1.0 + t) + st * rise * fall) * 256;
     sum += beat[i];
@@ -165,26 +119,56 @@ Vector syntheticAveragedBeat(double st) {
   return beat;
 }
 
-TEST_F(EngineMeasures, DelineatedPointsMeasureTheSTSegment) {
+TEST_F(EngineMeasures, STIsMeasuredAtJPlus80FromThePQJunctionOfAllLeads) {
   TErgoManager& e = startEngine(makeProtocol(treadmill, 0, {{rest, 60}}));
+  EXPECT_EQ(e.getSTMeasureOffsetMs(), 80);
   const double mmPerCount = 10 * 4.0 / 1024;
-  for (double elevation : {0.0, 0.2, -0.15}) {
-    SCOPED_TRACE(elevation);
-    const Vector beat = syntheticAveragedBeat(elevation);
-    const TErgoManager::STMeasure st = e.measureDelineatedST(beat, 1.0);
-    const TBeatDelineator::Points& points = e.delineator->getPoints();
-    ASSERT_GT(points.qrsOnset, 0);
-    ASSERT_GT(points.qrsEnd, points.qrsOnset);
-    const int iso = points.pEnd ? (points.pEnd + points.qrsOnset) / 2 : points.qrsOnset - 3;
-    const int j = points.qrsEnd;
-    ASSERT_TRUE(st.level && st.slope);
-    EXPECT_DOUBLE_EQ(*st.level, (beat[j + 3] - beat[iso]) * mmPerCount);
-    EXPECT_DOUBLE_EQ(*st.slope, (beat[j + 20] - beat[j + 3]) * mmPerCount / 0.068);
-    EXPECT_NEAR(*st.level, elevation * 10, 0.6);
+  // Lead 1 has no signal: it neither moves the points nor gets a value.
+  const std::vector<Vector> beats = {syntheticAveragedBeat(0.2), Vector(200), syntheticAveragedBeat(-0.15)};
+  const auto points = e.findSTPoints(beats, 1.0);
+  ASSERT_TRUE(points);
+  EXPECT_LT(points->pq, 75);
+  EXPECT_GT(points->j, 75);
+  EXPECT_EQ(points->st, points->j + 20);
+  for (const auto& [lead, elevation] : {std::pair{0, 0.2}, std::pair{2, -0.15}}) {
+    const TErgoManager::STMeasure st = e.measureST(beats[lead], *points);
+    ASSERT_TRUE(st.level && st.slope) << lead;
+    EXPECT_NEAR(*st.level, elevation * 10, 0.3) << lead;
+    const Vector& b = beats[lead];
+    const auto mean3 = [&b](int i) { return (b[i - 1] + b[i] + b[i + 1]) / 3; };
+    EXPECT_DOUBLE_EQ(*st.level, (mean3(points->st) - mean3(points->pq)) * mmPerCount);
+    EXPECT_DOUBLE_EQ(*st.slope, (mean3(points->st) - mean3(points->j)) * mmPerCount / 0.08);
   }
-  const TErgoManager::STMeasure flat = e.measureDelineatedST(Vector(200), 1.0);
-  EXPECT_FALSE(flat.level);
-  EXPECT_FALSE(flat.slope);
+  const TErgoManager::STMeasure flat = e.measureST(beats[1], *points);
+  EXPECT_FALSE(flat.level || flat.slope);
+  EXPECT_FALSE(e.findSTPoints({Vector(200), Vector(200)}, 1.0));
+
+  // The technician's calipers move the points found, and the points last measured with them.
+  e.stPoints = points;
+  e.moveSTCaliper(0, 1);
+  e.moveSTCaliper(2, -5);
+  EXPECT_EQ(e.getSTMeasureOffsetMs(), 60);
+  const auto moved = e.findSTPoints(beats, 1.0);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->pq, points->pq + 1);
+  EXPECT_EQ(moved->j, points->j);
+  EXPECT_EQ(moved->st, points->st - 5);
+  EXPECT_EQ(e.stPoints->pq, moved->pq);
+  EXPECT_EQ(e.stPoints->st, moved->st);
+  // A J caliper at or after the ST point gives a level without a slope.
+  e.moveSTCaliper(1, 15);
+  const TErgoManager::STMeasure noSlope = e.measureST(beats[0], *e.findSTPoints(beats, 1.0));
+  EXPECT_TRUE(noSlope.level);
+  EXPECT_FALSE(noSlope.slope);
+}
+
+TEST_F(EngineMeasures, STPointAtJPlus60WhenChosen) {
+  db->setConfigString("process/STPoint", "60");
+  TErgoManager& e = startEngine(makeProtocol(treadmill, 0, {{rest, 60}}));
+  EXPECT_EQ(e.getSTMeasureOffsetMs(), 60);
+  const auto points = e.findSTPoints({syntheticAveragedBeat(0.0)}, 1.0);
+  ASSERT_TRUE(points);
+  EXPECT_EQ(points->st, points->j + 15);
 }
 
 TEST(STSmoother, MeanOfTheLastThreeValuesTheNewOneIncluded) {

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ErgoError.h"
+#include "AveragedBeatST.h"
 #include "SyntheticEcg.h"
-#include "TBeatDelineator.h"
 #include "TBufferedSignal.h"
 #include "WfdbCountSource.h"
 
@@ -55,27 +54,14 @@ TEST_F(Averaging, AlignsTheReferenceRPeakAtTheFiducialOffset) {
   for (int i = 0; i < 200; ++i) mean += lead0[i] / 200;
   EXPECT_NEAR(mean, 0.0, 1e-9);
 
-  TBeatDelineator delineator;
-  delineator.delineate(lead0, 250, 75, 200);
-  const auto& p = delineator.getPoints();
-  // Scale 2^1 belongs half a sample after its index: the crossing nearest zero is 74 or 75.
-  EXPECT_NEAR(p.mainPeak, 75, 1);
-  EXPECT_EQ(p.r, p.mainPeak);
-  EXPECT_LT(p.qrsOnset, 75);
-  EXPECT_GT(p.qrsEnd, 75);
-  EXPECT_GT(p.pPeak, 0);
-  EXPECT_LT(p.pOnset, p.pPeak);
-  EXPECT_LT(p.pPeak, p.pEnd);
-  EXPECT_LT(p.pEnd, p.qrsOnset);
-  EXPECT_GT(p.tOnset, p.qrsEnd);
-  EXPECT_LT(p.tOnset, p.tPeak);
-  EXPECT_LT(p.tPeak, p.tEnd);
-  EXPECT_NEAR(p.tPeak, 75 + 70, 3);
-
-  // The inverted lead: a negative main wave at the fiducial.
-  delineator.delineate(lead1, 250, 75, 200);
-  EXPECT_NEAR(delineator.getPoints().mainPeak, 75, 1);
-  EXPECT_GT(delineator.getPoints().qrsEnd, 75);
+  // One PQ junction and one J for both leads, around the QRS at the fiducial.
+  const auto points = AveragedBeatST::find({std::vector<double>(lead0.getData(), lead0.getData() + 200),
+                                            std::vector<double>(lead1.getData(), lead1.getData() + 200)},
+                                           250, 75, 200, 0.08);
+  ASSERT_TRUE(points);
+  EXPECT_LT(points->pq, 75);
+  EXPECT_GT(points->j, 75);
+  EXPECT_EQ(points->st, points->j + 20);
 }
 
 TEST_F(Averaging, TakesOnlyBeatsWithPlausibleIntervals) {
@@ -169,57 +155,6 @@ TEST_F(Averaging, AveragesAreTheMeanOfTheSelectedSegments) {
   added.push_back(beat(60.7, 0.8, 0.8));
   averager.addBeat(added.back());
   expectAverages(averager, added, 5.0);
-}
-
-TEST(BeatDelineator, FlatBeatHasNoPoints) {
-  TBeatDelineator delineator;
-  delineator.delineate(Vector(200), 250, 75, 200);
-  const auto& p = delineator.getPoints();
-  for (int point : {p.pOnset, p.pPeak, p.pEnd, p.qrsOnset, p.mainPeak, p.q, p.r, p.s, p.qrsEnd, p.tOnset,
-                    p.tPeak, p.tEnd})
-    EXPECT_EQ(point, 0);
-}
-
-TEST(BeatDelineator, OnlyWorksAt250Hz) {
-  TBeatDelineator delineator;
-  try {
-    delineator.delineate(Vector(400), 500, 150, 400);
-    FAIL();
-  } catch (const ErgoError& e) {
-    EXPECT_STREQ(e.what(), "TBeatDelineator::delineate : expecting 250 hz sampling rate");
-  }
-}
-
-// An averaged beat of Gaussian waves: `r` is the R amplitude at the fiducial (75).
-Vector averagedBeat(double p, double r, double s, double t) {
-  Vector beat(200);
-  auto gauss = [](int i, double centre, double width) {
-    const double x = (i - centre) / width;
-    return std::exp(-0.5 * x * x);
-  };
-  for (int i = 0; i < 200; ++i)
-    beat[i] = p * gauss(i, 30, 6) + r * gauss(i, 75, 2.5) + s * gauss(i, 83, 2.5) + t * gauss(i, 145, 11);
-  return beat;
-}
-
-TEST(BeatDelineator, QSComplexHasQAndSButNoR) {
-  TBeatDelineator delineator;
-  delineator.delineate(averagedBeat(0, -200, 0, 0), 250, 75, 200);
-  const auto& p = delineator.getPoints();
-  EXPECT_NEAR(p.mainPeak, 75, 1);
-  EXPECT_EQ(p.q, p.mainPeak);
-  EXPECT_EQ(p.s, p.mainPeak);
-  EXPECT_EQ(p.r, 0);
-}
-
-TEST(BeatDelineator, ShortRRShortensTheTWindow) {
-  TBeatDelineator delineator;
-  const Vector beat = averagedBeat(20, 200, -40, 60);
-  delineator.delineate(beat, 250, 75, 200);
-  EXPECT_NEAR(delineator.getPoints().tPeak, 145, 2);
-  delineator.delineate(beat, 250, 75, 120);  // RR 0.48 s: the T window ends 60 samples after the fiducial
-  EXPECT_EQ(delineator.getPoints().tPeak, 0);
-  EXPECT_GT(delineator.getPoints().qrsEnd, 75);
 }
 
 }  // namespace

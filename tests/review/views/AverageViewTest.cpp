@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "AverageBeatMeasures.h"
 #include "AverageBeatTrace.h"
@@ -272,6 +273,33 @@ TEST_F(AverageViewTest, ZoomStepsStopAtTheirLimits) {
   EXPECT_EQ(columns->height(), 20);
 }
 
+// ISO, J and ST start at the PQ junction, the QRS end and J + 80 ms found on the first
+// stage's averaged beats (J + 60 ms when chosen); on beats without a QRS where they were built.
+TEST_F(AverageViewTest, TheSTCursorsStartWhereTheSTMeasureFindsItsPoints) {
+  addStage(0);
+  auto view = makeView();
+  EXPECT_DOUBLE_EQ(view->getCursors()[M::ISO].position, 0.22);
+  EXPECT_DOUBLE_EQ(view->getCursors()[M::J].position, 0.36);
+  EXPECT_DOUBLE_EQ(view->getCursors()[M::ST].position, 0.44);
+  // A QRS from 0.25 to 0.33 s, its R at the fiducial 0.3 s, then the ST segment.
+  std::vector<short> block(200);
+  for (int i = 62; i < 75; ++i) block[i] = static_cast<short>(300 * (i - 62) / 13);
+  for (int i = 75; i < 79; ++i) block[i] = static_cast<short>(300 - 400 * (i - 75) / 4);
+  for (int i = 79; i < 83; ++i) block[i] = static_cast<short>(-100 + 100 * (i - 79) / 4);
+  std::vector<const short*> leads(study->averages->getChannelCount(), block.data());
+  study->averages->appendChannels(leads.data(), 200);
+  for (const char* point : {"80", "60"}) {
+    SCOPED_TRACE(point);
+    db->setConfigString("process/STPoint", point);
+    view = makeView();
+    const M::Cursors& cursors = view->getCursors();
+    EXPECT_LT(cursors[M::ISO].position, 0.25);
+    EXPECT_GT(cursors[M::ISO].position, 0.22);
+    EXPECT_NEAR(cursors[M::J].position, 0.33, 0.012);
+    EXPECT_NEAR(cursors[M::ST].position - cursors[M::J].position, std::atoi(point) / 1000.0, 1e-9);
+  }
+}
+
 TEST_F(AverageViewTest, TheMouseCatchesAndDragsVisibleCursorsOnly) {
   addStage(0);
   storeBlocks(1);
@@ -290,10 +318,11 @@ TEST_F(AverageViewTest, TheMouseCatchesAndDragsVisibleCursorsOnly) {
   };
   const auto hover = [&](int x) { mouse(QEvent::MouseMove, x, Qt::NoButton); };
 
-  hover(xOf(0.44) + 3);
+  const double st = view->getCursors()[M::ST].position, iso = view->getCursors()[M::ISO].position;
+  hover(xOf(st) + 3);
   EXPECT_EQ(view->getHotCursor(), M::ST);
   EXPECT_EQ(area->cursor().shape(), Qt::SizeHorCursor);
-  mouse(QEvent::MouseButtonPress, xOf(0.44), Qt::LeftButton);
+  mouse(QEvent::MouseButtonPress, xOf(st), Qt::LeftButton);
   mouse(QEvent::MouseMove, xOf(0.30), Qt::LeftButton);
   EXPECT_NEAR(view->getCursors()[M::ST].position, xOf(0.30) * 0.8 / width, 1e-12);
   EXPECT_NE(view->getMeasures()[M::levelST].value, levelBefore);
@@ -306,7 +335,7 @@ TEST_F(AverageViewTest, TheMouseCatchesAndDragsVisibleCursorsOnly) {
   mouse(QEvent::MouseButtonRelease, width - 1, Qt::NoButton);
 
   view->findChild<QToolButton*>("btCursorsWave")->click();
-  hover(xOf(0.22));
+  hover(xOf(iso));
   EXPECT_EQ(view->getHotCursor(), -1);
   hover(xOf(0.10) + 1);
   EXPECT_EQ(view->getHotCursor(), M::Pi);
@@ -314,7 +343,7 @@ TEST_F(AverageViewTest, TheMouseCatchesAndDragsVisibleCursorsOnly) {
   hover(xOf(0.10) + 1);
   EXPECT_EQ(view->getHotCursor(), -1);
   EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
-  hover(xOf(0.22));
+  hover(xOf(iso));
   EXPECT_EQ(view->getHotCursor(), M::ISO);
 }
 

@@ -104,9 +104,22 @@ TEST_F(SettingsDialogsTest, StMethodReadWithoutCaseAndWrittenInLowerCase) {
       [&] {
         EXPECT_TRUE(checked(form, "rbAuto"));
         EXPECT_FALSE(checked(form, "rbManual"));
+        EXPECT_TRUE(checked(form, "rbJ80"));  // the built-in ST point
       },
       "btOK");
-  EXPECT_EQ(showing.changes, (SettingsValues{{"Config/process/STCalc", "auto"}}));
+  EXPECT_EQ(showing.changes,
+            (SettingsValues{{"Config/process/STCalc", "auto"}, {"Config/process/STPoint", "80"}}));
+}
+
+TEST_F(SettingsDialogsTest, StPointJPlus60ShownAndWritten) {
+  db->setConfigString("process/STPoint", "60");
+  TFormSTCalcConfig form;
+  auto showing = show(
+      form, [&] { EXPECT_TRUE(checked(form, "rbJ60")); }, "btOK");
+  EXPECT_EQ(showing.changes, (SettingsValues{{"Config/process/STCalc", "manual"}}));
+  showing = show(
+      form, [&] { click(form, "rbJ80"); }, "btOK");
+  EXPECT_EQ(showing.changes, (SettingsValues{{"Config/process/STPoint", "80"}}));
 }
 
 TEST_F(SettingsDialogsTest, StMethodRequiredOnOk) {
@@ -181,7 +194,7 @@ TEST_F(SettingsDialogsTest, CancelWritesNothing) {
     std::vector<const char*> clicks;
   };
   const Case cases[] = {{filter, {"checkBaseline", "rbNotch60hz", "checkFilter"}},
-                        {st, {"rbAuto"}},
+                        {st, {"rbAuto", "rbJ60"}},
                         {units, {"rbSpeedMPH", "rbWorkloadWATTS"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form.objectName().toStdString());

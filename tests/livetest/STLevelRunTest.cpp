@@ -1,0 +1,131 @@
+// ST levels of whole stress tests on LUDB records (40 s of a 10-s record looped, left in the
+// rest stage) held against the cardiologists' annotations: a bundle-branch block, and a lead
+// without signal; and an ST depression added to a synthetic ECG.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "StressRun.h"
+#include "SyntheticEcg.h"
+#include "TErgoStudy.h"
+#include "TTrend.h"
+#include "TValueArray.h"
+#include "TVclErgoDatabase.h"
+#include "TempDir.h"
+#include "WfdbCountSource.h"
+
+namespace {
+
+const std::filesystem::path ludb = std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / "ludb";
+constexpr int leads = 12;
+constexpr int rate = WfdbCountSource::Rate;
+constexpr const char* leadNames[leads] = {"I",  "II", "III", "aVR", "aVL", "aVF",
+                                          "V1", "V2", "V3",  "V4",  "V5",  "V6"};
+
+// A record's twelve leads in mV at 250 Hz.
+std::vector<std::array<double, leads>> ludbFrames(const std::string& number) {
+  WfdbCountSource source(ludb / number, false);
+  std::vector<short> frame(source.channelCount());
+  std::vector<std::array<double, leads>> frames;
+  while (source.read(frame.data(), 1) == 1) {
+    auto& out = frames.emplace_back();
+    for (int c = 0; c < leads; ++c) out[c] = frame[c] / 256.0;
+  }
+  return frames;
+}
+
+class STLevelRun : public ::testing::Test {
+ protected:
+  // Each lead's ST level of the rest stage as stored, NaN where the lead had no value; the
+  // record in the demonstration layout (13 doubles a frame, CM5 at 0), `settings` the DB.ini lines.
+  std::array<double, leads> restLevels(const std::vector<std::array<double, leads>>& frames,
+                                       const std::string& settings) {
+    const std::filesystem::path data = temp / std::to_string(++runs), recording = temp / "record.ecg";
+    std::filesystem::create_directories(data);
+    if (!settings.empty()) std::ofstream(data / "DB.ini") << "[Config]\n" << settings << "\n";
+    {
+      std::ofstream out(recording, std::ios::binary);
+      for (const auto& frame : frames) {
+        double values[13] = {};
+        std::copy(frame.begin(), frame.end(), values);
+        out.write(reinterpret_cast<const char*>(values), sizeof values);
+      }
+    }
+    StressRunOptions options;
+    options.recording = recording;
+    options.protocol = "Bruce";
+    options.data = data;
+    options.finishAt = 40;
+    const StressRunReport report = runStressTest(options);
+    TVclErgoDatabase db(data, data / "DB.ini");
+    TErgoStudy* study = db.openStudy(report.studyId);
+    std::array<double, leads> levels{};
+    for (int lead = 0; lead < leads; ++lead) {
+      const std::string suffix = "(" + std::to_string(lead) + ")";
+      const auto* trend = static_cast<const TTrend*>(study->resultSet->getResult("STLEVEL_TREND" + suffix));
+      const auto& stages =
+          static_cast<const TValueArray*>(study->resultSet->getResult("STLEVEL_PER_STAGE" + suffix))->values;
+      levels[lead] = trend->getCount() > 0 && !stages.empty() ? stages[0] : std::nan("");
+    }
+    db.closeStudy(study);
+    return levels;
+  }
+
+  TempDir temp;
+  int runs = 0;
+};
+
+// The cardiologists' annotations of LUDB 24 (complete left bundle-branch block, QRS 163 ms):
+// per lead the median over the beats of the level at J + 80 ms less the PQ junction (Q - 20
+// .. Q - 8 ms), J and Q the medians over the leads of the annotated QRS ends and onsets. At
+// fixed points from the R peak the baseline fell on the late QRS upstroke: II read -4.1 mm,
+// V3 +5.8 mm.
+TEST_F(STLevelRun, LeftBundleBranchBlockAgainstItsAnnotations) {
+  const double annotated[leads] = {-1.28, -0.73, +0.40, +1.11, -1.20, -0.27,
+                                   +1.20, +0.98, +0.80, -0.19, -0.76, -0.96};
+  const auto levels = restLevels(ludbFrames("24"), "");
+  int within = 0;
+  for (int lead = 0; lead < leads; ++lead) {
+    EXPECT_NEAR(levels[lead], annotated[lead], 0.75) << leadNames[lead];
+    within += std::abs(levels[lead] - annotated[lead]) <= 0.5;
+  }
+  EXPECT_GE(within, 11);
+}
+
+// -1.0 mm added to V5 of a synthetic ECG (R every 0.8 s, QRS 80 ms) from 80 to 200 ms after
+// each R peak, with 20-ms ramps, where the ST point J + 80 ms lies: the measured level falls
+// by 1.0 mm with the setting of a new installation and with "Automático", whose J + 10 ms
+// used to miss it.
+TEST_F(STLevelRun, AnInjectedDepressionIsReadAsInjected) {
+  const SyntheticEcg ecg(leads, {.rr = 0.8, .firstBeat = 0.5});
+  std::vector<std::array<double, leads>> clean(45 * rate);
+  for (int i = 0; i < static_cast<int>(clean.size()); ++i)
+    for (int c = 0; c < leads; ++c) clean[i][c] = ecg.millivolts(c, static_cast<double>(i) / rate);
+  auto depressed = clean;
+  for (int i = 0; i < static_cast<int>(depressed.size()); ++i) {
+    const double t = std::fmod(static_cast<double>(i) / rate - 0.5 + 0.8, 0.8);  // from the R peak
+    depressed[i][10] -= 0.1 * std::clamp(std::min(t - 0.06, 0.22 - t) / 0.02, 0.0, 1.0);
+  }
+  for (const char* settings : {"", "process\\STCalc=auto"}) {
+    SCOPED_TRACE(settings);
+    const auto before = restLevels(clean, settings), after = restLevels(depressed, settings);
+    EXPECT_NEAR(after[10] - before[10], -1.0, 0.1);
+    for (int lead = 0; lead < leads; ++lead)
+      if (lead != 10) EXPECT_NEAR(after[lead], before[lead], 0.05) << leadNames[lead];
+  }
+}
+
+TEST_F(STLevelRun, ALeadWithoutSignalHasNoValue) {
+  auto frames = ludbFrames("12");
+  for (auto& frame : frames) frame[8] = 0.0;  // V3
+  const auto levels = restLevels(frames, "");
+  for (int lead = 0; lead < leads; ++lead) EXPECT_EQ(std::isnan(levels[lead]), lead == 8) << leadNames[lead];
+}
+
+}  // namespace
