@@ -2,13 +2,21 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace {
 
+// The box shows in the application's thread, whichever thread the program calls from.
 bool show(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Test Controller"), text, QMessageBox::Ok,
-                  QApplication::activeWindow());
-  box.exec();
+  const auto box = [&text] {
+    QMessageBox message(QMessageBox::NoIcon, QStringLiteral("Test Controller"), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+    message.exec();
+  };
+  if (qApp && QThread::currentThread() != qApp->thread())
+    QMetaObject::invokeMethod(qApp, box, Qt::BlockingQueuedConnection);
+  else
+    box();
   return true;
 }
 

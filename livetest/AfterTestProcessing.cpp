@@ -67,7 +67,7 @@ void completeInterruptedTest(TErgoStudy& study) {
       beats.addBeat(beat);
     }
   }
-  setStudyMaxima(*study.resultSet);
+  setStudyMaxima(*study.resultSet, *study.protocol);
 }
 
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,

@@ -5,6 +5,7 @@
 
 #include "EcgGain.h"
 #include "LastBeats.h"
+#include "MachineLink.h"
 #include "PredictedHeartRates.h"
 
 #include "ConfigReader.h"
@@ -25,13 +26,15 @@ constexpr int smootherLength = 3;
 }  // namespace
 
 TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
-                           TErgoController* controller, ConfigReader& settings, StudyStore& store)
+                           MachineLink* link, ConfigReader& settings, StudyStore& store)
     : study(study),
       protocol(*protocol),
-      controller(controller),
+      machine(link && !link->failed() && link->fits(protocol->getType()) ? link : nullptr),
       stLevelSmoothers(maxLeads, TAverager(smootherLength)),
       stSlopeSmoothers(maxLeads, TAverager(smootherLength)),
-      store(store) {
+      store(store),
+      link(link) {
+  if (machine) machine->onFailure([this] { dropMachine(); });
   const double gain = effectiveEcgGain(settings);
   signal =
       std::make_unique<TBufferedSignal<short>>(blockSize, ringLength, leadCount, source->getSampleRate());
@@ -59,6 +62,7 @@ TErgoManager::TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtoc
 // before the live signal it appends to.
 TErgoManager::~TErgoManager() {
   driver->stop();
+  if (link) link->onFailure(nullptr);
 }
 
 void TErgoManager::setQRSProcessing(bool value) {

@@ -5,8 +5,9 @@
 // records the test into the study: samples, beats, the stages as run with their
 // per-stage results, averaged beats and end-of-stage events, and the heart-rate, METS,
 // ST and blood-pressure trends. It runs the protocol's stages and sends each stage's
-// settings to the exercise machine. Everything runs in the main thread; the fields are
-// public because the live test window reads them.
+// settings to the exercise machine through its command thread, never waiting for it: a stage
+// starts when asked, the machine follows when it answers. Everything else runs in the main
+// thread; the fields are public because the live test window reads them.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,6 @@
 #include "TBufferedSignal.h"
 #include "TECGLowpassStreamFilter.h"
 #include "TECGStreamFilter.h"
-#include "TErgoController.h"
 #include "TErgoProtocol.h"
 #include "TOnlineWaveletQRSDetector.h"
 #include "TSource.h"
@@ -34,6 +34,7 @@
 #include "Translation.h"
 
 class ConfigReader;
+class MachineLink;
 class StudyStore;
 class TErgoStudy;
 
@@ -62,10 +63,11 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
     int count = 0;
   };
 
-  // Borrows the study and the controller (or null), copies the protocol and hands the
-  // source to the driver, which starts and stops it. The gain and the ST method are read
-  // from `settings` here; the study is saved to `store`, which outlives the engine.
-  TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol, TErgoController* controller,
+  // Borrows the study and the machine (or null), copies the protocol and hands the source to
+  // the driver, which starts and stops it. A machine whose kind does not match the
+  // protocol's (a treadmill on a cycle-ergometer protocol, or the reverse) is left alone. The gain and the ST
+  // method are read from `settings` here; the study is saved to `store`, which outlives the engine.
+  TErgoManager(TSource* source, TErgoStudy* study, const TErgoProtocol* protocol, MachineLink* link,
                ConfigReader& settings, StudyStore& store);
   // Stops acquisition first when the client has not.
   ~TErgoManager() override;
@@ -116,9 +118,9 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // IOnlineQRSDetectorObserver.
   void beatDetected(TOnlineQRSDetector* sender, TBeat* beat) override;
 
-  TErgoStudy* study;            // borrowed
-  TErgoProtocol protocol;       // the protocol being run
-  TErgoController* controller;  // borrowed; null without a machine or after it failed
+  TErgoStudy* study;       // borrowed
+  TErgoProtocol protocol;  // the protocol being run
+  MachineLink* machine;    // borrowed; null without a machine, with one of another kind, or after it failed
   std::unique_ptr<TBufferedSignal<short>> signal;
   std::unique_ptr<TVclErgoDriver> driver;
   std::unique_ptr<TBufferedBeatList> beatList;
@@ -174,7 +176,7 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   bool isStageStill();
   // Stop to the machine; a failure drops it.
   void stopMachine();
-  void dropController();
+  void dropMachine();
   // Starts the stage accumulators afresh; the pressure maxima only when asked.
   void resetStageValues(bool pressures);
   void closeStageResults();
@@ -203,6 +205,7 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   void tell(const std::function<void(IErgoManagerObserver*)>& call);
 
   StudyStore& store;
+  MachineLink* link;           // borrowed; the machine given, whatever became of it
   HeartRateWindow heartBeats;  // fiducial times of the valid beats, in live-signal seconds
   double lastBeatTime = 0.0;   // fiducial time of the last beat heard of, likewise
   std::optional<AwaitedRate> awaitedRate;

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "ErgoError.h"
+#include "MachineLink.h"
 #include "StudyMaxima.h"
 #include "StudyStore.h"
+#include "TErgoController.h"
 #include "TErgoEventList.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
@@ -57,7 +59,7 @@ void TErgoManager::startProtocol(const char* stamp) {
   resetStageValues(true);
   tell([](IErgoManagerObserver* o) { o->onProtocolStarted(); });
 
-  if (controller && !controller->Start()) dropController();
+  if (machine) machine->send([](TErgoController& c) { return c.Start(); });
   applyStageSettings();
   machineStarted = true;
 }
@@ -66,8 +68,7 @@ void TErgoManager::nextStage() {
   if (!protocolRunning || currentStage >= protocol.getStageCount() - 1) return;
   changeStage(currentStage + 1);
   applyStageSettings();
-  if (controller && protocol.getStage(currentStage)->getPhase() == recovery && isStageStill() &&
-      machineStarted)
+  if (machine && protocol.getStage(currentStage)->getPhase() == recovery && isStageStill() && machineStarted)
     stopMachine();
   store.saveStudy(*study);
 }
@@ -79,7 +80,7 @@ void TErgoManager::goToRecovery() {
   if (found == protocol.getStageCount()) return;
   changeStage(found);
   applyStageSettings();
-  if (controller && isStageStill() && machineStarted) stopMachine();
+  if (machine && isStageStill() && machineStarted) stopMachine();
 }
 
 void TErgoManager::setBeltPaused(bool value) {
@@ -96,36 +97,47 @@ void TErgoManager::finishProtocol() {
   awaitedRate.reset();  // every beat is known
   protocolRunning = false;
   protocolFinished = true;
-  setStudyMaxima(*study->resultSet);
-  if (controller && !controller->Stop()) dropController();
+  setStudyMaxima(*study->resultSet, *study->protocol);
+  if (machine) {
+    machine->send([](TErgoController& c) { return c.Stop(); });
+    // The stop's failure outlives the test: whoever frees the machine tells it.
+    machine->onFailure(nullptr);
+  }
   tell([](IErgoManagerObserver* o) { o->onProtocolEnded(); });
 }
 
 void TErgoManager::stopMachine() {
-  if (!controller->Stop()) dropController();
+  machine->send([](TErgoController& c) { return c.Stop(); });
   machineStarted = false;
 }
 
-// The machine is dropped before anyone hears of it: nothing more reaches it, even from a
-// stage change made while the message is read.
-void TErgoManager::dropController() {
-  controller = nullptr;
+// Told by the machine's command thread when a command failed; the commands queued behind it
+// are dropped with the machine. The machine is dropped before anyone hears of it: nothing
+// more reaches it, even from a stage change made while the message is read.
+void TErgoManager::dropMachine() {
+  machine = nullptr;
   tell([](IErgoManagerObserver* o) { o->onMessage(machineError); });
 }
 
 void TErgoManager::applyStageSettings() {
-  if (!controller) return;
+  if (!machine) return;
   const TErgoProtocolStage& stage = *protocol.getStage(currentStage);
-  bool ok = true;
   if (protocol.getType() == TErgoProtocol::treadmill) {
-    ok = controller->SetParam("speed", beltPaused ? 0.0 : stage.getParameter("speed", "km/h"));
-    if (ok) ok = controller->SetParam("incline", stage.getParameter("incline", "%"));
-    controller->Update();
+    const double speed = beltPaused ? 0.0 : stage.getParameter("speed", "km/h");
+    const double incline = stage.getParameter("incline", "%");
+    machine->send([speed, incline](TErgoController& c) {
+      const bool ok = c.SetParam("speed", speed) && c.SetParam("incline", incline);
+      c.Update();
+      return ok;
+    });
   } else if (protocol.getType() == TErgoProtocol::ergometer) {
-    ok = controller->SetParam("workload", stage.getParameter("workload", "watts"));
-    controller->Update();
+    const double workload = stage.getParameter("workload", "watts");
+    machine->send([workload](TErgoController& c) {
+      const bool ok = c.SetParam("workload", workload);
+      c.Update();
+      return ok;
+    });
   }
-  if (!ok) dropController();
 }
 
 bool TErgoManager::isStageStill() {

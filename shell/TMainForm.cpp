@@ -1,5 +1,7 @@
 #include "TMainForm.h"
 
+#include "MachineLink.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>

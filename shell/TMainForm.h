@@ -11,6 +11,7 @@
 #include "IBeatClassificatorObserver.h"
 #include "TSimRealTimeSourceDouble.h"
 
+class MachineLink;
 class QAction;
 class QFrame;
 class QLabel;
@@ -113,6 +114,9 @@ class TMainForm : public QMainWindow {
   };
 
   std::unique_ptr<Ui::TMainForm> ui;
+  // The last test's exercise machine, freed on its command thread once its last command has
+  // ended: the study window opens meanwhile, the next test waits for it.
+  std::unique_ptr<MachineLink> machine;
   QFrame* panelClassificationProgress = nullptr;
   QLabel* lbClassificationStage = nullptr;
   QProgressBar* progressClassification = nullptr;

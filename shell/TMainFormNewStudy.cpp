@@ -8,6 +8,7 @@
 #include "BusyCursor.h"
 #include "EcgGain.h"
 #include "ErgoError.h"
+#include "MachineLink.h"
 #include "ModalResult.h"
 #include "QtText.h"
 #include "TErgoController.h"
@@ -25,15 +26,6 @@
 #include "Translation.h"
 
 using i18n::_;
-
-namespace {
-
-struct ControllerRelease {
-  void operator()(TErgoController* controller) const { TErgoController::freeController(controller); }
-};
-using ControllerHandle = std::unique_ptr<TErgoController, ControllerRelease>;
-
-}  // namespace
 
 void TMainForm::FileNewExecute() {
   const std::string sourceKind = ergoDatabase->getConfigString("adquisition/source");
@@ -75,14 +67,18 @@ void TMainForm::FileNewExecute() {
     } else {
       throw ErgoError(_("El origen de grabación definido no es válido"));
     }
-    ControllerHandle controller;
+    machine.reset();  // the last test's machine is freed first: it may hold the port
     if (!controllerType.empty()) {
       if (!askOkCancel(qs(i18n::substitute(
               _("Conecte el equipo de ergometría al puerto %s \ny presione <Aceptar> cuando esté listo."),
               {controllerPort}))))
         return;
       BusyCursor busy;
-      controller.reset(TErgoController::createController(controllerType.c_str(), controllerPort.c_str()));
+      machine = std::make_unique<MachineLink>(
+          [&controllerType, &controllerPort] {
+            return TErgoController::createController(controllerType.c_str(), controllerPort.c_str());
+          },
+          [](TErgoController* controller) { TErgoController::freeController(controller); });
     }
     StudyRecord& record = dialog.studyRecord;
     record.ECGSampleFormat = "";
@@ -100,31 +96,37 @@ void TMainForm::FileNewExecute() {
     study->patientId = study->id;
     FormProtocolEdit->planRampFor(dialog.patientAge());
     const TErgoProtocol protocol = FormProtocolEdit->protocol;
-    if (controller && ((protocolType == TErgoProtocol::treadmill && controller->kind != 0) ||
-                       (protocolType == TErgoProtocol::ergometer && controller->kind != 1)))
+    // The engine leaves a machine of the other kind alone.
+    if (machine && !machine->fits(protocolType))
       showAttention(
           qs(_("ATENCIÓN: El tipo de protocolo seleccionado no coincide\ncon el tipo de equipo de ergometría "
-               "conectado a la PC.\n\nEl estudio se iniciará normalmente, pero deberá accionar\nel equipo en "
-               "forma manual en caso de error.")));
+               "conectado a la PC.\n\nEl estudio se iniciará normalmente, pero el programa no accionará\nel "
+               "equipo: deberá accionarlo en forma manual.")));
 
     int year = 0, month = 0, day = 0;
     std::sscanf(study->studyDateTime.c_str(), "%4d%2d%2d", &year, &month, &day);
     const QDate date(year, month, day);
     if (!date.isValid()) throw ErgoError(_("Fecha de estudio inválida: ") + study->studyDateTime);
     {
-      auto session =
-          std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, controller.get());
+      auto session = std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, machine.get());
       session->setWindowTitle(QStringLiteral("Ondrelix ECG - ") + studyWindowTitle(*study));
       session->setWindowState(Qt::WindowMaximized);
       hide();
       runSession(*session);
       show();
     }
-    controller.reset();
     source.reset();
     TErgoStudy* recorded = study;
     study = nullptr;  // processing closes it, whatever happens
     finishRecordedStudy(recorded);
+    // A command that failed after the live window closed (the stop at "Finalizar") is told
+    // over the study window, when it is known.
+    if (machine)
+      machine->onFailure([this] {
+        showAttention(
+            qs(_("El equipo de ergometría no respondió al finalizar la prueba: la cinta o el "
+                 "ergómetro puede seguir en marcha.\nDeténgalo en forma manual.")));
+      });
   } catch (const std::exception& error) {
     show();
     if (study) ergoDatabase->closeStudy(study);

@@ -2,15 +2,25 @@
 
 #include <algorithm>
 
+#include "TErgoProtocol.h"
 #include "TErgoResultSet.h"
 #include "TValue.h"
 #include "TValueArray.h"
 
-void setStudyMaxima(TErgoResultSet& results) {
-  const auto largest = [&results](const char* perStage) {
+namespace {
+
+constexpr double shortestCounted = 1.0;  // s
+
+}  // namespace
+
+void setStudyMaxima(TErgoResultSet& results, const TErgoProtocol& stagesRun) {
+  const auto largest = [&results, &stagesRun](const char* perStage) {
+    const std::vector<double>& values = static_cast<TValueArray*>(results.getResult(perStage))->values;
     double value = 0.0;
-    for (double v : static_cast<TValueArray*>(results.getResult(perStage))->values)
-      value = std::max(value, v);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const TErgoProtocolStage* stage = stagesRun.getStage(static_cast<int>(i));
+      if (!stage || stage->getDuration() >= shortestCounted) value = std::max(value, values[i]);
+    }
     return value;
   };
   const auto set = [&results](const char* name, double value) {

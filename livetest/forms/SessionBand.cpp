@@ -56,7 +56,8 @@ void SessionBand::focusStart() {
 }
 
 void SessionBand::showProtocol(const std::string& name, int type, bool stages) {
-  ui->lbProtocol->setText(qs(name));
+  protocolName = qs(name);
+  ui->lbProtocol->setText(protocolName);
   ui->lbStage->setText("---");
   ui->lbSpeedCaption->setEnabled(type == TErgoProtocol::treadmill);
   ui->lbInclineCaption->setEnabled(type == TErgoProtocol::treadmill);
@@ -72,6 +73,11 @@ void SessionBand::showProtocol(const std::string& name, int type, bool stages) {
 void SessionBand::showStage(const QString& stage, const QString& duration) {
   ui->lbStage->setText(stage);
   ui->lbStageDuration->setText(duration);
+}
+
+void SessionBand::setMachineManual(bool manual) {
+  ui->lbProtocol->setText(manual ? protocolName + QStringLiteral(" — ") + qs(_("equipo en manual"))
+                                 : protocolName);
 }
 
 void SessionBand::showBelt(const QString& speed, const QString& incline) {

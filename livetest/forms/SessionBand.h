@@ -30,6 +30,8 @@ class SessionBand : public QWidget {
   // stage clock and gauge only for a protocol of stages.
   void showProtocol(const std::string& name, int type, bool stages);
   void showStage(const QString& stage, const QString& duration);
+  // The protocol's name says whether the machine is set by hand.
+  void setMachineManual(bool manual);
   void showBelt(const QString& speed, const QString& incline);
   void showWorkload(const QString& workload);
   void showTimes(const QString& elapsed, const QString& inStage, int stagePercent);
@@ -43,4 +45,5 @@ class SessionBand : public QWidget {
  private:
   std::unique_ptr<Ui::SessionBand> ui;
   TFrameSessionEntry* entryFrame;
+  QString protocolName;
 };

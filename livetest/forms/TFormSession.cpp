@@ -51,11 +51,11 @@ QString unitValue(double value, const std::string& units) {
 }  // namespace
 
 TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
-                           const TErgoProtocol* protocolArg, TErgoController* controller)
+                           const TErgoProtocol* protocolArg, MachineLink* machine)
     : QDialog(owner),
       source(source),
       study(study),
-      controller(controller),
+      machine(machine),
       protocol(*protocolArg),
       ui(std::make_unique<Ui::TFormSession>()) {
   beep = [] { QApplication::beep(); };
@@ -69,8 +69,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
   showCM5 = ergoDatabase->getConfigBool("show/CM5");
   averages = std::make_unique<SessionAverages>(*ui, study, showCM5);
 
-  engine =
-      std::make_unique<TErgoManager>(source, study, protocolArg, controller, *ergoDatabase, *ergoDatabase);
+  engine = std::make_unique<TErgoManager>(source, study, protocolArg, machine, *ergoDatabase, *ergoDatabase);
   engine->observers.push_back(&listener);
   ui->topBand->entry().setEngine(engine.get());
   averages->setEngine(engine.get());
@@ -222,7 +221,7 @@ void TFormSession::btStartClick() {
   engine->observers.clear();
   stripReport.reset();
   engine.reset();
-  engine = std::make_unique<TErgoManager>(source, study, &protocol, controller, *ergoDatabase, *ergoDatabase);
+  engine = std::make_unique<TErgoManager>(source, study, &protocol, machine, *ergoDatabase, *ergoDatabase);
   engine->observers.push_back(&listener);
   ui->topBand->entry().setEngine(engine.get());
   averages->setEngine(engine.get());
@@ -234,11 +233,20 @@ void TFormSession::btStartClick() {
 }
 
 void TFormSession::btNextStageClick() {
-  if (engine) engine->nextStage();
+  if (engine && stageCommandActs('N')) engine->nextStage();
 }
 
 void TFormSession::btRecoveryClick() {
-  if (engine) engine->goToRecovery();
+  if (engine && stageCommandActs('R')) engine->goToRecovery();
+}
+
+bool TFormSession::stageCommandActs(QChar command) {
+  constexpr qint64 bounce = 1000;  // ms
+  auto& [last, when] = lastStageCommand;
+  if (last == command && when.isValid() && when.elapsed() < bounce) return false;
+  last = command;
+  when.start();
+  return true;
 }
 
 void TFormSession::btEndClick() {
@@ -252,19 +260,23 @@ void TFormSession::sbSpeedClick() {
 
 void TFormSession::formKeyPress(QChar key) {
   if (key == QChar(0x1b)) {
-    close();
+    // Escape dismisses an open notice before it asks to end the test.
+    if (notice && notice->isVisible())
+      notice->close();
+    else
+      close();
     return;
   }
   if (!engine) return;
   if (key == ' ') markStrip();
   const QChar upper = key.toUpper();
-  if (upper == 'N') engine->nextStage();
-  if (upper == 'R') engine->goToRecovery();
+  if (upper == 'N') btNextStageClick();
+  if (upper == 'R') btRecoveryClick();
 }
 
 void TFormSession::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    close();
+    formKeyPress(QChar(0x1b));
     return;
   }
   if (!event->text().isEmpty()) {
@@ -379,14 +391,16 @@ TSessionStripReport& TFormSession::printingStrip() {
 }
 
 void TFormSession::notify(const QString& text) {
-  if (!notice) {
+  if (!notice || !notice->isVisible()) {  // a notice closed is deleted once its events are done
     notice = new QMessageBox(QMessageBox::Warning, qs(_("Atención")), QString(), QMessageBox::Ok, this);
     notice->setObjectName(QStringLiteral("sessionNotice"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setModal(false);
     notice->setAttribute(Qt::WA_ShowWithoutActivating);  // the keys stay with the test
+    noticeTexts.clear();
   }
-  notice->setText(text);
+  noticeTexts.prepend(text);
+  notice->setText(noticeTexts.join(QStringLiteral("\n\n")));
   notice->show();
 }
 
@@ -494,9 +508,17 @@ void TFormSession::showStage() {
   }
   ui->topBand->showStage(qs(label), qs(formatMinutes(static_cast<int>(stage->getDuration()))));
   ui->topBand->showComment(qs(stage->getComment()), true);
+  showMachineState();
   ui->ecgDisplay1->setFocus();
 }
 
 void TFormSession::message(const char* text) {
   notify(qs(_(text)));
+  showMachineState();
+}
+
+// A machine given to the test but not driven (dropped, or of another kind than the protocol)
+// is set by hand: the stage panel says so.
+void TFormSession::showMachineState() {
+  ui->topBand->setMachineManual(machine && engine && !engine->machine);
 }

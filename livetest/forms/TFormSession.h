@@ -4,30 +4,35 @@
 // starting at the first beat with a heart rate, stage keys, the strip following the
 // beats, the heart-rate readout and bars, the stage panel and the averaged-beat
 // panels with the ST calipers. It copies the protocol and borrows the source, the study
-// and the controller; closing while the protocol runs asks first and finishes it.
+// and the machine; closing while the protocol runs asks first and finishes it.
 // Events are marked on the monitors, the strip and the space bar through the program's
 // event dialog; strips print by hand and at the end of flagged stages. The window's choices (panels, monitor
 // leads, cleared leads, strip lead, buttons) are read when it is built and stored when it is destroyed.
 // No box stops the test: the engine's messages, refused pressures and failed prints show in one
-// notice that the test runs behind.
+// notice that the test runs behind, each kept, the newest first, until the notice is closed.
+// N and R (and their buttons) act when pressed; a second press of the same within a second
+// is ignored.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QStringList>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "IErgoManagerObserver.h"
 #include "TErgoProtocol.h"
 #include "TSessionEventMarker.h"
 
+class MachineLink;
 class QMessageBox;
 class QPrinter;
 class SessionAverages;
 class SessionBand;
 class SessionTrendPage;
-class TErgoController;
 class TErgoManager;
 class TErgoStudy;
 class TFrameConclusionView;
@@ -44,10 +49,10 @@ class TFormSession : public QDialog {
   static constexpr const char* leadNames[leadCount] = {"I",  "II", "III", "aVR", "aVL", "aVF", "V1",
                                                        "V2", "V3", "V4",  "V5",  "V6",  "CM5"};
 
-  // The controller may be null. A failure after the engine started stops it before it
+  // The machine may be null. A failure after the engine started stops it before it
   // propagates.
   TFormSession(QWidget* owner, TSource* source, TErgoStudy* study, const TErgoProtocol* protocol,
-               TErgoController* controller);
+               MachineLink* machine);
   ~TFormSession() override;
 
   void retranslateUi();
@@ -139,6 +144,10 @@ class TFormSession : public QDialog {
   void stageChanged();
   void showStage();
   void message(const char* text);
+  // Whether a stage key or button pressed now acts: not within a second of the last press of
+  // the same one that acted.
+  bool stageCommandActs(QChar command);
+  void showMachineState();
 
   void setMonitorSpan(double factor);
   // The strip report prints on the window's printer and tells its problems without blocking.
@@ -148,9 +157,9 @@ class TFormSession : public QDialog {
   // An event over `span` through the program's event dialog; nothing without the dialog.
   void markSpan(TSessionEventMarker::Span span, bool showInReport, TSessionEventMarker::Action action);
 
-  TSource* source;              // borrowed
-  TErgoStudy* study;            // borrowed
-  TErgoController* controller;  // borrowed, may be null
+  TSource* source;       // borrowed
+  TErgoStudy* study;     // borrowed
+  MachineLink* machine;  // borrowed, may be null
   TErgoProtocol protocol;
   std::string speedUnits, inclineUnits, workloadUnits;
   bool showCM5 = false;
@@ -165,4 +174,6 @@ class TFormSession : public QDialog {
   std::unique_ptr<TErgoManager> engine;
   std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
   QPointer<QMessageBox> notice;                      // the last notice, while shown
+  QStringList noticeTexts;                           // its messages, the newest first
+  std::pair<QChar, QElapsedTimer> lastStageCommand;  // 'N' or 'R' and when it acted
 };

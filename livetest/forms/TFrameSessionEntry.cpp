@@ -104,7 +104,8 @@ void TFrameSessionEntry::ActionPressureUpdateExecute() {
   if (!engine || !engine->protocolRunning) return;
   const int systolic = integerOf(ui->edSysBP->text()).value_or(0);
   const int diastolic = integerOf(ui->edDiaBP->text()).value_or(0);
-  const bool valid = systolic > 0 && diastolic > 0 && systolic >= diastolic;
+  // As the spinners take them: a value past their range is refused as an invalid pair is.
+  const bool valid = systolic > 0 && diastolic > 0 && systolic >= diastolic && systolic <= maxPressure;
   if (valid)
     engine->addBloodPressure(systolic, diastolic);
   else if (tell)

@@ -68,6 +68,9 @@ void TFormEventEditor::FormShow() {
   ui->edEndTime->setText(QString::fromStdString(formatClockTime(endTime)));
   (showInReport ? ui->rbViewYes : ui->rbViewNo)->setChecked(true);
   if (QAbstractButton* item = actions->button(action)) item->setChecked(true);
+  // The keyboard is the dialog's from the moment it shows, not once the window manager
+  // activates it: keys typed meanwhile go to the description, not to the window below.
+  activateWindow();
   ui->edDescription->setFocus();
 }
 

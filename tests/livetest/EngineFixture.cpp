@@ -62,11 +62,19 @@ EngineTest::~EngineTest() {
 
 TErgoManager& EngineTest::startEngine(const TErgoProtocol& protocol, TErgoController* controller,
                                       bool qrsProcessing) {
-  engine = std::make_unique<TErgoManager>(&source, &study, &protocol, controller, *db, *db);
+  engine.reset();
+  machineLink.reset();
+  if (controller)
+    machineLink = std::make_unique<MachineLink>([controller] { return controller; }, [](TErgoController*) {});
+  engine = std::make_unique<TErgoManager>(&source, &study, &protocol, machineLink.get(), *db, *db);
   log.engine = engine.get();
   engine->observers.push_back(&log);
   engine->setQRSProcessing(qrsProcessing);
   return *engine;
+}
+
+void EngineTest::answered() {
+  if (machineLink) machineLink->finish();
 }
 
 void EngineTest::feed(double seconds, const SyntheticEcg* ecg) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeSource.h"
+#include "MachineLink.h"
 #include "SyntheticEcg.h"
 #include "TErgoManager.h"
 #include "TErgoStudy.h"
@@ -61,9 +62,12 @@ class EngineTest : public ::testing::Test {
   EngineTest();
   ~EngineTest() override;
 
-  // Builds the engine and sets its QRS processing, which starts the driver.
+  // Builds the engine and sets its QRS processing, which starts the driver; the controller
+  // (not owned) runs on a command thread of its own.
   TErgoManager& startEngine(const TErgoProtocol& protocol, TErgoController* controller = nullptr,
                             bool qrsProcessing = true);
+  // Returns once the machine has answered every command sent, its failure told.
+  void answered();
   // Hands over `seconds` of frames: the synthetic ECG's counts, or zeros without one.
   void feed(double seconds, const SyntheticEcg* ecg = nullptr);
   // A beat through the detector's notification, at live-signal time t.
@@ -83,6 +87,7 @@ class EngineTest : public ::testing::Test {
   TErgoStudy study;
   FakeSource source;
   ObserverLog log;
+  std::unique_ptr<MachineLink> machineLink;
   std::unique_ptr<TErgoManager> engine;
   long fed = 0;  // frames handed over
 };

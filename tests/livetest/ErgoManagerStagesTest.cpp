@@ -201,12 +201,14 @@ TEST_F(EngineStages, MachineCommandsFollowTheStages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeController machine;
+    machine.kind = c.protocol.getType() == cycleErgometer ? 1 : 0;  // a machine of the protocol's kind
     TErgoManager& e = run(c.protocol, &machine);
     EXPECT_TRUE(e.machineStarted);
     e.nextStage();
     e.nextStage();
     e.nextStage();
     e.finishProtocol();
+    answered();
     EXPECT_EQ(machine.calls, c.expected);
     e.stop();
     engine.reset();
@@ -219,10 +221,12 @@ TEST_F(EngineStages, BeltPauseHoldsTheSpeedAtZero) {
   TErgoManager& e =
       run(makeProtocol(treadmill, byStages, {{exercise, 60, 2.7, 10}, {exercise, 60, 4, 12}, {recovery, 60}}),
           &machine);
+  answered();
   machine.calls.clear();
   e.setBeltPaused(true);
   e.nextStage();
   e.setBeltPaused(false);
+  answered();
   EXPECT_EQ(machine.calls, (Calls{"speed 0", "incline 10", "Update", "speed 0", "incline 12", "Update",
                                   "speed 4", "incline 12", "Update"}));
 }
@@ -245,9 +249,11 @@ TEST_F(EngineStages, AFailingMachineIsDroppedWithAMessage) {
     TErgoManager& e =
         run(makeProtocol(treadmill, byStages, {{exercise, 60, 2, 5}, {recovery, 60}}), &machine);
     e.nextStage();
+    answered();
     e.finishProtocol();
+    answered();
     EXPECT_EQ(machine.calls, c.expected);
-    EXPECT_EQ(e.controller, nullptr);
+    EXPECT_EQ(e.machine, nullptr);
     EXPECT_EQ(std::count(log.events.begin(), log.events.end(),
                          std::string("message: ") + TErgoManager::machineError),
               1);
@@ -279,8 +285,10 @@ TEST_F(EngineStages, AFailedMachineIsDroppedBeforeItIsToldAndHearsNothingMore) {
   engine->observers.push_back(&reader);
   machine.failing.clear();
   engine->startProtocol("20240102030405");
+  answered();
   machine.failing = "speed";
   engine->nextStage();
+  answered();
   EXPECT_EQ(machine.calls, (Calls{"Start", "speed 0", "incline 0", "Update", "speed 2", "Update"}));
   EXPECT_EQ(reader.callsWhenTold, machine.calls.size());
   EXPECT_EQ(engine->currentStage, 3);
@@ -294,9 +302,32 @@ TEST_F(EngineStages, AFailedStopStillCountsTheMachineAsStopped) {
   machine.failing = "Stop";
   TErgoManager& e = run(makeProtocol(treadmill, byStages, {{exercise, 60, 2}, {recovery, 60}}), &machine);
   e.nextStage();
+  answered();
   EXPECT_FALSE(e.machineStarted);
-  EXPECT_EQ(e.controller, nullptr);
+  EXPECT_EQ(e.machine, nullptr);
   EXPECT_EQ(log.events.back(), std::string("message: ") + TErgoManager::machineError);
+}
+
+// A stage closed within a second of its start (N just after the protocol's own stage change)
+// stays in the study but counts in no maximum: the steep stage run for 0.2 s gives no MET.
+TEST_F(EngineStages, AStageShorterThanASecondCountsInNoMaximum) {
+  TErgoManager& e = run(makeProtocol(
+      treadmill, byStages, {{rest, 60}, {exercise, 60, 2.7, 10}, {exercise, 60, 9.6, 22}, {recovery, 60}}));
+  feed(10);
+  e.nextStage();
+  e.addBloodPressure(150, 80);
+  feed(10);
+  e.nextStage();
+  e.addBloodPressure(190, 95);
+  feed(0.2);
+  e.nextStage();
+  feed(5);
+  e.finishProtocol();
+  ASSERT_EQ(study.protocol->getStageCount(), 4);
+  EXPECT_LT(study.protocol->getStage(2)->getDuration(), 1.0);
+  EXPECT_DOUBLE_EQ(singleValue("MAX_METS"), e.getStageMETS(1));
+  EXPECT_LT(singleValue("MAX_METS"), e.getStageMETS(2));
+  EXPECT_EQ(singleValue("MAX_SYS_BP"), 150);
 }
 
 TEST_F(EngineStages, StageOperationsActOnlyWhileTheProtocolRuns) {
@@ -315,6 +346,7 @@ TEST_F(EngineStages, StageOperationsActOnlyWhileTheProtocolRuns) {
   e.setBeltPaused(true);
   e.finishProtocol();
   e.addBloodPressure(120, 80);
+  answered();
   EXPECT_TRUE(machine.calls.empty());
   EXPECT_EQ(study.protocol->getStageCount(), 0);
   EXPECT_EQ(study.eventList->getCount(), 0);

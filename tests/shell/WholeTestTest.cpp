@@ -202,6 +202,37 @@ TEST_F(WholeTest, TrackMasterFollowsTheStagesAndStops) {
 
 namespace {
 
+// A treadmill that does not answer the stop at "Finalizar": the live window closes at once and
+// the study window opens while the library's time-outs run (about 17 s); then the technician is
+// told, over the study window, to stop the belt by hand.
+TEST_F(WholeTest, AStopNotAnsweredAtFinalizarIsToldOverTheStudyWindow) {
+  SimulatedMachine trackmaster(trackmasterProtocol('1'));
+  start("trackmasterTreadmill", trackmaster.slavePath());
+  answerStudyData();
+  QElapsedTimer closing;
+  MainForm->runSession = [&](TFormSession& session) {
+    session.show();
+    session.findChild<QPushButton*>("btStart")->click();
+    ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return session.getStudy()->signal->getDuration() > 10; }));
+    trackmaster.script(std::vector<Answer>(64, Answer::Silent));
+    answerNextMessage(QMessageBox::Yes);
+    closing.start();
+    session.findChild<QPushButton*>("btEnd")->click();
+    EXPECT_FALSE(session.isVisible());
+  };
+  MainForm->FileNewExecute();
+  EXPECT_LT(closing.elapsed(), 10000) << "the study window opens while the stop is awaited";
+  ASSERT_NE(MainForm->activeStudyWindow(), nullptr);
+  const QString stopByHand = QString::fromUtf8(
+      "El equipo de ergometría no respondió al finalizar la prueba: la cinta o el ergómetro puede seguir en "
+      "marcha.\nDeténgalo en forma manual.");
+  EXPECT_FALSE(messages.contains(stopByHand));
+  EXPECT_TRUE(waitUntil([&] { return messages.contains(stopByHand); }, 40.0));
+  EXPECT_EQ(messages.count(stopByHand), 1);
+  EXPECT_EQ(trackmaster.commands().back(), "\xAA") << "the stop sent";
+}
+
 TEST_F(WholeTest, ASilentTreadmillIsReportedWithoutHanging) {
   SimulatedMachine trackmaster(trackmasterProtocol('1'));
   trackmaster.script(std::vector<Answer>(64, Answer::Silent));

@@ -67,8 +67,8 @@ TEST_F(SessionEntryTest, PressureValidation) {
     const char* systolic;
     const char* diastolic;
     bool accepted;
-  } cases[] = {{"140", "90", true}, {"90", "90", true},   {"80", "90", false},
-               {"0", "80", false},  {"abc", "80", false}, {"", "80", false}};
+  } cases[] = {{"140", "90", true}, {"90", "90", true}, {"300", "80", true},  {"400", "80", false},
+               {"80", "90", false}, {"0", "80", false}, {"abc", "80", false}, {"", "80", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.systolic) + "/" + c.diastolic);
     const int before = pressures();
@@ -81,9 +81,9 @@ TEST_F(SessionEntryTest, PressureValidation) {
     EXPECT_EQ(systolic->text(), c.systolic);
     EXPECT_FALSE(pressure->isEnabled());
   }
-  EXPECT_EQ(added, 2);
+  EXPECT_EQ(added, 3);
   const auto* trend = static_cast<const TTrend*>(study.resultSet->getResult("DIA_BP_TREND"));
-  ASSERT_EQ(trend->getCount(), 2);
+  ASSERT_EQ(trend->getCount(), 3);
   EXPECT_DOUBLE_EQ(trend->getValue(0), 90);
 }
 

@@ -69,17 +69,20 @@ TEST_F(TFormSessionTest, AMachineThatStopsAnsweringIsToldOnceAndTheTestGoesOn) {
   });
   modalGuard.start(20);
 
+  link->finish();
   machine.failing = "speed";
   QTest::keyClick(form.get(), Qt::Key_N);
+  ASSERT_TRUE(waitUntil([&] { return form->findChild<QMessageBox*>("sessionNotice"); }));
+  link->finish();
   const std::size_t commands = machine.calls.size();
   EXPECT_EQ(machine.calls.back(), "Update");
   auto* notice = form->findChild<QMessageBox*>("sessionNotice");
-  ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->isVisible());
   EXPECT_FALSE(notice->isModal());
   EXPECT_EQ(notice->text().toStdString(), TErgoManager::machineError);
   const double told = study->signal->getDuration();
-  EXPECT_TRUE(waitUntil([&] { return study->signal->getDuration() > told + 2.0; }));
+  QTest::qWait(1100);  // N acts again a second after it acted
+  EXPECT_GT(study->signal->getDuration(), told + 2.0);
   EXPECT_TRUE(notice->isVisible());
 
   QTest::keyClick(form.get(), Qt::Key_N);
@@ -106,9 +109,9 @@ TEST_F(TFormSessionTest, PastTheRampsPlannedDurationThePanelSaysSo) {
   startProtocol(*form);
   auto* stage = child<QLabel>(*form, "lbStage");
   EXPECT_EQ(stage->text(), "Reposo");
-  for (int i = 0; i < 3; ++i) QTest::keyClick(form.get(), Qt::Key_N);
+  for (int i = 0; i < 3; ++i) form->getEngine()->nextStage();
   EXPECT_EQ(stage->text(), "Esfuerzo") << "the planned end";
-  QTest::keyClick(form.get(), Qt::Key_N);
+  form->getEngine()->nextStage();
   EXPECT_EQ(stage->text(), "Esfuerzo (pasada la duración prevista)");
   QTest::keyClick(form.get(), Qt::Key_R);
   EXPECT_EQ(stage->text(), "Recuperación");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FormChild.h"
+#include "MachineLink.h"
 #include "ModalSteps.h"
 #include "ReportViews.h"
 #include "SessionFixture.h"
@@ -26,7 +27,8 @@ class TFormSessionTest : public SessionFixture {
     if (change) change(protocol);
     createStudy(protocol);
     source = demoSource();
-    auto form = std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, machine);
+    if (machine) link = std::make_unique<MachineLink>([machine] { return machine; }, [](TErgoController*) {});
+    auto form = std::make_unique<TFormSession>(nullptr, source.get(), study, &protocol, link.get());
     form->clock = [] { return std::string("20261212213000"); };
     form->resize(1280, 900);
     return form;
@@ -62,4 +64,5 @@ class TFormSessionTest : public SessionFixture {
 
   TErgoProtocol protocol;
   std::unique_ptr<TSimRealTimeSourceDouble> source;
+  std::unique_ptr<MachineLink> link;  // the machine's command thread
 };

@@ -3,8 +3,10 @@
 // Configurar ▸ Dispositivo de adquisición ▸ Demostración; Configurar ▸ Equipo de ergometría
 // ▸ Automático, TrackMaster on COM1; Configurar ▸ Protocolos ▸ Cinta, Bruce; Archivo ▸ Nuevo
 // estudio, the machine's connection asked and accepted; Iniciar; N with the treadmill silent:
-// the failure is told in the live window's notice, the recording goes on while it is open
-// and the treadmill hears nothing more; N, R, Finalizar; the study window; Archivo ▸ Salir.
+// while the library's time-outs run (about 17 s) the monitors go on refreshing (their longest
+// pause is measured) and a second N closes the stage it began; the failure is then told in the
+// live window's notice, the recording goes on while it is open and the treadmill hears nothing
+// more; N, R, Finalizar; the study window; Archivo ▸ Salir.
 // The stored study holds every stage run, with its averaged beats.
 #include <gtest/gtest.h>
 
@@ -15,10 +17,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "DesktopScript.h"
 #include "MachineProtocols.h"
 #include "ProgramSteps.h"
+#include "RefreshProbe.h"
 #include "SimulatedMachine.h"
 #include "TErgoEventList.h"
 #include "TErgoManager.h"
@@ -48,6 +52,8 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
   };
   std::size_t commandsWhenTold = 0;
   double recordedWhenTold = 0;
+  RefreshProbe probe;
+  double secondStageAsked = 0;
 
   Script script;
   chooseDemonstration(script, "main window", [] { return MainForm->isMaximized() && settled(MainForm); });
@@ -101,9 +107,17 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
   script.step(
       "10 s at rest, the belt set", [&] { return engine() && engine()->protocolRunning && recorded() > 10; },
       [&] {
-        EXPECT_NE(engine()->controller, nullptr);
+        EXPECT_NE(engine()->machine, nullptr);
+        engine()->observers.push_back(&probe);
         treadmill.script(std::vector<Answer>(64, Answer::Silent));
         click(child<TLinearEcgDisplay>(session, "ecgDisplay0"));
+        keys("n");
+      });
+  script.step(
+      "5 s into the machine's silence", [&] { return engine()->currentStage == 1 && recorded() > 17; },
+      [&] {
+        EXPECT_FALSE(notice()) << "the machine is still awaited";
+        secondStageAsked = recorded();
         keys("n");
       });
   script.step(
@@ -111,8 +125,11 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
       [&] {
         EXPECT_FALSE(notice()->isModal());
         EXPECT_EQ(notice()->text().toStdString(), TErgoManager::machineError);
-        EXPECT_EQ(engine()->controller, nullptr);
-        EXPECT_EQ(engine()->currentStage, 1);
+        EXPECT_EQ(engine()->machine, nullptr);
+        EXPECT_EQ(engine()->currentStage, 2) << "N acted while the machine was awaited";
+        EXPECT_LT(probe.longest, 1000);
+        std::cout << "longest pause of the monitors while the treadmill was silent: " << probe.longest
+                  << " ms\n";
         EXPECT_EQ(QApplication::activeModalWidget(), session) << "no box over the live window";
         commandsWhenTold = treadmill.commands().size();
         recordedWhenTold = recorded();
@@ -126,7 +143,7 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
         keys("n");
       });
   script.step(
-      "second exercise stage", [&] { return engine()->currentStage == 2; }, [] { keys("r"); });
+      "third exercise stage", [&] { return engine()->currentStage == 3; }, [] { keys("r"); });
   script.step(
       "recovery started by R",
       [&] { return engine()->protocol.getStage(engine()->currentStage)->getPhase() == 2 && recorded() > 40; },
@@ -141,17 +158,22 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
   ASSERT_EQ(script.run(60), "");
   destroyProgramForms();
 
-  // Every stage run, its averaged beats and its end event, as stored: rest, two exercise
-  // stages and the recovery.
+  // Every stage run, its averaged beats and its end event, as stored: rest, three exercise
+  // stages and the recovery; the second exercise stage ended when its N was pressed.
   TVclErgoDatabase database(TVclErgoDatabase::defaultDataFolder(), TVclErgoDatabase::defaultSettingsFile());
   TErgoStudy* study = database.openStudy(1);
   ASSERT_NE(study, nullptr);
   EXPECT_EQ(study->status, TErgoStudy::processedStudy);
-  ASSERT_EQ(study->protocol->getStageCount(), 4);
-  const int phases[] = {0, 1, 1, 2};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(study->protocol->getStage(i)->getPhase(), phases[i]) << i;
-  EXPECT_EQ(study->averages->getSampleCount(), 4 * 200);
-  EXPECT_GE(study->eventList->getCount(), 4);
+  ASSERT_EQ(study->protocol->getStageCount(), 5);
+  const int phases[] = {0, 1, 1, 1, 2};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(study->protocol->getStage(i)->getPhase(), phases[i]) << i;
+  const double restAndFirst =
+      study->protocol->getStage(0)->getDuration() + study->protocol->getStage(1)->getDuration();
+  // Typed input reaches the window a hand-over or so after the time read; durations are kept
+  // to 0.1 s.
+  EXPECT_NEAR(restAndFirst, secondStageAsked, 0.25);
+  EXPECT_EQ(study->averages->getSampleCount(), 5 * 200);
+  EXPECT_GE(study->eventList->getCount(), 5);
   EXPECT_GT(study->signal->getDuration(), 40);
   database.closeStudy(study);
 }

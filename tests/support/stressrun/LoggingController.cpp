@@ -7,6 +7,10 @@ LoggingController::LoggingController(TErgoController* machine) : machine(machine
   variant = machine->variant;
 }
 
+LoggingController::~LoggingController() {
+  TErgoController::freeController(machine);
+}
+
 bool LoggingController::SetParam(const char* name, double value) {
   return log(std::string("SetParam ") + name + " " + text::formatG(value), machine->SetParam(name, value));
 }

@@ -9,8 +9,9 @@
 
 class LoggingController : public TErgoController {
  public:
-  // The controller is not owned.
+  // Owns the library's controller and frees it through the library.
   explicit LoggingController(TErgoController* machine);
+  ~LoggingController() override;
 
   bool Check() override { return log("Check", machine->Check()); }
   bool Start() override { return log("Start", machine->Start()); }

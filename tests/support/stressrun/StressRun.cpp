@@ -13,6 +13,7 @@
 
 #include "AfterTestProcessing.h"
 #include "LoggingController.h"
+#include "MachineLink.h"
 #include "ReplaySource.h"
 #include "StartupLabels.h"
 #include "TErgoManager.h"
@@ -143,10 +144,6 @@ void readResults(TErgoStudy& study, StressRunReport& report) {
   report.recordedSeconds = study.signal->getDuration();
 }
 
-struct ControllerFree {
-  void operator()(TErgoController* controller) const { TErgoController::freeController(controller); }
-};
-
 }  // namespace
 
 StressRunReport runStressTest(const StressRunOptions& options) {
@@ -160,19 +157,22 @@ StressRunReport runStressTest(const StressRunOptions& options) {
   const long frameLimit =
       options.finishAt ? static_cast<long>(*options.finishAt * ReplaySource::rate) : 1L << 40;
   ReplaySource source(options.recording, gain, frameLimit);
-  std::unique_ptr<TErgoController, ControllerFree> machine;
-  std::unique_ptr<LoggingController> controller;
-  if (!options.machine.empty()) {
-    machine.reset(TErgoController::createController(options.machine.c_str(), options.port.c_str()));
-    controller = std::make_unique<LoggingController>(machine.get());
-  }
+  LoggingController* controller = nullptr;  // the machine's, on its command thread
+  std::unique_ptr<MachineLink> machine;
+  if (!options.machine.empty())
+    machine = std::make_unique<MachineLink>(
+        [&options, &controller] {
+          return controller = new LoggingController(
+                     TErgoController::createController(options.machine.c_str(), options.port.c_str()));
+        },
+        [](TErgoController* logged) { delete logged; });
   TErgoStudy* study = createStudy(db, source, protocol);
 
   StressRunReport report;
   std::optional<std::string> failure;
   {
     QEventLoop loop;
-    TErgoManager engine(&source, study, &protocol, controller.get(), db, db);
+    TErgoManager engine(&source, study, &protocol, machine.get(), db, db);
     Session session(engine, source, options, loop);
     engine.observers.push_back(&session);
     const auto start = Clock::now();
@@ -180,6 +180,11 @@ StressRunReport runStressTest(const StressRunOptions& options) {
     engine.setQRSProcessing(true);
     loop.exec();
     engine.stop();
+    if (machine) {
+      machine->finish();  // every command answered; a failed stop at the finish is told too
+      machine->onFailure([&session] { session.messages.push_back(TErgoManager::machineError); });
+      machine->onFailure(nullptr);
+    }
     report.liveCpuSeconds = threadSeconds() - cpuStart;
     report.liveSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     report.dataSeconds = engine.signal->getDuration();
@@ -192,7 +197,6 @@ StressRunReport runStressTest(const StressRunOptions& options) {
     throw std::runtime_error(*failure);
   }
   if (controller) report.commands = controller->commands;
-  controller.reset();
   machine.reset();
 
   const auto start = Clock::now();
