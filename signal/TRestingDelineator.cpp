@@ -117,6 +117,7 @@ constexpr double qrsHalfWindow = 0.15;  // around the fiducial: the QRS's larges
 constexpr double qrsReach = 0.15;       // from it: the other waves of the widest complexes
 constexpr double qrsGapBefore = 0.04;   // between maxima: a farther one before is the P wave's
 constexpr double qrsGapAfter = 0.08;    // and after, the T wave's
+constexpr int qrsGapSlopes = 2;         // or more: times the main wave's slopes' distance
 constexpr double noiseLevel = 3.0;      // noise deviations: a smaller maximum is noise
 constexpr double boundaryReach = 0.1;
 constexpr double tStart = 0.1;  // after the QRS's largest slope
@@ -141,11 +142,18 @@ int findQrs(const Scale& s2, int fiducial, Waves& w) {
     std::copy_if(begin, end, std::back_inserter(found), [&](int j) { return s2.modulus(j) > level; });
     return found;
   };
+  // The waves of a wide complex lie as much farther apart as its main wave is wider: the
+  // gaps that end the complex grow with the distance between that wave's two slopes.
+  int slopes = 0;
+  for (auto j : {at - (at != all.begin() ? 1 : 0), at + (at + 1 != all.end() ? 1 : 0)})
+    if (s2.opposite(*j, main) && (slopes == 0 || std::abs(*j - main) < slopes)) slopes = std::abs(*j - main);
+  const int gapBefore = std::max(samples(qrsGapBefore), qrsGapSlopes * slopes);
+  const int gapAfter = std::max(samples(qrsGapAfter), qrsGapSlopes * slopes);
   int first = main, last = main;
   const std::vector<int> before = above(all.begin(), at, std::max(qrsBefore * largest, noise));
-  for (auto j = before.rbegin(); j != before.rend() && first - *j <= samples(qrsGapBefore); ++j) first = *j;
+  for (auto j = before.rbegin(); j != before.rend() && first - *j <= gapBefore; ++j) first = *j;
   for (int j : above(at + 1, all.end(), std::max(qrsAfter * largest, noise))) {
-    if (j - last > samples(qrsGapAfter)) break;
+    if (j - last > gapAfter) break;
     last = j;
   }
   w.qrsOnset = s2.boundary(first, -1, qrsOnsetFraction, samples(boundaryReach));

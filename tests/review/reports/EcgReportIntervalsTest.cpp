@@ -168,14 +168,16 @@ TEST_F(EcgReportIntervalsTest, ConductionDelaysPrintAsAnnotated) {
 }
 
 // The QRS ends where the cardiologists end it: narrow complexes whose last slope is a slurred
-// downstroke or a small terminal S (LUDB 18 and 63 printed 12 and 14 ms short), a complete
-// left bundle-branch block under atrial fibrillation (83 printed 15 ms short).
+// downstroke or a small terminal S (LUDB 18 and 63 printed 12 and 16 ms short), bundle-branch
+// blocks whose outer waves lie farther from the main one than a narrow complex's (13, an
+// incomplete left block with a first-degree AV block, printed 14 ms short; 83, a complete
+// left block under atrial fibrillation).
 TEST_F(EcgReportIntervalsTest, QrsEndsAsAnnotated) {
   struct Case {
     const char* record;
     double within;
   };
-  for (const Case& c : {Case{"18", 10}, Case{"63", 10}, Case{"83", 15}}) {
+  for (const Case& c : {Case{"18", 10}, Case{"63", 10}, Case{"13", 10}, Case{"83", 15}}) {
     record(c.record);
     const auto got = printed("QRS_INTERVAL");
     ASSERT_TRUE(got) << c.record;
