@@ -95,11 +95,15 @@ std::pair<int, int> wavePair(const Scale& s, const std::vector<int>& maxima, int
 
 // Thresholds of Martinez et al. 2004: significance as fractions of the largest QRS
 // maximum on 2^2 (before and after it) or of the 2^4 RMS, boundaries as fractions of the
-// outermost maximum, rising (onset, end) or falling; the T window after the fiducial by RR.
+// outermost maximum; the T window after the QRS by RR. The QRS boundaries take one fraction
+// whatever the sign of the outermost slope: a lead and its inverse (aVR and the mean of I
+// and II) show the same complex and must end it alike. The published fractions for a falling
+// slope (0.07 at the onset, 0.71 at the end) ended a complex whose last slope falls (a slurred
+// R downstroke, a terminal S too small to be significant) in the middle of that slope; the
+// fractions for a rising one are taken for both.
 constexpr double qrsBefore = 0.06, qrsAfter = 0.09;
-constexpr double qrsOnsetRising = 0.05, qrsOnsetFalling = 0.07;
-constexpr double qrsEndRising = 0.125, qrsEndFalling = 0.71;
-constexpr double tLongRR = 0.72;   // s: above it the T window ends 0.5 s after the fiducial
+constexpr double qrsOnsetFraction = 0.05, qrsEndFraction = 0.125;
+constexpr double tLongRR = 0.72;   // s: above it the T window ends 0.5 s after the QRS
 constexpr double tLongEnd = 0.5;   // s
 constexpr double tShortEnd = 0.7;  // of the RR
 constexpr double tLevel = 0.25;    // of the window's 2^4 RMS
@@ -109,23 +113,28 @@ constexpr double pOnsetFraction = 0.5, pEndFraction = 0.9;
 
 // Ours, in seconds unless said: the spans searched and what keeps other waves and noise
 // out of the QRS.
-constexpr double qrsHalfWindow = 0.15;  // around the fiducial
+constexpr double qrsHalfWindow = 0.15;  // around the fiducial: the QRS's largest slope
+constexpr double qrsReach = 0.15;       // from it: the other waves of the widest complexes
 constexpr double qrsGapBefore = 0.04;   // between maxima: a farther one before is the P wave's
 constexpr double qrsGapAfter = 0.08;    // and after, the T wave's
+constexpr int qrsGapSlopes = 2;         // or more: times the main wave's slopes' distance
 constexpr double noiseLevel = 3.0;      // noise deviations: a smaller maximum is noise
 constexpr double boundaryReach = 0.1;
-constexpr double tStart = 0.1;  // after the fiducial
+constexpr double tStart = 0.1;  // after the QRS's largest slope
 constexpr double tSpan = 0.2;   // between the T's two slopes at most
 constexpr double tEndReach = 0.2;
 constexpr double pReach = 0.35;  // before the QRS onset: a PR up to about that
 constexpr double pSpan = 0.1;    // between the P's two slopes at most
 
-void findQrs(const Scale& s2, int fiducial, Waves& w) {
-  const int from = fiducial - samples(qrsHalfWindow), to = fiducial + samples(qrsHalfWindow);
-  const std::vector<int> all = s2.maxima(from, to, 0.0);
-  if (all.empty()) return;
-  const auto at = std::find(all.begin(), all.end(), s2.largest(all));
-  const int main = *at;
+// Returns the QRS's largest maximum, or -1.
+int findQrs(const Scale& s2, int fiducial, Waves& w) {
+  const std::vector<int> near =
+      s2.maxima(fiducial - samples(qrsHalfWindow), fiducial + samples(qrsHalfWindow), 0.0);
+  if (near.empty()) return -1;
+  const int main = s2.largest(near);
+  // Its other waves are sought from it as far as the widest complexes reach.
+  const std::vector<int> all = s2.maxima(main - samples(qrsReach), main + samples(qrsReach), 0.0);
+  const auto at = std::find(all.begin(), all.end(), main);
   const double largest = s2.modulus(main), noise = noiseLevel * s2.noise();
   // Those of `all` between two of its positions above `level` (which is at least `all`'s 0).
   const auto above = [&](auto begin, auto end, double level) {
@@ -133,45 +142,53 @@ void findQrs(const Scale& s2, int fiducial, Waves& w) {
     std::copy_if(begin, end, std::back_inserter(found), [&](int j) { return s2.modulus(j) > level; });
     return found;
   };
+  // The waves of a wide complex lie as much farther apart as its main wave is wider: the
+  // gaps that end the complex grow with the distance between that wave's two slopes.
+  int slopes = 0;
+  for (auto j : {at - (at != all.begin() ? 1 : 0), at + (at + 1 != all.end() ? 1 : 0)})
+    if (s2.opposite(*j, main) && (slopes == 0 || std::abs(*j - main) < slopes)) slopes = std::abs(*j - main);
+  const int gapBefore = std::max(samples(qrsGapBefore), qrsGapSlopes * slopes);
+  const int gapAfter = std::max(samples(qrsGapAfter), qrsGapSlopes * slopes);
   int first = main, last = main;
   const std::vector<int> before = above(all.begin(), at, std::max(qrsBefore * largest, noise));
-  for (auto j = before.rbegin(); j != before.rend() && first - *j <= samples(qrsGapBefore); ++j) first = *j;
+  for (auto j = before.rbegin(); j != before.rend() && first - *j <= gapBefore; ++j) first = *j;
   for (int j : above(at + 1, all.end(), std::max(qrsAfter * largest, noise))) {
-    if (j - last > samples(qrsGapAfter)) break;
+    if (j - last > gapAfter) break;
     last = j;
   }
-  w.qrsOnset =
-      s2.boundary(first, -1, s2.rising(first) ? qrsOnsetRising : qrsOnsetFalling, samples(boundaryReach));
-  w.qrsEnd = s2.boundary(last, 1, s2.rising(last) ? qrsEndRising : qrsEndFalling, samples(boundaryReach));
+  w.qrsOnset = s2.boundary(first, -1, qrsOnsetFraction, samples(boundaryReach));
+  w.qrsEnd = s2.boundary(last, 1, qrsEndFraction, samples(boundaryReach));
+  return main;
 }
 
-void findT(const Scale& s4, int fiducial, int rr, Waves& w) {
-  const int start = std::max(fiducial + samples(tStart), w.qrsEnd);
-  const int end = fiducial + (rr > samples(tLongRR) ? samples(tLongEnd) : static_cast<int>(tShortEnd * rr));
+void findT(const Scale& s4, int qrs, int rr, Waves& w) {
+  const int start = std::max(qrs + samples(tStart), w.qrsEnd);
+  const int end = qrs + (rr > samples(tLongRR) ? samples(tLongEnd) : static_cast<int>(tShortEnd * rr));
   const std::vector<int> maxima = s4.maxima(start, end, tLevel * s4.rms(start, end));
   if (maxima.empty()) return;
   const int last = wavePair(s4, maxima, samples(tSpan)).second;
   w.tEnd = s4.boundary(last, 1, tEndFraction, samples(tEndReach));
 }
 
-void findP(const Scale& s4, int rr, Waves& w) {
+void findP(const Scale& s4, int rr, int atrialEnd, Waves& w) {
+  const int end = atrialEnd >= 0 ? std::min(atrialEnd, w.qrsOnset) : w.qrsOnset;
   int start = w.qrsOnset - samples(pReach);
   if (w.tEnd >= 0) start = std::max(start, w.tEnd - rr);
-  const std::vector<int> maxima = s4.maxima(start, w.qrsOnset, pLevel * s4.rms(0, s4.size() - 1));
+  const std::vector<int> maxima = s4.maxima(start, end, pLevel * s4.rms(0, s4.size() - 1));
   if (maxima.empty()) return;
   const auto [first, last] = wavePair(s4, maxima, samples(pSpan));
   w.pOnset = s4.boundary(first, -1, pOnsetFraction, samples(boundaryReach));
-  w.pEnd = std::min(s4.boundary(last, 1, pEndFraction, samples(boundaryReach)), w.qrsOnset);
+  w.pEnd = std::min(s4.boundary(last, 1, pEndFraction, samples(boundaryReach)), end);
 }
 
 }  // namespace
 
-TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double>& beat, int fiducial,
-                                                        int rr) {
+TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double>& beat, int fiducial, int rr,
+                                                        int atrialEnd) {
   Waves w;
   if (beat.empty() || fiducial < 0 || fiducial >= static_cast<int>(beat.size())) return w;
-  findQrs(Scale(beat, qrsScale), fiducial, w);
-  if (w.qrsOnset < 0) return w;
+  const int qrs = findQrs(Scale(beat, qrsScale), fiducial, w);
+  if (qrs < 0) return w;
   // P and T are sought with the QRS bridged by a straight line: its slopes would spread
   // over 2^4 beyond its ends.
   std::vector<double> bridged = beat;
@@ -179,7 +196,7 @@ TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double
   for (int j = w.qrsOnset; j <= w.qrsEnd; ++j)
     bridged[j] = from + (to - from) * (j - w.qrsOnset) / std::max(1, w.qrsEnd - w.qrsOnset);
   const Scale s4(bridged, waveScale);
-  findT(s4, fiducial, rr, w);
-  findP(s4, rr, w);
+  findT(s4, qrs, rr, w);
+  findP(s4, rr, atrialEnd, w);
   return w;
 }

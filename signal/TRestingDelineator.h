@@ -2,11 +2,13 @@
 // Wave onsets and ends of one lead's median beat of a resting ECG at 250 Hz, from the
 // quadratic-spline wavelet scales of TWaveletTransform, by the rules of Martinez et al.,
 // IEEE TBME 51(4):570-581, 2004: the QRS between the first and last significant modulus
-// maxima of scale 2^2, P and T between the two largest opposite maxima of scale 2^4 in
-// windows set by the RR; each boundary where the scale's modulus falls below a fraction
-// of its outermost maximum, or at the modulus's first local minimum. No boundary sits at a
-// fixed offset and the P and T searches reach as far as a long PR or QT needs. The live
-// test's ST measure (AveragedBeatST) takes its QRS onsets and ends.
+// maxima of scale 2^2 (sought from its largest one as far as the widest complexes reach),
+// P and T between the two largest opposite maxima of scale 2^4 in windows set by the RR
+// after the QRS; each boundary where the scale's modulus falls below a fraction of its
+// outermost maximum (the same for either sign of the QRS's slopes), or at the modulus's
+// first local minimum. No boundary sits at a fixed offset and the P and T searches reach as
+// far as a long PR or QT needs. The live test's ST measure (AveragedBeatST) takes its QRS
+// onsets and ends.
 #include <vector>
 
 class TRestingDelineator {
@@ -22,6 +24,7 @@ class TRestingDelineator {
     int tEnd = -1;
   };
 
-  // `fiducial` is the QRS's alignment point in the beat, `rr` the RR interval in samples.
-  static Waves delineate(const std::vector<double>& beat, int fiducial, int rr);
+  // `fiducial` is the QRS's alignment point in the beat, `rr` the RR interval in samples;
+  // the P wave ends before `atrialEnd` when given (a ventricular pacing spike).
+  static Waves delineate(const std::vector<double>& beat, int fiducial, int rr, int atrialEnd = -1);
 };

@@ -30,10 +30,21 @@ constexpr double pOverScatter = 3.5;  // median over the leads of P peak-to-peak
 constexpr double samePRegular = 0.6;  // median correlation of the beats' P with the median beat's
 constexpr double samePIrregular = 0.85;
 constexpr double irregularRR = 0.1;  // median successive RR difference / median RR
+// Nor when the wave found lasts less than a P wave: both atria take 80 ms or more to
+// depolarise, and a shorter wave (median over the leads) is a piece of continuous atrial
+// activity, as the steep side of a flutter wave.
+constexpr double pDuration = 0.06;  // s
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
-// A pacing spike: in at least half the leads at once, a jump in and straight back out of one
-// sample, each at least `spikeJump` times the slope of the two samples before it and the
-// lead's median slope over the beat. The acquisition's filter rings `spikeRing` around it.
+// No QT when the leads' T ends disagree: the middle half of their QTs spread wider than
+// repolarisation ever spreads over the leads (QT dispersion stays under 0.1 s even when it
+// is abnormal), so at least a quarter of the leads ended something else (fibrillation
+// waves, another beat's T) and the median may fall on it.
+constexpr double qtSpread = 0.1;  // s
+// A pacing spike: in at least half the leads at once, a jump in and straight back out, each
+// of one sample or one of them of two (as the spike falls between samples), each at least
+// `spikeJump` times the slope of the two samples before it and the lead's median slope over
+// the beat, ending within half the jump of where it started (an impulse, not a QRS's step).
+// The acquisition's filter rings `spikeRing` around it.
 constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
 constexpr int spikeRing = 4;  // samples
@@ -232,9 +243,14 @@ bool sameP(const Recording& rec, const std::vector<int>& centres,
          median(match) >= (irregularity >= irregularRR ? samePIrregular : samePRegular);
 }
 
+// The samples a pacing spike and its ringing take in the median beats.
+struct Spike {
+  int from = -1, to = -1;
+};
+
 // Takes out of the median beats a pacing spike near the fiducial, at `fiducial` samples into
-// them, with a straight line over it and its ringing; returns the sample after it, or -1.
-int removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
+// them, with a straight line from the sample before it and its ringing to the one after.
+Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
   const int first = fiducial - samples(spikeReach), last = fiducial + samples(spikeReach);
   std::vector<double> slope;  // each lead's median over the beat
   for (const auto& m : beats) {
@@ -242,23 +258,35 @@ int removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
     for (std::size_t j = 1; j < m.size(); ++j) steps.push_back(std::abs(m[j] - m[j - 1]));
     slope.push_back(median(steps));
   }
-  for (int j = std::max(first, spikeRing + 1);
-       j <= last && j + spikeRing + 1 < static_cast<int>(beats[0].size()); ++j) {
-    int leads = 0;
-    for (std::size_t lead = 0; lead < beats.size(); ++lead) {
-      const auto& m = beats[lead];
-      const double in = m[j] - m[j - 1], out = m[j + 1] - m[j];
-      const double before =
-          std::max({std::abs(m[j - 1] - m[j - 2]), std::abs(m[j - 2] - m[j - 3]), slope[lead]});
-      if (in * out < 0 && std::min(std::abs(in), std::abs(out)) >= spikeJump * before) ++leads;
+  const int size = static_cast<int>(beats[0].size());
+  // The rise and the fall: one sample each, or one of them over two (the sampling's phase).
+  constexpr std::pair<int, int> widths[] = {{1, 1}, {2, 1}, {1, 2}};
+  for (int j = std::max(first, spikeRing + 4); j <= last && j + spikeRing + 2 < size; ++j)
+    for (const auto [rise, fall] : widths) {
+      int leads = 0;
+      for (std::size_t lead = 0; lead < beats.size(); ++lead) {
+        const auto& m = beats[lead];
+        const double in = m[j] - m[j - rise], out = m[j + fall] - m[j];
+        const int from = j - rise;
+        const double before =
+            std::max({std::abs(m[from] - m[from - 1]), std::abs(m[from - 1] - m[from - 2]), slope[lead]});
+        const double jump = std::min(std::abs(in), std::abs(out));
+        const bool back = std::abs(m[j + fall] - m[from]) <= jump / 2;  // an impulse, not a step
+        if (in * out < 0 && jump >= spikeJump * before && back) ++leads;
+      }
+      if (leads < minLeads) continue;
+      const int from = j - rise - spikeRing, to = j + fall + spikeRing;
+      for (auto& m : beats)
+        for (int k = from + 1; k < to; ++k) m[k] = m[from] + (m[to] - m[from]) * (k - from) / (to - from);
+      return {from, to};
     }
-    if (leads < minLeads) continue;
-    const int from = j - spikeRing - 1, to = j + spikeRing + 1;
-    for (auto& m : beats)
-      for (int k = from + 1; k < to; ++k) m[k] = m[from] + (m[to] - m[from]) * (k - from) / (to - from);
-    return to;
-  }
-  return -1;
+  return {};
+}
+
+// The interquartile range.
+double spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() * 3 / 4] - v[v.size() / 4];
 }
 
 std::optional<double> leadMedian(const std::vector<double>& values) {
@@ -284,28 +312,32 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   const std::vector<int> anchors = qrsAnchors(rec, detections);
   const Measured measured = dominantBeats(rec, anchors);
   auto medians = medianBeats(rec, measured.centres);
-  const int afterSpike = removePacingSpike(medians, samples(before));
+  const Spike spike = removePacingSpike(medians, samples(before));
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
 
-  std::vector<double> pr, qrs, qt;
+  std::vector<double> pr, qrs, qt, pLength;
   std::vector<Stretch> pWaves;  // relative to the fiducial
   for (int lead = 0; lead < leadCount; ++lead) {
-    auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr);
+    auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from);
     // Annotators put the QRS onset after a pacing spike.
-    if (w.qrsOnset >= 0 && w.qrsOnset < afterSpike && afterSpike < w.qrsEnd) w.qrsOnset = afterSpike;
+    if (w.qrsOnset >= 0 && w.qrsOnset < spike.to && spike.to < w.qrsEnd) w.qrsOnset = spike.to;
     if (w.qrsOnset < 0) continue;
     qrs.push_back(w.qrsEnd - w.qrsOnset);
     if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);
     if (w.pOnset >= 0) {
       pr.push_back(w.qrsOnset - w.pOnset);
+      pLength.push_back(w.pEnd - w.pOnset);
       pWaves.push_back({lead, w.pOnset - samples(before), w.pEnd - samples(before)});
     }
   }
   out.beats = static_cast<int>(measured.centres.size());
   out.qrs = leadMedian(qrs);
   out.qt = leadMedian(qt);
+  if (out.qt && spread(qt) > samples(qtSpread)) out.qt.reset();
   out.pr = leadMedian(pr);
-  if (out.pr && !sameP(rec, measured.centres, medians, pWaves, rrIrregularity(anchors))) out.pr.reset();
+  if (out.pr && (median(pLength) < samples(pDuration) ||
+                 !sameP(rec, measured.centres, medians, pWaves, rrIrregularity(anchors))))
+    out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
     double factor = 0.0;
     for (double r : measured.rrs) factor += 1.0 / std::sqrt(r) / static_cast<double>(measured.rrs.size());

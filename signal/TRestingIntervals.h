@@ -5,15 +5,18 @@
 // T wave or noise taken for a QRS and is dropped. The QRS complexes that match the median
 // QRS (correlation 0.9 over the twelve leads: the dominant beats, ectopic ones left out)
 // give each lead a median beat, which TRestingDelineator delineates once a pacing spike near
-// the QRS (a one-sample jump in and out in at least six leads) and its ringing are bridged by
-// a straight line, the QRS onset put after it; each interval is the
+// the QRS (a jump in and straight back out, of one sample or one and two, in at least six
+// leads) and its ringing are bridged by a straight line, the QRS onset put after it and the P
+// before it; each interval is the
 // median over the leads (at least six) of the lead's own interval. PR is left out when no
 // P wave precedes each QRS (atrial fibrillation or flutter, AV dissociation): when the median
 // beat's P is under 3.5 times the beats' scatter about it (median over the leads), or when the
 // beats' P waves correlate with the median beat's below 0.6 (median), or below 0.85 when the
 // ventricular rhythm is irregularly irregular (median successive RR difference at least 10 %
-// of the RR). QTc is Bazett's QT / sqrt(RR) averaged over the dominant beats' RRs from the QRS
-// before them.
+// of the RR), or when the wave lasts under 60 ms (median over the leads: a piece of a flutter
+// wave, not a P wave). QT is left out when the leads' QTs spread over more than 0.1 s
+// (interquartile range). QTc is Bazett's QT / sqrt(RR) averaged over the dominant beats' RRs
+// from the QRS before them.
 #include <optional>
 #include <vector>
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,94 @@ TEST(RestingIntervals, PacingSpikeLeftOutOfTheQrs) {
   ASSERT_TRUE(without.qrs && without.qt && with.qrs && with.qt);
   EXPECT_NEAR(*with.qrs, *without.qrs, 0.004);
   EXPECT_NEAR(*with.qt, *without.qt, 0.004);
+}
+
+// Twelve leads and CM5 of a rhythm whose atria and ventricles beat at times of their own:
+// a P wave at each of `atria`, a QRS and T at each of `ventricles` (R peaks), and
+// `fibrillation` mV of atrial waves at incommensurate frequencies between 4 and 8 Hz or
+// `flutter` mV of sawtooth flutter waves. Each
+// lead scales the waves as SyntheticEcg does (aVR and V1 inverted).
+struct Rhythm {
+  double millivolts(int channel, double t) const {
+    double value = fibrillation * (std::sin(2 * std::numbers::pi * 5.1 * t + channel) +
+                                   0.7 * std::sin(2 * std::numbers::pi * 6.7 * t + 2.0 * channel) +
+                                   0.5 * std::sin(2 * std::numbers::pi * 4.3 * t + 0.5 * channel));
+    const double phase = flutterRate * t - std::floor(flutterRate * t);  // a sawtooth, down then up
+    value += flutter * (phase < 0.75 ? -phase / 0.75 : (phase - 1.0) / 0.25);
+    for (double p : atria) value += wave(t - p, 0.15, 0.02);
+    for (double r : ventricles) {
+      const double x = (t - r) / widen;
+      value += wave(x + 0.03, -0.1, 0.008) + wave(x, 1.0, 0.01) + wave(x - 0.03, -0.25, 0.008) +
+               wave(t - r - 0.3, 0.3, 0.045) + wave(t - r + spikeLead, spike, 0.002);
+    }
+    const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
+    return gain * value;
+  }
+  static double wave(double x, double amplitude, double width) {
+    return std::abs(x) > 6 * width ? 0.0 : amplitude * std::exp(-0.5 * x * x / (width * width));
+  }
+  int channelCount() const { return 13; }
+  std::vector<double> atria, ventricles;
+  double fibrillation = 0.0;
+  double widen = 1.0;  // the QRS's waves: wider and apart
+  double spike = 0.0;  // mV of a pacing spike `spikeLead` s before each R
+  double spikeLead = 0.0;
+  double flutter = 0.0;      // mV of flutter waves
+  double flutterRate = 5.0;  // Hz
+};
+
+// Times from `first` every `interval` s, varied by the `jitter`s in turn, to `last`.
+std::vector<double> march(double first, double interval, double last,
+                          const std::vector<double>& jitter = {0.0}) {
+  std::vector<double> times;
+  for (double t = first; t < last; t += interval + jitter[times.size() % jitter.size()]) times.push_back(t);
+  return times;
+}
+
+TRestingIntervals::Intervals measureRhythm(const Rhythm& rhythm) {
+  TBufferedSignal<short> signal(1024, 1024 * 32, 13, rate);
+  signal.setResolution(10);
+  signal.setRange(-2.0, 2.0);
+  appendSyntheticEcg(signal, rhythm, 20L * rate, rate, 256.0);
+  std::vector<double> beats;
+  for (double r : rhythm.ventricles)
+    if (r < 19.5) beats.push_back(r);
+  return TRestingIntervals::measure(signal, beats);
+}
+
+// Without AV conduction there is no PR: P waves marching through the QRS at their own rate
+// (third-degree block), fibrillation waves with an irregular or a regular ventricular
+// response. P waves conducted after the same delay keep it.
+TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
+  struct Case {
+    const char* rhythm;
+    Rhythm ecg;
+    bool conducted;
+  };
+  const std::vector<double> irregular = {0.0, 0.31, -0.17, 0.12, -0.26, 0.2, -0.05};
+  const std::vector<Case> cases = {
+      {"sinus", {march(0.32, 0.8, 20.0), march(0.5, 0.8, 20.0)}, true},
+      {"sinus arrhythmia",
+       {march(0.32, 0.8, 20.0, {0.0, 0.06, 0.1, 0.06, 0.0, -0.06, -0.1, -0.06}),
+        march(0.5, 0.8, 20.0, {0.0, 0.06, 0.1, 0.06, 0.0, -0.06, -0.1, -0.06})},
+       true},
+      {"third-degree block", {march(0.2, 0.78, 20.0), march(0.5, 1.3, 20.0)}, false},
+      {"fibrillation, irregular", {{}, march(0.5, 0.7, 20.0, irregular), 0.05}, false},
+      {"fibrillation, regular", {{}, march(0.5, 0.9, 20.0), 0.05}, false},
+      {"flutter, 2:1 and 4:1",
+       {{}, march(0.5 + 0.07, 0.4, 20.0, {0.0, 0.4, 0.0, 0.0}), 0.0, 1.0, 0.0, 0.0, 0.15},
+       false},
+      {"fibrillation, ventricular pacing", {{}, march(0.5, 0.9, 20.0), 0.05, 2.0, 1.0, 0.1113}, false},
+      {"ventricular pacing, dissociated P",
+       {march(0.2, 0.78, 20.0), march(0.5, 1.0, 20.0), 0.0, 2.0, 1.0, 0.1113},
+       false},
+      {"P-synchronous pacing", {march(0.25, 0.8, 20.0), march(0.5, 0.8, 20.0), 0.0, 2.0, 1.0, 0.1113}, true},
+  };
+  for (const Case& c : cases) {
+    const auto got = measureRhythm(c.ecg);
+    ASSERT_TRUE(got.qrs) << c.rhythm;
+    EXPECT_EQ(got.pr.has_value(), c.conducted) << c.rhythm << ": PR " << got.pr.value_or(0.0);
+  }
 }
 
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.

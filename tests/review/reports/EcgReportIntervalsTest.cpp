@@ -167,6 +167,38 @@ TEST_F(EcgReportIntervalsTest, ConductionDelaysPrintAsAnnotated) {
   }
 }
 
+// The QRS ends where the cardiologists end it: narrow complexes whose last slope is a slurred
+// downstroke or a small terminal S (LUDB 18 and 63 printed 12 and 16 ms short), bundle-branch
+// blocks whose outer waves lie farther from the main one than a narrow complex's (13, an
+// incomplete left block with a first-degree AV block, printed 14 ms short; 83, a complete
+// left block under atrial fibrillation).
+TEST_F(EcgReportIntervalsTest, QrsEndsAsAnnotated) {
+  struct Case {
+    const char* record;
+    double within;
+  };
+  for (const Case& c : {Case{"18", 10}, Case{"63", 10}, Case{"13", 10}, Case{"83", 15}}) {
+    record(c.record);
+    const auto got = printed("QRS_INTERVAL");
+    ASSERT_TRUE(got) << c.record;
+    EXPECT_NEAR(*got, annotated(c.record, false), c.within) << c.record;
+  }
+}
+
+// Atrial flutter has no P wave before each QRS either: LUDB 35 (typical flutter, mostly 2:1
+// conduction) printed a PR of 104 ms from a piece of a flutter wave. P-synchronous ventricular
+// pacing (72) keeps its PR, from the sensed P wave to the paced QRS.
+TEST_F(EcgReportIntervalsTest, FlutterPrintsNoPRPSynchronousPacingKeepsIt) {
+  record("35");
+  std::string text;
+  report.reportGetValue("PR_INTERVAL", text);
+  EXPECT_EQ(text, "Int.PR: ---");
+  record("72");
+  const auto pr = printed("PR_INTERVAL");
+  ASSERT_TRUE(pr);
+  EXPECT_NEAR(*pr, annotated("72", true), 20.0);
+}
+
 // Atrial fibrillation has no P wave before each QRS: no PR, while QRS and QT print. LUDB 8
 // has fine fibrillation waves under ventricular pacing, its RR nearly regular; 38 and 83
 // irregular RR and coarse waves, 83 with a bundle-branch block. Sinus rhythms keep their PR
