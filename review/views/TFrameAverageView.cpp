@@ -1,6 +1,7 @@
 #include "TFrameAverageView.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
@@ -10,7 +11,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "AverageBeatTrace.h"
 #include "CatalogueTranslator.h"
@@ -262,6 +265,8 @@ void TFrameAverageView::drawCursors(QPainter& painter, const QRect& rect) {
   const QFont normal = painter.font();
   QFont bold = normal;
   bold.setBold(true);
+  // A label that would cover one already drawn goes a line higher.
+  std::vector<QRect> labels;
   for (int i = 0; i < AverageBeatMeasures::cursorCount; ++i) {
     const AverageCursor& cursor = cursors[i];
     if (!cursor.visible) continue;
@@ -270,7 +275,14 @@ void TFrameAverageView::drawCursors(QPainter& painter, const QRect& rect) {
     painter.setPen(QPen(cursor.colour, hot ? 2 : 1));
     painter.drawLine(x, rect.top(), x, rect.bottom());
     painter.setFont(hot ? bold : normal);
-    painter.drawText(x + 2, rect.bottom() - 20, qs(cursor.label));
+    const QFontMetrics metrics = painter.fontMetrics();
+    QRect label(x + 2, rect.bottom() - 20 - metrics.ascent(), metrics.horizontalAdvance(qs(cursor.label)),
+                metrics.height());
+    while (label.top() > rect.top() && std::any_of(labels.begin(), labels.end(),
+                                                   [&label](const QRect& r) { return r.intersects(label); }))
+      label.translate(0, -metrics.height());
+    labels.push_back(label);
+    painter.drawText(label.left(), label.top() + metrics.ascent(), qs(cursor.label));
   }
   painter.setFont(normal);
 }
@@ -280,14 +292,17 @@ void TFrameAverageView::drawMeasures(QPainter& painter, const QRect& rect) const
   painter.setPen(QPen(Qt::black, 2));
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(
-      QRect(QPoint(rect.right() - 160, rect.top() + 5), QPoint(rect.right() - 5, rect.top() + 210)), 5, 5);
+      QRect(QPoint(rect.right() - 160, rect.top() + 5), QPoint(rect.right() - 5, rect.top() + 225)), 5, 5);
   QFont bold = painter.font();
   bold.setBold(true);
   const QFont normal = painter.font();
   const int ascent = painter.fontMetrics().ascent();
+  // The values are read where the cursors stand, placed or not: the box says so.
+  painter.setFont(bold);
+  painter.drawText(rect.right() - 155, rect.top() + 10 + ascent, qs(_("Lecturas de los cursores")));
   for (int i = 0; i < AverageBeatMeasures::measureCount; ++i) {
     const AverageMeasure& measure = measures[i];
-    const int y = rect.top() + 10 + 15 * i + ascent;
+    const int y = rect.top() + 25 + 15 * i + ascent;
     painter.setFont(bold);
     painter.drawText(rect.right() - 155, y, qs(_(measure.name)));
     painter.setFont(normal);
