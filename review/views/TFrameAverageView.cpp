@@ -289,17 +289,21 @@ void TFrameAverageView::drawCursors(QPainter& painter, const QRect& rect) {
 
 void TFrameAverageView::drawMeasures(QPainter& painter, const QRect& rect) const {
   painter.save();
-  painter.setPen(QPen(Qt::black, 2));
-  painter.setBrush(Qt::white);
-  painter.drawRoundedRect(
-      QRect(QPoint(rect.right() - 160, rect.top() + 5), QPoint(rect.right() - 5, rect.top() + 225)), 5, 5);
   QFont bold = painter.font();
   bold.setBold(true);
   const QFont normal = painter.font();
   const int ascent = painter.fontMetrics().ascent();
-  // The values are read where the cursors stand, placed or not: the box says so.
+  // The values are read where the cursors stand, placed or not: the box says so, in a title the
+  // box widens for.
+  const QString title = qs(_("Lecturas de los cursores"));
+  const int left =
+      std::min(rect.right() - 160, rect.right() - 15 - QFontMetrics(bold).horizontalAdvance(title));
+  painter.setPen(QPen(Qt::black, 2));
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(QRect(QPoint(left, rect.top() + 5), QPoint(rect.right() - 5, rect.top() + 225)), 5,
+                          5);
   painter.setFont(bold);
-  painter.drawText(rect.right() - 155, rect.top() + 10 + ascent, qs(_("Lecturas de los cursores")));
+  painter.drawText(left + 5, rect.top() + 10 + ascent, title);
   for (int i = 0; i < AverageBeatMeasures::measureCount; ++i) {
     const AverageMeasure& measure = measures[i];
     const int y = rect.top() + 25 + 15 * i + ascent;
