@@ -12,9 +12,13 @@ template <typename Step, typename Run>
 void walk(ITrendValues& values, const TrendScale& scale, Step step, Run run) {
   if (!scale.drawable()) return;
   const int n = values.getCount();
+  const TrendWindow& window = scale.window();
+  if (n == 1) {  // a single value (one pressure entered) is one column
+    const double t = values.getTime(0);
+    if (t >= window.start && t < window.end) run(t, values.getValue(0), values.getValue(0));
+  }
   if (n < 2) return;
   const double pixel = 1 / scale.pixelsPerDay();
-  const TrendWindow& window = scale.window();
   int i = 0;
   while (i < n - 1 && values.getTime(i + 1) < window.start) ++i;
   if (i == n - 1) return;

@@ -7,6 +7,7 @@
 #include "TBeatClusterizer.h"
 #include "TECGWaveletTransform.h"
 #include "TErgoDatabase.h"
+#include "TErgoProtocol.h"
 #include "TErgoStudy.h"
 #include "TextFormat.h"
 #include "Translation.h"
@@ -67,7 +68,12 @@ void completeInterruptedTest(TErgoStudy& study) {
       beats.addBeat(beat);
     }
   }
-  setStudyMaxima(*study.resultSet, *study.protocol);
+  // A ramp's table shows its first and visible stages, and the pressures entered since the last
+  // printed stage are carried into the stages closed after them: the stage the test last closed
+  // is shown too, so that the table holds every value the maxima take.
+  TErgoProtocol& run = *study.protocol;
+  if (run.getStageCount() > 0) run.getStage(run.getStageCount() - 1)->setStageVisible(true);
+  setStudyMaxima(*study.resultSet, run);
 }
 
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,

@@ -25,7 +25,7 @@ TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
 
 // Ends an interrupted test where its recording ends: the beats of its last seconds,
 // which the live detector had not yet emitted, join its beat file, and its maxima are
-// taken from the stages it saved.
+// taken from the stages it saved, the last of which its stage table shows.
 void completeInterruptedTest(TErgoStudy& study);
 
 // Opens the stored study for review and runs its analyses; null when no study has that

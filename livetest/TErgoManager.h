@@ -179,7 +179,7 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   void dropMachine();
   // Starts the stage accumulators afresh; the pressure maxima only when asked.
   void resetStageValues(bool pressures);
-  void closeStageResults();
+  void closeStageResults(double end);
   // A closed stage whose heart rate waits for the beats up to its end: the detector
   // emits beats a second and a beat late. Times in s of recording.
   struct AwaitedRate {

@@ -156,13 +156,17 @@ bool TErgoManager::isStageStill() {
 // Closes the current stage into the study and makes `newIndex` current when the
 // protocol has it.
 void TErgoManager::changeStage(int newIndex) {
-  const double now = study->signal->getDuration();
+  // A stage changes on the tenth of a second before, as durations are stored, so that the
+  // stored stages and the stage-end strip agree on where each stage ends; the last ends with
+  // the recording.
+  const double recorded = study->signal->getDuration();
+  const double now = newIndex < protocol.getStageCount() ? std::floor(recorded * 10 + 1e-6) / 10 : recorded;
   const TErgoProtocolStage closed = *protocol.getStage(currentStage);
   TErgoProtocolStage* run = study->protocol->insertStage(study->protocol->getStageCount());
   *run = closed;
   run->setDuration(now - stageStartTime);
 
-  closeStageResults();
+  closeStageResults(now);
   const bool printed = protocol.getMode() == byStages || closed.getPrintStage();
   resetStageValues(printed);
   appendAveragedBeats();
@@ -193,7 +197,7 @@ void TErgoManager::resetStageValues(bool pressures) {
 }
 
 // The per-stage results of the stage just appended to the study's protocol.
-void TErgoManager::closeStageResults() {
+void TErgoManager::closeStageResults(double end) {
   TErgoResultSet& results = *study->resultSet;
   const int n = study->protocol->getStageCount();
   setStageValue(results, "SYS_BP_PER_STAGE", n, static_cast<int>(stageMaxSystolic));
@@ -202,7 +206,7 @@ void TErgoManager::closeStageResults() {
   setStageValue(results, "BPM_PER_STAGE", n, 0);
   setStageValue(results, "DP_PER_STAGE", n, 0);
   if (awaitedRate) setStageRate(*awaitedRate);
-  awaitedRate = AwaitedRate{n, stageStartTime, study->signal->getDuration()};
+  awaitedRate = AwaitedRate{n, stageStartTime, end};
   setStageRate(*awaitedRate);
   for (int lead = 0; lead < study->signal->getChannelCount(); ++lead) {
     setStageValue(results, leadResult("STLEVEL_PER_STAGE", lead), n, stageSTLevel[lead]);

@@ -63,12 +63,13 @@ void HeartRateWindow::count(double time, bool fast) {
 }
 
 double HeartRateWindow::rateAt(double time, double from) const {
-  const double opens = std::max(from, time - span);
+  const bool cut = from > time - span;
+  const double opens = cut ? from : time - span;
   const auto first = std::upper_bound(times.begin(), times.end(), opens);
   const auto end = std::upper_bound(first, times.end(), time);
   if (first == end) return 0.0;
   const double last = *(end - 1);
-  if (first != times.begin()) return 60.0 * (end - first) / (last - *(first - 1));
+  if (first != times.begin() && !cut) return 60.0 * (end - first) / (last - *(first - 1));
   const auto rrs = end - first - 1;
   return rrs > 0 ? 60.0 * rrs / (last - *first) : 0.0;
 }

@@ -23,8 +23,9 @@ class HeartRateWindow {
 
   // Beat times in s, in increasing order.
   void addBeat(double time);
-  // The rate at `time` over the counted beats after `from` as well (a stage's start); 0
-  // when fewer than two beats give it.
+  // The rate at `time` over the counted beats after `from` as well (a stage's start); a
+  // window that `from` cuts counts the RRs between its own beats only, none reaching back
+  // before it. 0 when fewer than two beats give it.
   double rateAt(double time, double from) const;
   double rateAt(double time) const { return rateAt(time, time - span); }
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr double lookBack = 20.0;  // s of signal the fresh detector learns on
-constexpr double mirrored = 4.0;   // s beyond the end
+constexpr double lookBack = 20.0;  // s of signal the fresh detector learns on, mirrored beyond the end
 constexpr double sameQrsWithin = 0.2;
 constexpr int blockSize = 1024;
 constexpr int handOver = 50;  // frames per process() step
@@ -28,7 +27,7 @@ std::vector<TBeat> detectLastBeats(TSignal& signal, double after, int end) {
   end = std::min(end, signal.getSampleCount());
   const int first = std::max(0, end - static_cast<int>(lookBack * rate));
   const int length = end - first;
-  const int tail = std::min(length, static_cast<int>(mirrored * rate));
+  const int tail = length;
   if (length <= 0 || signal.sampleToTime(end) <= after + sameQrsWithin) return {};
 
   const int channels = signal.getChannelCount();
@@ -50,7 +49,9 @@ std::vector<TBeat> detectLastBeats(TSignal& signal, double after, int end) {
   detector.addObserver(&found);
   detector.beatList = &beatList;
   const double offset = signal.sampleToTime(first);
-  detector.setSignal(&copy, 0.0, signal.sampleToTime(length));
+  // Beats are taken in the mirror as well: the last beat is emitted only once its successor,
+  // its own image, is found.
+  detector.setSignal(&copy, 0.0, 0.0);
   std::vector<const double*> frames(channels);
   for (int done = 0; done < total;) {
     const int n = std::min(handOver, total - done);
@@ -62,7 +63,9 @@ std::vector<TBeat> detectLastBeats(TSignal& signal, double after, int end) {
   detector.process();
 
   std::vector<TBeat> beats;
+  const double last = signal.sampleToTime(length);
   for (TBeat& beat : found.beats) {
+    if (beat.getMeasure(0, TBeat::fiducialTime) >= last) continue;
     beat.shiftTime(offset);
     beat.signal = &signal;
     if (beat.getMeasure(0, TBeat::fiducialTime) > after + sameQrsWithin) beats.push_back(beat);

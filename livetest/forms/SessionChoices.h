@@ -23,6 +23,10 @@ struct SessionChoices {
 
   // The choices of a new window whose monitors show the given leads: buttons as the form
   // defines them, the strip on CM5 when it is shown, else on lead I.
+  // Whether a monitor shows a lead chosen for it: CM5, the last, only while "Habilitar CM5" is set.
+  static bool monitorShows(int lead, bool chosen, bool showCM5) {
+    return chosen && (lead != leadCount - 1 || showCM5);
+  }
   static SessionChoices defaults(const std::array<bool, leadCount>& monitor1,
                                  const std::array<bool, leadCount>& monitor2, bool showCM5);
   // The stored values over the defaults. A stored true never presses a button the form

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "QtText.h"
+#include "SessionChoices.h"
 #include "TErgoDatabase.h"
 #include "TErgoManager.h"
 #include "TSignalMonitorDisplay.h"
@@ -27,10 +28,11 @@ void applyAcqTemplate(int index, QMenu& menu, TErgoManager& engine, TSignalMonit
   for (QAction* entry : entries) entry->setChecked(false);
   for (AcqTemplateData& acqTemplate : templates) acqTemplate.Selected = 0;
   AcqTemplateData& chosen = templates[index];
+  const bool showCM5 = ergoDatabase->getConfigBool("show/CM5");
   for (int i = 0; i < AcqTemplateData::leadCount; ++i) {
     engine.setLeadCleared(i, chosen.ClearLead[i]);
-    monitor1.setVisibleChannel(i, chosen.ShowLead_1[i]);
-    monitor2.setVisibleChannel(i, chosen.ShowLead_2[i]);
+    monitor1.setVisibleChannel(i, SessionChoices::monitorShows(i, chosen.ShowLead_1[i], showCM5));
+    monitor2.setVisibleChannel(i, SessionChoices::monitorShows(i, chosen.ShowLead_2[i], showCM5));
   }
   monitor2.setVisible(chosen.UseMonitor2);
   chosen.Selected = 1;

@@ -343,8 +343,10 @@ void TFormSession::loadChoices() {
   ui->comboEcgDisplayChannel->setCurrentIndex(choices.ecgDisplayChannel);
   comboEcgDisplayChannelChange();
   for (int lead = 0; lead < leadCount; ++lead) {
-    ui->ecgDisplay1->setVisibleChannel(lead, choices.showLead1[lead]);
-    ui->ecgDisplay2->setVisibleChannel(lead, choices.showLead2[lead]);
+    ui->ecgDisplay1->setVisibleChannel(lead,
+                                       SessionChoices::monitorShows(lead, choices.showLead1[lead], showCM5));
+    ui->ecgDisplay2->setVisibleChannel(lead,
+                                       SessionChoices::monitorShows(lead, choices.showLead2[lead], showCM5));
     engine->setLeadCleared(lead, choices.clearLead[lead]);
   }
 }

@@ -9,6 +9,7 @@
 #include "CatalogueTranslator.h"
 #include "ModalResult.h"
 #include "QtText.h"
+#include "SessionChoices.h"
 #include "TErgoDatabase.h"
 #include "TErgoManager.h"
 #include "TSignalMonitorDisplay.h"
@@ -101,6 +102,7 @@ void TSessionConfig::retranslateUi() {
 }
 
 void TSessionConfig::setCM5Visible(bool visible) {
+  showCM5 = visible;
   for (auto& panel : boxes) panel[cm5]->setVisible(visible);
 }
 
@@ -169,8 +171,10 @@ void TSessionConfig::Button1Click() {
   for (int i = 0; i < leadCount; ++i) {
     const bool isCleared = boxes[cleared][i]->isChecked();
     engine->setLeadCleared(i, isCleared ? 1 : 0);
-    monitor1->setVisibleChannel(i, boxes[column1][i]->isChecked() && !isCleared);
-    monitor2->setVisibleChannel(i, boxes[column2][i]->isChecked() && !isCleared);
+    monitor1->setVisibleChannel(
+        i, SessionChoices::monitorShows(i, boxes[column1][i]->isChecked() && !isCleared, showCM5));
+    monitor2->setVisibleChannel(
+        i, SessionChoices::monitorShows(i, boxes[column2][i]->isChecked() && !isCleared, showCM5));
   }
   monitor2->setVisible(ui->sbTwoPanels->isChecked());
   done(mrOk);

@@ -35,7 +35,7 @@ class TSessionConfig : public QDialog {
   static void execute(QWidget* owner, TSignalMonitorDisplay* monitor2, TSignalMonitorDisplay* monitor1,
                       TErgoManager* engine);
 
-  // Shows or hides the CM5 box of each panel.
+  // Shows or hides the CM5 box of each panel; hidden, no monitor shows CM5.
   void setCM5Visible(bool visible);
   QCheckBox* box(Panel panel, int lead) const { return boxes[panel][lead]; }
   QMenu* shortcutMenu(Panel panel) const { return menus[panel]; }
@@ -62,4 +62,5 @@ class TSessionConfig : public QDialog {
   std::array<std::array<QCheckBox*, leadCount>, 3> boxes{};
   std::array<QMenu*, 3> menus{};
   Panel popupPanel = cleared;  // the panel of the shortcut menu last opened
+  bool showCM5 = true;
 };

@@ -238,10 +238,13 @@ void TSessionStripReport::enterRect(TfrView& view) {
   strip.setStripLength(stripLength);
   strip.setStripStart(stripStart);
   strip.setDateTime(0);
+  // CM5, the last lead, prints only while "Habilitar CM5" is set.
+  const bool showCM5 = ergoDatabase && ergoDatabase->getConfigBool("show/CM5");
   std::vector<bool> leads(TErgoManager::leadCount);
   for (int i = 0; i < TErgoManager::leadCount; ++i) {
     const std::string key = "printLead(" + std::to_string(i) + ")";
-    leads[i] = equalsTrue(study->reportData ? study->reportData->getOption(key) : std::string("true"));
+    leads[i] = equalsTrue(study->reportData ? study->reportData->getOption(key) : std::string("true")) &&
+               (i != TErgoManager::leadCount - 1 || showCM5);
   }
   if (fromRecording) {
     recordingFilter = std::make_unique<TECGFilter>(study->signal);

@@ -1,37 +1,103 @@
 #include "CupsPrintQueue.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
+
+#include <type_traits>
+
+namespace {
+
+// libcups, loaded at the first job: a program that prints through no queue (the PDF export, a
+// test run) never loads it nor what it brings (TLS, Kerberos), which cost memory and start time.
+struct Cups {
+  decltype(&cupsAddOption) addOption = nullptr;
+  decltype(&cupsPrintFile2) printFile = nullptr;
+  decltype(&cupsLastErrorString) lastErrorString = nullptr;
+  decltype(&cupsFreeOptions) freeOptions = nullptr;
+  decltype(&ippNewRequest) newRequest = nullptr;
+  decltype(&ippAddInteger) addInteger = nullptr;
+  decltype(&httpAssembleURIf) assembleURIf = nullptr;
+  decltype(&ippAddString) addString = nullptr;
+  decltype(&cupsUser) user = nullptr;
+  decltype(&ippAddStrings) addStrings = nullptr;
+  decltype(&cupsDoRequest) doRequest = nullptr;
+  decltype(&ippFindAttribute) findAttribute = nullptr;
+  decltype(&ippGetInteger) getInteger = nullptr;
+  decltype(&ippContainsString) containsString = nullptr;
+  decltype(&ippGetString) getString = nullptr;
+  decltype(&ippDelete) deleteRequest = nullptr;
+  std::string error;  // why it could not be loaded; empty once loaded
+};
+
+const Cups& cups() {
+  static const Cups library = [] {
+    Cups c;
+    void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    const auto take = [handle, &c](auto& function, const char* name) {
+      if (handle && !function)
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+      if (!function && c.error.empty()) c.error = handle ? std::string("libcups: ") + name : dlerror();
+    };
+    take(c.addOption, "cupsAddOption");
+    take(c.printFile, "cupsPrintFile2");
+    take(c.lastErrorString, "cupsLastErrorString");
+    take(c.freeOptions, "cupsFreeOptions");
+    take(c.newRequest, "ippNewRequest");
+    take(c.addInteger, "ippAddInteger");
+    take(c.assembleURIf, "httpAssembleURIf");
+    take(c.addString, "ippAddString");
+    take(c.user, "cupsUser");
+    take(c.addStrings, "ippAddStrings");
+    take(c.doRequest, "cupsDoRequest");
+    take(c.findAttribute, "ippFindAttribute");
+    take(c.getInteger, "ippGetInteger");
+    take(c.containsString, "ippContainsString");
+    take(c.getString, "ippGetString");
+    take(c.deleteRequest, "ippDelete");
+    return c;
+  }();
+  return library;
+}
+
+}  // namespace
 
 PrintQueue::Submission CupsPrintQueue::submit(const std::string& pdfFile, const std::string& title,
                                               const Options& options) {
+  const Cups& c = cups();
+  Submission submission;
+  if (!c.error.empty()) {
+    submission.reason = c.error;
+    return submission;
+  }
   cups_option_t* cupsOptions = nullptr;
   int count = 0;
   for (const auto& [key, value] : options)
-    count = cupsAddOption(key.c_str(), value.c_str(), count, &cupsOptions);
-  Submission submission;
+    count = c.addOption(key.c_str(), value.c_str(), count, &cupsOptions);
   submission.job =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfFile.c_str(), title.c_str(), count, cupsOptions);
-  if (submission.job == 0) submission.reason = cupsLastErrorString();
-  cupsFreeOptions(count, cupsOptions);
+      c.printFile(CUPS_HTTP_DEFAULT, queue.c_str(), pdfFile.c_str(), title.c_str(), count, cupsOptions);
+  if (submission.job == 0) submission.reason = c.lastErrorString();
+  c.freeOptions(count, cupsOptions);
   return submission;
 }
 
 PrintQueue::Progress CupsPrintQueue::progress(int job) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  const Cups& c = cups();
+  if (!c.error.empty()) return {JobState::failed, c.error};
+  ipp_t* request = c.newRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  c.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   queue.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  c.assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                 queue.c_str());
+  c.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  c.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.user());
   static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  c.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  ipp_t* response = c.doRequest(CUPS_HTTP_DEFAULT, request, "/");
   // A scheduler that does not answer tells nothing: the job is taken as still waiting.
   Progress progress;
-  ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+  ipp_attribute_t* state = c.findAttribute(response, "job-state", IPP_TAG_ENUM);
   if (state) {
-    switch (ippGetInteger(state, 0)) {
+    switch (c.getInteger(state, 0)) {
       case IPP_JSTATE_COMPLETED:
         progress.state = JobState::printed;
         break;
@@ -42,15 +108,15 @@ PrintQueue::Progress CupsPrintQueue::progress(int job) {
         break;
       default:
         // A job waits for good on a queue that a failure stopped.
-        if (ippContainsString(ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD),
-                              "printer-stopped"))
+        if (c.containsString(c.findAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD),
+                             "printer-stopped"))
           progress.state = JobState::failed;
         break;
     }
   }
   if (progress.state == JobState::failed)
-    if (ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-      progress.reason = ippGetString(message, 0, nullptr);
-  ippDelete(response);
+    if (ipp_attribute_t* message = c.findAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+      progress.reason = c.getString(message, 0, nullptr);
+  c.deleteRequest(response);
   return progress;
 }

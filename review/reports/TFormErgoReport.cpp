@@ -41,6 +41,7 @@ using reportformat::decimal;
 namespace {
 
 constexpr int unitTextLength = 15;
+constexpr int cm5Lead = 12;
 // Each stage's averaged beat: this many seconds of the averaged-beat signal per stage.
 constexpr double averagedBeatSeconds = 0.8;
 // The room the signature takes at the bottom of the conclusion box (report units).
@@ -139,7 +140,9 @@ void TFormErgoReport::readOptions() {
   printFullDisclosure = flag("printFullDisclosure");
   printLead.fill(false);
   const int channels = std::min(channelCount(), maxLeads);
-  for (int i = 0; i < channels; ++i) printLead[i] = flag(("printLead(" + std::to_string(i) + ")").c_str());
+  // CM5 prints only while "Habilitar CM5" is set.
+  for (int i = 0; i < channels; ++i)
+    printLead[i] = flag(("printLead(" + std::to_string(i) + ")").c_str()) && (i != cm5Lead || showCM5);
 
   fullDisclosureStart = 0.0;
   fullDisclosureDuration = study->signal ? study->signal->getDuration() : 0.0;
@@ -177,12 +180,16 @@ std::string TFormErgoReport::stageName() const {
 }
 
 // The stage whose values an event's strip prints: the one its span ends in, so that the strip
-// closing a stage shorter than the strip prints that stage and not the one before.
+// closing a stage shorter than the strip prints that stage and not the one before. Stored
+// durations keep a tenth of a second each, so a stage's stored start lies within half a tenth
+// per stage before it of where it began: a strip ending that close after it ends the stage before.
 int TFormErgoReport::eventStageIndex(const TErgoEvent& event) const {
+  constexpr double storedRounding = 0.05 + 1e-6;  // s per stored duration
   const TErgoProtocol& protocol = *study->protocol;
   const double end = event.position + event.duration;
   int index = protocol.getStageIndexAt(event.position);
-  while (index >= 0 && index + 1 < protocol.getStageCount() && protocol.getStageStartTime(index + 1) < end)
+  while (index >= 0 && index + 1 < protocol.getStageCount() &&
+         protocol.getStageStartTime(index + 1) + storedRounding * (index + 1) < end)
     ++index;
   return index;
 }
@@ -230,6 +237,12 @@ std::string TFormErgoReport::perStageLeadValue(const std::string& name, const ch
   return values ? decimal(entryAt(values, stageIndex), 1) : "-";
 }
 
+std::optional<double> TFormErgoReport::printedNumber(const std::string& name) const {
+  const TErgoReportData& texts = *study->reportData;
+  if (texts.hasUserData(name)) return reportformat::workstationNumber(texts.getUserData(name));
+  return singleValue(*study, name);
+}
+
 bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
   const TErgoStudy& s = *study;
   const TErgoProtocol& protocol = *s.protocol;
@@ -257,9 +270,10 @@ bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
   } else if (name == "MAX_BPM") {
     value = decimal(singleValue(s, name), 0);
   } else if (name == "PREDICTED_MAX_BPM_PERCENT" || name == "PREDICTED_SUBMAX_BPM_PERCENT") {
-    const double predicted =
-        singleValue(s, name == "PREDICTED_MAX_BPM_PERCENT" ? "PREDICTED_MAX_BPM" : "PREDICTED_SUBMAX_BPM");
-    value = predicted > 0 ? decimal(100.0 * singleValue(s, "MAX_BPM") / predicted, 0) : "-";
+    const auto predicted =
+        printedNumber(name == "PREDICTED_MAX_BPM_PERCENT" ? "PREDICTED_MAX_BPM" : "PREDICTED_SUBMAX_BPM");
+    const auto reached = printedNumber("MAX_BPM");
+    value = predicted && reached && *predicted > 0 ? decimal(100.0 * *reached / *predicted, 0) : "-";
   } else if (name == "MAX_SYS_BP" || name == "MAX_DIA_BP" || name == "MAX_DP") {
     value = positiveOrDash(singleValue(s, name), 0);
   } else if (name == "MAX_METS" || name == "MAX_VO2") {

@@ -5,6 +5,7 @@
 // Cursors live here; the value callback reads them without moving them. A form serves one
 // preparation: preparing alters its template for good.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,9 @@ class TFormErgoReport {
   bool namedValue(const std::string& name, std::string& value);
   std::string stageName() const;
   int eventStageIndex(const TErgoEvent& event) const;
+  // A single value as the report prints it: the text typed over it (nullopt when that is no
+  // number), else the stored value. Percentages are of these.
+  std::optional<double> printedNumber(const std::string& name) const;
   std::string eventWorkLoad() const;
   std::string eventPasPad() const;
   // A lead's per-stage value; "-" for a lead not printed, a stage without heart rate, or no

@@ -1,6 +1,7 @@
 #include "TFormReportDataEditor.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <span>
@@ -10,7 +11,9 @@
 #include "QtText.h"
 #include "ReportFormat.h"
 #include "TErgoReportData.h"
+#include "TErgoResultSet.h"
 #include "TErgoStudy.h"
+#include "TValue.h"
 #include "Translation.h"
 #include "ui_TFormReportDataEditor.h"
 
@@ -86,11 +89,34 @@ void TFormReportDataEditor::FormShow() {
   grid.setColumnWidth(0, std::max(grid.columnWidth(0), labelColumnWidth));
 }
 
+std::string TFormReportDataEditor::typedText(std::size_t row) const {
+  const QTableWidgetItem* item = ui->dataGrid->item(static_cast<int>(row), 1);
+  return reportformat::trimmed(item ? item->text().toStdString() : std::string());
+}
+
+// The number the report would print for a key of the grid: the text typed, else the stored
+// value; nullopt for a text that is no number, a value not stored (no age) or a key not shown.
+std::optional<double> TFormReportDataEditor::printedNumber(const std::string& key) const {
+  const auto row = std::find(keys.begin(), keys.end(), key);
+  if (row == keys.end()) return std::nullopt;
+  const std::string text = typedText(static_cast<std::size_t>(row - keys.begin()));
+  if (!text.empty()) return reportformat::workstationNumber(text);
+  const auto* stored = dynamic_cast<const TValue*>(study->resultSet->getResult(key));
+  return stored && stored->value > 0 ? std::optional<double>(stored->value) : std::nullopt;
+}
+
 void TFormReportDataEditor::accept() {
+  const auto maximum = printedNumber("PREDICTED_MAX_BPM");
+  const auto submaximum = printedNumber("PREDICTED_SUBMAX_BPM");
+  if (maximum && submaximum && *submaximum > *maximum) {
+    QMessageBox::warning(this, windowTitle(),
+                         qs(i18n::_("La frecuencia cardíaca prevista submáxima no puede ser mayor que la "
+                                    "máxima.")));
+    return;
+  }
   TErgoReportData& data = *study->reportData;
   for (std::size_t row = 0; row < keys.size(); ++row) {
-    const QTableWidgetItem* item = ui->dataGrid->item(static_cast<int>(row), 1);
-    const std::string text = reportformat::trimmed(item ? item->text().toStdString() : std::string());
+    const std::string text = typedText(row);
     if (text.empty())
       data.eraseUserData(keys[row]);
     else

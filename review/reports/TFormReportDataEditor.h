@@ -1,10 +1,12 @@
 #pragma once
 // The report texts of one study: a text per report variable that replaces its computed
 // value (the maxima of a stress test, the intervals and pressures of a resting ECG). OK
-// stores the texts typed (a blank field removes one) and saves; Cancel writes nothing.
+// stores the texts typed (a blank field removes one) and saves, unless they would print a
+// predicted submaximum above the maximum; Cancel writes nothing.
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ class TFormReportDataEditor : public QDialog {
 
  private:
   void FormShow();
+  std::string typedText(std::size_t row) const;
+  std::optional<double> printedNumber(const std::string& key) const;
 
   std::unique_ptr<Ui::TFormReportDataEditor> ui;
   TErgoStudy* study = nullptr;

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 Gauge::Gauge(QWidget* parent, bool showText) : QWidget(parent), showText(showText) {
   setMinimumHeight(14);
@@ -27,7 +28,7 @@ void Gauge::setShowText(bool show) {
 
 int Gauge::percent() const {
   if (maxValue <= 0) return 0;
-  return std::clamp(static_cast<int>(100.0 * progress / maxValue), 0, 100);
+  return std::clamp(static_cast<int>(std::lround(100.0 * progress / maxValue)), 0, 100);
 }
 
 void Gauge::paintEvent(QPaintEvent*) {

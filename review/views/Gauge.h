@@ -12,7 +12,7 @@ class Gauge : public QWidget {
   int getMaxValue() const { return maxValue; }
   void setProgress(int value);
   int getProgress() const { return progress; }
-  // The truncated percentage of progress over the maximum, held within 0..100.
+  // The percentage of progress over the maximum, rounded as the report rounds, held within 0..100.
   int percent() const;
   // Whether the percentage is written over the bar.
   void setShowText(bool show);

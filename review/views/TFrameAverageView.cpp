@@ -1,6 +1,7 @@
 #include "TFrameAverageView.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
@@ -10,8 +11,10 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "AverageBeatTrace.h"
 #include "AveragedBeatST.h"
@@ -282,6 +285,8 @@ void TFrameAverageView::drawCursors(QPainter& painter, const QRect& rect) {
   const QFont normal = painter.font();
   QFont bold = normal;
   bold.setBold(true);
+  // A label that would cover one already drawn goes a line higher.
+  std::vector<QRect> labels;
   for (int i = 0; i < AverageBeatMeasures::cursorCount; ++i) {
     const AverageCursor& cursor = cursors[i];
     if (!cursor.visible) continue;
@@ -290,24 +295,38 @@ void TFrameAverageView::drawCursors(QPainter& painter, const QRect& rect) {
     painter.setPen(QPen(cursor.colour, hot ? 2 : 1));
     painter.drawLine(x, rect.top(), x, rect.bottom());
     painter.setFont(hot ? bold : normal);
-    painter.drawText(x + 2, rect.bottom() - 20, qs(cursor.label));
+    const QFontMetrics metrics = painter.fontMetrics();
+    QRect label(x + 2, rect.bottom() - 20 - metrics.ascent(), metrics.horizontalAdvance(qs(cursor.label)),
+                metrics.height());
+    while (label.top() > rect.top() && std::any_of(labels.begin(), labels.end(),
+                                                   [&label](const QRect& r) { return r.intersects(label); }))
+      label.translate(0, -metrics.height());
+    labels.push_back(label);
+    painter.drawText(label.left(), label.top() + metrics.ascent(), qs(cursor.label));
   }
   painter.setFont(normal);
 }
 
 void TFrameAverageView::drawMeasures(QPainter& painter, const QRect& rect) const {
   painter.save();
-  painter.setPen(QPen(Qt::black, 2));
-  painter.setBrush(Qt::white);
-  painter.drawRoundedRect(
-      QRect(QPoint(rect.right() - 160, rect.top() + 5), QPoint(rect.right() - 5, rect.top() + 210)), 5, 5);
   QFont bold = painter.font();
   bold.setBold(true);
   const QFont normal = painter.font();
   const int ascent = painter.fontMetrics().ascent();
+  // The values are read where the cursors stand, placed or not: the box says so, in a title the
+  // box widens for.
+  const QString title = qs(_("Lecturas de los cursores"));
+  const int left =
+      std::min(rect.right() - 160, rect.right() - 15 - QFontMetrics(bold).horizontalAdvance(title));
+  painter.setPen(QPen(Qt::black, 2));
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(QRect(QPoint(left, rect.top() + 5), QPoint(rect.right() - 5, rect.top() + 225)), 5,
+                          5);
+  painter.setFont(bold);
+  painter.drawText(left + 5, rect.top() + 10 + ascent, title);
   for (int i = 0; i < AverageBeatMeasures::measureCount; ++i) {
     const AverageMeasure& measure = measures[i];
-    const int y = rect.top() + 10 + 15 * i + ascent;
+    const int y = rect.top() + 25 + 15 * i + ascent;
     painter.setFont(bold);
     painter.drawText(rect.right() - 155, y, qs(_(measure.name)));
     painter.setFont(normal);

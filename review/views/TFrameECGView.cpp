@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cmath>
 #include <optional>
 
 #include "CatalogueTranslator.h"
@@ -317,7 +318,7 @@ void TFrameECGView::showStageInfo() {
   ui->gaugeStageProgress->setProgress(
       stage.getDuration() > 0 ? static_cast<int>((t - stageStart) * 100 / stage.getDuration()) : 0);
 
-  const int heartRate = static_cast<int>(beat.getGlobalValue(TBeat::heartRate));
+  const int heartRate = static_cast<int>(std::lround(beat.getGlobalValue(TBeat::heartRate)));
   if (heartRate > 0) ui->lbBPM->setText(QString::number(heartRate));
   const int shown = stage.getPhase() == 1 ? heartRate : 0;
   ui->gaugeMaxBPM->setProgress(shown);

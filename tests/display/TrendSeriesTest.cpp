@@ -21,14 +21,22 @@ VectorTrend trend(std::vector<double> times, std::vector<double> values) {
   return t;
 }
 
-TEST(TrendSeriesTest, NothingWithoutASecondPointInView) {
-  for (VectorTrend t : {trend({}, {}), trend({10}, {5}), trend({-30, -20, -10}, {1, 2, 3})}) {
+TEST(TrendSeriesTest, NothingWithoutAPointInView) {
+  for (VectorTrend t : {trend({}, {}), trend({-10}, {5}), trend({-30, -20, -10}, {1, 2, 3})}) {
     EXPECT_TRUE(lineStrokes(t, scale).lines.empty());
     EXPECT_TRUE(lineStrokes(t, scale).pixels.empty());
     EXPECT_TRUE(barStrokes(t, scale).bars.empty());
   }
   VectorTrend t = trend({10, 20}, {1, 2});
   EXPECT_TRUE(lineStrokes(t, TrendScale(130, 120, {0, 0, -50, 50})).lines.empty());
+}
+
+// A trend of one value (a single pressure entered) shows it: a pixel, or a bar from zero.
+TEST(TrendSeriesTest, ASingleValueIsOneColumn) {
+  VectorTrend t = trend({10}, {5});
+  EXPECT_EQ(lineStrokes(t, scale).pixels.size(), 1u);
+  ASSERT_EQ(barStrokes(t, scale).bars.size(), 1u);
+  EXPECT_EQ(barStrokes(t, scale).bars[0].height(), 6);  // rows 46 to 51, both included
 }
 
 TEST(TrendSeriesTest, LineSegmentsFromTheLastPointBeforeTheWindow) {

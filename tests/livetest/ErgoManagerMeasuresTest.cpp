@@ -88,6 +88,27 @@ TEST_F(EngineMeasures, HeartRateCountsEveryValidBeatOfTheLastTenSeconds) {
   EXPECT_EQ(early, std::round(60.0 * 10 / (21.0 - 13.5)));
 }
 
+// A stage shorter than an RR, with a single beat in its seconds, has no rate of its own:
+// none is carried over from the beats before it, so its "FC" and ST print "-".
+TEST_F(EngineMeasures, AStageWithoutAnRROfItsOwnHasNoRate) {
+  TErgoManager& e = running(
+      makeProtocol(treadmill, 0, {{exercise, 60, 4, 10}, {exercise, 60, 5, 12}, {exercise, 60, 6, 14}}));
+  const double rr = 60.0 / 70;
+  feed(10);
+  for (double t = 10.15 - 11 * rr; t < 10; t += rr) beat(t, 70);
+  e.nextStage();
+  feed(0.3);
+  beat(10.15, 70);
+  e.nextStage();
+  feed(2);
+  beat(10.15 + rr, 70);
+  beat(10.15 + 2 * rr, 70);
+  const std::vector<double> rates = stageValues("BPM_PER_STAGE");
+  ASSERT_EQ(rates.size(), 2u);
+  EXPECT_EQ(rates[0], 70.0);
+  EXPECT_EQ(rates[1], 0.0);
+}
+
 TEST_F(EngineMeasures, APrematureRunDoesNotLiftTheRateAboveTheHearts) {
   TErgoManager& e = running(makeProtocol(treadmill, 0, {{exercise, 60, 4, 10}, {recovery, 60}}));
   feed(21);

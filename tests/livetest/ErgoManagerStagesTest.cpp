@@ -2,6 +2,7 @@
 // machine commands, and the stage operations outside a running protocol.
 #include <gtest/gtest.h>
 
+#include "AfterTestProcessing.h"
 #include "EngineFixture.h"
 #include "ErgoError.h"
 #include "FakeController.h"
@@ -50,8 +51,10 @@ TEST_F(EngineStages, StagesChangeOnTimeAndCloseIntoTheStudy) {
   EXPECT_EQ(e.currentStage, 0);
   feed(0.2);  // the hand-over that reaches 8 s changes the stage
   ASSERT_EQ(e.currentStage, 1);
-  const double firstChange = 2002 / 250.0;   // 154 hand-overs of 13 frames
-  EXPECT_EQ(e.stageStartTime, firstChange);  // where the stage really changed
+  // 154 hand-overs of 13 frames reach 2002 / 250 s: the stage changes on the tenth before, as
+  // its duration is stored.
+  const double firstChange = 8.0;
+  EXPECT_EQ(e.stageStartTime, firstChange);
   EXPECT_EQ(e.phaseStartTime, 8);
   EXPECT_EQ(e.currentPhase, exercise);
   EXPECT_EQ(db->saves, 1);
@@ -132,6 +135,44 @@ TEST_F(EngineStages, RampModeNamesOnlyPrintedStagesAndCarriesPressures) {
   EXPECT_EQ(stageValues("SYS_BP_PER_STAGE"), (std::vector<double>{150, 150}));
   EXPECT_EQ(stageValues("DIA_BP_PER_STAGE"), (std::vector<double>{90, 95}));
   EXPECT_EQ(e.exerciseStageCount, 0);
+}
+
+// A ramp test killed after a pressure entered in stages its table does not show: opened for
+// review, the stage it last closed is a row of the table too, which then holds the pressures
+// and double product its results give.
+TEST_F(EngineStages, AnInterruptedRampShowsWhatItsResultsTake) {
+  TErgoProtocol plan = makeProtocol(treadmill, ramp,
+                                    {{rest, 60, 0, 0, 0, true},
+                                     {exercise, 60, 3.0, 0, 0, true},
+                                     {exercise, 60, 3.1, 0.5},
+                                     {exercise, 60, 3.2, 0.9},
+                                     {exercise, 60, 3.3, 1.4},
+                                     {recovery, 60, 0, 0, 0, true}});
+  for (int i = 0; i < plan.getStageCount(); ++i)
+    plan.getStage(i)->setStageVisible(plan.getStage(i)->getPrintStage());
+  TErgoManager& e = run(plan);
+  for (double t = 0.5; t < 20; t += 60.0 / 69) beat(t, 69);
+  for (int stage = 0; stage < 4; ++stage) {
+    feed(5);
+    if (stage == 2) e.addBloodPressure(150, 85);
+    e.nextStage();
+  }
+  e.stop();  // killed in the stage of 3.3 km/h
+  completeInterruptedTest(study);
+
+  const TErgoProtocol& run = *study.protocol;
+  const std::vector<double> systolic = stageValues("SYS_BP_PER_STAGE"),
+                            diastolic = stageValues("DIA_BP_PER_STAGE"),
+                            product = stageValues("DP_PER_STAGE");
+  ASSERT_EQ(run.getStageCount(), 4);
+  ASSERT_EQ(systolic.size(), 4u);
+  bool found = false;  // a row of the table: the first stage or a visible one
+  for (int i = 0; i < run.getStageCount(); ++i)
+    found |= (i == 0 || run.getStage(i)->getStageVisible()) && systolic[i] == singleValue("MAX_SYS_BP") &&
+             diastolic[i] == singleValue("MAX_DIA_BP") && product[i] == singleValue("MAX_DP");
+  EXPECT_EQ(singleValue("MAX_SYS_BP"), 150);
+  EXPECT_EQ(singleValue("MAX_DP"), 150 * 69);
+  EXPECT_TRUE(found) << "no row of the table shows the maxima";
 }
 
 TEST_F(EngineStages, RecoveryKeySkipsExerciseAndRestartsARecoveryStage) {

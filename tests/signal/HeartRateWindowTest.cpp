@@ -60,7 +60,9 @@ TEST(HeartRateWindow, CountsTheHeartsBeatsAndNotWhatCannotBeOne) {
 TEST(HeartRateWindow, AStageShorterThanTheSpanTakesItsOwnBeats) {
   HeartRateWindow window;
   for (double t : regular(0.5)) window.addBeat(t);
-  EXPECT_DOUBLE_EQ(window.rateAt(20.0, 17.0), 120.0);  // (17, 20], from the beat at 17
+  EXPECT_DOUBLE_EQ(window.rateAt(20.0, 17.0), 120.0);  // (17, 20], between its own beats
+  EXPECT_EQ(window.rateAt(17.6, 17.3), 0.0);           // one beat: no RR reaches back before it
+  EXPECT_EQ(window.rateAt(17.4, 17.1), 0.0);           // no beat
   EXPECT_EQ(window.rateAt(30.0), 0.0);                 // no beat in (20, 30]
 }
 

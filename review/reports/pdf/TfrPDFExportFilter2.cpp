@@ -88,11 +88,15 @@ void TfrPDFExportFilter2::OnBeginPage(int pageWidth, int pageHeight) {
   else
     writer_.newPage();
   ++pageCount_;
+  fills_.clear();
 }
 
 void TfrPDFExportFilter2::OnData(int x, int y, TfrView& view) {
   const double X = points(x), Y = points(y), W = points(view.dx), H = points(view.dy);
-  if (view.FillColor.isValid()) painter_.fillRect(QRectF(X, Y, W, H), view.FillColor);
+  if (view.FillColor.isValid()) {
+    painter_.fillRect(QRectF(X, Y, W, H), view.FillColor);
+    fills_.push_back({QRectF(X, Y, W, H), view.FillColor});
+  }
   if (auto* picture = dynamic_cast<TfrPictureView*>(&view))
     DrawView(X, Y, W, H, *picture);
   else if (auto* rich = dynamic_cast<TfrRichView*>(&view))
@@ -173,11 +177,19 @@ void TfrPDFExportFilter2::DrawView(double, double, double, double, TfrShapeView&
 void TfrPDFExportFilter2::DrawView(double x, double y, double w, double h, TfrCustomGraphicView& view) {
   const double pixelsPerUnit = report_units::pixelsPerUnit(graphicDpi);
   QImage bitmap(static_cast<int>(std::lround(pixelsPerUnit * view.dx)),
-                static_cast<int>(std::lround(pixelsPerUnit * view.dy)), QImage::Format_ARGB32_Premultiplied);
+                static_cast<int>(std::lround(pixelsPerUnit * view.dy)), QImage::Format_RGB32);
   if (bitmap.isNull()) return;
-  // What lies under the view (the resting report's grey band under its rhythm strip) shows
-  // through, as in the preview and the print.
-  bitmap.fill(Qt::transparent);
+  // The fills under the view (the resting report's grey band under its rhythm strip) show
+  // through, as in the preview and the print; an opaque image keeps the PDF small and quick.
+  bitmap.fill(Qt::white);
+  {
+    QPainter under(&bitmap);
+    under.scale(bitmap.width() / w, bitmap.height() / h);
+    under.translate(-x, -y);
+    const QRectF box(x, y, w, h);
+    for (const auto& [rect, color] : fills_)
+      if (rect.intersects(box)) under.fillRect(rect.intersected(box), color);
+  }
   view.DrawToBitmap(bitmap);
   painter_.save();
   painter_.setRenderHint(QPainter::LosslessImageRendering);

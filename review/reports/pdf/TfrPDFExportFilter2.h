@@ -12,9 +12,13 @@
 // objects get the writer's own names, pictures of every format Qt reads but JPEG are stored
 // Flate-compressed RGB and JPEG pictures are encoded again as JPEG.
 #include <QBuffer>
+#include <QColor>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRectF>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TfrExportFilter.h"
 
@@ -60,4 +64,6 @@ class TfrPDFExportFilter2 : public TfrExportFilter {
   QPdfWriter writer_;
   QPainter painter_;
   int pageCount_ = 0;
+  // The boxes filled on the current page, in points: what a graphic view's image shows under it.
+  std::vector<std::pair<QRectF, QColor>> fills_;
 };

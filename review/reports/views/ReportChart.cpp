@@ -100,10 +100,10 @@ void ReportChart::drawSeries(const std::vector<double>& xs, const std::vector<do
   QPainter& canvas = canvas_;
   const ReportChart& chart = *this;
   const int n = static_cast<int>(std::min(xs.size(), ys.size()));
-  if (n < 2) return;
+  if (n == 0 || (n == 1 && (xs[0] < xMinimum || xs[0] > xMaximum))) return;
   int i = 0;
   while (i < n - 1 && xs[i + 1] < xMinimum) ++i;
-  if (i >= n - 1) return;
+  if (n > 1 && i >= n - 1) return;
   canvas.save();
   canvas.setClipRect(chart.dataClip(), Qt::IntersectClip);
   QPen pen(ink);
@@ -118,6 +118,7 @@ void ReportChart::drawSeries(const std::vector<double>& xs, const std::vector<do
     else
       canvas.drawLine(x, y0, x, y1);
   };
+  if (n == 1) stroke(chart.X(xs[0]), bars ? zero : chart.Y(ys[0]), chart.Y(ys[0]));  // a single value
   while (i < n - 1 && xs[i] < xMaximum) {
     const int x = chart.X(xs[i]);
     if (xs[i + 1] - xs[i] >= onePixel) {

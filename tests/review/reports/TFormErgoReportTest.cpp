@@ -163,17 +163,29 @@ TEST_F(ErgoReportTest, ResultsBox) {
   for (const auto& [name, text] : expected) EXPECT_EQ(value(name), text) << name;
 }
 
-// A user text replaces any value by its name, but not the report name.
+// A user text replaces any value by its name, but not the report name. The percentages are of
+// the rates printed, typed ones included; a typed text that is no number leaves them "-".
 TEST_F(ErgoReportTest, UserTextsReplaceValues) {
   setValue("MAX_BPM", 150);
   setValue("PREDICTED_MAX_BPM", 200);
+  setValue("PREDICTED_SUBMAX_BPM", 170);
   study->reportData->setUserData("MAX_BPM", "180");
   study->reportData->setUserData("REPORT_NAME", "Otro");
   study->reportData->setUserData("demo/patient/name", "Ana");
   EXPECT_EQ(value("MAX_BPM"), "180");
-  EXPECT_EQ(value("PREDICTED_MAX_BPM_PERCENT"), "75");
+  EXPECT_EQ(value("PREDICTED_MAX_BPM_PERCENT"), "90");
   EXPECT_EQ(value("REPORT_NAME"), "Ondrelix ECG");
   EXPECT_EQ(value("demo/patient/name"), "Ana");
+
+  study->reportData->eraseUserData("MAX_BPM");
+  study->reportData->setUserData("PREDICTED_MAX_BPM", "120");
+  EXPECT_EQ(value("PREDICTED_MAX_BPM"), "120");
+  EXPECT_EQ(value("PREDICTED_MAX_BPM_PERCENT"), "125");
+  EXPECT_EQ(value("PREDICTED_SUBMAX_BPM_PERCENT"), "88");
+  study->reportData->setUserData("PREDICTED_SUBMAX_BPM", "no consta");
+  EXPECT_EQ(value("PREDICTED_SUBMAX_BPM_PERCENT"), "-");
+  study->reportData->setUserData("PREDICTED_MAX_BPM_PERCENT", "casi 100");
+  EXPECT_EQ(value("PREDICTED_MAX_BPM_PERCENT"), "casi 100");
 }
 
 // Patient and study texts, dates, units, institution settings, filter line.
@@ -278,16 +290,32 @@ TEST_F(ErgoReportTest, EventStrips) {
   EXPECT_TRUE(records(report().dataEventStrips, [] { return ""; }).empty());
 }
 
-// A stage shorter than its end strip: the strip, which begins in the stage before, prints the
-// speed, incline and pressure of the stage it ends.
+// A stage-end strip prints the speed, incline and pressure of the stage it ends: a stage
+// shorter than the strip, which begins in the stage before, and stages whose stored durations
+// (a tenth of a second each) rounded down, so that the strip ends just after their stored end.
 TEST_F(ErgoReportTest, AStageEndStripPrintsTheStageItEnds) {
-  setStages({{0, 60}, {1, 4}, {1, 60}});
-  setValues("SYS_BP_PER_STAGE", {120, 140, 160});
-  setValues("DIA_BP_PER_STAGE", {80, 85, 90});
-  addEvent(57, 7, "Fin de etapa 1º Esfuerzo");
-  report().dataEventStrips.First();
-  EXPECT_EQ(value("eventWorkLoad"), "3.0 km/h - 4.0%");
-  EXPECT_EQ(value("eventPasPad"), "140/85 mmHg");
+  struct Case {
+    std::initializer_list<std::pair<int, double>> stages;
+    double stripEnd;
+    const char *workload, *pressure;
+  };
+  const Case cases[] = {
+      {{{0, 60}, {1, 4}, {1, 60}}, 64, "3.0 km/h - 4.0%", "140/85 mmHg"},
+      {{{0, 60}, {1, 142.9}, {1, 60}}, 202.948, "3.0 km/h - 4.0%", "140/85 mmHg"},
+      {{{0, 59.9}, {1, 60.4}, {1, 60.4}, {1, 10}}, 59.94 + 60.44 + 60.44, "4.5 km/h - 6.0%", "160/90 mmHg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stripEnd);
+    setStages(c.stages);
+    setValues("SYS_BP_PER_STAGE", {120, 140, 160, 180});
+    setValues("DIA_BP_PER_STAGE", {80, 85, 90, 95});
+    while (study->eventList->getCount() > 0) study->eventList->deleteEvent(0);
+    addEvent(c.stripEnd - 7, 7, "Fin de etapa");
+    form.reset();
+    report().dataEventStrips.First();
+    EXPECT_EQ(value("eventWorkLoad"), c.workload);
+    EXPECT_EQ(value("eventPasPad"), c.pressure);
+  }
 }
 
 TEST_F(ErgoReportTest, EventWorkloadOfACycleErgometer) {

@@ -8,6 +8,8 @@
 #include "ErgoError.h"
 #include "ModalSteps.h"
 #include "ReportFixture.h"
+#include "TErgoResultSet.h"
+#include "TValue.h"
 
 namespace {
 
@@ -52,6 +54,31 @@ TEST_F(ReportDataEditorTest, StressTestTexts) {
   db->closeStudy(study);
   study = db->openStudy(id);
   EXPECT_EQ(study->reportData->getUserData("MAX_BPM"), "180");
+}
+
+// A predicted maximum typed below the stored submaximum (or a submaximum above the maximum) is
+// refused with a message and the dialog stays open; texts that are no number are not compared.
+TEST_F(ReportDataEditorTest, RefusesASubmaximumAboveTheMaximum) {
+  study->protocol->setType(0);
+  dynamic_cast<TValue&>(*study->resultSet->getResult("PREDICTED_MAX_BPM")).value = 145;
+  dynamic_cast<TValue&>(*study->resultSet->getResult("PREDICTED_SUBMAX_BPM")).value = 123;
+  const std::vector<std::pair<std::map<int, QString>, bool>> cases = {
+      {{{0, "120"}}, true}, {{{1, "150"}}, true}, {{{0, "120"}, {1, "110"}}, false}, {{{0, "n/c"}}, false}};
+  for (const auto& [typed, refused] : cases) {
+    TFormReportDataEditor form;
+    form.setReportData(study);
+    QString message;
+    const ModalResult result = runModal(form, [&] {
+      auto& grid = *form.findChild<QTableWidget*>("dataGrid");
+      for (const auto& [row, text] : typed) grid.item(row, 1)->setText(text);
+      if (refused) answerNextMessage(QMessageBox::Ok, &message);
+      form.findChild<QPushButton*>("btOK")->click();
+      if (form.isVisible()) form.findChild<QPushButton*>("btCancel")->click();
+    });
+    EXPECT_EQ(result, refused ? mrCancel : mrOk) << typed.begin()->second.toStdString();
+    EXPECT_EQ(message.contains("submáxima"), refused);
+  }
+  EXPECT_EQ(study->reportData->getUserData("PREDICTED_MAX_BPM"), "n/c");
 }
 
 TEST_F(ReportDataEditorTest, RestingEcgTextsAndCancel) {

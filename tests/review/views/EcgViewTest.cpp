@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -197,7 +198,8 @@ TEST_F(EcgViewTest, StagePanelShowsTheSelectedBeatsStageMachineValuesAndHeartRat
     EXPECT_EQ(text(*view, "lbProtocolTimer"), clock(beat.time));
     EXPECT_EQ(text(*view, "lbStageTimer"), clock(beat.time - start));
     EXPECT_EQ(text(*view, "lbStageDuration"), clock(duration));
-    const int heartRate = static_cast<int>(beat.getGlobalValue(TBeat::heartRate));
+    // Rates and percentages are rounded, as the report rounds them.
+    const int heartRate = static_cast<int>(std::lround(beat.getGlobalValue(TBeat::heartRate)));
     ASSERT_GT(heartRate, 0);
     EXPECT_EQ(text(*view, "lbBPM"), QString::number(heartRate));
     EXPECT_EQ(text(*view, "lbMaxBPM"), QString::number(static_cast<int>(maxBPM)));
@@ -210,6 +212,8 @@ TEST_F(EcgViewTest, StagePanelShowsTheSelectedBeatsStageMachineValuesAndHeartRat
     EXPECT_EQ(subMaxGauge->getMaxValue(), static_cast<int>(subMaxBPM));
     EXPECT_EQ(maxGauge->getProgress(), c.exercise ? heartRate : 0) << c.title;
     EXPECT_EQ(subMaxGauge->getProgress(), c.exercise ? heartRate : 0) << c.title;
+    EXPECT_EQ(maxGauge->percent(),
+              c.exercise ? std::lround(100.0 * heartRate / static_cast<int>(maxBPM)) : 0);
   }
   EXPECT_EQ(raised, 5);
 

@@ -8,11 +8,12 @@
 
 namespace {
 
-TEST(Gauge, PaintsTheTruncatedPercentageOfItsMaximumHeldWithinTheBar) {
+TEST(Gauge, PaintsTheRoundedPercentageOfItsMaximumHeldWithinTheBar) {
   testApplication();
   const struct {
     int maximum, progress, percent;
-  } cases[] = {{168, 84, 50}, {168, 167, 99}, {140, 150, 100}, {100, -5, 0}, {0, 70, 0}, {-10, 5, 0}};
+  } cases[] = {{168, 84, 50}, {168, 167, 99}, {145, 69, 48}, {140, 150, 100},
+               {100, -5, 0},  {0, 70, 0},     {-10, 5, 0}};
   for (const auto& c : cases) {
     Gauge gauge(nullptr, false);
     gauge.resize(201, 16);

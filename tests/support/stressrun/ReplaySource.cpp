@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -28,30 +27,36 @@ std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, do
   if (!in)
     throw std::runtime_error("no se pudo abrir la grabación " + file.string() + ": " +
                              std::generic_category().message(errno ? errno : EIO));
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read whole at its size, decoded value by value: the recording is held once, as bytes.
+  in.seekg(0, std::ios::end);
+  std::vector<char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const int frames = static_cast<int>(bytes.size() / (8 * ReplaySource::leads));
-  if (frames == 0)
+  if (!in || frames == 0)
     throw std::runtime_error("la grabación no contiene ninguna trama completa: " + file.string());
-  std::vector<double> values(static_cast<std::size_t>(frames) * ReplaySource::leads);
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  const auto value = [&bytes](std::size_t i) {
     std::uint64_t bits = 0;
     for (int b = 7; b >= 0; --b) bits = bits << 8 | static_cast<unsigned char>(bytes[i * 8 + b]);
-    values[i] = std::bit_cast<double>(bits);
-  }
+    return std::bit_cast<double>(bits);
+  };
+  const std::size_t total = static_cast<std::size_t>(frames) * ReplaySource::leads;
   const double half = 512.0, scale = half / gain;
-  auto counts = std::make_shared<std::vector<short>>(values.size());
+  auto counts = std::make_shared<std::vector<short>>(total);
+  std::vector<double> lead;
+  lead.reserve(frames);
   for (int c = 0; c < ReplaySource::leads; ++c) {
-    std::vector<double> lead;
-    for (std::size_t i = c; i < values.size(); i += ReplaySource::leads)
-      if (!std::isnan(values[i])) lead.push_back(values[i]);
+    lead.clear();
+    for (std::size_t i = c; i < total; i += ReplaySource::leads)
+      if (const double v = value(i); !std::isnan(v)) lead.push_back(v);
     double offset = 0.0;
     if (!lead.empty()) {
       std::nth_element(lead.begin(), lead.begin() + lead.size() / 2, lead.end());
       offset = lead[lead.size() / 2];
       if (std::abs(offset) <= gain / 2) offset = 0.0;
     }
-    for (std::size_t i = c; i < values.size(); i += ReplaySource::leads) {
-      const double x = (values[i] - offset) * scale;
+    for (std::size_t i = c; i < total; i += ReplaySource::leads) {
+      const double x = (value(i) - offset) * scale;
       (*counts)[i] = static_cast<short>(x < -half ? -half : x > half - 1 ? half - 1 : std::isnan(x) ? 0 : x);
     }
   }
