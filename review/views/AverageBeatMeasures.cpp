@@ -43,7 +43,10 @@ AverageBeatMeasures::Measures AverageBeatMeasures::initialMeasures() {
 }
 
 std::string AverageBeatMeasures::stLabel(const Cursors& cursors) {
-  const int milliseconds = static_cast<int>((cursors[ST].position - cursors[J].position) * 1000);
+  // Whole microseconds first: positions a whole number of samples apart, such as 0.444 and
+  // 0.364 s, differ by 0.0799999... in binary.
+  const long microseconds = std::lround((cursors[ST].position - cursors[J].position) * 1e6);
+  const long milliseconds = microseconds / 1000;
   return "ST = J + " + std::to_string(milliseconds);
 }
 

@@ -297,7 +297,13 @@ TEST_F(AverageViewTest, TheSTCursorsStartWhereTheSTMeasureFindsItsPoints) {
     EXPECT_GT(cursors[M::ISO].position, 0.22);
     EXPECT_NEAR(cursors[M::J].position, 0.33, 0.012);
     EXPECT_NEAR(cursors[M::ST].position - cursors[M::J].position, std::atoi(point) / 1000.0, 1e-9);
+    EXPECT_EQ(M::stLabel(cursors), std::string("ST = J + ") + point);
   }
+  // Samples 66 and 86 are 80 ms apart, 0.0799999... in binary.
+  M::Cursors cursors = M::initialCursors();
+  cursors[M::J].position = 66 / 250.0;
+  cursors[M::ST].position = 86 / 250.0;
+  EXPECT_EQ(M::stLabel(cursors), "ST = J + 80");
 }
 
 TEST_F(AverageViewTest, TheMouseCatchesAndDragsVisibleCursorsOnly) {
