@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 #include "MachineProtocols.h"
@@ -96,6 +97,7 @@ TEST_F(SessionMachineTest, ASilentMachineLeavesTheRecordingTheClockAndTheKeysGoi
       QTest::keyClick(child<TSignalMonitorDisplay>(*form, "ecgDisplay1"), Qt::Key_N);
     }
     EXPECT_LT(probe.longest, 1000) << "the monitors' longest pause, ms";
+    std::cout << "longest pause of the monitors while the machine was awaited: " << probe.longest << " ms\n";
     const int first = silentBeforeStart ? 0 : 1;
     ASSERT_EQ(study->protocol->getStageCount(), first + 3);
     for (int stage = first; stage < first + 3; ++stage)
