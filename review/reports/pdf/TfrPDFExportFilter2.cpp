@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -182,11 +183,13 @@ void TfrPDFExportFilter2::DrawView(double x, double y, double w, double h, TfrCu
   // The fills under the view (the resting report's grey band under its rhythm strip) show
   // through, as in the preview and the print; an opaque image keeps the PDF small and quick.
   bitmap.fill(Qt::white);
-  {
+  const QRectF box(x, y, w, h);
+  if (std::any_of(fills_.begin(), fills_.end(), [&box](const auto& fill) {
+        return fill.second != QColor(Qt::white) && fill.first.intersects(box);
+      })) {
     QPainter under(&bitmap);
     under.scale(bitmap.width() / w, bitmap.height() / h);
     under.translate(-x, -y);
-    const QRectF box(x, y, w, h);
     for (const auto& [rect, color] : fills_)
       if (rect.intersects(box)) under.fillRect(rect.intersected(box), color);
   }
