@@ -6,6 +6,7 @@
 #include "DriverHelpers.h"
 #include "LibraryCatalogue.h"
 #include "LibrarySettings.h"
+#include "SerialPort.h"
 #include "TChallengerStressTrakController.h"
 #include "TInbraSportController.h"
 #include "TKipMachinesController.h"
@@ -61,6 +62,10 @@ const char* const TErgoController::controllerNames[] = {
 
 const char* const TErgoController::controllerPorts[] = {"COM1", "COM2", "COM3", "COM4",
                                                         "COM5", "COM6", nullptr};
+
+std::string TErgoController::portDevice(const char* port) {
+  return SerialPort::devicePath(port ? port : "");
+}
 
 TErgoController::~TErgoController() = default;
 

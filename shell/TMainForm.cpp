@@ -158,6 +158,7 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   runSession = [](TFormSession& session) { session.exec(); };
   demoRecording = QCoreApplication::applicationDirPath().toStdString() + "/demo.ecg";
   helpFile = QCoreApplication::applicationDirPath().toStdString() + "/OndrelixECG.pdf";
+  openDocument = [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
   wireMenuEntries();
   wireActions();
   FormCreate();
@@ -557,7 +558,10 @@ void TMainForm::HelpContentsExecute() {
     showMessage(qs(i18n::substitute(_("No se encontró el archivo de ayuda %s"), {helpFile})));
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile)));
+  if (!openDocument(qs(helpFile)))
+    showMessage(qs(i18n::substitute(
+        _("No se pudo abrir el archivo de ayuda %s: no hay un programa para ver archivos PDF."),
+        {helpFile})));
 }
 
 void TMainForm::tileHorizontally() {

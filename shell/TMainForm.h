@@ -54,8 +54,10 @@ class TMainForm : public QMainWindow {
   std::function<void(TFormSession& session)> runSession;
   // The demonstration recording: "demo.ecg" beside the program.
   std::string demoRecording;
-  // The help file: "OndrelixECG.pdf" beside the program.
+  // The help file: "OndrelixECG.pdf" beside the program, and how it is opened (false when
+  // no program opens it); tests replace the opening.
   std::string helpFile;
+  std::function<bool(const QString& file)> openDocument;
   // Paces the demonstration source: real time unless a test speeds it up.
   TSimRealTimeSourceDouble::Sleep demoSleep = TSimRealTimeSourceDouble::realTimeSleep;
 

@@ -114,6 +114,7 @@ void printOn(const std::string& queue, const TfrReport& report, const std::strin
     case PrintQueue::JobState::failed:
       throw std::runtime_error(job.failureText());
     case PrintQueue::JobState::waiting:
+    case PrintQueue::JobState::held:
       throw std::runtime_error(queue + ": the job still waits in the queue after 120 s");
     case PrintQueue::JobState::printed:
       break;

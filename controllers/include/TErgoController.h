@@ -4,6 +4,8 @@
 // library. createController throws std::runtime_error whose what() is the whole message
 // text; a controller's operations never throw and report failure as false.
 
+#include <string>
+
 #define STRIDEPLEX_EXPORT __attribute__((visibility("default")))
 
 class STRIDEPLEX_EXPORT TErgoController {
@@ -29,6 +31,9 @@ class STRIDEPLEX_EXPORT TErgoController {
   // Entries "id/display name" and the port names, each list ended by a null pointer.
   static const char* const controllerNames[];
   static const char* const controllerPorts[];
+  // The device a port name opens ("COM1" opens /dev/ttyS0 unless the library's settings name
+  // another); a device path opens itself.
+  static std::string portDevice(const char* port);
 
   int kind = 0;     // 0 treadmill, 1 cycle ergometer
   int variant = 0;  // model variant, read by the InbraSport driver only

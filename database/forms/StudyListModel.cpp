@@ -62,11 +62,20 @@ std::vector<StudyRow> StudyListModel::readStudies(TErgoDatabase& database, const
       type = typeTexts.emplace(record.protocolType.str(), translated(record.protocolType.c_str())).first;
     row.type = type->second;
     if (acquired) row.status = statusTexts[record.status];
-    row.foldedSurname = locale.toLower(row.surname);
-    row.foldedName = locale.toLower(row.name);
+    row.foldedSurname = searchKey(row.surname);
+    row.foldedName = searchKey(row.name);
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+QString StudyListModel::searchKey(const QString& text) {
+  const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+  QString key;
+  key.reserve(decomposed.size());
+  for (const QChar c : decomposed)
+    if (c.category() != QChar::Mark_NonSpacing) key += c;
+  return key.toCaseFolded();
 }
 
 void StudyListModel::setRows(std::vector<StudyRow> rows) {

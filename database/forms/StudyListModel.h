@@ -18,7 +18,7 @@ struct StudyRow {
   QString dateText;  // short date, a blank and short time; empty for an invalid date
   QString type;      // translated protocol type
   QString status;    // translated status text, empty for status 0
-  // Surname and name lowered by the locale's rules, for searching.
+  // Surname and name as searchKey gives them.
   QString foldedSurname;
   QString foldedName;
 };
@@ -34,6 +34,10 @@ class StudyListModel : public QAbstractTableModel {
   };
 
   StudyListModel(std::vector<Column> columns, QObject* parent = nullptr);
+
+  // A name as searches compare it: without accents and in lower case, so that "garcia",
+  // "GARCÍA" and "García" are one name.
+  static QString searchKey(const QString& text);
 
   // Every study of the index, in index order, with the patient it opens with. A study
   // without a patient shows `missingName` as its names.

@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "CatalogueTranslator.h"
 #include "ui_TFormAuxConfig.h"
 
@@ -46,6 +48,12 @@ std::optional<std::string> TFormAuxConfig::selectedEntry() const {
   return item->text().toStdString();
 }
 
+std::optional<std::string> TFormAuxConfig::acceptedEntry() const {
+  if (!accepted_) return std::nullopt;
+  const std::vector<std::string> held = entries();
+  return std::ranges::find(held, *accepted_) != held.end() ? accepted_ : std::nullopt;
+}
+
 std::vector<std::string> TFormAuxConfig::entries() const {
   std::vector<std::string> result;
   for (int row = 0; row < ui->lbAuxTable->count(); ++row)
@@ -85,13 +93,18 @@ void TFormAuxConfig::acEditExecute(const QString& actionName) {
   acEditUpdate();
 }
 
+// An added entry becomes the selected one, so that "Aceptar" offers it to the caller.
 void TFormAuxConfig::sbCheckClick() {
   ui->edAuxItem->setEnabled(false);
+  const QString text = ui->edAuxItem->text();
+  accepted_ = text.toStdString();
   QListWidgetItem* selected = ui->lbAuxTable->currentItem();
-  if (editMode_ == QLatin1String("acEdit") && selected && selected->isSelected())
-    selected->setText(ui->edAuxItem->text());
-  else
-    ui->lbAuxTable->addItem(ui->edAuxItem->text());
+  if (editMode_ == QLatin1String("acEdit") && selected && selected->isSelected()) {
+    selected->setText(text);
+  } else {
+    ui->lbAuxTable->addItem(text);
+    ui->lbAuxTable->setCurrentRow(ui->lbAuxTable->count() - 1);
+  }
   acEditUpdate();
 }
 
@@ -125,8 +138,15 @@ void TFormAuxConfig::moveSelected(int offset) {
   ui->lbAuxTable->setCurrentRow(target);
 }
 
-// The caller's list becomes the edited entries; OK whether or not an entry is selected.
+// The caller's list becomes the edited entries; OK whether or not an entry is selected. A
+// text still being typed is taken as the tick takes it; a blank one is dropped.
 void TFormAuxConfig::btOKClick() {
+  if (ui->edAuxItem->isEnabled()) {
+    if (ui->edAuxItem->text().trimmed().isEmpty())
+      sbCancelClick();
+    else
+      sbCheckClick();
+  }
   *list_ = entries();
   accept();
 }

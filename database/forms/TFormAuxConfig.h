@@ -1,7 +1,8 @@
 #pragma once
 // Editor of one reference table (plans, doctors, treatments, ...): adds, changes, deletes
-// and reorders its entries on a copy. "Aceptar" writes the copy into the caller's list and
-// ends with mrOk; "Cancelar" and Esc end with mrCancel and leave the list as it was.
+// and reorders its entries on a copy. "Aceptar" takes an entry still being typed as the tick
+// does, writes the copy into the caller's list and ends with mrOk; "Cancelar" and Esc end
+// with mrCancel and leave the list as it was.
 #include <QDialog>
 #include <QString>
 
@@ -23,6 +24,10 @@ class TFormAuxConfig : public QDialog {
 
   // The entry selected in the list box, if any (read by the caller after mrOk).
   std::optional<std::string> selectedEntry() const;
+
+  // The entry last typed and accepted in this showing (with the tick, "Aceptar" or Enter),
+  // while the list holds it: what the caller's field takes.
+  std::optional<std::string> acceptedEntry() const;
 
   // The entries as the list box holds them.
   std::vector<std::string> entries() const;
@@ -47,4 +52,5 @@ class TFormAuxConfig : public QDialog {
   std::unique_ptr<Ui::TFormAuxConfig> ui;
   std::vector<std::string>* list_;
   QString editMode_;
+  std::optional<std::string> accepted_;
 };

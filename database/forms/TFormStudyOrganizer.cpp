@@ -13,6 +13,7 @@
 #include "BusyCursor.h"
 #include "CatalogueTranslator.h"
 #include "QtText.h"
+#include "SaveFolder.h"
 #include "TErgoDatabase.h"
 #include "Translation.h"
 #include "ui_TFormStudyOrganizer.h"
@@ -211,7 +212,7 @@ void TFormStudyOrganizer::ActionArchiveSaveExecute() {
   }
   std::vector<std::string> ids;
   for (const int row : rows) ids.push_back(std::to_string(model->rows()[row].id));
-  const QString chosen = prompts_.archiveToSave(proposedArchiveName());
+  const QString chosen = prompts_.archiveToSave(save_folder::proposed(proposedArchiveName()));
   if (!chosen.isEmpty()) {
     // Written beside the target and moved over it once whole, so a failure leaves any
     // earlier file of that name as it was.
@@ -237,9 +238,13 @@ void TFormStudyOrganizer::ActionArchiveSaveExecute() {
         std::filesystem::remove(partial, ignored);
       }
     }
+    if (failure.isEmpty()) save_folder::remember(chosen);
     if (failure.isEmpty())
       prompts_.message(
-          qs(i18n::substitute(i18n::_("El estudio se guardó en el archivo %s"), {chosen.toStdString()})));
+          qs(ids.size() == 1
+                 ? i18n::substitute(i18n::_("El estudio se guardó en el archivo %s"), {chosen.toStdString()})
+                 : i18n::substitute(i18n::_("Los %s estudios se guardaron en el archivo %s"),
+                                    {std::to_string(ids.size()), chosen.toStdString()})));
     else
       prompts_.message(failure);
   }

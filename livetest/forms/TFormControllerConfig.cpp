@@ -62,12 +62,20 @@ void TFormControllerConfig::fillLists() {
     ui->cbControllerPort->addItem(QString::fromLatin1(*port));
   ui->cbControllerName->setCurrentIndex(-1);
   ui->cbControllerPort->setCurrentIndex(-1);
+  connect(ui->cbControllerPort, &QComboBox::currentIndexChanged, this, [this](int index) {
+    ui->lbPortDevice->setText(
+        index < 0
+            ? QString()
+            : qs(i18n::substitute(i18n::_("Abre el dispositivo %s"),
+                                  {TErgoController::portDevice(TErgoController::controllerPorts[index])})));
+  });
 }
 
 void TFormControllerConfig::setListsEnabled(bool on) {
   for (QWidget* widget :
        {static_cast<QWidget*>(ui->cbControllerName), static_cast<QWidget*>(ui->cbControllerPort),
-        static_cast<QWidget*>(ui->lbControllerNameLabel), static_cast<QWidget*>(ui->lbControllerPortLabel)})
+        static_cast<QWidget*>(ui->lbControllerNameLabel), static_cast<QWidget*>(ui->lbControllerPortLabel),
+        static_cast<QWidget*>(ui->lbPortDevice)})
     widget->setEnabled(on);
 }
 

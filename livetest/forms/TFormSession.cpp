@@ -388,6 +388,7 @@ void TFormSession::markSpan(TSessionEventMarker::Span span, bool showInReport,
 
 TSessionStripReport& TFormSession::printingStrip() {
   stripReport->printer = printer;
+  if (printQueues) stripReport->queues = printQueues;
   stripReport->tell = [this](const std::string& text) { notify(qs(text)); };
   return *stripReport;
 }

@@ -29,6 +29,7 @@
 
 class MachineLink;
 class QMessageBox;
+class PrintQueues;
 class QPrinter;
 class SessionAverages;
 class SessionBand;
@@ -93,8 +94,10 @@ class TFormSession : public QDialog {
   void markTrend(double selectedTime);
   void tbPrintClick();
 
-  // Strips print here; null prints on the default printer. Borrowed.
+  // Strips print here; null prints on the queue chosen last, else the default. Borrowed.
   QPrinter* printer = nullptr;
+  // The machine's print queues when not CUPS's (tests).
+  std::shared_ptr<PrintQueues> printQueues;
   // Sounds the tone of a beat; must not block. By default the system's beep.
   std::function<void()> beep;
   // The recording stamp "yyyymmddhhnnss" given to the protocol start; the local time by default.

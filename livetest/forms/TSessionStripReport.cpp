@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "CupsPrintQueues.h"
+#include "PrintDestination.h"
 #include "ReportTranslation.h"
 #include "ReportViews.h"
 #include "ShortDate.h"
@@ -60,7 +62,10 @@ bool equalsTrue(std::string text) {
 }  // namespace
 
 TSessionStripReport::TSessionStripReport(TErgoManager* engine, TErgoStudy* study)
-    : engine(engine), study(study), report(std::make_unique<TfrReport>()) {
+    : queues(std::make_shared<CupsPrintQueues>()),
+      engine(engine),
+      study(study),
+      report(std::make_unique<TfrReport>()) {
   registerReportViews();
   buildTemplate();
 }
@@ -172,9 +177,22 @@ bool TSessionStripReport::printPrepared() {
     bool& printing;
     ~Done() { printing = false; }
   } done{printing};
-  std::unique_ptr<QPrinter> defaultPrinter;
-  if (!printer) defaultPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  TfrPrintJob job(*report, printer ? *printer : *defaultPrinter, queue);
+  std::unique_ptr<QPrinter> destination;
+  std::shared_ptr<PrintQueue> target;
+  if (!printer) {
+    // Where the user printed last, else the default; never a queue chosen by its place in a list.
+    const std::string name = print_destination::queueName(*queues);
+    if (name.empty()) {
+      tell(
+          i18n::_("El trazado no se imprimió: no hay una impresora elegida ni una predeterminada. "
+                  "Elija una al imprimir el informe de un estudio."));
+      return false;
+    }
+    destination = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    destination->setPrinterName(QString::fromStdString(name));
+    target = queues->open(name);
+  }
+  TfrPrintJob job(*report, printer ? *printer : *destination, target);
   job.proposePaper();
   const std::vector<TfrPrintJob::Cut> cuts = job.cutPages();
   const bool printed = job.print();

@@ -1,18 +1,18 @@
 #pragma once
 // The live test window's strip page: a one-page report with the study heading, the stage
 // values, the last blood pressure and an ECG strip of the printed leads, printed without
-// preview on the default printer (or on the printer given), on the printer's paper: what does
-// not go out (also a job that its queue gives up later), or a page that paper cuts, is told,
-// and a print never starts inside another. Every print is one strip length at 25 mm/s: a
-// manual print from a chosen start of recording time, moved back when the strip would run
-// past the recording's end; the automatic print at a stage change the strip that ends 7 s
-// before the change.
+// preview on the queue chosen last, else the default (or on the printer given), on the
+// printer's paper: what does not go out (also a job that its queue gives up later or holds),
+// or a page that paper cuts, is told, and a print never starts inside another. Every print is one strip
+// length at 25 mm/s: a manual print from a chosen start of recording time, moved back when the strip would
+// run past the recording's end; the automatic print at a stage change the strip that ends 7 s before the
+// change.
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
-class PrintQueue;
+class PrintQueues;
 class QPrinter;
 class TECGFilter;
 class TErgoManager;
@@ -50,9 +50,10 @@ class TSessionStripReport {
   double stripStart = 0.0;   // start of the printed span on the printed signal's time line
   float printSpeed = 0, printIncline = 0, printWorkload = 0;
   std::string currentDescription;
-  QPrinter* printer = nullptr;  // borrowed; null prints on the default printer
-  // Where a printer without an output file sends its job; null: the printer's CUPS queue.
-  std::shared_ptr<PrintQueue> queue;
+  // Borrowed; null prints on the queue chosen last, else the default (told when neither is).
+  QPrinter* printer = nullptr;
+  // The machine's print queues; replaced by tests.
+  std::shared_ptr<PrintQueues> queues;
   // Told, in the user's language, when a print did not go out or its page was cut.
   std::function<void(const std::string& text)> tell = [](const std::string&) {};
 

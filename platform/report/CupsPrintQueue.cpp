@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+#include <initializer_list>
 #include <type_traits>
 
 namespace {
@@ -23,7 +24,7 @@ struct Cups {
   decltype(&cupsDoRequest) doRequest = nullptr;
   decltype(&ippFindAttribute) findAttribute = nullptr;
   decltype(&ippGetInteger) getInteger = nullptr;
-  decltype(&ippContainsString) containsString = nullptr;
+  decltype(&ippGetCount) getCount = nullptr;
   decltype(&ippGetString) getString = nullptr;
   decltype(&ippDelete) deleteRequest = nullptr;
   std::string error;  // why it could not be loaded; empty once loaded
@@ -51,12 +52,43 @@ const Cups& cups() {
     take(c.doRequest, "cupsDoRequest");
     take(c.findAttribute, "ippFindAttribute");
     take(c.getInteger, "ippGetInteger");
-    take(c.containsString, "ippContainsString");
+    take(c.getCount, "ippGetCount");
     take(c.getString, "ippGetString");
     take(c.deleteRequest, "ippDelete");
     return c;
   }();
   return library;
+}
+
+ipp_t* requestFor(const Cups& c, ipp_op_t operation, const std::string& queue,
+                  std::initializer_list<const char*> wanted) {
+  ipp_t* request = c.newRequest(operation);
+  char uri[HTTP_MAX_URI];
+  c.assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                 queue.c_str());
+  c.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  c.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.user());
+  c.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+               static_cast<int>(wanted.size()), nullptr, wanted.begin());
+  return request;
+}
+
+std::string text(const Cups& c, ipp_t* response, const char* name) {
+  ipp_attribute_t* attribute = c.findAttribute(response, name, IPP_TAG_TEXT);
+  const char* value = attribute ? c.getString(attribute, 0, nullptr) : nullptr;
+  return value ? value : "";
+}
+
+// Why a stopped (paused) queue holds its jobs: its message, else its reason keywords.
+std::string stoppedReason(const Cups& c, ipp_t* response) {
+  std::string reason = text(c, response, "printer-state-message");
+  if (!reason.empty()) return reason;
+  ipp_attribute_t* keywords = c.findAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
+  for (int i = 0; i < c.getCount(keywords); ++i) {
+    const std::string keyword = c.getString(keywords, i, nullptr);
+    if (keyword != "none") reason += (reason.empty() ? "" : ", ") + keyword;
+  }
+  return reason;
 }
 
 }  // namespace
@@ -83,15 +115,9 @@ PrintQueue::Submission CupsPrintQueue::submit(const std::string& pdfFile, const 
 PrintQueue::Progress CupsPrintQueue::progress(int job) {
   const Cups& c = cups();
   if (!c.error.empty()) return {JobState::failed, c.error};
-  ipp_t* request = c.newRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ipp_t* request = requestFor(c, IPP_OP_GET_JOB_ATTRIBUTES, queue,
+                              {"job-state", "job-state-reasons", "job-printer-state-message"});
   c.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-  char uri[HTTP_MAX_URI];
-  c.assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                 queue.c_str());
-  c.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  c.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.user());
-  static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-  c.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
   ipp_t* response = c.doRequest(CUPS_HTTP_DEFAULT, request, "/");
   // A scheduler that does not answer tells nothing: the job is taken as still waiting.
   Progress progress;
@@ -105,18 +131,25 @@ PrintQueue::Progress CupsPrintQueue::progress(int job) {
       case IPP_JSTATE_CANCELED:
       case IPP_JSTATE_ABORTED:
         progress.state = JobState::failed;
+        progress.reason = text(c, response, "job-printer-state-message");
         break;
       default:
-        // A job waits for good on a queue that a failure stopped.
-        if (c.containsString(c.findAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD),
-                             "printer-stopped"))
-          progress.state = JobState::failed;
+        // A paused queue (cupsdisable) or one a failure stopped holds the job: the job's own
+        // reasons may say nothing of it, the queue's state does.
+        ipp_t* printer =
+            c.doRequest(CUPS_HTTP_DEFAULT,
+                        requestFor(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queue,
+                                   {"printer-state", "printer-state-message", "printer-state-reasons"}),
+                        "/");
+        ipp_attribute_t* printerState = c.findAttribute(printer, "printer-state", IPP_TAG_ENUM);
+        if (printerState && c.getInteger(printerState, 0) == IPP_PSTATE_STOPPED) {
+          progress.state = JobState::held;
+          progress.reason = stoppedReason(c, printer);
+        }
+        c.deleteRequest(printer);
         break;
     }
   }
-  if (progress.state == JobState::failed)
-    if (ipp_attribute_t* message = c.findAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-      progress.reason = c.getString(message, 0, nullptr);
   c.deleteRequest(response);
   return progress;
 }

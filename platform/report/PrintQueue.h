@@ -13,10 +13,11 @@ class PrintQueue {
     int job = 0;         // the queue's job id; 0 when the queue refused the job
     std::string reason;  // the queue's words for a refusal
   };
-  enum class JobState { waiting, printed, failed };
+  // held: the job waits on a queue that is paused or stopped.
+  enum class JobState { waiting, held, printed, failed };
   struct Progress {
     JobState state = JobState::waiting;
-    std::string reason;  // the queue's words for a failure
+    std::string reason;  // the queue's words for a failure or a hold
   };
 
   virtual ~PrintQueue() = default;

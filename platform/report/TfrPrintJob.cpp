@@ -68,10 +68,23 @@ constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 constexpr std::chrono::milliseconds askEvery{500};
 constexpr std::chrono::hours askAtMost{1};
 
+// The queue's own words, in the language it speaks, on a line of their own.
+std::string withReason(const std::string& text, const std::string& reason) {
+  return reason.empty() ? text
+                        : text + "\n" + i18n::substitute(i18n::_("Motivo dado por la cola: %s"), {reason});
+}
+
 std::string failure(const std::string& target, const std::string& reason) {
   if (target.empty()) return i18n::_("No hay ninguna impresora configurada.");
-  const std::string text = i18n::substitute(i18n::_("No se pudo imprimir en %s."), {target});
-  return reason.empty() ? text : text + "\n" + reason;
+  return withReason(i18n::substitute(i18n::_("No se pudo imprimir en %s."), {target}), reason);
+}
+
+std::string held(const std::string& target, const std::string& reason) {
+  return withReason(
+      i18n::substitute(
+          i18n::_("El trabajo espera en %s: la cola está detenida y no imprime hasta que se reanude."),
+          {target}),
+      reason);
 }
 
 }  // namespace
@@ -231,20 +244,27 @@ PrintQueue::Options TfrPrintJob::jobOptions() const {
   return options;
 }
 
-void TfrPrintJob::follow(QObject* owner, std::function<void(const std::string& text)> failed) const {
+void TfrPrintJob::follow(QObject* owner, std::function<void(const std::string& text)> tell) const {
   if (job == 0 || !queue) return;
   auto* timer = new QTimer(owner);
   const int times = static_cast<int>(askAtMost / askEvery);
   QObject::connect(timer, &QTimer::timeout, timer,
-                   [timer, queue = queue, job = job, failed = std::move(failed), asked = 0, times]() mutable {
+                   [timer, queue = queue, job = job, tell = std::move(tell), asked = 0, times,
+                    toldHeld = false]() mutable {
+                     using enum PrintQueue::JobState;
                      const PrintQueue::Progress progress = queue->progress(job);
-                     // Stopped first: a message box that tells the failure runs the event loop.
-                     if (progress.state != PrintQueue::JobState::waiting || ++asked == times) {
+                     const bool ended = progress.state == printed || progress.state == failed;
+                     // Stopped first: a message box that tells the failure runs the event loop. While it
+                     // is open a held job is not told again.
+                     if (ended || ++asked == times) {
                        timer->stop();
                        timer->deleteLater();
                      }
-                     if (progress.state == PrintQueue::JobState::failed)
-                       failed(failure(queue->name(), progress.reason));
+                     if (progress.state == failed) tell(failure(queue->name(), progress.reason));
+                     if (progress.state == held && !toldHeld) {
+                       toldHeld = true;
+                       tell(::held(queue->name(), progress.reason));
+                     }
                    });
   timer->start(askEvery);
 }
@@ -254,7 +274,7 @@ PrintQueue::JobState TfrPrintJob::waitForEnd(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     const PrintQueue::Progress progress = queue->progress(job);
-    if (progress.state != PrintQueue::JobState::waiting) {
+    if (progress.state == PrintQueue::JobState::printed || progress.state == PrintQueue::JobState::failed) {
       reason = progress.reason;
       return progress.state;
     }

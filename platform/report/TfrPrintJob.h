@@ -32,6 +32,8 @@ class TfrPrintJob {
   // Names the printer's job after the report's title and prints on the whole sheet. The job
   // goes to `queue` when given, else to the CUPS queue of the printer's name.
   TfrPrintJob(const TfrReport& report, QPrinter& printer, std::shared_ptr<PrintQueue> queue = nullptr);
+  // The queue the job goes to from now on (a print dialog's choice); null: the printer's.
+  void sendTo(std::shared_ptr<PrintQueue> target) { queue = std::move(target); }
 
   // Offers the printer the first page's paper, which it takes only when it can feed it
   // (else it keeps a paper it feeds, its default when need be), and that page's
@@ -46,8 +48,9 @@ class TfrPrintJob {
   // finish, the printer is in error, there is no queue, or the queue refused the job).
   bool print();
   // After a job went to a queue: asks the queue about it now and then without blocking, and
-  // calls `failed` with the failure's text once the queue gives the job up. Stops with `owner`.
-  void follow(QObject* owner, std::function<void(const std::string& text)> failed) const;
+  // calls `tell` with a text for the user once the queue holds the job (paused or stopped)
+  // and once it gives the job up. Stops with `owner`.
+  void follow(QObject* owner, std::function<void(const std::string& text)> tell) const;
   // After a job went to a queue: waits up to `seconds` for the queue to print it or give it
   // up (a print to a file is printed at once).
   PrintQueue::JobState waitForEnd(double seconds);

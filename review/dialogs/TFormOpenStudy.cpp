@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -95,8 +94,8 @@ void TFormOpenStudy::fillList(const QString& search) {
 }
 
 void TFormOpenStudy::filterList(const QString& search) {
-  // Both sides lowered by the same locale rules, so accented capitals match too.
-  const QString folded = QLocale().toLower(search).trimmed();
+  // Both sides without accents and lowered, so "garcia" finds "García".
+  const QString folded = StudyListModel::searchKey(search.trimmed());
   std::vector<StudyRow> shown;
   if (folded.isEmpty()) {
     shown = allStudies;
@@ -105,6 +104,7 @@ void TFormOpenStudy::filterList(const QString& search) {
       if (row.foldedSurname.contains(folded) || row.foldedName.contains(folded)) shown.push_back(row);
   }
   ui->listStudies->setUpdatesEnabled(false);
+  ui->lbNoMatch->setVisible(!folded.isEmpty() && shown.empty());
   model->setRows(std::move(shown));
   // Dates and words of any language whole: each column at least as wide as what it shows.
   QHeaderView* header = ui->listStudies->header();

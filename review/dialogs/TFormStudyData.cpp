@@ -34,6 +34,8 @@ TFormStudyData::TFormStudyData(QWidget* owner) : QDialog(owner), ui(std::make_un
   ui->DTPRecordDate->hide();
   ui->DTPRecordTime->hide();
   ui->lbBirthDateUnread->hide();
+  ui->lbHeightOutOfRange->hide();
+  ui->lbHeightOutOfRange->setStyleSheet(QStringLiteral("color: #b00000"));
 
   for (const char* item : patientsex::items) ui->cbGender->addItem(QString::fromUtf8(item));
   // No field takes more than a save keeps in the patient record.
@@ -165,6 +167,8 @@ void TFormStudyData::FormShow() {
   }
   edPatientAgeChange();
   if (ui->lvRisks->rowCount() > 0) ui->lvRisks->selectRow(0);
+  checkHeight();
+  shownData = typedData();
 }
 
 void TFormStudyData::clearFields() {
@@ -201,6 +205,7 @@ void TFormStudyData::limitMemo(QPlainTextEdit* memo) {
 
 void TFormStudyData::btOKClick() {
   if (newStudyMode && activePage() == Page::Data) {
+    if (!checkPatientNamed()) return;
     setActivePage(Page::Risks);
     ui->lvRisks->setFocus();
     return;
@@ -246,9 +251,12 @@ void TFormStudyData::sbPlanClick(int tag) {
   if (showModal(editor) != mrOk) return;
   ergoDatabase->saveAuxTables();
   if (target.box) {
-    const QString text = target.box->currentText();
+    // The entry typed in the editor is the field's choice; otherwise the field keeps its text.
+    const auto typed = editor.acceptedEntry();
+    const QString text = typed ? qs(*typed) : target.box->currentText();
     target.box->clear();
     for (const std::string& entry : *target.list) target.box->addItem(qs(entry));
+    target.box->setCurrentIndex(target.box->findText(text));
     target.box->setEditText(text);
   } else if (const auto entry = editor.selectedEntry()) {
     target.memo->appendPlainText(qs(*entry));

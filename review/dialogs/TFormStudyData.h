@@ -92,6 +92,12 @@ class TFormStudyData : public QDialog {
   void edPatientAgeChange();
   void dtBirthDateExit();
   void sbPlanClick(int tag);
+  // The patient has a surname or a name; else says so on the data page.
+  bool checkPatientNamed();
+  // A height that does not read as metres, said beside the height field; false for one.
+  bool checkHeight();
+  // What the fields hold, to know whether the user typed since the showing.
+  QString typedData() const;
   void SpeedButton3Click();
   void SBRecordEditClick();
   void DTPRecordDateChange();
@@ -127,6 +133,7 @@ class TFormStudyData : public QDialog {
   std::optional<QString> unreadBirthDate;
   int heartRateBase = 220;
   bool editorActive = false;
+  QString shownData;  // typedData() at the showing
 };
 
 extern TFormStudyData* FormStudyData;

@@ -18,13 +18,39 @@ void TFormStudyData::showMessage(const QString& text) {
   QMessageBox::information(this, QApplication::applicationDisplayName(), text);
 }
 
+bool TFormStudyData::checkPatientNamed() {
+  if (!ui->edSurname->text().trimmed().isEmpty() || !ui->edName->text().trimmed().isEmpty()) return true;
+  showMessage(qs(i18n::_("Debe ingresar los datos del paciente")));
+  setActivePage(Page::Data);
+  ui->edSurname->setFocus();
+  return false;
+}
+
+bool TFormStudyData::checkHeight() {
+  double height = 0;
+  const QString heightText = ui->edPatientHeight->text();
+  const bool read =
+      heightText.trimmed().isEmpty() || (readDecimal(heightText, height) && patientheight::inMetres(height));
+  const auto metres = [](double value) { return workstationDecimal(value, 2).toStdString(); };
+  ui->lbHeightOutOfRange->setText(
+      read ? QString()
+           : qs(i18n::substitute(
+                 i18n::_("La altura se ingresa en metros, entre %s y %s (por ejemplo %s)."),
+                 {metres(patientheight::minimum), metres(patientheight::maximum), metres(1.75)})));
+  ui->lbHeightOutOfRange->setVisible(!read);
+  return read;
+}
+
+QString TFormStudyData::typedData() const {
+  QStringList texts;
+  for (const QLineEdit* edit : findChildren<QLineEdit*>()) texts << edit->text();
+  for (const QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) texts << memo->toPlainText();
+  for (const QComboBox* box : findChildren<QComboBox*>()) texts << box->currentText();
+  return texts.join(QChar(0));
+}
+
 bool TFormStudyData::validate() {
-  if (ui->edSurname->text().isEmpty() && ui->edName->text().isEmpty()) {
-    showMessage(qs(i18n::_("Debe ingresar los datos del paciente")));
-    setActivePage(Page::Data);
-    ui->edSurname->setFocus();
-    return false;
-  }
+  if (!checkPatientNamed()) return false;
   // A birth date of today or later, or a new test without an age (a copied birth date that
   // does not read): nothing predicted, unless the technician goes on knowingly.
   if (ui->dtBirthDate->date() >= QDate::currentDate() || (newStudyMode && !patientAge())) {
@@ -54,14 +80,8 @@ bool TFormStudyData::validate() {
       return false;
     }
   }
-  double height = 0;
-  const QString heightText = ui->edPatientHeight->text();
-  if (!heightText.trimmed().isEmpty() &&
-      !(readDecimal(heightText, height) && patientheight::inMetres(height))) {
-    const auto metres = [](double value) { return workstationDecimal(value, 2).toStdString(); };
-    showMessage(
-        qs(i18n::substitute(i18n::_("La altura se ingresa en metros, entre %s y %s (por ejemplo %s)."),
-                            {metres(patientheight::minimum), metres(patientheight::maximum), metres(1.75)})));
+  if (!checkHeight()) {
+    showMessage(ui->lbHeightOutOfRange->text());
     setActivePage(Page::Data);
     ui->edPatientHeight->setFocus();
     return false;

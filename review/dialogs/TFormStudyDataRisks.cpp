@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -155,6 +156,14 @@ void TFormStudyData::keyPressEvent(QKeyEvent* event) {
   // While a risk editor has the focus, Enter and Escape belong to it.
   if (editorActive &&
       (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    event->accept();
+    return;
+  }
+  // Escape drops what was typed only when the user says so.
+  if (event->key() == Qt::Key_Escape && typedData() != shownData &&
+      QMessageBox::question(this, qs(i18n::_("Atención")),
+                            qs(i18n::_("Se perderán los datos ingresados. ¿Cerrar sin guardarlos?")),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
     event->accept();
     return;
   }

@@ -57,6 +57,7 @@ QString TFormStudyData::bodyMassIndexText(const QString& weight, const QString& 
 
 void TFormStudyData::edPatientWeightExit() {
   ui->edIMC->setText(bodyMassIndexText(ui->edPatientWeight->text(), ui->edPatientHeight->text()));
+  checkHeight();
 }
 
 std::optional<int> TFormStudyData::patientAge() const {

@@ -13,6 +13,7 @@
 #include "TErgoDatabase.h"
 #include "TErgoReportData.h"
 #include "Translation.h"
+#include "WorkstationLocale.h"
 #include "ui_TFormReportOptions.h"
 
 TFormReportOptions* FormReportOptions = nullptr;
@@ -59,6 +60,12 @@ void TFormReportOptions::retranslateUi() {
   const QString heightFactor = ui->comboFullDisclosureHeightFactor->currentText();
   ui->retranslateUi(this);
   ui->comboFullDisclosureHeightFactor->setEditText(heightFactor);
+  // The strip length with the workstation's decimal separator, whatever the catalogue wrote.
+  const QString stripSeconds = workstationDecimal(7.5, 1);
+  for (QRadioButton* button : {ui->rbPrintCompleteEventFalse, ui->rbPrintCompleteEventTrue})
+    button->setText(button->text()
+                        .replace(QLatin1String("7.5"), stripSeconds)
+                        .replace(QLatin1String("7,5"), stripSeconds));
 }
 
 QCheckBox* TFormReportOptions::leadCheck(int lead) const {

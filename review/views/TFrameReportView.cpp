@@ -5,15 +5,17 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QUrl>
 
 #include "BusyCursor.h"
+#include "CupsPrintQueues.h"
 #include "FormIcons.h"
+#include "PrintDestination.h"
 #include "QtText.h"
 #include "ReportPrintDialog.h"
 #include "ReportViews.h"
+#include "SaveFolder.h"
 #include "TErgoDatabase.h"
 #include "TErgoStudy.h"
 #include "TFormEcgReport.h"
@@ -31,9 +33,6 @@
 using i18n::_;
 
 namespace {
-
-// The print queue the report was printed on last.
-constexpr const char* lastQueueKey = "printer/lastQueue";
 
 int protocolType(const TErgoStudy& study) {
   return study.protocol ? study.protocol->getType() : TErgoProtocol::treadmill;
@@ -126,11 +125,15 @@ TFrameReportView::TFrameReportView(QWidget* owner, TErgoStudy* study, const EcgS
     return QFileDialog::getSaveFileName(this, QString(), proposed, qs(_("Archivos Adobe PDF (*.pdf)")));
   };
   showMessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
-  printerConfigured = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
-  askPrinter = [this](QPrinter& printer, int pageCount) {
+  showWarning = [this](const QString& text) { QMessageBox::warning(this, QString(), text); };
+  printQueues = std::make_shared<CupsPrintQueues>();
+  askPrinter = [this](QPrinter& printer, int pageCount, std::string& queue) {
+    if (!queue.empty()) printer.setPrinterName(qs(queue));
     ReportPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, pageCount));
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    queue = printer.printerName().toStdString();
+    return true;
   };
   confirm = [this](const QString& text) {
     QMessageBox box(QMessageBox::Warning, qs(_("Atención")), text, QMessageBox::NoButton, this);
@@ -214,18 +217,20 @@ void TFrameReportView::build() {
 
 void TFrameReportView::print() {
   if (!current) return;
-  if (!printerConfigured()) {
+  if (printQueues->names().empty()) {
     showMessage(qs(_("No hay ninguna impresora configurada.")) + QLatin1Char(' ') +
                 qs(_("El informe puede guardarse como PDF con Guardar informe.")));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
-  // The dialog opens on the queue used last while it exists.
-  const QString lastQueue = qs(ergoDatabase->getConfigString(lastQueueKey));
-  if (QPrinterInfo::availablePrinterNames().contains(lastQueue)) printer.setPrinterName(lastQueue);
-  TfrPrintJob job(*current, printer, printQueue);
+  // The dialog opens on the queue chosen last, else on the system's default.
+  std::string queue = print_destination::queueName(*printQueues);
+  if (!queue.empty()) printer.setPrinterName(qs(queue));
+  TfrPrintJob job(*current, printer);
   job.proposePaper();
-  if (!askPrinter(printer, static_cast<int>(current->PreparedPages().size()))) return;
+  if (!askPrinter(printer, static_cast<int>(current->PreparedPages().size()), queue)) return;
+  const bool toQueue = printer.outputFileName().isEmpty();
+  if (toQueue) job.sendTo(printQueues->open(queue));
   const std::vector<TfrPrintJob::Cut> cuts = job.cutPages();
   if (!cuts.empty() &&
       !confirm(qs(job.cutText(cuts)) + QStringLiteral("\n\n") + qs(_("¿Imprimir de todos modos?"))))
@@ -236,23 +241,23 @@ void TFrameReportView::print() {
     printed = job.print();
   }
   if (!printed) {
-    showMessage(qs(job.failureText()));
+    showWarning(qs(job.failureText()));
     return;
   }
-  if (printer.outputFileName().isEmpty() && !printer.printerName().isEmpty())
-    ergoDatabase->setConfigString(lastQueueKey, printer.printerName().toStdString());
-  job.follow(this, [this](const std::string& text) { showMessage(qs(text)); });
+  if (toQueue) print_destination::remember(queue);
+  job.follow(this, [this](const std::string& text) { showWarning(qs(text)); });
 }
 
 void TFrameReportView::saveAsPdf() {
   if (!current) return;
   const std::string proposed = study->properties["patient/surname"] + " " +
                                study->properties["patient/name"] + " - " + _("Informe Ergometría");
-  QString file = askPdfFileName(qs(proposed) + QStringLiteral(".pdf"));
+  QString file = askPdfFileName(save_folder::proposed(qs(proposed) + QStringLiteral(".pdf")));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
   BusyCursor busy;
   TfrPDFExportFilter2::ExportToFile(*current, file.toStdString());
+  save_folder::remember(file);
 }
 
 void TFrameReportView::ActionHeadingExecute(int index) {

@@ -6,11 +6,12 @@
 // (and the one printed and saved) in place.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "TFrameStudyView.h"
 
 class EcgStripStart;
-class PrintQueue;
+class PrintQueues;
 class QPrinter;
 class TFormEcgReport;
 class TFormErgoReport;
@@ -46,16 +47,17 @@ class TFrameReportView : public TFrameStudyView {
 
   void retranslateUi();
 
-  // Dialogs, replaced by tests: the file to save to (empty: cancelled), and messages.
+  // Dialogs, replaced by tests: the file to save to (empty: cancelled), messages, and
+  // warnings (a print that failed or waits).
   std::function<QString(const QString& proposedName)> askPdfFileName;
   std::function<void(const QString& text)> showMessage;
-  // Printing, replaced by tests: whether a printer is configured; the print dialog on the
-  // printer (false: cancelled); a question (false: cancelled).
-  std::function<bool()> printerConfigured;
-  std::function<bool(QPrinter& printer, int pageCount)> askPrinter;
+  std::function<void(const QString& text)> showWarning;
+  // Printing, replaced by tests: the machine's print queues (CUPS's); the print dialog on
+  // the printer, opened on `queue` (the destination, empty with none) and leaving there the
+  // queue chosen (false: cancelled); a question (false: cancelled).
+  std::shared_ptr<PrintQueues> printQueues;
+  std::function<bool(QPrinter& printer, int pageCount, std::string& queue)> askPrinter;
   std::function<bool(const QString& text)> confirm;
-  // Where jobs go; null: the CUPS queue of the printer chosen. Replaced by tests.
-  std::shared_ptr<PrintQueue> printQueue;
   // Asked by the refresh command before it rebuilds; false leaves the report as it is.
   std::function<bool()> beforeRefresh = [] { return true; };
 

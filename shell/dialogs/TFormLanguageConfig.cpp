@@ -55,6 +55,8 @@ void TFormLanguageConfig::selectStored(QComboBox* box, const std::vector<std::st
 void TFormLanguageConfig::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   retranslateUi();
+  // The notes wrap to as many lines as the language needs.
+  adjustSize();
   selectStored(ui->cbAppLanguage, appLanguages, "language/application");
   selectStored(ui->cbReportLanguage, reportLanguages, "language/report");
 }

@@ -527,7 +527,7 @@ TEST_F(ProgramFixture, OpeningAStudyWhoseWindowIsOpenBringsThatWindowForward) {
   ergoDatabase->closeStudy(held);
 }
 
-TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {
+TEST_F(ProgramFixture, AHelpFileMissingOrWithoutAViewerIsTold) {
   setSetting("language/application", "es");
   createProgramForms();
   QStringList messages;
@@ -535,6 +535,19 @@ TEST_F(ProgramFixture, AMissingHelpFileIsNamed) {
   MainForm->helpFile = (home / "OndrelixECG.pdf").string();
   MainForm->action("HelpContents")->trigger();
   EXPECT_EQ(messages, QStringList({qs("No se encontró el archivo de ayuda " + MainForm->helpFile)}));
+
+  // Without a PDF viewer the help says so.
+  std::ofstream(MainForm->helpFile) << "%PDF-1.4\n";
+  QString opened;
+  MainForm->openDocument = [&](const QString& file) {
+    opened = file;
+    return false;
+  };
+  messages.clear();
+  MainForm->action("HelpContents")->trigger();
+  EXPECT_EQ(opened, qs(MainForm->helpFile));
+  EXPECT_EQ(messages, QStringList({qs("No se pudo abrir el archivo de ayuda " + MainForm->helpFile +
+                                      ": no hay un programa para ver archivos PDF.")}));
 }
 
 // An unknown working unit does not stop the start, nor the review of a study: it is noted

@@ -1,18 +1,21 @@
 #pragma once
 // A print queue for tests that does with a job what CUPS does: it prints the pages of the
 // "page-ranges" option (all without one), counted in the submitted document, and a job left
-// with no page fails ("No pages left"). It can refuse jobs, or give them up after accepting
-// them. What it printed is each page's text (pdftotext). Header-only: its users link the
-// report engine (PrintQueue.h) and poppler-utils is installed.
+// with no page fails ("No pages left"). It can refuse jobs, give them up after accepting
+// them, or hold them while paused. What it printed is each page's text (pdftotext).
+// FakePrintQueues is a machine's set of them. Header-only: its users link the report engine
+// (PrintQueues.h) and poppler-utils is installed.
 #include <QPageRanges>
 #include <QString>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "PrintQueue.h"
+#include "PrintQueues.h"
 
 class FakePrintQueue : public PrintQueue {
  public:
@@ -20,6 +23,8 @@ class FakePrintQueue : public PrintQueue {
 
   bool accepting = true;             // false: jobs are refused at submission
   bool givesUpJobs = false;          // true: accepted jobs fail later
+  std::string pausedFor;             // not empty: paused (cupsdisable) with this reason
+  int jobs = 0;                      // jobs accepted
   Options options;                   // of the last job
   std::vector<std::string> printed;  // the text of each page printed by the last job
 
@@ -43,6 +48,7 @@ class FakePrintQueue : public PrintQueue {
   }
 
   Progress progress(int) override {
+    if (!pausedFor.empty()) return {JobState::held, pausedFor};
     if (failing) return {JobState::failed, printed.empty() ? "No pages left" : "Filter failed"};
     return {JobState::printed, {}};
   }
@@ -75,6 +81,31 @@ class FakePrintQueue : public PrintQueue {
   }
 
   std::string queue;
-  int jobs = 0;
   bool failing = false;
+};
+
+class FakePrintQueues : public PrintQueues {
+ public:
+  // The queues of the given names; `defaultQueue` empty: no system default.
+  explicit FakePrintQueues(const std::vector<std::string>& names, std::string defaultQueue = {})
+      : defaultQueue(std::move(defaultQueue)) {
+    for (const std::string& name : names) queues[name] = std::make_shared<FakePrintQueue>(name);
+  }
+
+  FakePrintQueue& operator[](const std::string& name) { return *queues.at(name); }
+
+  std::vector<std::string> names() const override {
+    std::vector<std::string> known;
+    for (const auto& entry : queues) known.push_back(entry.first);
+    return known;
+  }
+  std::string defaultName() const override { return defaultQueue; }
+  std::shared_ptr<PrintQueue> open(const std::string& name) override {
+    const auto found = queues.find(name);
+    return found == queues.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::map<std::string, std::shared_ptr<FakePrintQueue>> queues;
+  std::string defaultQueue;
 };

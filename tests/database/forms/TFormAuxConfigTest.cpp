@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 #include "ModalSteps.h"
 
 namespace {
@@ -100,12 +102,6 @@ TEST_F(AuxConfigTest, OkStoresTheEditsAndCancelKeepsTheList) {
          t.click(f, "sbCheck");
        },
        {"Swiss Medical", "Galeno", "IOMA"}},
-      {"Enter while editing takes OK without the text",
-       [](AuxConfigTest& t, TFormAuxConfig& f) {
-         t.click(f, "btAdd");
-         t.type(f, "PAMI");
-       },
-       {"OSDE", "Swiss Medical", "Galeno"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,8 +113,6 @@ TEST_F(AuxConfigTest, OkStoresTheEditsAndCancelKeepsTheList) {
         c.edit(*this, form);
         if (std::string(end) == "Esc")
           QTest::keyClick(&form, Qt::Key_Escape);
-        else if (std::string(c.name).rfind("Enter", 0) == 0 && std::string(end) == "btOK")
-          QTest::keyClick(child<QLineEdit>(form, "edAuxItem"), Qt::Key_Return);
         else
           click(form, end);
       });
@@ -132,6 +126,64 @@ TEST_F(AuxConfigTest, OkStoresTheEditsAndCancelKeepsTheList) {
       }
     }
   }
+}
+
+// An entry typed and accepted with "Aceptar" or Enter, without the tick, is kept like one
+// ticked: added (or changed) and selected, so that the caller can choose it; a blank edit
+// line adds nothing.
+TEST_F(AuxConfigTest, AnEntryTypedAndAcceptedIsKeptAndSelected) {
+  struct Case {
+    const char* name;
+    const char* action;  // "btAdd" or "btEdit"
+    QString typed;
+    bool byEnter;
+    List kept;
+    std::optional<std::string> chosen;
+  };
+  const Case cases[] = {
+      {"added, Aceptar",
+       "btAdd",
+       "Dra. López",
+       false,
+       {"OSDE", "Swiss Medical", "Galeno", "Dra. López"},
+       "Dra. López"},
+      {"added, Enter", "btAdd", "PAMI", true, {"OSDE", "Swiss Medical", "Galeno", "PAMI"}, "PAMI"},
+      {"changed, Aceptar",
+       "btEdit",
+       "OSDE Binario",
+       false,
+       {"OSDE Binario", "Swiss Medical", "Galeno"},
+       "OSDE Binario"},
+      {"blank", "btAdd", "  ", false, {"OSDE", "Swiss Medical", "Galeno"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    List caller = list;
+    TFormAuxConfig form(nullptr, "Responsable:", &caller);
+    EXPECT_EQ(runModal(form,
+                       [&] {
+                         click(form, c.action);
+                         type(form, c.typed);
+                         if (c.byEnter)
+                           QTest::keyClick(child<QLineEdit>(form, "edAuxItem"), Qt::Key_Return);
+                         else
+                           click(form, "btOK");
+                       }),
+              mrOk);
+    EXPECT_EQ(caller, c.kept);
+    EXPECT_EQ(form.acceptedEntry(), c.chosen);
+  }
+  // Ticked, then OK: the new entry is the one selected.
+  List caller = list;
+  TFormAuxConfig form(nullptr, "Responsable:", &caller);
+  runModal(form, [&] {
+    click(form, "btAdd");
+    type(form, "IOMA");
+    click(form, "sbCheck");
+    click(form, "btOK");
+  });
+  EXPECT_EQ(form.selectedEntry(), "IOMA");
+  EXPECT_EQ(form.acceptedEntry(), "IOMA");
 }
 
 // The caller reads the selected entry after OK: the first at opening, none after a delete or

@@ -216,7 +216,7 @@ TEST_F(OrganizerTest, ArchiveSaveAndRestoreRoundTrip) {
   form->ActionArchiveSaveExecute();
   ASSERT_EQ(proposedNames.size(), 1u);
   EXPECT_EQ(proposedNames[0], "Archivo Ergometria_[Luis Arce]_[Ana Pérez].zip");
-  EXPECT_EQ(messages.back(), "El estudio se guardó en el archivo " + saveAs);
+  EXPECT_EQ(messages.back(), "Los 2 estudios se guardaron en el archivo " + saveAs);
   EXPECT_FALSE(list()->selectionModel()->hasSelection());
   EXPECT_FALSE(fs::exists(temp / "copia.zip.partial"));
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FakeController.h"
+#include "FakePrintQueue.h"
 #include "RampPlan.h"
 #include "SessionWindowFixture.h"
 #include "TSignal.h"
@@ -48,6 +49,44 @@ TEST_F(TFormSessionTest, FailedStripPrintsAreToldWithoutStoppingTheTest) {
   EXPECT_TRUE(waitUntil([&] { return study->signal->getDuration() > shown + 2.0; }));
   EXPECT_TRUE(form->getEngine()->protocolRunning);
   form->printer = nullptr;
+  endTest(*form);
+}
+
+// A strip printed by hand goes to the queue chosen last (not the first queue of the list),
+// else to the system's default; with neither the notice tells it and nothing is printed.
+// No modal box opens on the way.
+TEST_F(TFormSessionTest, StripsPrintOnTheQueueChosenLastElseTheDefault) {
+  const InstalledEventEditor editor;
+  auto queues = std::make_shared<FakePrintQueues>(std::vector<std::string>{"Alfa", "Consulta", "Sala"});
+  (*queues)["Alfa"].accepting = false;
+  auto form = openWindow("Bruce");
+  form->printQueues = queues;
+  form->show();
+  startProtocol(*form);
+  const auto printByHand = [&] {
+    onNextModal<TFormEventEditor>([](TFormEventEditor& shown) { shown.accept(); });
+    child<QToolButton>(*form, "tbPrint")->click();
+  };
+
+  printByHand();
+  auto* notice = form->findChild<QMessageBox*>("sessionNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->text().startsWith("El trazado no se imprimió: no hay una impresora elegida"))
+      << notice->text().toStdString();
+  EXPECT_FALSE(notice->isModal());
+  notice->close();
+
+  database->setConfigString("printer/lastQueue", "Consulta");
+  printByHand();
+  EXPECT_EQ((*queues)["Consulta"].jobs, 1);
+  EXPECT_EQ((*queues)["Consulta"].printed.size(), 1u);
+
+  database->setConfigString("printer/lastQueue", "Gone");
+  queues = std::make_shared<FakePrintQueues>(std::vector<std::string>{"Alfa", "Sala"}, "Sala");
+  form->printQueues = queues;
+  printByHand();
+  EXPECT_EQ((*queues)["Sala"].jobs, 1);
+  EXPECT_EQ((*queues)["Alfa"].jobs, 0);
   endTest(*form);
 }
 

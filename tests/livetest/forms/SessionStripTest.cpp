@@ -278,22 +278,30 @@ TEST_P(AutomaticPrintTest, AtStageChange) {
 
 INSTANTIATE_TEST_SUITE_P(PrintFlag, AutomaticPrintTest, ::testing::Bool());
 
-// A strip whose queue gives the job up after taking it is told when the window runs on.
-TEST_F(SessionStripTest, AJobItsQueueGivesUpIsToldLater) {
+// A strip whose queue gives the job up after taking it, or holds it while paused, is told
+// when the window runs on.
+TEST_F(SessionStripTest, AJobItsQueueGivesUpOrHoldsIsToldLater) {
   runProtocol(3.0);
   TSessionStripReport strip(engine.get(), &study);
   std::vector<std::string> told;
   strip.tell = [&](const std::string& text) { told.push_back(text); };
-  strip.queue = std::make_shared<FakePrintQueue>("Consulta");
-  QPrinter queuePrinter(QPrinter::HighResolution);
-  strip.printer = &queuePrinter;
+  auto queues = std::make_shared<FakePrintQueues>(std::vector<std::string>{"Consulta"}, "Consulta");
+  strip.queues = queues;
   ASSERT_TRUE(strip.printFrom(0, ""));
   EXPECT_TRUE(told.empty());
-  static_cast<FakePrintQueue&>(*strip.queue).givesUpJobs = true;
+  (*queues)["Consulta"].givesUpJobs = true;
   ASSERT_TRUE(strip.printFrom(0, ""));
   EXPECT_TRUE(told.empty());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 5000));
-  EXPECT_EQ(told, std::vector<std::string>{"No se pudo imprimir en Consulta.\nFilter failed"});
+  EXPECT_EQ(told, std::vector<std::string>{
+                      "No se pudo imprimir en Consulta.\nMotivo dado por la cola: Filter failed"});
+
+  (*queues)["Consulta"].givesUpJobs = false;
+  (*queues)["Consulta"].pausedFor = "Toner bajo";
+  ASSERT_TRUE(strip.printFrom(0, ""));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, 5000));
+  EXPECT_EQ(told[1].rfind("El trabajo espera en Consulta: ", 0), 0u) << told[1];
+  EXPECT_NE(told[1].find("\nMotivo dado por la cola: Toner bajo"), std::string::npos) << told[1];
 }
 
 // The last pressure shows while it is at most 30 s old.

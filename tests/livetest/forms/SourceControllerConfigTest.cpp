@@ -2,6 +2,7 @@
 // controller library's lists.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 
@@ -131,6 +132,10 @@ TEST_F(DeviceDialogsTest, ControllerSelectsStoredMachineAndPort) {
           EXPECT_TRUE(machine->isEnabled());
           EXPECT_EQ(machine->currentIndex(), c.machine);
           EXPECT_EQ(port->currentIndex(), c.portIndex);
+          // The device the port opens is said under it.
+          EXPECT_EQ(form.findChild<QLabel*>("lbPortDevice")->text().toStdString(),
+                    "Abre el dispositivo " +
+                        TErgoController::portDevice(TErgoController::controllerPorts[c.portIndex]));
         },
         "btCancel");
   }

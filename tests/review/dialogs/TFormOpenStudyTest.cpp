@@ -177,7 +177,7 @@ TEST_F(OpenStudyTest, TextsWholeAndThePatientPickerTitled) {
   EXPECT_EQ(form->windowTitle(), "Abrir estudio");
 }
 
-TEST_F(OpenStudyTest, SearchOnSurnameOrNameInAnyLetterCase) {
+TEST_F(OpenStudyTest, SearchOnSurnameOrNameInAnyLetterCaseAndAccent) {
   form->show();
   struct Case {
     QString text;
@@ -188,11 +188,14 @@ TEST_F(OpenStudyTest, SearchOnSurnameOrNameInAnyLetterCase) {
       {"ol", {5}},         // name Olga
       {"álv", {2}},        // an accented capital, searched in lower case
       {"ÁLVAREZ", {2}},    // and in upper case
-      {"x", {}},          {"", {5, 4, 3, 2, 1}},
+      {"garcia", {1}},     // accents left out
+      {"GARCIA", {1}},    {"alvarez", {2}}, {"garcía", {1}}, {"x", {}}, {"", {5, 4, 3, 2, 1}},
   };
+  const QWidget* noMatch = form->findChild<QWidget*>("lbNoMatch");
   for (const Case& c : cases) {
     typeSearch(c.text);
     EXPECT_EQ(numbers(), c.shown) << c.text.toStdString();
+    EXPECT_EQ(noMatch->isVisible(), c.shown.empty()) << c.text.toStdString();
     EXPECT_EQ(selectedRow(), c.shown.size() == 1 ? 0 : -1) << c.text.toStdString();
     EXPECT_EQ(button("btOK")->isEnabled(), c.shown.size() == 1) << c.text.toStdString();
   }

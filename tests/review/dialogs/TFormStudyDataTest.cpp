@@ -312,6 +312,10 @@ TEST_F(StudyDataDialog, HeightOutOfMetresIsRefused) {
   for (const auto page : {TFormStudyData::Page::Data, TFormStudyData::Page::Risks}) {
     showStored(id, page);
     field("edPatientHeight")->setText("175");
+    emit field("edPatientHeight")->editingFinished();
+    EXPECT_FALSE(field<QLabel>("lbHeightOutOfRange")->isHidden()) << "told where it is typed";
+    EXPECT_EQ(field<QLabel>("lbHeightOutOfRange")->text(),
+              "La altura se ingresa en metros, entre 0,30 y 2,50 (por ejemplo 1,75).");
     EXPECT_EQ(clickOKForMessage(), "La altura se ingresa en metros, entre 0,30 y 2,50 (por ejemplo 1,75).");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->activePage(), TFormStudyData::Page::Data);
@@ -321,6 +325,8 @@ TEST_F(StudyDataDialog, HeightOutOfMetresIsRefused) {
   for (const char* height : {"1,75", "1.75", ""}) {
     showStored(id, TFormStudyData::Page::Risks);
     field("edPatientHeight")->setText(height);
+    emit field("edPatientHeight")->editingFinished();
+    EXPECT_TRUE(field<QLabel>("lbHeightOutOfRange")->isHidden()) << height;
     click("btOK");
     EXPECT_FALSE(dialog->isVisible()) << height;
     EXPECT_EQ(dialog->studyRecord.patientHeight.str(), height);
@@ -378,6 +384,42 @@ TEST_F(StudyDataDialog, NewStudyAfterAnEditShowsTheBackButtonAgain) {
   EXPECT_TRUE(field<QPushButton>("btPrev")->isVisible());
   EXPECT_EQ(field("edSurname")->text(), "");
   EXPECT_EQ(field<QPushButton>("btOK")->text(), "&Siguiente");
+}
+
+// A new study without surname and name is refused on its data page, before the risk factors.
+TEST_F(StudyDataDialog, NewStudyWithoutANameStaysOnTheDataPage) {
+  dialog->newStudyMode = true;
+  show();
+  field("edSurname")->setText("  ");
+  EXPECT_EQ(clickOKForMessage(), "Debe ingresar los datos del paciente");
+  EXPECT_EQ(dialog->activePage(), TFormStudyData::Page::Data);
+  EXPECT_EQ(dialog->focusWidget(), field("edSurname"));
+  field("edSurname")->setText("Núñez");
+  click("btOK");
+  EXPECT_EQ(dialog->activePage(), TFormStudyData::Page::Risks);
+  dialog->reject();
+}
+
+// Escape with something typed asks before the typing is dropped; "No" keeps the dialog and
+// the text. Without typing, Escape closes at once.
+TEST_F(StudyDataDialog, EscapeWithTypedDataAsks) {
+  dialog->newStudyMode = true;
+  show();
+  QTest::keyClick(dialog.get(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible()) << "nothing typed: no question";
+
+  show();
+  QTest::keyClicks(field("edSurname"), "García");
+  QString asked;
+  answerNextMessage(QMessageBox::No, &asked);
+  QTest::keyClick(field("edSurname"), Qt::Key_Escape);
+  EXPECT_EQ(asked, "Se perderán los datos ingresados. ¿Cerrar sin guardarlos?");
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(field("edSurname")->text(), "García");
+  answerNextMessage(QMessageBox::Yes);
+  QTest::keyClick(field("edSurname"), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
 TEST_F(StudyDataDialog, EmptyNameIsRefusedAndTheDialogStaysOpen) {
@@ -583,7 +625,14 @@ TEST_F(StudyDataDialog, ReferenceListButtonsEditTheTablesAndFillTheFields) {
   showStored(addPatient("Álvarez", "Ana").id);
   EXPECT_EQ(field<QComboBox>("cbInstitutionName")->count(), 2);
 
-  // A plan added in the editor: saved and offered by the field.
+  // Browsing the editor leaves the field's text.
+  onNextModal<TFormAuxConfig>(
+      [](TFormAuxConfig& editor) { editor.findChild<QPushButton*>("btOK")->click(); });
+  click("sbPlan");
+  EXPECT_EQ(field<QComboBox>("cbInstitutionName")->currentText(), "Clínica Norte");
+
+  // A plan added in the editor: saved, offered by the field and chosen in it, also when
+  // "Aceptar" takes it without the tick.
   onNextModal<TFormAuxConfig>([](TFormAuxConfig& editor) {
     editor.findChild<QPushButton*>("btAdd")->click();
     editor.findChild<QLineEdit*>("edAuxItem")->setText("IOMA");
@@ -593,7 +642,15 @@ TEST_F(StudyDataDialog, ReferenceListButtonsEditTheTablesAndFillTheFields) {
   click("sbPlan");
   EXPECT_EQ(database->planTable, (std::vector<std::string>{"OSDE", "PAMI", "IOMA"}));
   EXPECT_EQ(field<QComboBox>("cbInstitutionName")->count(), 3);
-  EXPECT_EQ(field<QComboBox>("cbInstitutionName")->currentText(), "Clínica Norte");
+  EXPECT_EQ(field<QComboBox>("cbInstitutionName")->currentText(), "IOMA");
+  onNextModal<TFormAuxConfig>([](TFormAuxConfig& editor) {
+    editor.findChild<QPushButton*>("btAdd")->click();
+    editor.findChild<QLineEdit*>("edAuxItem")->setText("Dra. López");
+    editor.findChild<QPushButton*>("btOK")->click();
+  });
+  click("SpeedButton1");
+  EXPECT_EQ(database->doctorsTable.back(), "Dra. López");
+  EXPECT_EQ(field<QComboBox>("cbDoctorName")->currentText(), "Dra. López");
   TVclErgoDatabase reread(temp / "data", temp / "DB.ini");
   EXPECT_EQ(reread.planTable, database->planTable);
 

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -196,6 +197,22 @@ TEST_F(ReportOptionsTest, StoredOptionsAndResting) {
   EXPECT_EQ(study->reportData->getOption("HideECGMeasurement"), "true");
   EXPECT_EQ(study->reportData->getOption("printLead(12)"), "true");
   EXPECT_EQ(study->reportData->getOption("rhythmIndex"), "11");
+}
+
+// The strip length is written with the workstation's decimal separator.
+TEST_F(ReportOptionsTest, StripLengthWithTheWorkstationsSeparator) {
+  for (const auto& [locale, seconds] :
+       {std::pair{QLocale(QLocale::Spanish, QLocale::Spain), "7,5 seg."},
+        std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "7.5 seg."}}) {
+    QLocale::setDefault(locale);
+    show([&](TFormReportOptions& form) {
+      for (const char* name : {"rbPrintCompleteEventFalse", "rbPrintCompleteEventTrue"})
+        EXPECT_TRUE(child<QRadioButton>(form, name).text().contains(seconds))
+            << child<QRadioButton>(form, name).text().toStdString();
+      press(form, "btCancel");
+    });
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(ReportOptionsTest, RefusesToShowWithoutReportData) {

@@ -3,6 +3,7 @@
 // through a failed save (at closing and at the report's refresh), and closing, which writes
 // the class and events files and gives the study back to the database.
 #include <QAction>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
@@ -60,13 +61,23 @@ class StudyWindowTest : public RecordedStudyFixture {
   static TFrameReportView& reportView(TFormStudy& window) {
     return dynamic_cast<TFrameReportView&>(*window.view("report"));
   }
-  // The report view shown, its messages kept in `told`.
-  static TFrameReportView& shownReportView(TFormStudy& window, std::vector<QString>& told) {
+  // The report view shown, its messages kept in `told`, its warnings in `told` and
+  // `warned`; the machine has the print queue "Consulta".
+  TFrameReportView& shownReportView(TFormStudy& window, std::vector<QString>& told) {
     window.showView("report");
     TFrameReportView& view = reportView(window);
     view.showMessage = [&told](const QString& text) { told.push_back(text); };
+    view.showWarning = [&told, this](const QString& text) {
+      told.push_back(text);
+      warned.push_back(text);
+    };
+    view.printQueues = queues;
     return view;
   }
+
+  std::shared_ptr<FakePrintQueues> queues =
+      std::make_shared<FakePrintQueues>(std::vector<std::string>{"Consulta"});
+  std::vector<QString> warned;
 };
 
 TEST_F(StudyWindowTest, StartsWithTheStripAndBeatDataThenSwitchesViews) {
@@ -132,8 +143,7 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
   view.refreshView();
   EXPECT_EQ(preview.Page(), 3);
 
-  view.printerConfigured = [] { return true; };
-  view.askPrinter = [&](QPrinter& printer, int pageCount) {
+  view.askPrinter = [&](QPrinter& printer, int pageCount, std::string&) {
     EXPECT_EQ(pageCount, pages);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -156,10 +166,17 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
   EXPECT_TRUE(proposed.endsWith(" - Informe Ergometría.pdf")) << proposed.toStdString();
   EXPECT_EQ(pdfPages(temp / "saved.pdf"), pages);
 
-  view.askPdfFileName = [](const QString&) { return QString(); };
+  // The next save starts in the folder saved into; a cancelled one writes nothing.
+  view.askPdfFileName = [&](const QString& name) {
+    proposed = name;
+    return QString();
+  };
   std::filesystem::remove(temp / "saved.pdf");
   window->reportCommand("saveReport");
   EXPECT_FALSE(std::filesystem::exists(temp / "saved.pdf"));
+  EXPECT_EQ(QFileInfo(proposed).absolutePath(),
+            QFileInfo(QString::fromStdString(temp.string())).absoluteFilePath())
+      << proposed.toStdString();
 }
 
 // Letter chosen in the dialog is the paper printed on: the view names it with the pages it
@@ -172,7 +189,7 @@ TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint
   const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
   std::filesystem::path target = temp / "letter.pdf";
   int dialogs = 0;
-  view.askPrinter = [&](QPrinter& printer, int) {
+  view.askPrinter = [&](QPrinter& printer, int, std::string&) {
     ++dialogs;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(target.string()));
@@ -186,14 +203,14 @@ TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint
     return printAnyway;
   };
 
-  view.printerConfigured = [] { return false; };
+  view.printQueues = std::make_shared<FakePrintQueues>(std::vector<std::string>{});
   view.print();
   EXPECT_EQ(dialogs, 0);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told[0].contains("No hay ninguna impresora configurada") && told[0].contains("Guardar informe"))
       << told[0].toStdString();
 
-  view.printerConfigured = [] { return true; };
+  view.printQueues = queues;
   view.print();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].contains(QPageSize(QPageSize::Letter).name()) &&
@@ -212,38 +229,85 @@ TEST_F(StudyWindowTest, ReportViewPrintsOnTheChosenPaperAndTellsWhatDoesNotPrint
       << told[1].toStdString();
 }
 
-// A queue's refusal is told at once, a job it gives up later when the window runs on; the
-// queue that printed prints the report whole.
-TEST_F(StudyWindowTest, ReportViewTellsAQueueThatRefusesOrGivesUpTheJob) {
+// A queue's refusal is told at once, a job it gives up or holds later when the window runs
+// on, each as a warning with the queue's words on a line of their own; the queue that
+// printed prints the report whole.
+TEST_F(StudyWindowTest, ReportViewTellsAQueueThatRefusesGivesUpOrHoldsTheJob) {
   auto window = openWindow();
   std::vector<QString> told;
   TFrameReportView& view = shownReportView(*window, told);
   const int pages = static_cast<int>(view.currentReport()->PreparedPages().size());
-  view.printerConfigured = [] { return true; };
-  view.askPrinter = [](QPrinter&, int) { return true; };
+  view.askPrinter = [](QPrinter&, int, std::string& queue) {
+    queue = "Consulta";
+    return true;
+  };
   view.confirm = [](const QString& text) {
     ADD_FAILURE() << text.toStdString();
     return false;
   };
-  auto queue = std::make_shared<FakePrintQueue>("Consulta");
-  view.printQueue = queue;
+  FakePrintQueue& queue = (*queues)["Consulta"];
 
-  queue->accepting = false;
+  queue.accepting = false;
   view.print();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_TRUE(told[0].startsWith("No se pudo imprimir en Consulta.\n")) << told[0].toStdString();
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0],
+            "No se pudo imprimir en Consulta.\nMotivo dado por la cola: Destination \"Consulta\" is "
+            "not accepting jobs.");
 
-  queue->accepting = true;
+  queue.accepting = true;
   view.print();
-  EXPECT_EQ(queue->printed.size(), static_cast<size_t>(pages));
+  EXPECT_EQ(queue.printed.size(), static_cast<size_t>(pages));
   QTest::qWait(1200);
-  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(warned.size(), 1u);
 
-  queue->givesUpJobs = true;
+  queue.givesUpJobs = true;
   view.print();
-  EXPECT_EQ(told.size(), 1u);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, 5000));
-  EXPECT_EQ(told[1], "No se pudo imprimir en Consulta.\nFilter failed");
+  EXPECT_EQ(warned.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return warned.size() == 2; }, 5000));
+  EXPECT_EQ(warned[1], "No se pudo imprimir en Consulta.\nMotivo dado por la cola: Filter failed");
+
+  // A paused queue holds the job: told once as waiting, with the queue's reason.
+  queue.givesUpJobs = false;
+  queue.pausedFor = "Paused";
+  view.print();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return warned.size() == 3; }, 5000));
+  EXPECT_TRUE(warned[2].startsWith("El trabajo espera en Consulta: la cola está detenida"))
+      << warned[2].toStdString();
+  EXPECT_TRUE(warned[2].endsWith("\nMotivo dado por la cola: Paused")) << warned[2].toStdString();
+  QTest::qWait(1200);
+  EXPECT_EQ(warned.size(), 3u);
+  EXPECT_EQ(told, warned);
+}
+
+// The print dialog opens on the queue chosen last while the machine has it, else on the
+// system's default, else on none; the queue the job went to is the one chosen in it.
+TEST_F(StudyWindowTest, ReportViewOpensOnTheQueueChosenLast) {
+  auto window = openWindow();
+  std::vector<QString> told;
+  TFrameReportView& view = shownReportView(*window, told);
+  auto machine = std::make_shared<FakePrintQueues>(std::vector<std::string>{"Alfa", "Consulta", "Sala"});
+  view.printQueues = machine;
+  std::vector<std::string> offered;
+  std::string choice;
+  view.askPrinter = [&](QPrinter&, int, std::string& queue) {
+    offered.push_back(queue);
+    if (!choice.empty()) queue = choice;
+    return true;
+  };
+  view.print();  // no queue chosen yet and no default: the dialog asks
+  choice = "Sala";
+  view.print();
+  choice.clear();
+  view.print();
+  EXPECT_EQ(offered, (std::vector<std::string>{"", "", "Sala"}));
+  EXPECT_EQ((*machine)["Sala"].jobs, 2);
+  EXPECT_EQ((*machine)["Alfa"].jobs, 0);
+
+  machine = std::make_shared<FakePrintQueues>(std::vector<std::string>{"Alfa", "Consulta"}, "Consulta");
+  view.printQueues = machine;
+  view.print();  // "Sala" is gone: the default
+  EXPECT_EQ(offered.back(), "Consulta");
+  EXPECT_EQ((*machine)["Consulta"].jobs, 1);
 }
 
 TEST_F(StudyWindowTest, ConclusionIsSavedOnRequestWhenClosingAndReadAfterReopening) {
