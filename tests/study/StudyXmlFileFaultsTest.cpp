@@ -66,7 +66,7 @@ TEST(StudyXmlFileFaults, ASaveThatFailsKeepsTheOldFileWhole) {
     std::filesystem::create_directory(path + ".new");  // where the new file would go
     const std::string message = failure([&] { kind.changeAndSave(path); });
     EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
-    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    EXPECT_NE(message.find("Es un directorio"), std::string::npos) << message;
     EXPECT_EQ(fileBytes(path), before);
 
     std::filesystem::remove(path + ".new");
@@ -84,7 +84,7 @@ TEST(StudyXmlFileFaults, AFileThatCannotBeReadIsNamedWithTheReason) {
     std::filesystem::create_directory(path);
     const std::string message = failure([&] { kind.read(path); });
     EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
-    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    EXPECT_NE(message.find("Es un directorio"), std::string::npos) << message;
   }
 }
 

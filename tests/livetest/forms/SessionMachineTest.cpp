@@ -101,9 +101,9 @@ TEST_F(SessionMachineTest, ASilentMachineLeavesTheRecordingTheClockAndTheKeysGoi
     const int first = silentBeforeStart ? 0 : 1;
     ASSERT_EQ(study->protocol->getStageCount(), first + 3);
     for (int stage = first; stage < first + 3; ++stage)
-      EXPECT_DOUBLE_EQ(study->protocol->getStage(stage)->getDuration(),
-                       pressed[stage - first + 1] - pressed[stage - first])
-          << "stage " << stage;
+      EXPECT_NEAR(study->protocol->getStage(stage)->getDuration(),
+                  pressed[stage - first + 1] - pressed[stage - first], 0.1 + 1e-9)
+          << "stage " << stage << ": stages change on the tenth of a second";
 
     ASSERT_TRUE(waitUntil([&] { return !noticeText(*form).isEmpty(); }, 20.0));
     EXPECT_EQ(noticeText(*form).toStdString(), TErgoManager::machineError);

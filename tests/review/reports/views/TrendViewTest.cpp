@@ -59,12 +59,12 @@ TEST(TrendView, MinMaxViewKeepsItsValueIntervalAndLabelsInMultiplesOfIt) {
   EXPECT_LT(inkIn(many, QRect(0, 0, 50, 190)), inkIn(few, QRect(0, 0, 50, 190)) * 2);
 }
 
-TEST(TrendView, OnePointDrawsTheFrameButNoData) {
+TEST(TrendView, OnePointIsDrawnAsAMark) {
   auto view = chart<TfrTrendView>(20, 0, 200);
   const TTrend one = trendOf({{60, 100}});
   view.setData(0, &one);
   const QImage image = drawOnPage(view, 600, 200, 1.0);
-  EXPECT_EQ(colorIn(image, image.rect(), red), 0);
+  EXPECT_GT(colorIn(image, image.rect(), red), 0);
   EXPECT_GT(inkIn(image, image.rect()), 0);
   const TTrend two = trendOf({{60, 100}, {600, 120}});
   view.setData(0, &two);
