@@ -232,8 +232,8 @@ class RecordedIntervalsTest : public ::testing::Test {
     IniSettings::setRoot({});
   }
 
-  // The PR the report of the record's resting ECG prints.
-  std::string printedPR(const std::string& number) {
+  // The value `name` as the report of the record's resting ECG prints it.
+  std::string printedText(const std::string& number, const std::string& name = "PR_INTERVAL") {
     const auto folder = temp / number;
     std::filesystem::create_directories(folder);
     // The demonstration layout: 13 doubles in mV a frame, the twelve leads and CM5 at 0.
@@ -260,7 +260,7 @@ class RecordedIntervalsTest : public ::testing::Test {
     TFormEcgReport report;
     report.setStudy(study);
     std::string text;
-    report.reportGetValue("PR_INTERVAL", text);
+    report.reportGetValue(name, text);
     db.closeStudy(study);
     ergoDatabase = nullptr;
     return text;
@@ -272,9 +272,22 @@ class RecordedIntervalsTest : public ::testing::Test {
 // The records of AtrialFibrillationPrintsNoPR as recorded: LUDB 8 printed a PR of 300 ms
 // from the T wave's tail before the last seconds' beats were stored.
 TEST_F(RecordedIntervalsTest, AtrialFibrillationPrintsNoPR) {
-  for (const char* number : {"8", "38", "83"}) EXPECT_EQ(printedPR(number), "Int.PR: ---") << number;
+  for (const char* number : {"8", "38", "83"}) EXPECT_EQ(printedText(number), "Int.PR: ---") << number;
   for (const char* number : {"108", "22", "146"})
-    EXPECT_TRUE(std::regex_match(printedPR(number), std::regex(R"(Int\.PR: \d+ mSeg)"))) << number;
+    EXPECT_TRUE(std::regex_match(printedText(number), std::regex(R"(Int\.PR: \d+ mSeg)"))) << number;
+}
+
+// Bundle-branch blocks as recorded end where the cardiologists end them: their outer waves lie
+// farther from the main one than a narrow complex's, and gaps fit for a narrow complex cut
+// them off (LUDB 13, an incomplete left block, printed 146 against 160; 83, a complete left
+// block under atrial fibrillation).
+TEST_F(RecordedIntervalsTest, BundleBranchBlockQrsAsAnnotated) {
+  for (const char* number : {"13", "83"}) {
+    std::smatch value;
+    const std::string text = printedText(number, "QRS_INTERVAL");
+    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
+    EXPECT_NEAR(std::stod(value.str()), annotated(number, false), 10.0) << number;
+  }
 }
 
 // The rhythm strip's heart rate stands whole inside the strip and clear of its trace: drawn
