@@ -120,9 +120,11 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   averager->addBeat(*beat);
   const double t = beat->getMeasure(0, TBeat::fiducialTime);
   lastBeatTime = std::max(lastBeatTime, t);
+  // Beats before the protocol starts fall in the detector's learning: some are misplaced,
+  // some are no beats. The rate counts the recorded ones only.
   if (beat->valid) {
     heartBeats.addBeat(t);
-    heartRate = heartBeats.rateAt(t);
+    heartRate = protocolRunning ? heartBeats.rateAt(t, recordingOffset()) : 0.0;
   }
   if (!protocolRunning) {
     if (beat->valid) tell([beat](IErgoManagerObserver* o) { o->onBeat(beat); });

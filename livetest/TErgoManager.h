@@ -141,7 +141,9 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   int recordingStart = 0;  // live-signal index of the first recorded sample
   int stageBeatCount = 0;
   // The rate of the valid beats of the 10 s before the last one, every RR counted:
-  // the live number, the trend, and at a stage's end over the stage's own seconds.
+  // the live number, the trend, and at a stage's end over the stage's own seconds. Only
+  // recorded beats count: 0 before the protocol starts, and in its first 10 s the RRs
+  // between its own beats.
   double heartRate = 0.0;
   double stageMaxSystolic = 0.0;
   double stageMaxDiastolic = 0.0;

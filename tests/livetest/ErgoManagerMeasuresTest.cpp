@@ -88,6 +88,26 @@ TEST_F(EngineMeasures, HeartRateCountsEveryValidBeatOfTheLastTenSeconds) {
   EXPECT_EQ(early, std::round(60.0 * 10 / (21.0 - 13.5)));
 }
 
+// Beats before the protocol starts come from the detector's learning, here a detection
+// at 0.35 s splitting the first RR: no rate is shown from them, and the test's first
+// seconds count the RRs between its own beats only.
+TEST_F(EngineMeasures, TheRateCountsTheTestsOwnBeats) {
+  TErgoManager& e = startEngine(makeProtocol(treadmill, 0, {{exercise, 60, 4, 10}}));
+  feed(5);
+  for (double t : {0.13, 0.35, 0.58, 1.21, 1.84, 2.47, 3.10, 3.73, 4.36}) {
+    beat(t, 95);
+    EXPECT_EQ(e.heartRate, 0.0) << t;
+  }
+  e.startProtocol("20240102030405");
+  feed(2);
+  beat(5.3, 95);
+  EXPECT_EQ(e.heartRate, 0.0);
+  beat(5.93, 95);
+  EXPECT_NEAR(e.heartRate, 60 / 0.63, 1e-9);
+  beat(6.56, 95);
+  EXPECT_NEAR(e.heartRate, 60 / 0.63, 1e-9);
+}
+
 // A stage shorter than an RR, with a single beat in its seconds, has no rate of its own:
 // none is carried over from the beats before it, so its "FC" and ST print "-".
 TEST_F(EngineMeasures, AStageWithoutAnRROfItsOwnHasNoRate) {

@@ -119,6 +119,43 @@ INSTANTIATE_TEST_SUITE_P(MitBih, HeartRateRun,
                          ::testing::Values(Record{"119", "bigeminy"}, Record{"208", "couplets"}),
                          [](const auto& info) { return std::string(info.param.rhythm); });
 
+// Both records begin with detections that are no beats (208 at 0.35 s, between beats
+// 0.45 s apart) or lie 0.1 s before the beat (119): the rate of the test's first 10 s is
+// that of the annotated beats seen since its start, never above it.
+TEST_F(RecordRun, TheFirstSecondsShowNoRateAboveTheBeatsSeen) {
+  Watchdog watchdog(60s, "first seconds");
+  for (const char* record : {"119", "208"}) {
+    StressRunOptions options;
+    options.recording = mitdb / record;
+    options.protocol = "Bruce";
+    options.data = temp / record;
+    options.finishAt = 30;
+    const StressRunReport report = runStressTest(options);
+    const double t0 = report.recordingStart / 250.0;
+    const std::vector<double> beats = annotatedBeats(record);
+
+    TVclErgoDatabase db(options.data, options.data / "DB.ini");
+    TErgoStudy* study = db.openStudy(report.studyId);
+    ASSERT_NE(study, nullptr);
+    const auto* trend = static_cast<TTrend*>(study->resultSet->getResult("BPM_TREND"));
+    int shown = 0;
+    const auto first = std::upper_bound(beats.begin(), beats.end(), t0);
+    for (int i = 0; i < trend->getCount() && trend->getTime(i) < 10; ++i, ++shown) {
+      // A point is timed at its beat's start: the beat is the next annotated one.
+      const double at = trend->getTime(i) + t0;
+      const auto end = std::upper_bound(first, beats.end(), at) + 1;
+      if (end - first < 2) {
+        ADD_FAILURE() << record << ": a rate at " << at << " s with one beat seen";
+        continue;
+      }
+      const double seen = 60.0 * (end - first - 1) / (*(end - 1) - *first);
+      EXPECT_LE(trend->getValue(i), seen + std::max(4.0, 0.06 * seen)) << record << " at " << at;
+    }
+    EXPECT_GE(shown, 5) << record;
+    db.closeStudy(study);
+  }
+}
+
 // MIT-BIH 105 ends its 20th minute in noise that the detector takes for beats, some of
 // them closer to a beat than a heartbeat can follow: the recovery stage ending there
 // keeps the heart's rate.

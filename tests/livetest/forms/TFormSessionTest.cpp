@@ -77,7 +77,8 @@ TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRat
             "Iniciando monitoreo de frecuencia cardíaca. Por favor espere.");
   ASSERT_TRUE(waitUntil([&] { return form->getEngine()->protocolRunning; }));
   EXPECT_EQ(study->recordingDateTime, "20261212213000");
-  EXPECT_NE(child<QLabel>(*form, "lbBPM")->text(), "---");
+  // The rate shows from the test's second beat: the beats before it are the detector's learning.
+  ASSERT_TRUE(waitUntil([&] { return child<QLabel>(*form, "lbBPM")->text() != "---"; }));
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Reposo");
   EXPECT_TRUE(child<QPushButton>(*form, "btNextStage")->isEnabled());
   EXPECT_FALSE(child<QPushButton>(*form, "btRecovery")->isEnabled());
