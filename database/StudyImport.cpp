@@ -8,6 +8,7 @@
 
 #include "FileFailure.h"
 #include "FilesMade.h"
+#include "RecordingBinding.h"
 #include "StagingFolder.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
@@ -66,6 +67,10 @@ bool TVclErgoDatabase::checkStagedStudy(const StagedStudy& staged) {
   const std::filesystem::path kept = std::exchange(dataFolder, staged.folder);
   try {
     checkStudy(record, false);
+    RecordingBinding::check(studyFile(staged.number, ".ecg"), studyFile(staged.number, ".beats"),
+                            static_cast<int>(text::parseInt(record.ECGChannels.str()).value_or(0)),
+                            static_cast<int>(text::parseInt(record.ECGSamplingRate.str()).value_or(0)),
+                            staged.number);
   } catch (const StudyFileError& error) {
     dataFolder = kept;
     const std::string file = error.file().filename().string();
