@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <exception>
 
 #include "ErgoError.h"
 #include "FileFailure.h"
@@ -254,7 +255,19 @@ void TVclErgoDatabase::closeStudy(TErgoStudy* study) {
   const auto found = std::find(openStudies.begin(), openStudies.end(), study);
   if (found == openStudies.end()) return;
   openStudies.erase(found);
+  // Class edits are saved at closing; after a failure the beats take back the classes of
+  // the file, and the failure is told.
+  std::exception_ptr failure;
+  if (study->classesUnsaved) {
+    try {
+      study->classification->save();
+    } catch (...) {
+      failure = std::current_exception();
+      study->classification->matchBeatsToFile();
+    }
+  }
   destroyStudy(study);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TVclErgoDatabase::destroyStudy(TErgoStudy* study) {

@@ -106,19 +106,28 @@ std::vector<double> TVclErgoDatabase::checkBeats(const TErgoStudy& study) {
   if (endsInPart(beats, 0, TBeatRecord::sizeFor(channels)))
     throw StudyFileError(beats, i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s está cortado."),
                                                  {beats.string(), number}));
-  // Beats are stored in time order, from the recording's start.
-  TBeat beat;
+  // Beats are stored in time order, from the recording's start; earlier versions stored a
+  // rejected beat before the beat that released it, which may start earlier.
+  TBeat beat, next;
   double last = 0.0;
   std::vector<double> times;
-  for (int i = 0; study.beatList->getBeat(i, beat); ++i) {
-    if (!(beat.time >= last))
+  const auto take = [&](const TBeat& taken, int index) {
+    if (!(taken.time >= last))
       refuseStudyFile(
           beats, study.id,
           i18n::substitute(
               i18n::_("su latido %s está en %s s, antes del anterior o del comienzo de la señal."),
-              {text::formatInt(i + 1), text::formatFixed(beat.time, 3)}));
-    last = beat.time;
-    times.push_back(beat.time);
+              {text::formatInt(index + 1), text::formatFixed(taken.time, 3)}));
+    last = taken.time;
+    times.push_back(taken.time);
+  };
+  for (int i = 0; study.beatList->getBeat(i, beat); ++i) {
+    if (study.beatList->getBeat(i + 1, next) && TBeatList::storedBeforeEarlier(beat, next)) {
+      take(next, i + 1);
+      take(beat, i++);
+    } else {
+      take(beat, i);
+    }
   }
   const double end = static_cast<double>(study.signal->getSampleCount()) / study.signal->getSampleRate();
   if (last <= end) return times;

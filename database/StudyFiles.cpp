@@ -155,6 +155,8 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
                            return std::make_unique<TRawFileBeatClassification>(study.signal, study.beatList,
                                                                                classes.string(), mode);
                          }).release();
+  // One made anew in place of a missing or damaged file is written when the study is closed.
+  study.classesUnsaved = !createAll && std::find(created.begin(), created.end(), classes) != created.end();
   study.averages =
       (createAll
            ? attach(averages, [&](FileMode mode) { return averagesSignal(study.signal, averages, mode); })

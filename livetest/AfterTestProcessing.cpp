@@ -1,5 +1,6 @@
 #include "AfterTestProcessing.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "LastBeats.h"
@@ -54,6 +55,7 @@ void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress) {
   clusterizer.begin(study.beatList, study.signal, nullptr);
   clusterizer.classifyAll();
   clusterizer.end();
+  study.classesUnsaved = false;
 }
 
 void completeInterruptedTest(TErgoStudy& study) {
@@ -62,7 +64,11 @@ void completeInterruptedTest(TErgoStudy& study) {
   if (beats.getLast(last)) {
     const double after = last.hasMeasure(0, TBeat::fiducialTime) ? last.getMeasure(0, TBeat::fiducialTime)
                                                                  : last.time + last.duration;
-    for (TBeat& beat : detectLastBeats(*study.signal, after, study.signal->getSampleCount())) {
+    // In time order: the detector emits a held beat it rejects before the one that released it.
+    std::vector<TBeat> found = detectLastBeats(*study.signal, after, study.signal->getSampleCount());
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TBeat& a, const TBeat& b) { return a.time < b.time; });
+    for (TBeat& beat : found) {
       if (beat.time < last.time) continue;  // the beat file keeps time order
       beat.setId(beats.getCount(), study.signal);
       beats.addBeat(beat);
@@ -83,6 +89,7 @@ TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
     study->status = TErgoStudy::processedStudy;
     database.saveStudy(*study);
   } catch (...) {
+    study->classesUnsaved = true;  // the beats may hold classes the file does not
     database.closeStudy(study);
     throw;
   }
@@ -99,17 +106,21 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
   TErgoStudy* study = database.openStudy(id);
   if (!study) return nullptr;
   const bool interrupted = study->status != TErgoStudy::processedStudy && study->signal->getSampleCount() > 0;
-  if (!interrupted && !withoutClasses(*study)) {
+  const bool unlabelled = !interrupted && study->classification->labelsLost();
+  if (!interrupted && !unlabelled && !withoutClasses(*study)) {
     analyzeOrClose(database, *study);
     return study;
   }
   const std::string number = text::formatInt(id);
-  note =
-      i18n::substitute(interrupted ? i18n::_("La prueba del estudio %s se interrumpió antes de terminar; se "
-                                             "clasificaron y analizaron los latidos registrados al abrirlo.")
-                                   : i18n::_("Las clases de los latidos del estudio %s se habían perdido; se "
-                                             "clasificaron de nuevo al abrirlo."),
-                       {number});
+  note = i18n::substitute(
+      interrupted ? i18n::_("La prueba del estudio %s se interrumpió antes de terminar; se clasificaron y "
+                            "analizaron los latidos registrados al abrirlo.")
+      : unlabelled
+          ? i18n::_("Los tipos de las clases de los latidos del estudio %s no se habían guardado; se "
+                    "clasificaron de nuevo al abrirlo.")
+          : i18n::_("Las clases de los latidos del estudio %s se habían perdido; se clasificaron de nuevo al "
+                    "abrirlo."),
+      {number});
   try {
     clearClasses(*study->classification);
     if (interrupted) completeInterruptedTest(*study);

@@ -133,10 +133,12 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   const double t0 = recordingOffset();
   if (beat->time < t0) return;
   TBeat recorded = *beat;
-  recorded.setId(study->beatList->getCount(), study->signal);
+  recorded.setId(0, study->signal);
   recorded.shiftTime(-t0);
-  study->beatList->addBeat(recorded);
+  // A held beat the detector rejects comes before the beat that released it, which may start earlier.
+  recorded.id = study->beatList->addBeatInTimeOrder(recorded);
   if (!recorded.valid) return;
+  recordedBeats.addBeat(t);
   if (awaitedRate && t - t0 > awaitedRate->end) {
     setStageRate(*awaitedRate);
     awaitedRate.reset();

@@ -209,7 +209,9 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   StudyStore& store;
   MachineLink* link;           // borrowed; the machine given, whatever became of it
   HeartRateWindow heartBeats;  // fiducial times of the valid beats, in live-signal seconds
-  double lastBeatTime = 0.0;   // fiducial time of the last beat heard of, likewise
+  // The same of the valid beats written to the study: the stages' rates count only them.
+  HeartRateWindow recordedBeats;
+  double lastBeatTime = 0.0;  // fiducial time of the last beat heard of, likewise
   std::optional<AwaitedRate> awaitedRate;
   std::vector<double> recordBuffer;  // the samples recordSamples copies, lead after lead
 };

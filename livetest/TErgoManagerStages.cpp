@@ -220,7 +220,7 @@ void TErgoManager::setStageRate(const AwaitedRate& stage) {
     return static_cast<TValueArray*>(results.getResult(name))->values[stage.stage - 1];
   };
   const double t0 = recordingOffset();
-  const int rate = static_cast<int>(std::lround(heartBeats.rateAt(stage.end + t0, stage.start + t0)));
+  const int rate = static_cast<int>(std::lround(recordedBeats.rateAt(stage.end + t0, stage.start + t0)));
   value("BPM_PER_STAGE") = rate;
   value("DP_PER_STAGE") = rate * value("SYS_BP_PER_STAGE");
 }

@@ -63,9 +63,9 @@ void TBeatClassificator::begin(TBeatList* list, TSignal* recording, TOnlineQRSDe
 }
 
 void TBeatClassificator::end() {
-  classification->save();
   if (detector) detector->removeObserver(this);
   labelClasses();
+  classification->save();
 }
 
 void TBeatClassificator::beatDetected(TOnlineQRSDetector*, TBeat* beat) {

@@ -47,7 +47,7 @@ class TBeatClassificator : public IOnlineQRSDetectorObserver {
   virtual void classifyBeat(TBeat& beat) = 0;
   // None of the three is owned; with a detector the classifier follows its beats.
   virtual void begin(TBeatList* beatList, TSignal* signal, TOnlineQRSDetector* detector);
-  // Saves the class store, leaves the detector and labels the classes.
+  // Leaves the detector, labels the classes and saves the class store.
   virtual void end();
 
   // The class store (not owned), set before begin().

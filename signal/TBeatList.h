@@ -1,6 +1,9 @@
 #pragma once
 // Abstract indexed list of beats in time order, with binary searches by time that read
-// beats only through getCount and getBeat.
+// beats only through getCount and getBeat. Beat files written before beats were kept in
+// time order may hold a rejected beat (class -1) just before a beat that starts earlier:
+// the detector emits a beat it held and then rejects before the beat that released it.
+// The searches take such a pair in its time order.
 #include "TBeat.h"
 
 class TBeatList {
@@ -30,4 +33,17 @@ class TBeatList {
   bool findFirstBeatAfter(double t, TBeat& out);
   // The last beat whose time < t.
   bool findLastBeatBefore(double t, TBeat& out);
+
+  // Writes the beat at its place in time order and returns its index: beats of the list
+  // that start later move one place on (their ids with them).
+  int addBeatInTimeOrder(TBeat beat);
+
+  // Whether `beat`, stored just before `next`, is a rejected beat that belongs after it.
+  static bool storedBeforeEarlier(const TBeat& beat, const TBeat& next) {
+    return beat.classId == -1 && next.time < beat.time;
+  }
+
+ private:
+  // The beat at `position` in time order.
+  bool getBeatInTimeOrder(int position, TBeat& out);
 };

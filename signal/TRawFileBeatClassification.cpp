@@ -123,18 +123,11 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
   }
 }
 
-TRawFileBeatClassification::~TRawFileBeatClassification() {
-  try {
-    save();
-  } catch (const ErgoError&) {
-    // The old file stays in place; a destructor has nobody to tell.
-  }
-}
-
 void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
   RecordReader in(file);
   const int leads = signal->getChannelCount();
   std::set<int> seen;
+  size_t unlabelled = 0;
   for (int record = 0; in.left() > 0; ++record) {
     int32_t id = 0;
     char field[labelFieldSize];
@@ -155,6 +148,7 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
     const int type = decodeField(field, subtype);
     if (subtype) addSubtypeLabel(type, *subtype);
     target->setLabel(type, subtype.value_or(std::string()));
+    if (target != &deleted && target != &unclassified && std::string(field) == "%U") ++unlabelled;
 
     std::vector<int> members(static_cast<size_t>(memberCount));
     for (int& member : members) {
@@ -190,6 +184,7 @@ void TRawFileBeatClassification::readAllClasses(std::FILE* file) {
       target->setPolaritySum(lead, polarity);
     }
   }
+  unlabelledFile = !classes.empty() && unlabelled == classes.size();
   std::vector<bool> member(static_cast<size_t>(beatList->getCount()));
   const auto check = [&](const TBeatClass& beatClass) {
     for (const int beat : beatClass.getMembers()) {
@@ -216,7 +211,8 @@ void TRawFileBeatClassification::save() {
     RecordWriter out;
     out.putInt(c.getId());
     char field[labelFieldSize] = {};
-    const std::string text = fieldText(c);
+    // The fixed classes are never labelled: what they read back as is not written again.
+    const std::string text = &c == &deleted || &c == &unclassified ? "%U" : fieldText(c);
     std::memcpy(field, text.data(), text.size());
     out.putBytes(field, labelFieldSize);
     out.putInt(c.getMemberCount());
@@ -289,4 +285,31 @@ TBeatClass* TRawFileBeatClassification::nextClass() {
   }
   cursor = static_cast<long long>(next->first) + 1;
   return next->second.get();
+}
+
+void TRawFileBeatClassification::matchBeatsToFile() {
+  std::unique_ptr<TRawFileBeatClassification> stored;
+  try {
+    stored = std::make_unique<TRawFileBeatClassification>(signal, beatList, path, FileMode::open);
+  } catch (const std::exception&) {
+    return;  // the save's own failure is the one told
+  }
+  TBeat beat;
+  const auto match = [&](const TBeatClass& beatClass) {
+    for (const int member : beatClass.getMembers())
+      if (beatList->getBeat(member, beat) && beat.classId != beatClass.getId()) {
+        beat.classId = beatClass.getId();
+        beatList->updateBeat(beat);
+      }
+  };
+  // A beat that the file holds in no class leaves the class it joined.
+  for (int i = 0; beatList->getBeat(i, beat); ++i)
+    if (beat.classId > 0 && !stored->getClass(beat.classId)) {
+      beat.classId = 0;
+      beatList->updateBeat(beat);
+    }
+  match(*stored->getDeletedClass());
+  match(*stored->getUnclassifiedClass());
+  for (TBeatClass* beatClass = stored->firstClass(); beatClass; beatClass = stored->nextClass())
+    match(*beatClass);
 }

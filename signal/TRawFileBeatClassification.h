@@ -21,8 +21,8 @@ class TRawFileBeatClassification : public TBeatClassification {
   // file whose members are not beats of the beat list, or a beat given twice, raises
   // FileMismatch.
   TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const std::string& path, FileMode mode);
-  // Saves; a failure to save is not reported here.
-  ~TRawFileBeatClassification() override;
+  // Writes nothing: what was not saved is lost.
+  ~TRawFileBeatClassification() override = default;
 
   int getClassCount() const override { return static_cast<int>(classes.size()); }
   // Null for an id without a class, also for 0 and -1.
@@ -42,6 +42,13 @@ class TRawFileBeatClassification : public TBeatClassification {
   // leaves the old file as it was.
   void save() override;
 
+  // Whether the file read had classes and none was labelled: a classification whose
+  // labels never reached the file.
+  bool labelsLost() const { return unlabelledFile; }
+  // Gives every beat the class the file holds it in, after a save that failed: beat and
+  // class files then agree again. A file that cannot be read changes nothing.
+  void matchBeatsToFile();
+
  private:
   void readAllClasses(std::FILE* file);
 
@@ -50,5 +57,6 @@ class TRawFileBeatClassification : public TBeatClassification {
   TBeatClass unclassified;
   TBeatClass deleted;
   int highestId = 0;
+  bool unlabelledFile = false;
   long long cursor = 0;  // smallest id that nextClass may return
 };

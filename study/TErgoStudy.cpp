@@ -71,6 +71,7 @@ void TErgoStudy::leaveClass(int beatIndex, int classId) {
 
 void TErgoStudy::edited() {
   analysed = false;
+  classesUnsaved = true;
   notifyStudyChanged();
 }
 

@@ -67,6 +67,8 @@ class TErgoStudy {
   std::string recordingDateTime = "00000000000000";
   // Whether the analyses' results match the current beats and classes.
   bool analysed = true;
+  // Whether the classes in memory differ from the class file: closing saves them.
+  bool classesUnsaved = false;
   std::unique_ptr<TErgoProtocol> protocol;
   std::vector<RiskFactorData> riskFactors;
   std::vector<IErgoStudyObserver*> observers;

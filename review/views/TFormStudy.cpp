@@ -218,5 +218,12 @@ void TFormStudy::closeStudy() {
   for (const auto& [name, frame] : views) delete frame;
   views.clear();
   study->removeObserver(studyListener.get());
-  if (ergoDatabase) ergoDatabase->closeStudy(study);
+  if (!ergoDatabase) return;
+  try {
+    ergoDatabase->closeStudy(study);
+  } catch (const std::exception& error) {
+    QMessageBox::warning(this, windowTitle(),
+                         qs(_("Los cambios de las clases de los latidos no se pudieron guardar: ")) +
+                             QString::fromUtf8(error.what()));
+  }
 }

@@ -63,6 +63,7 @@ class StudyArchive : public StudyFixture {
     TBeatClass* ventricular = first->classification->createNewClass();
     ventricular->setLabel(1, "");
     ventricular->addBeat(2);
+    first->classification->save();
     first->status = TErgoStudy::processedStudy;
     database.saveStudy(*first);
     database.closeStudy(first);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "ErrorText.h"
 #include "StudyFileError.h"
@@ -28,6 +29,7 @@ class StudyFileFaults : public StudyFixture {
     const std::vector<short> average(averageFrames, 7);
     study->averages->appendChannels(std::vector<const short*>(13, average.data()).data(), averageFrames);
     study->classification->createNewClass()->addBeat(beats / 2);
+    study->classification->save();
     study->eventList->addEvent()->setDescription("Fin de etapa");
     study->eventList->addEvent()->setDescription("Dolor torácico");
     study->eventList->save();
@@ -212,6 +214,84 @@ TEST_F(StudyFileFaults, BeatsOutOfTimeOrderAreRefusedNamingTheBeatFile) {
     EXPECT_FALSE(db->isStudyOpen(1));
     EXPECT_TRUE(folderContents() == before);
   }
+}
+
+// Earlier versions stored a rejected beat before the beat that released it, which may
+// start earlier: such a file opens as it is and its beats are found by time; any other
+// disorder is refused.
+TEST_F(StudyFileFaults, ARejectedBeatBeforeAnEarlierOneOpensAsStored) {
+  const struct {
+    double releasedAt;  // the third beat's start, after the rejected second at 1.35 s
+    const char* refusal;
+  } cases[] = {{1.338, nullptr},
+               {0.4, "su latido 3 está en 0.400 s, antes del anterior o del comienzo de la señal."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.releasedAt);
+    std::filesystem::remove_all(dataFolder());
+    recordStudy(TErgoStudy::processedStudy);
+    TErgoStudy* study = open().openStudy(1);
+    ASSERT_NE(study, nullptr);
+    TBeat beat;
+    for (const auto& [index, time, classId] : {std::tuple{1, 1.35, -1}, std::tuple{2, c.releasedAt, 0}}) {
+      study->beatList->getBeat(index, beat);
+      beat.time = time;
+      beat.classId = classId;
+      study->beatList->updateBeat(beat);
+    }
+    db->closeStudy(study);
+    db.reset();
+    const auto before = folderContents();
+    if (c.refusal) {
+      const std::string message = errorText([&] { open().openStudy(1); });
+      EXPECT_EQ(message,
+                "El archivo \"" + path("00000001.beats").string() + "\" no es del estudio 1: " + c.refusal);
+      continue;
+    }
+    TVclErgoDatabase& database = open();
+    TErgoStudy* stored = database.openStudy(1);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(database.getNotes().empty());
+    TBeatList& beats = *stored->beatList;
+    EXPECT_TRUE(beats.findBeatAt(1.34, beat));
+    EXPECT_EQ(beat.id, 2);
+    EXPECT_TRUE(beats.findFirstBeatAfter(1.34, beat));
+    EXPECT_EQ(beat.id, 1);
+    EXPECT_TRUE(beats.findLastBeatBefore(1.34, beat));
+    EXPECT_EQ(beat.id, 2);
+    EXPECT_TRUE(beats.findFirstBeatAfter(1.36, beat));
+    EXPECT_EQ(beat.id, 3);
+    database.closeStudy(stored);
+    db.reset();
+    EXPECT_TRUE(folderContents() == before);
+  }
+}
+
+// Class edits are saved at closing: a save that fails is told, and the beats take back the
+// classes of the file, so that the two files agree.
+TEST_F(StudyFileFaults, ClassEditsThatCannotBeSavedAreToldAndTheBeatsKeepTheFilesClasses) {
+  recordStudy(TErgoStudy::processedStudy);
+  const std::string classes = read("00000001.class");
+  TErgoStudy* study = open().openStudy(1);
+  ASSERT_NE(study, nullptr);
+  const int classId = study->classification->firstClass()->getId();  // holding beat 2
+  study->deleteBeat(2);
+  study->reclassifyBeat(3, *TBeatClassification::getBasicTypeLabel(1));
+  std::filesystem::create_directory(path("00000001.class.new"));  // the save cannot write
+  const std::string message = errorText([&] { db->closeStudy(study); });
+  EXPECT_NE(message.find("00000001.class"), std::string::npos) << message;
+  EXPECT_FALSE(db->isStudyOpen(1));
+  EXPECT_EQ(read("00000001.class"), classes);
+  std::filesystem::remove(path("00000001.class.new"));
+  db.reset();
+
+  TErgoStudy* again = open().openStudy(1);
+  ASSERT_NE(again, nullptr);
+  TBeat beat;
+  again->beatList->getBeat(2, beat);
+  EXPECT_EQ(beat.classId, classId);
+  again->beatList->getBeat(3, beat);
+  EXPECT_EQ(beat.classId, 0);
+  db->closeStudy(again);
 }
 
 // A file cut within a record is blamed, not the file read after it.

@@ -2,6 +2,7 @@
 
 #include "ErrorText.h"
 #include "StudyFixture.h"
+#include "SyntheticEcg.h"
 
 namespace {
 
@@ -74,6 +75,66 @@ TEST_F(StudyFilesImport, AStudyDocumentThatDoesNotReadIsToldAndLeavesNothing) {
   StudyRecord record;
   ASSERT_TRUE(db->firstStudy(record));
   EXPECT_FALSE(db->nextStudy(record));
+}
+
+// Study 1 of a workstation whose data folder is `data`: 60 s of synthetic ECG with a beat
+// on every QRS complex, closed.
+void recordWorkstationStudy(const fs::path& data, const std::string& patientName,
+                            const SyntheticEcg::Options& rhythm) {
+  TVclErgoDatabase database(data, data / "DB.ini");
+  PatientRecord patient;
+  patient.name = patientName;
+  database.addPatient(patient);
+  StudyRecord record = acquisitionRecord();
+  TErgoStudy* study = database.createStudy(record);
+  const SyntheticEcg ecg(13, rhythm);
+  appendSyntheticEcg(*study->signal, ecg, 60 * 250, 250, 204.8);
+  for (int k = 0; ecg.beatTime(k) < 59.5; ++k) {
+    TBeat beat(k, study->signal);
+    beat.time = ecg.beatTime(k) - 0.25;
+    beat.duration = 0.6;
+    for (int c = 0; c < 13; ++c) beat.setMeasure(c, TBeat::fiducialTime, ecg.beatTime(k) + 0.01);
+    study->beatList->addBeat(beat);
+  }
+  study->classification->createNewClass()->addBeat(3);
+  study->classification->save();
+  database.saveStudy(*study);
+  database.closeStudy(study);
+}
+
+// Every workstation has a study 1: the files of one with the recording of another are not
+// one study. A workstation's own files are taken.
+TEST_F(StudyFilesImport, FilesOfAnotherWorkstationsRecordingAreRefusedNamingThem) {
+  SyntheticEcg::Options slow, fast;
+  slow.rr = 0.95;
+  fast.rr = 0.62;
+  fast.rrVariation = 0.04;
+  recordWorkstationStudy(temp / "a", "Marta", slow);
+  recordWorkstationStudy(temp / "b", "Julia", fast);
+  const fs::path mixed = temp / "mezcla";
+  fs::create_directories(mixed);
+  for (const char* extension : {".study", ".beats", ".class", ".averages", ".events", ".report"})
+    fs::copy_file(temp / "a" / (std::string("00000001") + extension),
+                  mixed / (std::string("00000001") + extension));
+  fs::copy_file(temp / "b" / "00000001.ecg", mixed / "00000001.ecg");
+
+  const auto before = folderContents();
+  const std::string message = errorText([&] { db->importStudyFiles((mixed / "00000001.*").string()); });
+  EXPECT_TRUE(message.starts_with("Los archivos \"" + (mixed / "00000001.beats").string() + "\" y \"" +
+                                  (mixed / "00000001.ecg").string() + "\" del estudio "))
+      << message;
+  EXPECT_NE(message.find("no caen en los complejos QRS del registro."), std::string::npos) << message;
+  EXPECT_EQ(folderContents(), before);
+
+  for (const char* workstation : {"a", "b"}) {
+    SCOPED_TRACE(workstation);
+    const int id = db->importStudyFiles((temp / workstation / "00000001.*").string());
+    EXPECT_GT(id, 1);
+    TErgoStudy* study = db->openStudy(id);
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(db->getNotes().empty());
+    db->closeStudy(study);
+  }
 }
 
 }  // namespace

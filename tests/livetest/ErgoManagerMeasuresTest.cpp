@@ -142,6 +142,58 @@ TEST_F(EngineMeasures, APrematureRunDoesNotLiftTheRateAboveTheHearts) {
   EXPECT_EQ(singleValue("MAX_BPM"), std::round(60.0 * 10 / (19.6 - 11.0)));
 }
 
+// A beat that starts `start` and is detected at `fiducial` (live-signal seconds), as the
+// detector emits it: a rejected one is invalid with class -1.
+TBeat detected(TSignal* signal, double start, double fiducial, bool valid) {
+  TBeat b(0, signal);
+  b.time = start;
+  b.duration = 0.6;
+  b.valid = valid;
+  b.classId = valid ? 0 : -1;
+  b.setMeasure(0, TBeat::fiducialTime, fiducial);
+  b.setGlobalValue(TBeat::heartRate, 60);
+  return b;
+}
+
+TEST_F(EngineMeasures, BeatsReachTheStudyInTimeOrder) {
+  TErgoManager& e = running(makeProtocol(treadmill, 0, {{exercise, 60, 4, 10}}));
+  feed(8);
+  // The detector releases a held beat, rejected, before the beat that released it, which
+  // starts 12 ms earlier; later a valid beat that starts before two written ones.
+  const double emitted[][3] = {{1.0, 1.1, 1}, {2.0, 2.1, 1}, {3.334, 3.5, 0}, {3.322, 3.6, 1},
+                               {4.6, 4.7, 0}, {4.8, 4.9, 1}, {4.55, 5.1, 1},  {6.0, 6.1, 1}};
+  for (const auto& b : emitted) {
+    TBeat beat = detected(e.signal.get(), b[0], b[1], b[2] != 0);
+    e.beatDetected(e.detector.get(), &beat);
+  }
+  const double inOrder[] = {1.0, 2.0, 3.322, 3.334, 4.55, 4.6, 4.8, 6.0};
+  ASSERT_EQ(study.beatList->getCount(), 8);
+  TBeat stored;
+  for (int i = 0; study.beatList->getBeat(i, stored); ++i) EXPECT_NEAR(stored.time, inOrder[i], 0.002) << i;
+  ASSERT_TRUE(study.beatList->getBeat(3, stored));
+  EXPECT_EQ(stored.classId, -1);
+  ASSERT_TRUE(study.beatList->findFirstBeatAfter(3.33, stored));
+  EXPECT_EQ(stored.id, 3);
+}
+
+// Only the beats the study holds give stage rates: a test whose beats all began before
+// its recording has none, and no maximum.
+TEST_F(EngineMeasures, ATestWithoutBeatsHasNoHeartRate) {
+  TErgoManager& e = startEngine(makeProtocol(treadmill, 0, {{rest, 10}}));
+  feed(5);
+  for (double t : {1.0, 2.0, 3.0, 4.0}) beat(t, 60);
+  e.startProtocol("20240102030405");
+  // Detected after the start, it began before it.
+  TBeat straddling =
+      detected(e.signal.get(), e.signal->getDuration() - 0.1, e.signal->getDuration() + 0.1, true);
+  e.beatDetected(e.detector.get(), &straddling);
+  feed(10);
+  e.finishProtocol();
+  EXPECT_EQ(study.beatList->getCount(), 0);
+  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{0}));
+  EXPECT_EQ(singleValue("MAX_BPM"), 0.0);
+}
+
 // The synthetic ECG's beat as the averager holds it: 0.8 s with the R peak at 0.3 s, in
 // counts of 10 bits over +-2 mV, its own mean removed, with `st` mV added from 40 ms after
 // the R peak to the end of the T wave.

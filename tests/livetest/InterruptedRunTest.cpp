@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,6 +220,65 @@ TEST_F(InterruptedRun, OpeningForReviewRedoesAProcessingThatDidNotEnd) {
   EXPECT_NE(review(damaged).find("se habían perdido"), std::string::npos);
   EXPECT_TRUE(fileBytes(study(damaged, ".class")) == classes);
   EXPECT_TRUE(std::filesystem::exists(study(damaged, ".class.damaged")));
+}
+
+// The class file with every label of a class other than the fixed two written "%U", as the
+// processing left it when the labels were written after the file.
+std::string withoutLabels(std::string classes) {
+  const auto number = [&](size_t at) {
+    int32_t value = 0;
+    std::memcpy(&value, classes.data() + at, sizeof value);
+    return static_cast<long>(value);
+  };
+  constexpr long leads = 13;
+  for (size_t at = 0; at + 72 <= classes.size();) {
+    if (number(at) > 0) {
+      std::fill_n(classes.begin() + static_cast<long>(at) + 4, 64, '\0');
+      classes.replace(at + 4, 2, "%U");
+    }
+    const long members = number(at + 68), length = number(at + 72 + 4 * members);
+    at += 92 + 4 * members + 8 * leads * length + 20 * leads;
+  }
+  return classes;
+}
+
+// Processing writes the labels with the classes, before the study is marked processed; a
+// class file that cannot be written is told, and the study is processed again when opened.
+// A processed study whose classes lost their labels is classified again when opened.
+TEST_F(InterruptedRun, AStudyWhoseClassesDidNotReachTheDiskIsClassifiedAgain) {
+  const std::filesystem::path whole = temp / "whole";
+  ASSERT_NO_FATAL_FAILURE(runToTheEnd(whole));
+  const std::string classes = fileBytes(study(whole, ".class"));
+  ASSERT_NE(classes.find("%N"), std::string::npos);
+
+  const std::filesystem::path unlabelled = temp / "unlabelled";
+  std::filesystem::copy(whole, unlabelled);
+  std::ofstream(study(unlabelled, ".class"), std::ios::binary) << withoutLabels(classes);
+  EXPECT_NE(review(unlabelled).find("no se habían guardado"), std::string::npos);
+  EXPECT_TRUE(fileBytes(study(unlabelled, ".class")) == classes);
+
+  // Not yet processed, with a class file that cannot be written.
+  const std::filesystem::path full = temp / "full";
+  std::filesystem::copy(whole, full);
+  std::string index = fileBytes(full / "STUDIES");
+  index.replace(index.find("PROCESSED_STUDY"), 15, "NEW_STUDY");
+  std::ofstream(full / "STUDIES", std::ios::binary) << index;
+  std::filesystem::create_directory(study(full, ".class.new"));
+  {
+    TVclErgoDatabase database(full, full / "DB.ini");
+    std::string note;
+    try {
+      openStudyForReview(database, 1, nullptr, note);
+      ADD_FAILURE() << "the processing did not fail";
+    } catch (const std::exception& error) {
+      EXPECT_NE(std::string(error.what()).find("00000001.class"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(database.isStudyOpen(1));
+  }
+  EXPECT_NE(fileBytes(full / "STUDIES").find("NEW_STUDY"), std::string::npos);
+  std::filesystem::remove(study(full, ".class.new"));
+  EXPECT_NE(review(full).find("se interrumpió"), std::string::npos);
+  EXPECT_TRUE(fileBytes(study(full, ".class")) == classes);
 }
 
 }  // namespace

@@ -137,4 +137,40 @@ TEST(TBeatList, SearchesAgreeWithALinearScan) {
   EXPECT_EQ(out.id, 9);
 }
 
+// Beat files of earlier versions hold a rejected beat before the beat that released it,
+// which may start earlier: the searches take each such pair in time order.
+TEST(TBeatList, SearchesTakeARejectedBeatStoredBeforeAnEarlierOneInTimeOrder) {
+  VectorBeatList list;
+  std::vector<TBeat> byTime;
+  double t0 = 0.5;
+  for (int i = 0; i < 41; ++i, t0 += 0.9) {
+    if (i % 4 == 1) {
+      TBeat rejected = beatAt(list.getCount(), t0 + 0.012 + 0.05 * (i % 3), 0.3);
+      rejected.classId = -1;
+      TBeat released = beatAt(list.getCount() + 1, t0, 0.5);
+      list.addBeat(rejected);
+      list.addBeat(released);
+      byTime.push_back(released);
+      byTime.push_back(rejected);
+      t0 += 0.9;
+    }
+    list.addBeat(beatAt(list.getCount(), t0, 0.5));
+    byTime.push_back(list.beats.back());
+  }
+  // The same beats stored in time order find the same beats.
+  VectorBeatList sorted;
+  sorted.beats = byTime;
+  for (double t = 0.0; t < 40.0; t += 0.003) {
+    int after = -1, before = -1;
+    for (const TBeat& b : byTime) {
+      if (after < 0 && b.time > t) after = b.id;
+      if (b.time < t) before = b.id;
+    }
+    TBeat out, expected;
+    EXPECT_EQ(list.findBeatAt(t, out) ? out.id : -1, sorted.findBeatAt(t, expected) ? expected.id : -1) << t;
+    EXPECT_EQ(list.findFirstBeatAfter(t, out) ? out.id : -1, after) << t;
+    EXPECT_EQ(list.findLastBeatBefore(t, out) ? out.id : -1, before) << t;
+  }
+}
+
 }  // namespace

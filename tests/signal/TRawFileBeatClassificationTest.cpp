@@ -108,12 +108,15 @@ class ClassFileTest : public ::testing::Test {
   MemoryBeatList beats;
 };
 
+// Destruction writes nothing: a store saves only when asked.
 TEST_F(ClassFileTest, NewStudyFileHoldsTheTwoFixedClasses) {
   ArraySignal leads13(13, 100);
   {
     TRawFileBeatClassification store(&leads13, &beats, path(), FileMode::create);
     EXPECT_EQ(std::filesystem::file_size(path()), 0u) << "empty until the first save";
   }
+  EXPECT_EQ(std::filesystem::file_size(path()), 0u) << "not saved when destroyed";
+  TRawFileBeatClassification(&leads13, &beats, path(), FileMode::create).save();
   const Bytes b = readFile(path());
   ASSERT_EQ(b.size(), 2u * 13352);
   for (size_t at : {size_t{0}, size_t{13352}}) {
@@ -168,6 +171,7 @@ TEST_F(ClassFileTest, ReadingBackGivesTheSameClasses) {
     normal->setLabel(0, "");
     store->addSubtypeLabel(4, "RR normal");
     other->setLabel(4, "RR normal");
+    store->save();
   }
   const auto store = open();
   ASSERT_EQ(store->getClassCount(), 2);
@@ -222,6 +226,8 @@ TEST_F(ClassFileTest, LabelFieldsAsRead) {
     ASSERT_TRUE(store->getClass(5)) << c.field;
     EXPECT_EQ(store->getClass(5)->getType(), c.type) << c.field;
     EXPECT_EQ(store->getClass(5)->getSubtype(), c.subtype) << c.field;
+    EXPECT_EQ(store->labelsLost(), std::string(c.field) == "%U") << c.field;
+    store->save();
     store.reset();
     const Bytes b = readFile(path());
     const size_t at = 2 * (92 + 8 * 2 * 125 + 40);

@@ -16,6 +16,8 @@
 #include "FakePrintQueue.h"
 #include "ModalSteps.h"
 #include "RecordedStudy.h"
+#include "TBeatClassification.h"
+#include "TErgoStudy.h"
 #include "TFormStudy.h"
 #include "TFrameConclusionView.h"
 #include "TFrameReportView.h"
@@ -416,9 +418,12 @@ TEST_F(FailingSaveTest, RefreshingTheReportAsksToSaveTheTypedConclusionFirst) {
   EXPECT_NE(window->study->properties["conclusion"].find("Prueba positiva."), std::string::npos);
 }
 
+// Class edits are saved at closing; a class file is not written again when nothing changed.
 TEST_F(StudyWindowTest, ClosingWritesTheClassAndEventsFilesAndGivesTheStudyBack) {
   std::filesystem::remove(studyFile(".class"));
   std::filesystem::remove(studyFile(".events"));
+  study->setClassLabel(study->classification->firstClass()->getId(),
+                       *TBeatClassification::getBasicTypeLabel(1));
   auto window = openWindow();
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(std::filesystem::exists(studyFile(".class")));
