@@ -175,7 +175,7 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
   window->reportCommand("saveReport");
   EXPECT_FALSE(std::filesystem::exists(temp / "saved.pdf"));
   EXPECT_EQ(QFileInfo(proposed).absolutePath(),
-            QFileInfo(QString::fromStdString(temp.string())).absoluteFilePath())
+            QFileInfo(QString::fromStdString(temp.path().string())).absoluteFilePath())
       << proposed.toStdString();
 }
 
