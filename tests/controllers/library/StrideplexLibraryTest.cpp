@@ -43,6 +43,7 @@ TEST_F(StrideplexLibraryTest, ExportsOnlyTheControllerInterface) {
       "TErgoController::freeController(TErgoController*)",
       "TErgoController::controllerNames",
       "TErgoController::controllerPorts",
+      "TErgoController::portDevice[abi:cxx11](char const*)",
       "TErgoController::~TErgoController()",
       "typeinfo for TErgoController",
       "typeinfo name for TErgoController",

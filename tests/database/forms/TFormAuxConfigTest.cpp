@@ -163,7 +163,7 @@ TEST_F(AuxConfigTest, AnEntryTypedAndAcceptedIsKeptAndSelected) {
     EXPECT_EQ(runModal(form,
                        [&] {
                          click(form, c.action);
-                         type(form, c.typed);
+                         child<QLineEdit>(form, "edAuxItem")->setText(c.typed);
                          if (c.byEnter)
                            QTest::keyClick(child<QLineEdit>(form, "edAuxItem"), Qt::Key_Return);
                          else
@@ -187,7 +187,7 @@ TEST_F(AuxConfigTest, AnEntryTypedAndAcceptedIsKeptAndSelected) {
 }
 
 // The caller reads the selected entry after OK: the first at opening, none after a delete or
-// in an empty list; the buttons that need a selection then do nothing.
+// in an empty list (the buttons that need a selection then do nothing), the one added last.
 TEST_F(AuxConfigTest, SelectionAfterOk) {
   {
     List caller = list;
@@ -219,7 +219,7 @@ TEST_F(AuxConfigTest, SelectionAfterOk) {
                        }),
               mrOk);
     EXPECT_EQ(caller, List{""});
-    EXPECT_EQ(form.selectedEntry(), std::nullopt);
+    EXPECT_EQ(form.selectedEntry(), "") << "the entry added is the selected one";
   }
 }
 

@@ -139,7 +139,8 @@ TEST_F(QueuedPrintTest, ThePagesTypedAreThePagesTheQueuePrints) {
   }
 }
 
-// The report view and the live window tell the message; the queue's words follow it.
+// The report view and the live window tell the message; the queue's words follow it on a
+// labelled line.
 TEST_F(QueuedPrintTest, AQueueThatRefusesOrGivesUpTheJobIsToldWithItsName) {
   QueuePrinter printer;
   auto queue = std::make_shared<FakePrintQueue>("Consulta");
@@ -147,7 +148,8 @@ TEST_F(QueuedPrintTest, AQueueThatRefusesOrGivesUpTheJobIsToldWithItsName) {
   TfrPrintJob refused(report, printer, queue);
   EXPECT_FALSE(refused.print());
   EXPECT_EQ(refused.failureText(),
-            "No se pudo imprimir en Consulta.\nDestination \"Consulta\" is not accepting jobs.");
+            "No se pudo imprimir en Consulta.\nMotivo dado por la cola: Destination \"Consulta\" is not "
+            "accepting jobs.");
 
   queue->accepting = true;
   queue->givesUpJobs = true;
@@ -159,7 +161,7 @@ TEST_F(QueuedPrintTest, AQueueThatRefusesOrGivesUpTheJobIsToldWithItsName) {
   EXPECT_TRUE(told.empty()) << "nothing is asked before the window runs on";
   EXPECT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 5000));
   QTest::qWait(1200);
-  EXPECT_THAT(told, ElementsAre("No se pudo imprimir en Consulta.\nFilter failed"));
+  EXPECT_THAT(told, ElementsAre("No se pudo imprimir en Consulta.\nMotivo dado por la cola: Filter failed"));
   EXPECT_EQ(givenUp.waitForEnd(0), PrintQueue::JobState::failed);
 }
 

@@ -145,6 +145,7 @@ TEST_F(StudyWindowTest, ReportViewBuildsZoomsPagesPrintsAndSaves) {
   view.refreshView();
   EXPECT_EQ(preview.Page(), 3);
 
+  view.printQueues = queues;
   view.askPrinter = [&](QPrinter& printer, int pageCount, std::string&) {
     EXPECT_EQ(pageCount, pages);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
