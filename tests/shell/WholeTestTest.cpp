@@ -183,6 +183,14 @@ TEST_F(WholeTest, TrackMasterFollowsTheStagesAndStops) {
   MainForm->runSession = [this](TFormSession& session) { runTest(session); };
   MainForm->FileNewExecute();
   ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  // The study window opens while the stop is still on its way to the machine.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const std::vector<std::string> sent = trackmaster.commands();
+        return !sent.empty() && sent.back() == "\xA2";
+      },
+      20.0))
+      << "the belt stops at the finish";
   const std::vector<std::string> commands = trackmaster.commands();
   // The first exercise stage of Bruce sets a speed and 10 % (in half-percent steps, tenths);
   // the finish stops the belt.
@@ -194,7 +202,6 @@ TEST_F(WholeTest, TrackMasterFollowsTheStagesAndStops) {
   EXPECT_TRUE(sent('\xA3', [](const std::string& v) { return v != "0000"; })) << "a speed";
   EXPECT_TRUE(sent('\xA4', [](const std::string& v) { return v == "0100"; })) << "10 %";
   ASSERT_GE(commands.size(), 2u);
-  EXPECT_EQ(commands.back(), "\xA2") << "the belt stops at the finish";
   ASSERT_NE(MainForm->activeStudyWindow(), nullptr);
 }
 

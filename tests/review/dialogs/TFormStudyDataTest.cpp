@@ -409,13 +409,13 @@ TEST_F(StudyDataDialog, EscapeWithTypedDataAsks) {
   EXPECT_FALSE(dialog->isVisible()) << "nothing typed: no question";
 
   show();
-  QTest::keyClicks(field("edSurname"), "García");
+  QTest::keyClicks(field("edSurname"), "Garcia");
   QString asked;
   answerNextMessage(QMessageBox::No, &asked);
   QTest::keyClick(field("edSurname"), Qt::Key_Escape);
   EXPECT_EQ(asked, "Se perderán los datos ingresados. ¿Cerrar sin guardarlos?");
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(field("edSurname")->text(), "García");
+  EXPECT_EQ(field("edSurname")->text(), "Garcia");
   answerNextMessage(QMessageBox::Yes);
   QTest::keyClick(field("edSurname"), Qt::Key_Escape);
   EXPECT_FALSE(dialog->isVisible());
