@@ -109,9 +109,18 @@ void TfrMemoView::Draw(QPainter& canvas) {
   ShowBackGround();
   if (!Lines.empty()) {
     const QFont font = referenceFont(Font);
-    const double ascent = QFontMetricsF(font).ascent();
+    const QFontMetricsF metrics(font);
+    const double ascent = metrics.ascent();
+    // A line whose baseline falls at the box's edge keeps its descenders, as in the PDF, which
+    // does not clip text.
+    const double descent = std::ceil(metrics.descent() / referencePixels * (Rotated ? ScaleX : ScaleY));
+    QRect clip = GetClipRgn();
+    if (Rotated)
+      clip.setRight(clip.right() + static_cast<int>(descent));
+    else
+      clip.setBottom(clip.bottom() + static_cast<int>(descent));
     canvas.save();
-    canvas.setClipRect(GetClipRgn(), Qt::IntersectClip);
+    canvas.setClipRect(clip, Qt::IntersectClip);
     canvas.setFont(font);
     canvas.setPen(Font.Color);
     for (const auto& line : Lines) {

@@ -224,6 +224,27 @@ TEST_F(ReportTest, PageImageShowsEachObjectInItsBox) {
   EXPECT_EQ(QRect(drawn.x, drawn.y, drawn.dx, drawn.dy), QRect(100, 500, 360, 36));
 }
 
+// A 7-point line in a 9-unit box (the report's interval lines) ends at the box's edge: its
+// descenders are drawn below the box, as the PDF draws them, in either direction.
+TEST_F(ReportTest, DescendersOfALineThatFillsItsBoxAreDrawn) {
+  auto& page = report.AddPage();
+  for (const bool rotated : {false, true}) {
+    auto& memo =
+        addMemo(page, nullptr, 100, rotated ? 200 : 100, rotated ? 9 : 140, rotated ? 140 : 9, {"gggg"});
+    memo.Font.Size = 7;
+    memo.VAlignment = vaCenter;
+    memo.WordWrap = false;
+    memo.Stretched = false;
+    memo.Rotated = rotated;
+  }
+  report.PrepareReport();
+
+  // Four pixels per report unit: the boxes end at 4 * 109 + 1.
+  const QImage image = TfrPageRenderer::Render(*report.PreparedPages()[0], 4 * 25.4 * 3.6);
+  EXPECT_GT(inkIn(image, QRect(400, 438, 560, 10)).dark, 0);
+  EXPECT_GT(inkIn(image, QRect(438, 800, 10, 560)).dark, 0);
+}
+
 TEST_F(ReportTest, TranslationReplacesMemoLinesOfEveryPageInTheCurrentLanguage) {
   i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
   auto& first = report.AddPage();
