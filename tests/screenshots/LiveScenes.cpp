@@ -46,7 +46,7 @@ void waitFor(const std::function<bool()>& condition) {
   for (int i = 0; i < 6000 && !condition(); ++i) QTest::qWait(5);
 }
 
-enum class LiveView { window, cursors, stagePanel };
+enum class LiveView { window, cursors, conclusion, stagePanel };
 
 QImage liveScene(const std::string& language, LiveView view) {
   const SceneLanguage sceneLanguage(language);
@@ -77,6 +77,9 @@ QImage liveScene(const std::string& language, LiveView view) {
           ->setCurrentWidget(window.findChild<QWidget*>("tabCursors"));
       window.findChild<QComboBox*>("comboAverageChannel")->setCurrentIndex(10);
     }
+    if (view == LiveView::conclusion)
+      window.findChild<QTabWidget*>("PageControl1")
+          ->setCurrentWidget(window.findChild<QWidget*>("tabConclusion"));
     image = view == LiveView::stagePanel ? grab(*window.findChild<QWidget*>("topBand")) : grab(window);
     window.getEngine()->finishProtocol();
   }
@@ -88,6 +91,7 @@ const SceneRegistration scenes[] = {
     {"live-test-es", [](const SceneContext&) { return liveScene("es", LiveView::window); }},
     {"live-test-en", [](const SceneContext&) { return liveScene("en", LiveView::window); }},
     {"live-cursors-es", [](const SceneContext&) { return liveScene("es", LiveView::cursors); }},
+    {"live-conclusion-es", [](const SceneContext&) { return liveScene("es", LiveView::conclusion); }},
     {"live-stage-panel-en", [](const SceneContext&) { return liveScene("en", LiveView::stagePanel); }},
 };
 
