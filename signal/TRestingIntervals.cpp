@@ -22,6 +22,7 @@ constexpr double maxShift = 0.02;      // s a QRS may move to match the median Q
 constexpr double qrsFrom = 0.08;       // s before the fiducial: the span matched
 constexpr double qrsTo = 0.12;         // s after it
 constexpr double dominantMatch = 0.9;  // correlation of a dominant beat's QRS with the median
+constexpr double refractory = 0.25;    // s after a QRS when the ventricles cannot beat again
 // No P wave before each QRS (atrial fibrillation or flutter, AV dissociation) when the median
 // beat's P does not stand out of the beats' scatter about it, or when the beats' P waves do
 // not match the median beat's, more closely required when the ventricular rhythm is
@@ -35,6 +36,7 @@ constexpr double irregularRR = 0.1;  // median successive RR difference / median
 // activity, as the steep side of a flutter wave.
 constexpr double pDuration = 0.06;  // s
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
+constexpr double terminalWave = 0.05;  // of a lead's QRS amplitude: a wave the lead's end leaves out
 // No QT when the leads' T ends disagree: the middle half of their QTs spread wider than
 // repolarisation ever spreads over the leads (QT dispersion stays under 0.1 s even when it
 // is abnormal), so at least a quarter of the leads ended something else (fibrillation
@@ -42,12 +44,14 @@ constexpr int minLeads = TRestingIntervals::leadCount / 2;
 constexpr double qtSpread = 0.1;  // s
 // A pacing spike: in at least half the leads at once, a jump in and straight back out, each
 // of one sample or one of them of two (as the spike falls between samples), each at least
-// `spikeJump` times the slope of the two samples before it and the lead's median slope over
-// the beat, ending within half the jump of where it started (an impulse, not a QRS's step).
-// The acquisition's filter rings `spikeRing` around it.
+// `spikeJump` times the slope of the two samples before its leading ringing and the lead's
+// median slope over the beat, ending within half the jump of where it started (an impulse,
+// not a QRS's step). The acquisition's filters ring `spikeRing` around it, the first
+// `spikeLeadingRing` samples of that before it as steeply as a small spike.
 constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
-constexpr int spikeRing = 4;  // samples
+constexpr int spikeRing = 4;         // samples
+constexpr int spikeLeadingRing = 2;  // samples
 
 double median(std::vector<double> v) {
   const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
@@ -174,28 +178,65 @@ std::vector<int> qrsAnchors(const Recording& rec, const std::vector<int>& detect
   return kept;
 }
 
-// Moves each QRS to where it best matches the median QRS over every lead and keeps the
-// dominant ones (all of them when none matches), each with its RR from the QRS before it.
+// The beats' QRS complexes over every lead, each at every shift a QRS may move.
+class Complexes {
+ public:
+  Complexes(const Recording& rec, const std::vector<int>& qrs) {
+    for (int lead = 0; lead < rec.leads(); ++lead)
+      stretches_.push_back({lead, -samples(qrsFrom), samples(qrsTo)});
+    for (int centre : qrs) {
+      auto& shifts = spans_.emplace_back();
+      for (int shift = -samples(maxShift); shift <= samples(maxShift); ++shift)
+        shifts.push_back(rec.span(centre + shift, stretches_));
+    }
+  }
+  const std::vector<Stretch>& stretches() const { return stretches_; }
+  const std::vector<double>& at(std::size_t beat) const { return spans_[beat][samples(maxShift)]; }
+
+  // The best correlation of a beat's QRS with `model` and the shift that gives it.
+  std::pair<double, int> match(std::size_t beat, const std::vector<double>& model) const {
+    std::pair<double, int> best{-2.0, 0};
+    for (std::size_t k = 0; k < spans_[beat].size(); ++k)
+      best = std::max(best, {correlation(model, spans_[beat][k]), static_cast<int>(k) - samples(maxShift)});
+    return best;
+  }
+
+ private:
+  std::vector<Stretch> stretches_;
+  std::vector<std::vector<std::vector<double>>> spans_;
+};
+
+// The largest family of beats alike (each matching one beat's QRS): the dominant morphology,
+// also where other beats are as many (bigeminy) or outnumber it in kinds of their own.
+std::vector<int> largestFamily(const Complexes& complexes, const std::vector<int>& qrs) {
+  std::vector<int> largest;
+  for (std::size_t a = 0; a < qrs.size(); ++a) {
+    std::vector<int> family;
+    for (std::size_t b = 0; b < qrs.size(); ++b) {
+      if (complexes.match(b, complexes.at(a)).first >= dominantMatch) family.push_back(qrs[b]);
+    }
+    if (family.size() > largest.size()) largest = family;
+  }
+  return largest.empty() ? qrs : largest;
+}
+
+// Moves each QRS to where it best matches the median QRS of the largest family of beats alike
+// and keeps the dominant ones (all of them when none matches), each with its RR from the QRS
+// before it: the detection before it that lies beyond the ventricles' refractory period (one
+// nearer is no QRS: an atrial pacing spike, a P wave taken for a beat).
 Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
-  std::vector<Stretch> complexes;
-  for (int lead = 0; lead < rec.leads(); ++lead)
-    complexes.push_back({lead, -samples(qrsFrom), samples(qrsTo)});
-  const std::vector<double> model = medianSpan(medianBeats(rec, qrs), complexes);
+  const Complexes complexes(rec, qrs);
+  const std::vector<double> model =
+      medianSpan(medianBeats(rec, largestFamily(complexes, qrs)), complexes.stretches());
   Measured kept, every;
   for (std::size_t b = 0; b < qrs.size(); ++b) {
-    double best = -2.0;
-    int moved = qrs[b];
-    for (int shift = -samples(maxShift); shift <= samples(maxShift); ++shift) {
-      const double r = correlation(model, rec.span(qrs[b] + shift, complexes));
-      if (r > best) {
-        best = r;
-        moved = qrs[b] + shift;
-      }
-    }
+    const auto [best, shift] = complexes.match(b, model);
+    auto before = qrs.rend() - static_cast<std::ptrdiff_t>(b);  // the detections before it, latest first
+    before = std::find_if(before, qrs.rend(), [&](int q) { return qrs[b] - q >= samples(refractory); });
     for (Measured* m : {&kept, &every}) {
       if (m == &kept && best < dominantMatch) continue;
-      m->centres.push_back(moved);
-      if (b > 0) m->rrs.push_back(static_cast<double>(qrs[b] - qrs[b - 1]) / rate);
+      m->centres.push_back(qrs[b] + shift);
+      if (before != qrs.rend()) m->rrs.push_back(static_cast<double>(qrs[b] - *before) / rate);
     }
   }
   return kept.centres.empty() ? every : kept;
@@ -249,7 +290,9 @@ struct Spike {
 };
 
 // Takes out of the median beats a pacing spike near the fiducial, at `fiducial` samples into
-// them, with a straight line from the sample before it and its ringing to the one after.
+// them, with a straight line from the sample before it and its ringing to the one after. Of
+// the places that look like one, the spike is the one that jumps farthest over the leads (its
+// ringing can look like a smaller spike).
 Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
   const int first = fiducial - samples(spikeReach), last = fiducial + samples(spikeReach);
   std::vector<double> slope;  // each lead's median over the beat
@@ -261,26 +304,66 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
   const int size = static_cast<int>(beats[0].size());
   // The rise and the fall: one sample each, or one of them over two (the sampling's phase).
   constexpr std::pair<int, int> widths[] = {{1, 1}, {2, 1}, {1, 2}};
-  for (int j = std::max(first, spikeRing + 4); j <= last && j + spikeRing + 2 < size; ++j)
-    for (const auto [rise, fall] : widths) {
+  Spike spike;
+  double farthest = 0.0;
+  for (int j = std::max(first, spikeRing + spikeLeadingRing + 4); j <= last && j + spikeRing + 2 < size; ++j)
+    for (const auto& [rise, fall] : widths) {
       int leads = 0;
+      double jumps = 0.0;
       for (std::size_t lead = 0; lead < beats.size(); ++lead) {
         const auto& m = beats[lead];
         const double in = m[j] - m[j - rise], out = m[j + fall] - m[j];
-        const int from = j - rise;
+        const int from = j - rise, calm = from - spikeLeadingRing;
         const double before =
-            std::max({std::abs(m[from] - m[from - 1]), std::abs(m[from - 1] - m[from - 2]), slope[lead]});
+            std::max({std::abs(m[calm] - m[calm - 1]), std::abs(m[calm - 1] - m[calm - 2]), slope[lead]});
         const double jump = std::min(std::abs(in), std::abs(out));
         const bool back = std::abs(m[j + fall] - m[from]) <= jump / 2;  // an impulse, not a step
-        if (in * out < 0 && jump >= spikeJump * before && back) ++leads;
+        if (in * out < 0 && jump >= spikeJump * before && back) {
+          ++leads;
+          jumps += jump;
+        }
       }
-      if (leads < minLeads) continue;
-      const int from = j - rise - spikeRing, to = j + fall + spikeRing;
-      for (auto& m : beats)
-        for (int k = from + 1; k < to; ++k) m[k] = m[from] + (m[to] - m[from]) * (k - from) / (to - from);
-      return {from, to};
+      if (leads >= minLeads && jumps > farthest) {
+        farthest = jumps;
+        spike = {j - rise - spikeRing, j + fall + spikeRing};
+      }
     }
-  return {};
+  if (spike.from >= 0)
+    for (auto& m : beats)
+      for (int k = spike.from + 1; k < spike.to; ++k)
+        m[k] = m[spike.from] + (m[spike.to] - m[spike.from]) * (k - spike.from) / (spike.to - spike.from);
+  return spike;
+}
+
+// Moves the QRS end of each lead that ends before the complex does, as the leads show it
+// (the second-latest end: a terminal wave seen in two leads), to the end of a wave of its own
+// in between: a deviation from the straight line to the complex's end of at least
+// `terminalWave` of the lead's QRS amplitude (a slurred terminal S, or an R' too slow to be
+// significant beside the sharp start of a bundle-branch block).
+void extendToTerminalWaves(const std::vector<std::vector<double>>& medians,
+                           std::vector<TRestingDelineator::Waves>& waves) {
+  std::vector<int> ends;
+  for (const auto& w : waves)
+    if (w.qrsOnset >= 0) ends.push_back(w.qrsEnd);
+  if (ends.size() < 2) return;
+  std::sort(ends.begin(), ends.end());
+  const int end = ends[ends.size() - 2];
+  for (std::size_t lead = 0; lead < waves.size(); ++lead) {
+    auto& w = waves[lead];
+    if (w.qrsOnset < 0 || w.qrsEnd >= end) continue;
+    const auto& m = medians[lead];
+    const auto [low, high] = std::minmax_element(m.begin() + w.qrsOnset, m.begin() + w.qrsEnd + 1);
+    const double level = terminalWave * (*high - *low);
+    const auto deviation = [&](int j) {
+      return std::abs(m[j] - (m[w.qrsEnd] + (m[end] - m[w.qrsEnd]) * (j - w.qrsEnd) / (end - w.qrsEnd)));
+    };
+    int peak = w.qrsEnd;
+    for (int j = w.qrsEnd; j <= end; ++j)
+      if (deviation(j) > deviation(peak)) peak = j;
+    if (deviation(peak) < level) continue;
+    while (peak < end && deviation(peak) >= level) ++peak;
+    w.qrsEnd = peak;
+  }
 }
 
 // The interquartile range.
@@ -317,12 +400,13 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
 
   std::vector<double> pr, qrs, qt, pLength;
   std::vector<Stretch> pWaves;  // relative to the fiducial
+  std::vector<TRestingDelineator::Waves> waves;
   for (int lead = 0; lead < leadCount; ++lead) {
-    auto w = TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from);
+    auto& w =
+        waves.emplace_back(TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from));
     // Annotators put the QRS onset after a pacing spike.
     if (w.qrsOnset >= 0 && w.qrsOnset < spike.to && spike.to < w.qrsEnd) w.qrsOnset = spike.to;
     if (w.qrsOnset < 0) continue;
-    qrs.push_back(w.qrsEnd - w.qrsOnset);
     if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);
     if (w.pOnset >= 0) {
       pr.push_back(w.qrsOnset - w.pOnset);
@@ -330,6 +414,9 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
       pWaves.push_back({lead, w.pOnset - samples(before), w.pEnd - samples(before)});
     }
   }
+  extendToTerminalWaves(medians, waves);
+  for (const auto& w : waves)
+    if (w.qrsOnset >= 0) qrs.push_back(w.qrsEnd - w.qrsOnset);
   out.beats = static_cast<int>(measured.centres.size());
   out.qrs = leadMedian(qrs);
   out.qt = leadMedian(qt);

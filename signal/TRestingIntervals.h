@@ -3,11 +3,13 @@
 // measuring electrocardiographs give them (IEC 60601-2-25). Each detection is anchored on
 // the peak of the leads' summed squared slope; one far weaker than the strong beats' is a
 // T wave or noise taken for a QRS and is dropped. The QRS complexes that match the median
-// QRS (correlation 0.9 over the twelve leads: the dominant beats, ectopic ones left out)
-// give each lead a median beat, which TRestingDelineator delineates once a pacing spike near
-// the QRS (a jump in and straight back out, of one sample or one and two, in at least six
-// leads) and its ringing are bridged by a straight line, the QRS onset put after it and the P
-// before it; each interval is the
+// QRS of the largest family of beats alike (correlation 0.9 over the twelve leads: the
+// dominant beats, ectopic ones and other kinds left out) give each lead a median beat, which
+// TRestingDelineator delineates once a pacing spike near the QRS (a jump in and straight back
+// out, of one sample or one and two, in at least six leads; the largest such) and its ringing
+// are bridged by a straight line, the QRS onset put after it and the P before it. A lead
+// whose QRS ends before the second-latest lead's end with a wave of its own in between (5 %
+// of its QRS amplitude off the straight line) ends after that wave. Each interval is the
 // median over the leads (at least six) of the lead's own interval. PR is left out when no
 // P wave precedes each QRS (atrial fibrillation or flutter, AV dissociation): when the median
 // beat's P is under 3.5 times the beats' scatter about it (median over the leads), or when the
@@ -16,7 +18,8 @@
 // of the RR), or when the wave lasts under 60 ms (median over the leads: a piece of a flutter
 // wave, not a P wave). QT is left out when the leads' QTs spread over more than 0.1 s
 // (interquartile range). QTc is Bazett's QT / sqrt(RR) averaged over the dominant beats' RRs
-// from the QRS before them.
+// from the QRS before them (the detection before them beyond the ventricles' refractory
+// period of 0.25 s).
 #include <optional>
 #include <vector>
 

@@ -166,6 +166,66 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
   }
 }
 
+// A bundle-branch block's QRS, each lead a sum of raised-cosine waves (mV, start and end in
+// s after the QRS onset), so that every wave starts and ends at a known time: the QRS lasts
+// from the first wave's start to the last one's end in every lead. The T wave is discordant.
+struct Wave {
+  double mv, from, to;
+};
+struct BlockEcg {
+  double millivolts(int channel, double t) const {
+    const double since = t - 0.5 - 0.9 * std::floor((t - 0.5 + 0.45) / 0.9);  // from the nearest QRS onset
+    double value = hump(since, {0.12, -0.17, -0.07});                         // P wave
+    for (const Wave& w : leads[channel]) value += hump(since, w);
+    return value;
+  }
+  static double hump(double t, const Wave& w) {
+    if (t <= w.from || t >= w.to) return 0.0;
+    return w.mv * 0.5 * (1.0 - std::cos(2 * std::numbers::pi * (t - w.from) / (w.to - w.from)));
+  }
+  int channelCount() const { return 13; }
+  std::vector<std::vector<Wave>> leads;  // I II III aVR aVL aVF V1..V6 CM5
+};
+
+// Complete right and left bundle-branch blocks of 140 ms print their QRS within 15 ms, and
+// their PR: a right block whose slurred terminal S and slow R' are small beside its sharp
+// start (which alone lasted 76 ms), and a left block's notched R and wide QS.
+TEST(RestingIntervals, BundleBranchBlocksPrintTheirWholeQrs) {
+  const std::vector<Wave> lateral = {
+      {-0.1, 0.0, 0.02}, {1.0, 0.01, 0.06}, {-0.12, 0.05, 0.14}, {-0.25, 0.2, 0.4}};
+  const std::vector<Wave> rsr = {
+      {0.3, 0.0, 0.035}, {-0.8, 0.03, 0.075}, {0.35, 0.065, 0.14}, {-0.3, 0.2, 0.4}};
+  const std::vector<Wave> notched = {{0.8, 0.0, 0.09}, {0.9, 0.05, 0.14}, {-0.4, 0.2, 0.4}};
+  const std::vector<Wave> qs = {{0.1, 0.0, 0.02}, {-1.2, 0.015, 0.14}, {0.4, 0.2, 0.4}};
+  const auto scaled = [](const std::vector<Wave>& waves, double gain) {
+    std::vector<Wave> out = waves;
+    for (Wave& w : out) w.mv *= gain;
+    return out;
+  };
+  const std::vector<std::pair<const char*, BlockEcg>> blocks = {
+      {"right bundle-branch block",
+       {{lateral, scaled(lateral, 0.7), scaled(rsr, 0.3), scaled(lateral, -0.8), lateral,
+         scaled(lateral, 0.5), rsr, scaled(rsr, 1.2), scaled(lateral, 0.6), scaled(lateral, 0.9), lateral,
+         lateral, lateral}}},
+      {"left bundle-branch block",
+       {{notched, scaled(notched, 0.5), scaled(notched, 0.3), scaled(notched, -0.7), notched,
+         scaled(notched, 0.4), qs, scaled(qs, 1.3), scaled(qs, 1.1), scaled(notched, 0.7), notched, notched,
+         notched}}},
+  };
+  for (const auto& [name, ecg] : blocks) {
+    TBufferedSignal<short> signal(1024, 1024 * 32, 13, rate);
+    signal.setResolution(10);
+    signal.setRange(-2.0, 2.0);
+    appendSyntheticEcg(signal, ecg, 20L * rate, rate, 256.0);
+    std::vector<double> beats;
+    for (double t = 0.53; t < 19.5; t += 0.9) beats.push_back(t);
+    const auto got = TRestingIntervals::measure(signal, beats);
+    ASSERT_TRUE(got.qrs && got.pr) << name;
+    EXPECT_NEAR(*got.qrs, 0.14, 0.015) << name;
+    EXPECT_NEAR(*got.pr, 0.17, 0.015) << name;
+  }
+}
+
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.
 TEST(RestingIntervals, OtherRatesFewerLeadsOrNoBeatsGiveNone) {
   for (const auto& [signalRate, leads] : {std::pair{500, 13}, std::pair{rate, 2}}) {

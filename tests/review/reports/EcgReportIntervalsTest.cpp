@@ -66,7 +66,7 @@ std::map<char, std::vector<Wave>> leadWaves(const std::string& record, const cha
   const auto marks = readWfdbAnnotations(ludb / (record + "." + lead));
   std::map<char, std::vector<Wave>> waves;
   for (size_t k = 0; k < marks.size(); ++k) {
-    const char kind = marks[k].code == 1 ? 'N' : marks[k].code == 24 ? 'p' : 0;
+    const char kind = marks[k].code == 1 ? 'N' : marks[k].code == 24 ? 'p' : marks[k].code == 27 ? 't' : 0;
     if (!kind) continue;
     const double nan = std::nan("");
     const double onset = k > 0 && marks[k - 1].code == 39 ? marks[k - 1].sample / annotationRate : nan;
@@ -77,9 +77,11 @@ std::map<char, std::vector<Wave>> leadWaves(const std::string& record, const cha
   return waves;
 }
 
-// The annotated PR or QRS duration in ms: the mean over the beats of lead II of the median
-// over the leads of each lead's own interval, the lead's wave nearest to lead II's.
-double annotated(const std::string& record, bool pr) {
+enum class Interval { pr, qrs, qt };
+
+// An annotated interval in ms: the mean over the beats of lead II of the median over the
+// leads of each lead's own interval, the lead's wave nearest to lead II's.
+double annotated(const std::string& record, Interval interval) {
   std::vector<std::map<char, std::vector<Wave>>> leads;
   for (const char* lead : leadFiles) leads.push_back(leadWaves(record, lead));
   std::vector<double> beats;
@@ -92,10 +94,14 @@ double annotated(const std::string& record, bool pr) {
           });
       if (qrs == lead['N'].end() || std::abs(qrs->peak - reference.peak) > 0.1) continue;
       double value = qrs->end - qrs->onset;
-      if (pr) {
+      if (interval == Interval::pr) {
         value = std::nan("");
         for (const Wave& p : lead['p'])
           if (p.peak < qrs->onset && qrs->onset - p.peak < 0.5) value = qrs->onset - p.onset;
+      } else if (interval == Interval::qt) {
+        const auto t = std::find_if(lead['t'].begin(), lead['t'].end(),
+                                    [&](const Wave& w) { return w.peak > qrs->peak; });
+        value = t != lead['t'].end() && t->peak - qrs->peak < 0.6 ? t->end - qrs->onset : std::nan("");
       }
       if (!std::isnan(value)) values.push_back(value * 1000.0);
     }
@@ -152,13 +158,14 @@ TEST_F(EcgReportIntervalsTest, ConductionDelaysPrintAsAnnotated) {
   struct Case {
     const char* record;
     const char* name;
-    bool pr;
+    Interval interval;
     double atLeast;
   };
-  for (const Case& c : {Case{"13", "PR_INTERVAL", true, 200}, Case{"107", "PR_INTERVAL", true, 200},
-                        Case{"24", "QRS_INTERVAL", false, 120}}) {
+  for (const Case& c :
+       {Case{"13", "PR_INTERVAL", Interval::pr, 200}, Case{"107", "PR_INTERVAL", Interval::pr, 200},
+        Case{"24", "QRS_INTERVAL", Interval::qrs, 120}}) {
     record(c.record);
-    const double expected = annotated(c.record, c.pr);
+    const double expected = annotated(c.record, c.interval);
     ASSERT_GE(expected, c.atLeast) << c.record;
     const auto got = printed(c.name);
     ASSERT_TRUE(got) << c.record << " " << c.name;
@@ -181,7 +188,7 @@ TEST_F(EcgReportIntervalsTest, QrsEndsAsAnnotated) {
     record(c.record);
     const auto got = printed("QRS_INTERVAL");
     ASSERT_TRUE(got) << c.record;
-    EXPECT_NEAR(*got, annotated(c.record, false), c.within) << c.record;
+    EXPECT_NEAR(*got, annotated(c.record, Interval::qrs), c.within) << c.record;
   }
 }
 
@@ -196,7 +203,7 @@ TEST_F(EcgReportIntervalsTest, FlutterPrintsNoPRPSynchronousPacingKeepsIt) {
   record("72");
   const auto pr = printed("PR_INTERVAL");
   ASSERT_TRUE(pr);
-  EXPECT_NEAR(*pr, annotated("72", true), 20.0);
+  EXPECT_NEAR(*pr, annotated("72", Interval::pr), 20.0);
 }
 
 // Atrial fibrillation has no P wave before each QRS: no PR, while QRS and QT print. LUDB 8
@@ -286,8 +293,25 @@ TEST_F(RecordedIntervalsTest, BundleBranchBlockQrsAsAnnotated) {
     std::smatch value;
     const std::string text = printedText(number, "QRS_INTERVAL");
     ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
-    EXPECT_NEAR(std::stod(value.str()), annotated(number, false), 10.0) << number;
+    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::qrs), 10.0) << number;
   }
+}
+
+// Atrial and ventricular pacing with extrasystoles (LUDB 45): no beat matched the median of
+// all beats, which blended paced complexes and the detections of atrial spikes (QRS 186
+// against 159, QT 374 against 441). Measured on the largest family of beats alike, the QRS
+// starting after a ventricular spike whose filter ringing runs ahead of it, and QTc taking
+// the RR from the QRS before (an atrial spike detected 0.19 s before a QRS is none: QTc
+// printed 684 ms, while under 60 beats a minute it is at most the QT).
+TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
+  std::smatch value;
+  const std::string qrs = printedText("45", "QRS_INTERVAL");
+  ASSERT_TRUE(std::regex_search(qrs, value, std::regex(R"(\d+)"))) << qrs;
+  EXPECT_NEAR(std::stod(value.str()), annotated("45", Interval::qrs), 15.0);
+  const std::string qt = printedText("45", "QT_INTERVAL");
+  ASSERT_TRUE(std::regex_search(qt, value, std::regex(R"((\d+) / (\d+))"))) << qt;
+  EXPECT_NEAR(std::stod(value[1].str()), annotated("45", Interval::qt), 25.0);
+  EXPECT_LE(std::stod(value[2].str()), std::stod(value[1].str()));
 }
 
 // The rhythm strip's heart rate stands whole inside the strip and clear of its trace: drawn
