@@ -14,15 +14,16 @@ int samples(double seconds) {
   return static_cast<int>(std::lround(seconds * rate));
 }
 
-constexpr double before = 0.5;         // s of the median beat before the fiducial
-constexpr double after = 0.75;         // and after it
-constexpr double anchorReach = 0.1;    // s around a detection where its QRS is sought
-constexpr double qrsPower = 0.1;       // of the strong beats' slope power
-constexpr double maxShift = 0.02;      // s a QRS may move to match the median QRS
-constexpr double qrsFrom = 0.08;       // s before the fiducial: the span matched
-constexpr double qrsTo = 0.12;         // s after it
-constexpr double dominantMatch = 0.9;  // correlation of a dominant beat's QRS with the median
-constexpr double refractory = 0.25;    // s after a QRS when the ventricles cannot beat again
+constexpr double before = 0.5;             // s of the median beat before the fiducial
+constexpr double after = 0.75;             // and after it
+constexpr double anchorReach = 0.1;        // s around a detection where its QRS is sought
+constexpr double qrsPower = 0.1;           // of the strong beats' slope power
+constexpr double maxShift = 0.02;          // s a QRS may move to match the median QRS
+constexpr double qrsFrom = 0.08;           // s before the fiducial: the span matched
+constexpr double qrsTo = 0.12;             // s after it
+constexpr double dominantMatch = 0.9;      // correlation of a dominant beat's QRS with the median
+constexpr double refractory = 0.25;        // s after a QRS when the ventricles cannot beat again
+constexpr double rivalFamily = 2.0 / 3.0;  // of the largest family's beats: a rival morphology
 // No P wave before each QRS (atrial fibrillation or flutter, AV dissociation) when the median
 // beat's P does not stand out of the beats' scatter about it, or when the beats' P waves do
 // not match the median beat's, more closely required when the ventricular rhythm is
@@ -206,37 +207,64 @@ class Complexes {
   std::vector<std::vector<std::vector<double>>> spans_;
 };
 
-// The largest family of beats alike (each matching one beat's QRS): the dominant morphology,
-// also where other beats are as many (bigeminy) or outnumber it in kinds of their own.
-std::vector<int> largestFamily(const Complexes& complexes, const std::vector<int>& qrs) {
-  std::vector<int> largest;
-  for (std::size_t a = 0; a < qrs.size(); ++a) {
-    std::vector<int> family;
-    for (std::size_t b = 0; b < qrs.size(); ++b) {
-      if (complexes.match(b, complexes.at(a)).first >= dominantMatch) family.push_back(qrs[b]);
-    }
-    if (family.size() > largest.size()) largest = family;
+// Each detection's RR in samples from the QRS before it: the detection before it that lies
+// beyond the ventricles' refractory period (one nearer is no QRS: an atrial pacing spike, a P
+// wave taken for a beat); -1 for the first.
+std::vector<int> rrsBefore(const std::vector<int>& qrs) {
+  std::vector<int> rrs;
+  for (std::size_t b = 0; b < qrs.size(); ++b) {
+    const auto before = std::find_if(qrs.rend() - static_cast<std::ptrdiff_t>(b), qrs.rend(),
+                                     [&](int q) { return qrs[b] - q >= samples(refractory); });
+    rrs.push_back(before != qrs.rend() ? qrs[b] - *before : -1);
   }
-  return largest.empty() ? qrs : largest;
+  return rrs;
 }
 
-// Moves each QRS to where it best matches the median QRS of the largest family of beats alike
-// and keeps the dominant ones (all of them when none matches), each with its RR from the QRS
-// before it: the detection before it that lies beyond the ventricles' refractory period (one
-// nearer is no QRS: an atrial pacing spike, a P wave taken for a beat).
+// The dominant morphology: the largest family of beats alike (the beats that match one beat's
+// QRS), also where other beats outnumber it in kinds of their own. Families nearly as large
+// (`rivalFamily` of the largest or more: bigeminy) are told apart by the RR before their beats,
+// the longest winning: premature beats come early.
+std::vector<int> dominantFamily(const Complexes& complexes, const std::vector<int>& qrs,
+                                const std::vector<int>& rrs) {
+  std::vector<std::vector<int>> families;
+  for (std::size_t a = 0; a < qrs.size(); ++a) {
+    auto& family = families.emplace_back();
+    for (std::size_t b = 0; b < qrs.size(); ++b)
+      if (complexes.match(b, complexes.at(a)).first >= dominantMatch) family.push_back(static_cast<int>(b));
+  }
+  std::size_t largest = 0;
+  for (const auto& family : families) largest = std::max(largest, family.size());
+  if (largest == 0) return qrs;
+  const auto rrBefore = [&](const std::vector<int>& family) {
+    std::vector<double> before;
+    for (int b : family)
+      if (rrs[b] > 0) before.push_back(rrs[b]);
+    return before.empty() ? 0.0 : median(before);
+  };
+  const std::vector<int>* chosen = nullptr;
+  for (const auto& family : families)
+    if (static_cast<double>(family.size()) >= rivalFamily * static_cast<double>(largest) &&
+        (!chosen || rrBefore(family) > rrBefore(*chosen)))
+      chosen = &family;
+  std::vector<int> centres;
+  for (int b : *chosen) centres.push_back(qrs[b]);
+  return centres;
+}
+
+// Moves each QRS to where it best matches the median QRS of the dominant family and keeps the
+// dominant beats (all of them when none matches), each with its RR from the QRS before it.
 Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
   const Complexes complexes(rec, qrs);
+  const std::vector<int> rrs = rrsBefore(qrs);
   const std::vector<double> model =
-      medianSpan(medianBeats(rec, largestFamily(complexes, qrs)), complexes.stretches());
+      medianSpan(medianBeats(rec, dominantFamily(complexes, qrs, rrs)), complexes.stretches());
   Measured kept, every;
   for (std::size_t b = 0; b < qrs.size(); ++b) {
     const auto [best, shift] = complexes.match(b, model);
-    auto before = qrs.rend() - static_cast<std::ptrdiff_t>(b);  // the detections before it, latest first
-    before = std::find_if(before, qrs.rend(), [&](int q) { return qrs[b] - q >= samples(refractory); });
     for (Measured* m : {&kept, &every}) {
       if (m == &kept && best < dominantMatch) continue;
       m->centres.push_back(qrs[b] + shift);
-      if (before != qrs.rend()) m->rrs.push_back(static_cast<double>(qrs[b] - *before) / rate);
+      if (rrs[b] > 0) m->rrs.push_back(static_cast<double>(rrs[b]) / rate);
     }
   }
   return kept.centres.empty() ? every : kept;

@@ -226,6 +226,46 @@ TEST(RestingIntervals, BundleBranchBlocksPrintTheirWholeQrs) {
   }
 }
 
+// Ventricular bigeminy: a premature wide beat after every sinus beat, as many of one kind as
+// of the other. The intervals are the sinus beats' (those of the same rhythm without the
+// premature beats), not those of a blend of both.
+TEST(RestingIntervals, BigeminyMeasuresTheSinusBeats) {
+  const std::vector<Wave> sinus = {
+      {0.12, -0.17, -0.07}, {-0.1, 0.0, 0.02}, {1.0, 0.01, 0.06}, {-0.25, 0.05, 0.09}, {0.3, 0.2, 0.4}};
+  const std::vector<Wave> premature = {{-0.9, 0.0, 0.08}, {0.7, 0.07, 0.16}, {-0.4, 0.24, 0.44}};
+  struct Bigeminy {
+    double millivolts(int channel, double t) const {
+      const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
+      const double since = t - 0.5 - 1.6 * std::floor((t - 0.5 + 0.3) / 1.6);  // from the sinus QRS onset
+      double value = 0.0;
+      for (const Wave& w : sinus) value += BlockEcg::hump(since, w);
+      if (withPremature)
+        for (const Wave& w : premature) value += BlockEcg::hump(since - 0.6, w);
+      return gain * value;
+    }
+    int channelCount() const { return 13; }
+    std::vector<Wave> sinus, premature;
+    bool withPremature;
+  };
+  std::vector<TRestingIntervals::Intervals> got;
+  for (bool withPremature : {false, true}) {
+    TBufferedSignal<short> signal(1024, 1024 * 32, 13, rate);
+    signal.setResolution(10);
+    signal.setRange(-2.0, 2.0);
+    appendSyntheticEcg(signal, Bigeminy{sinus, premature, withPremature}, 20L * rate, rate, 256.0);
+    std::vector<double> beats;
+    for (double t = 0.53; t < 19.5; t += 1.6) {
+      beats.push_back(t);
+      if (withPremature) beats.push_back(t + 0.63);
+    }
+    got.push_back(TRestingIntervals::measure(signal, beats));
+    ASSERT_TRUE(got.back().pr && got.back().qrs && got.back().qt) << withPremature;
+  }
+  EXPECT_NEAR(*got[1].pr, *got[0].pr, 0.008);
+  EXPECT_NEAR(*got[1].qrs, *got[0].qrs, 0.008);
+  EXPECT_NEAR(*got[1].qt, *got[0].qt, 0.008);
+}
+
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.
 TEST(RestingIntervals, OtherRatesFewerLeadsOrNoBeatsGiveNone) {
   for (const auto& [signalRate, leads] : {std::pair{500, 13}, std::pair{rate, 2}}) {
