@@ -1,6 +1,7 @@
 // Printing through a print queue: the pages typed in the print dialog are the pages the
 // queue prints, with the printer's paper and copies; a queue that refuses the job or
-// gives it up later is told with its name; and the test runner reaches no real queue.
+// gives it up later is told with its name, a paused one as holding it; and the test runner
+// reaches no real queue.
 #include <gmock/gmock.h>
 #include <QApplication>
 #include <QImage>
@@ -178,20 +179,25 @@ TEST(TestRunner, ReachesNoPrintQueue) {
   EXPECT_EQ(CupsPrintQueue("Consulta").submit((dir / "job.pdf").string(), "Informe", {}).job, 0);
 }
 
-// Opt-in, through a CUPS queue with cups-pdf: ONDRELIX_TEST_CUPS_QUEUE names the queue and
-// ONDRELIX_TEST_CUPS_PDF_DIR the folder cups-pdf writes into; ONDRELIX_TEST_CUPS_REJECTING a
-// queue that does not accept jobs (cupsreject); ONDRELIX_TEST_CUPS_SERVER the scheduler when
-// it is not the default one.
-TEST_F(QueuedPrintTest, ThePagesTypedPrintThroughARealCupsQueue) {
-  const char* queue = std::getenv("ONDRELIX_TEST_CUPS_QUEUE");
-  const char* folder = std::getenv("ONDRELIX_TEST_CUPS_PDF_DIR");
-  if (!queue || !folder)
-    GTEST_SKIP() << "no CUPS queue given (ONDRELIX_TEST_CUPS_QUEUE, ONDRELIX_TEST_CUPS_PDF_DIR)";
+// The opt-in tests below print through real CUPS queues: ONDRELIX_TEST_CUPS_SERVER names the
+// scheduler when it is not the default one.
+void useTestCupsServer() {
   if (const char* server = std::getenv("ONDRELIX_TEST_CUPS_SERVER"))
     qputenv("CUPS_SERVER", server);
   else
     qunsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
+}
+
+// Opt-in, through a CUPS queue with cups-pdf: ONDRELIX_TEST_CUPS_QUEUE names the queue and
+// ONDRELIX_TEST_CUPS_PDF_DIR the folder cups-pdf writes into; ONDRELIX_TEST_CUPS_REJECTING a
+// queue that does not accept jobs (cupsreject).
+TEST_F(QueuedPrintTest, ThePagesTypedPrintThroughARealCupsQueue) {
+  const char* queue = std::getenv("ONDRELIX_TEST_CUPS_QUEUE");
+  const char* folder = std::getenv("ONDRELIX_TEST_CUPS_PDF_DIR");
+  if (!queue || !folder)
+    GTEST_SKIP() << "no CUPS queue given (ONDRELIX_TEST_CUPS_QUEUE, ONDRELIX_TEST_CUPS_PDF_DIR)";
+  useTestCupsServer();
   // cups-pdf names its files after the job's title: a new job may write over an older file.
   const auto newest = [&] {
     std::pair found(std::filesystem::file_time_type::min(), std::filesystem::path());
@@ -229,6 +235,30 @@ TEST_F(QueuedPrintTest, ThePagesTypedPrintThroughARealCupsQueue) {
     EXPECT_THAT(job.failureText(),
                 ::testing::StartsWith("No se pudo imprimir en " + std::string(rejecting) + "."));
   }
+}
+
+// Opt-in: ONDRELIX_TEST_CUPS_PAUSED names a queue kept for the test (every job on it is cancelled
+// at the end) that accepts jobs but is paused (cupsdisable), best with a device that prints
+// nowhere (file:/dev/null).
+TEST_F(QueuedPrintTest, AJobOnAPausedCupsQueueIsToldAsWaiting) {
+  const char* paused = std::getenv("ONDRELIX_TEST_CUPS_PAUSED");
+  if (!paused) GTEST_SKIP() << "no paused CUPS queue given (ONDRELIX_TEST_CUPS_PAUSED)";
+  useTestCupsServer();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName(QString::fromLatin1(paused));
+  TfrPrintJob job(report, printer);
+  ASSERT_TRUE(job.print()) << job.failureText();
+  QObject owner;
+  std::vector<std::string> told;
+  job.follow(&owner, [&](const std::string& text) { told.push_back(text); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 10000));
+  QTest::qWait(1200);
+  const PrintQueue::JobState state = job.waitForEnd(0);
+  cupsCancelJob(paused, CUPS_JOBID_ALL);
+  EXPECT_EQ(state, PrintQueue::JobState::held);
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  EXPECT_THAT(told[0], ::testing::StartsWith("El trabajo espera en " + std::string(paused) +
+                                             ": la cola está detenida y no imprime hasta que se reanude."));
 }
 
 }  // namespace
