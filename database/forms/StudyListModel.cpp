@@ -78,6 +78,25 @@ QString StudyListModel::searchKey(const QString& text) {
   return key.toCaseFolded();
 }
 
+QModelIndexList StudyListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const {
+  const bool names =
+      start.isValid() && (columnAt(start.column()) == Surname || columnAt(start.column()) == Name);
+  if (!names || role != Qt::DisplayRole || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith)
+    return QAbstractTableModel::match(start, role, value, hits, flags);
+  const QString key = searchKey(value.toString());
+  const int count = rowCount();
+  const int steps = flags.testFlag(Qt::MatchWrap) ? count : count - start.row();
+  QModelIndexList found;
+  for (int step = 0; step < steps && (hits < 0 || found.size() < hits); ++step) {
+    const int at = (start.row() + step) % count;
+    const StudyRow& row = rows_[static_cast<size_t>(at)];
+    if ((columnAt(start.column()) == Surname ? row.foldedSurname : row.foldedName).startsWith(key))
+      found << index(at, start.column());
+  }
+  return found;
+}
+
 void StudyListModel::setRows(std::vector<StudyRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);

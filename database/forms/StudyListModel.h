@@ -58,6 +58,10 @@ class StudyListModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // The lists' keyboard type-ahead: in a surname or name column, a start of a name matches
+  // as searchKey gives both.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                        Qt::MatchFlags flags) const override;
 
   // Re-reads the translated column titles.
   void retranslate();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CatalogueTranslator.h"
+#include "TypedDataGuard.h"
 #include "ui_TFormAuxConfig.h"
 
 TFormAuxConfig::TFormAuxConfig(QWidget* owner, const QString& title, std::vector<std::string>* list)
@@ -31,6 +32,7 @@ TFormAuxConfig::TFormAuxConfig(QWidget* owner, const QString& title, std::vector
   connect(ui->SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
   connect(ui->btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  new TypedDataGuard(this);
   acEditUpdate();
 }
 

@@ -2,7 +2,8 @@
 // Editor of one reference table (plans, doctors, treatments, ...): adds, changes, deletes
 // and reorders its entries on a copy. "Aceptar" takes an entry still being typed as the tick
 // does, writes the copy into the caller's list and ends with mrOk; "Cancelar" and Esc end
-// with mrCancel and leave the list as it was.
+// with mrCancel and leave the list as it was (Esc and the close button ask first when an
+// entry was typed or the list changed).
 #include <QDialog>
 #include <QString>
 

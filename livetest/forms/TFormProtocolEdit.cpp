@@ -23,6 +23,7 @@
 #include "TFrameRampConfig.h"
 #include "TextFormat.h"
 #include "Translation.h"
+#include "TypedDataGuard.h"
 #include "WorkstationLocale.h"
 #include "ui_TFormProtocolEdit.h"
 
@@ -51,7 +52,7 @@ QString TFormProtocolEdit::shownName(const std::string& storedName) {
 }
 
 TFormProtocolEdit::TFormProtocolEdit(QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TFormProtocolEdit>()) {
+    : QDialog(owner), ui(std::make_unique<Ui::TFormProtocolEdit>()), typing(new TypedDataGuard(this)) {
   CatalogueTranslator::install();
   ui->setupUi(this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -248,6 +249,7 @@ void TFormProtocolEdit::loadEntry(const std::string& name) {
   const bool defaultRamp = protocol.getMode() == rampMode && !RampPlan::readBack(protocol);
   showWorking(defaultRamp);
   if (defaultRamp) buildRampStages();
+  typing->keep();
 }
 
 void TFormProtocolEdit::showWorking(bool defaultRamp) {

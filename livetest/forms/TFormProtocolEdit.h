@@ -17,6 +17,7 @@
 class QPushButton;
 class QAction;
 class TFrameRampConfig;
+class TypedDataGuard;
 
 namespace Ui {
 class TFormProtocolEdit;
@@ -62,7 +63,8 @@ class TFormProtocolEdit : public QDialog {
 
   // "Aceptar": ramp stages, save prompt, the choice remembered; stays open when refused.
   void accept() override;
-  // "Cancelar": back to the accepted protocol, whatever was picked or changed meanwhile. When
+  // "Cancelar" (Escape and the close button ask first when the protocol on screen changed):
+  // back to the accepted protocol, whatever was picked or changed meanwhile. When
   // its catalogue entry was saved over or deleted in this showing, the choice is loaded as at
   // start: the entry as saved, or "ECG" when it is gone.
   void reject() override;
@@ -118,6 +120,7 @@ class TFormProtocolEdit : public QDialog {
   void bind(QPushButton* button, QAction* action);
 
   std::unique_ptr<Ui::TFormProtocolEdit> ui;
+  TypedDataGuard* typing;  // Escape asks while the protocol on screen has changes
   // The catalogue name of the protocol on screen; empty for a new one.
   std::string storedName;
   // What the next test runs, as "Aceptar" left it (at start, as loaded).

@@ -12,6 +12,7 @@
 #include "StageFields.h"
 #include "TErgoDatabase.h"
 #include "Translation.h"
+#include "TypedDataGuard.h"
 #include "WorkstationLocale.h"
 #include "ui_TFormProtocolStageEdit.h"
 
@@ -36,6 +37,7 @@ TFormProtocolStageEdit::TFormProtocolStageEdit(QWidget* owner)
       QRegularExpression(QStringLiteral("\\d{0,3}:\\d{0,2}")), ui->edDuration));
   connect(ui->btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  new TypedDataGuard(this);
   retranslateUi();
 }
 

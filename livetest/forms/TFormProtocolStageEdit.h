@@ -2,7 +2,8 @@
 // The dialog in which the protocol editor edits one stage: phase, duration, the set-points
 // that the protocol type offers (treadmill speed and incline, cycle-ergometer workload),
 // comment and print flag. The caller sets the public members, shows it and reads them back
-// after mrOk; the dialog never touches a protocol.
+// after mrOk; the dialog never touches a protocol. Escape and the close button ask before
+// dropping what was typed.
 #include <QDialog>
 
 #include <memory>

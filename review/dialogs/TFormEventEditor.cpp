@@ -11,6 +11,7 @@
 #include "CatalogueTranslator.h"
 #include "ClockTime.h"
 #include "Translation.h"
+#include "TypedDataGuard.h"
 #include "ui_TFormEventEditor.h"
 
 TFormEventEditor* FormEventEditor = nullptr;
@@ -35,7 +36,8 @@ TFormEventEditor::TFormEventEditor(QWidget* owner)
     : QDialog(owner),
       ui(std::make_unique<Ui::TFormEventEditor>()),
       viewInReport(new QButtonGroup(this)),
-      actions(new QButtonGroup(this)) {
+      actions(new QButtonGroup(this)),
+      typing(new TypedDataGuard(this)) {
   CatalogueTranslator::install();
   ui->setupUi(this);
   viewInReport->addButton(ui->rbViewYes, 0);
@@ -55,6 +57,7 @@ void TFormEventEditor::retranslateUi() {
 
 void TFormEventEditor::setActionVisible(bool visible) {
   ui->rgAction->setVisible(visible);
+  typing->setAsking(!visible);
 }
 
 void TFormEventEditor::showEvent(QShowEvent* event) {

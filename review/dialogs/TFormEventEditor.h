@@ -9,6 +9,7 @@
 #include <string>
 
 class QButtonGroup;
+class TypedDataGuard;
 
 namespace Ui {
 class TFormEventEditor;
@@ -26,7 +27,9 @@ class TFormEventEditor : public QDialog {
   bool showInReport = false;
   int action = 0;  // 0 save, 1 print, 2 both
 
-  // The ECG view hides the action choice, the live test window shows it.
+  // The ECG view hides the action choice, the live test window shows it. Escape with a
+  // description or time typed asks before closing in the ECG view; in the live test window it
+  // closes at once, so that no question comes up during the recording.
   void setActionVisible(bool visible);
 
   void retranslateUi();
@@ -44,6 +47,7 @@ class TFormEventEditor : public QDialog {
   std::unique_ptr<Ui::TFormEventEditor> ui;
   QButtonGroup* viewInReport;
   QButtonGroup* actions;
+  TypedDataGuard* typing;
 };
 
 extern TFormEventEditor* FormEventEditor;

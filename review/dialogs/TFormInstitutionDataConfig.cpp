@@ -14,6 +14,7 @@
 #include "QtText.h"
 #include "TErgoDatabase.h"
 #include "Translation.h"
+#include "TypedDataGuard.h"
 #include "ui_TFormInstitutionDataConfig.h"
 
 TFormInstitutionDataConfig* FormInstitutionDataConfig = nullptr;
@@ -45,7 +46,9 @@ void showDefault(QTreeWidgetItem* row) {
 }  // namespace
 
 TFormInstitutionDataConfig::TFormInstitutionDataConfig(QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TFormInstitutionDataConfig>()) {
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TFormInstitutionDataConfig>()),
+      typing(new TypedDataGuard(this)) {
   CatalogueTranslator::install();
   ui->setupUi(this);
   sizeColumns();
@@ -99,7 +102,8 @@ void TFormInstitutionDataConfig::showEvent(QShowEvent* event) {
   setEditing(false);
 }
 
-// Esc drops an edit while editing and closes the dialog while browsing.
+// Esc drops an edit while editing (asking first when something was typed) and closes the
+// dialog while browsing.
 void TFormInstitutionDataConfig::keyPressEvent(QKeyEvent* event) {
   if (editing && event->key() == Qt::Key_Escape) {
     btCancelClick();
@@ -109,9 +113,11 @@ void TFormInstitutionDataConfig::keyPressEvent(QKeyEvent* event) {
 }
 
 // Browsing: the list and its tool bar; editing: the fields of the lower panel. The commands
-// that act on a heading need a selected row.
+// that act on a heading need a selected row. Only an edit holds typing not yet stored.
 void TFormInstitutionDataConfig::setEditing(bool on) {
   editing = on;
+  typing->keep();
+  typing->setAsking(on);
   const bool hasRow = ui->lvHeadings->currentItem() != nullptr;
   ui->lvHeadings->setEnabled(!on);
   ui->btAdd->setEnabled(!on);
@@ -278,5 +284,6 @@ void TFormInstitutionDataConfig::choosePicture(QLineEdit* edit, QLabel* preview)
   if (QFileInfo::exists(edit->text())) OpenPictureDialog1.selectFile(edit->text());
   if (OpenPictureDialog1.exec() != QDialog::Accepted || OpenPictureDialog1.selectedFiles().isEmpty()) return;
   edit->setText(OpenPictureDialog1.selectedFiles().first());
+  edit->setModified(true);  // the user's choice, as if typed
   loadPreview(preview, edit->text());
 }

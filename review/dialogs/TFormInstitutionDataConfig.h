@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QTreeWidgetItem;
+class TypedDataGuard;
 
 namespace Ui {
 class TFormInstitutionDataConfig;
@@ -50,6 +51,7 @@ class TFormInstitutionDataConfig : public QDialog {
   std::unique_ptr<Ui::TFormInstitutionDataConfig> ui;
   bool addingHeading = false;
   bool editing = false;
+  TypedDataGuard* typing;
 };
 
 extern TFormInstitutionDataConfig* FormInstitutionDataConfig;

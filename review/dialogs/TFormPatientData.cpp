@@ -6,6 +6,7 @@
 #include "DateKeyFilter.h"
 #include "RecordText.h"
 #include "ShortDate.h"
+#include "TypedDataGuard.h"
 #include "ui_TFormPatientData.h"
 
 TFormPatientData* FormPatientData = nullptr;
@@ -17,6 +18,7 @@ TFormPatientData::TFormPatientData(QWidget* owner)
   DateKeyFilter::install(ui->dtpBirthDate);
   connect(ui->btOK, &QPushButton::clicked, this, &TFormPatientData::accept);
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  new TypedDataGuard(this);
 }
 
 TFormPatientData::~TFormPatientData() = default;

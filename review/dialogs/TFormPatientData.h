@@ -1,6 +1,7 @@
 #pragma once
 // Edits one patient record apart from any study; the patient list opens it for its new and
-// modify commands. New-patient mode starts from an empty record.
+// modify commands. New-patient mode starts from an empty record. Escape and the close button
+// ask before dropping what was typed.
 #include <QDialog>
 
 #include <memory>

@@ -21,6 +21,7 @@
 #include "TErgoDatabase.h"
 #include "TFormAuxConfig.h"
 #include "Translation.h"
+#include "TypedDataGuard.h"
 #include "WorkstationLocale.h"
 #include "ui_TFormStudyData.h"
 
@@ -56,6 +57,7 @@ TFormStudyData::TFormStudyData(QWidget* owner) : QDialog(owner), ui(std::make_un
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { limitMemo(memo); });
 
   setUpRiskList();
+  new TypedDataGuard(this);
 
   connect(ui->btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
   connect(ui->btPrev, &QPushButton::clicked, this, [this] { btPrevClick(); });
@@ -168,7 +170,6 @@ void TFormStudyData::FormShow() {
   edPatientAgeChange();
   if (ui->lvRisks->rowCount() > 0) ui->lvRisks->selectRow(0);
   checkHeight();
-  shownData = typedData();
 }
 
 void TFormStudyData::clearFields() {

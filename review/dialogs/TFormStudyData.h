@@ -2,7 +2,8 @@
 // The patient and study data of one study and its risk factors: a two-page wizard before a
 // new test (newStudyMode) or an editor of a stored study. The caller fills the public
 // records, shows the dialog and reads them back after mrOk; the dialog reads only the
-// studies' patients and the reference tables of the database.
+// studies' patients and the reference tables of the database. Escape and the close button
+// ask before dropping what was typed; "Cancelar" does not.
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
@@ -74,7 +75,6 @@ class TFormStudyData : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -96,8 +96,6 @@ class TFormStudyData : public QDialog {
   bool checkPatientNamed();
   // A height that does not read as metres, said beside the height field; false for one.
   bool checkHeight();
-  // What the fields hold, to know whether the user typed since the showing.
-  QString typedData() const;
   void SpeedButton3Click();
   void SBRecordEditClick();
   void DTPRecordDateChange();
@@ -133,7 +131,6 @@ class TFormStudyData : public QDialog {
   std::optional<QString> unreadBirthDate;
   int heartRateBase = 220;
   bool editorActive = false;
-  QString shownData;  // typedData() at the showing
 };
 
 extern TFormStudyData* FormStudyData;

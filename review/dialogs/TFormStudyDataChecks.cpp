@@ -41,14 +41,6 @@ bool TFormStudyData::checkHeight() {
   return read;
 }
 
-QString TFormStudyData::typedData() const {
-  QStringList texts;
-  for (const QLineEdit* edit : findChildren<QLineEdit*>()) texts << edit->text();
-  for (const QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) texts << memo->toPlainText();
-  for (const QComboBox* box : findChildren<QComboBox*>()) texts << box->currentText();
-  return texts.join(QChar(0));
-}
-
 bool TFormStudyData::validate() {
   if (!checkPatientNamed()) return false;
   // A birth date of today or later, or a new test without an age (a copied birth date that

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -146,26 +145,12 @@ bool TFormStudyData::eventFilter(QObject* watched, QEvent* event) {
       edCommentEnter();
     else if (event->type() == QEvent::FocusOut)
       edCommentExit(watched);
-    else if (watched == edComment && event->type() == QEvent::KeyPress)
-      return edCommentKeyDown(static_cast<QKeyEvent*>(event)->key());
+    else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (watched == edComment) return edCommentKeyDown(key);
+      // Enter and Escape belong to the value box, not to the dialog's buttons.
+      return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void TFormStudyData::keyPressEvent(QKeyEvent* event) {
-  // While a risk editor has the focus, Enter and Escape belong to it.
-  if (editorActive &&
-      (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    event->accept();
-    return;
-  }
-  // Escape drops what was typed only when the user says so.
-  if (event->key() == Qt::Key_Escape && typedData() != shownData &&
-      QMessageBox::question(this, qs(i18n::_("Atención")),
-                            qs(i18n::_("Se perderán los datos ingresados. ¿Cerrar sin guardarlos?")),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }

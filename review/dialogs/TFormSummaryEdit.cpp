@@ -18,6 +18,7 @@
 #include "TErgoDatabase.h"
 #include "TSignal.h"
 #include "Translation.h"
+#include "TypedDataGuard.h"
 #include "WorkstationLocale.h"
 #include "ui_TFormSummaryEdit.h"
 
@@ -79,6 +80,7 @@ TFormSummaryEdit::TFormSummaryEdit(QWidget* owner)
   connect(ui->edSysBP, &QLineEdit::textChanged, this, [this] { edBPMChange(); });
   connect(ui->btOK, &QPushButton::clicked, this, &TFormSummaryEdit::accept);
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  new TypedDataGuard(this);
 }
 
 TFormSummaryEdit::~TFormSummaryEdit() = default;

@@ -2,7 +2,8 @@
 // Editor of the summary values of one protocol stage: duration, machine settings, METS,
 // heart rate, blood pressures, double product, comment and the ST level and slope of every
 // lead. The caller fills the public members, shows the dialog and reads them back after
-// mrOk; OK stores nothing until every field is valid.
+// mrOk; OK stores nothing until every field is valid. Escape and the close button ask before
+// dropping what was typed.
 #include <QDialog>
 
 #include <array>

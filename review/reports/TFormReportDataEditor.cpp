@@ -15,6 +15,7 @@
 #include "TErgoStudy.h"
 #include "TValue.h"
 #include "Translation.h"
+#include "TypedDataGuard.h"
 #include "ui_TFormReportDataEditor.h"
 
 TFormReportDataEditor* FormReportDataEditor = nullptr;
@@ -38,6 +39,7 @@ TFormReportDataEditor::TFormReportDataEditor(QWidget* owner)
   ui->dataGrid->horizontalHeader()->setStretchLastSection(true);
   connect(ui->btOK, &QPushButton::clicked, this, &TFormReportDataEditor::accept);
   connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  new TypedDataGuard(this);
 }
 
 TFormReportDataEditor::~TFormReportDataEditor() = default;

@@ -2,7 +2,8 @@
 // The report texts of one study: a text per report variable that replaces its computed
 // value (the maxima of a stress test, the intervals and pressures of a resting ECG). OK
 // stores the texts typed (a blank field removes one) and saves, unless they would print a
-// predicted submaximum above the maximum; Cancel writes nothing.
+// predicted submaximum above the maximum; Cancel writes nothing, and Escape and the close
+// button ask first when a text was typed.
 #include <QDialog>
 
 #include <memory>

@@ -39,3 +39,23 @@ inline void answerNextMessage(QMessageBox::StandardButton button, QString* text 
     box.button(button)->click();
   });
 }
+
+// Answers every message box that comes up while it lives with the button, and keeps their
+// texts: a box that should not come up is answered too, so the test goes on and says so.
+class MessageAnswers {
+ public:
+  explicit MessageAnswers(QMessageBox::StandardButton button) {
+    QObject::connect(&timer, &QTimer::timeout, [this, button] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          box && box->isVisible()) {
+        texts << box->text();
+        box->button(button)->click();
+      }
+    });
+    timer.start(5);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer;
+};

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "EscapeAsks.h"
 #include "ModalSteps.h"
 
 namespace {
@@ -45,8 +46,30 @@ class AuxConfigTest : public ::testing::Test {
   List list{"OSDE", "Swiss Medical", "Galeno"};
 };
 
+// An entry typed and not yet accepted: Escape asks. Browsing the entries types nothing.
+TEST_F(AuxConfigTest, EscapeWithAnEntryTypedAsks) {
+  TFormAuxConfig form(nullptr, "Convenio:", &list);
+  form.show();
+  select(form, 2);
+  {
+    MessageAnswers none(QMessageBox::No);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(none.texts.isEmpty()) << "an entry selected, nothing typed";
+    EXPECT_FALSE(form.isVisible());
+  }
+
+  expectEscapeAsksBeforeDroppingTyping(form, {[&] { form.show(); },
+                                              [&] {
+                                                click(form, "btAdd");
+                                                type(form, "Medicus");
+                                              },
+                                              [&] { return child<QLineEdit>(form, "edAuxItem")->text(); }});
+  EXPECT_EQ(list, List({"OSDE", "Swiss Medical", "Galeno"}));
+}
+
 // Every way of editing: the caller's list takes the edits on "Aceptar" (result 1, selected
-// entry or not) and keeps its entries on "Cancelar" and Esc.
+// entry or not) and keeps its entries on "Cancelar" and Esc; Esc asks first when the list
+// was changed.
 TEST_F(AuxConfigTest, OkStoresTheEditsAndCancelKeepsTheList) {
   struct Case {
     const char* name;
@@ -109,13 +132,17 @@ TEST_F(AuxConfigTest, OkStoresTheEditsAndCancelKeepsTheList) {
       SCOPED_TRACE(end);
       List caller = list;
       TFormAuxConfig form(nullptr, "Convenio:", &caller);
+      QString asked;
       const ModalResult result = runModal(form, [&] {
         c.edit(*this, form);
-        if (std::string(end) == "Esc")
+        if (std::string(end) == "Esc") {
+          if (c.edited != list) answerNextMessage(QMessageBox::Yes, &asked);
           QTest::keyClick(&form, Qt::Key_Escape);
-        else
+        } else {
           click(form, end);
+        }
       });
+      EXPECT_EQ(!asked.isEmpty(), std::string(end) == "Esc" && c.edited != list);
       EXPECT_EQ(form.entries(), c.edited);
       if (std::string(end) == "btOK") {
         EXPECT_EQ(result, mrOk);

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "EscapeAsks.h"
 #include "FormChild.h"
 #include "ProtocolFormsFixture.h"
 #include "RampPlan.h"
@@ -568,6 +569,28 @@ TEST_F(ProtocolEditTest, SavesARampFromTheFrame) {
                                std::filesystem::copy_options::overwrite_existing);
   }
   EXPECT_TRUE(fileText(temp / "data" / "PROTOCOLS") == fileText(golden)) << "differs from " << golden;
+}
+
+// Escape asks before dropping a stage typed in the stage dialog or changes to the protocol on
+// screen; picking another protocol of the catalogue types nothing.
+TEST_F(ProtocolEditTest, EscapeWithChangesAsks) {
+  stageDialog->protocolType = TErgoProtocol::treadmill;
+  expectEscapeAsksBeforeDroppingTyping(*stageDialog, typingInto(*stageDialog, "edComment"));
+
+  TFormProtocolEdit editor;
+  editor.show();
+  types(editor)->setCurrentIndex(TErgoProtocol::treadmill);
+  names(editor)->setCurrentIndex(names(editor)->count() - 1);
+  {
+    MessageAnswers none(QMessageBox::No);
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_EQ(questions(none.texts), "") << "a protocol picked, nothing changed";
+    EXPECT_FALSE(editor.isVisible());
+  }
+
+  expectEscapeAsksBeforeDroppingTyping(editor,
+                                       {[&] { editor.show(); }, [&] { typeName(editor, "Mio"); },
+                                        [&] { return child<QLineEdit>(editor, "edProtocolName")->text(); }});
 }
 
 }  // namespace

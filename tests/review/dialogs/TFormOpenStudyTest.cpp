@@ -215,6 +215,23 @@ TEST_F(OpenStudyTest, SearchOnSurnameOrNameInAnyLetterCaseAndAccent) {
   EXPECT_EQ(numbers().size(), 5u);
 }
 
+// Typing in the list jumps to a row as the search matches: in a surname or name column,
+// whatever the accents and case.
+TEST_F(OpenStudyTest, TypeAheadInTheListIgnoresAccentsAndCase) {
+  form->show();
+  const struct {
+    int column;
+    const char* typed;
+    QString found;
+  } cases[] = {{1, "alvarez", "Álvarez"}, {1, "GARCIA", "García"}, {2, "eva", "Eva"}, {2, "OLGA", "Olga"}};
+  for (const auto& c : cases) {
+    list()->setCurrentIndex(list()->model()->index(0, c.column));
+    list()->keyboardSearch(QString());  // a new search, not a continuation of the last
+    list()->keyboardSearch(c.typed);
+    EXPECT_EQ(list()->currentIndex().data().toString().toStdString(), c.found.toStdString()) << c.typed;
+  }
+}
+
 TEST_F(OpenStudyTest, HeaderClicksSortAndTheOrderLastsBetweenShowings) {
   form->show();
   struct Step {

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "EscapeAsks.h"
 #include "PatientDatabaseFixture.h"
 #include "ShortDate.h"
 #include "StartupLabels.h"
@@ -404,22 +405,9 @@ TEST_F(StudyDataDialog, NewStudyWithoutANameStaysOnTheDataPage) {
 // the text. Without typing, Escape closes at once.
 TEST_F(StudyDataDialog, EscapeWithTypedDataAsks) {
   dialog->newStudyMode = true;
-  show();
-  QTest::keyClick(dialog.get(), Qt::Key_Escape);
-  EXPECT_FALSE(dialog->isVisible()) << "nothing typed: no question";
-
-  show();
-  QTest::keyClicks(field("edSurname"), "Garcia");
-  QString asked;
-  answerNextMessage(QMessageBox::No, &asked);
-  QTest::keyClick(field("edSurname"), Qt::Key_Escape);
-  EXPECT_EQ(asked, "Se perderán los datos ingresados. ¿Cerrar sin guardarlos?");
-  EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(field("edSurname")->text(), "Garcia");
-  answerNextMessage(QMessageBox::Yes);
-  QTest::keyClick(field("edSurname"), Qt::Key_Escape);
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  expectEscapeAsksBeforeDroppingTyping(
+      *dialog, {[this] { show(); }, [this] { QTest::keyClicks(field("edSurname"), "Garcia"); },
+                [this] { return field("edSurname")->text(); }});
 }
 
 TEST_F(StudyDataDialog, EmptyNameIsRefusedAndTheDialogStaysOpen) {

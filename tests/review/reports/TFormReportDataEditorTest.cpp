@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "ErgoError.h"
+#include "EscapeAsks.h"
 #include "ModalSteps.h"
 #include "ReportFixture.h"
 #include "TErgoResultSet.h"
@@ -54,6 +55,14 @@ TEST_F(ReportDataEditorTest, StressTestTexts) {
   db->closeStudy(study);
   study = db->openStudy(id);
   EXPECT_EQ(study->reportData->getUserData("MAX_BPM"), "180");
+}
+
+TEST_F(ReportDataEditorTest, EscapeWithATextTypedAsks) {
+  study->protocol->setType(0);
+  TFormReportDataEditor form;
+  form.setReportData(study);
+  expectEscapeAsksBeforeDroppingTyping(form, typingIntoCell(form, "dataGrid", 2, 1));
+  EXPECT_FALSE(study->reportData->hasUserData("MAX_BPM"));
 }
 
 // A predicted maximum typed below the stored submaximum (or a submaximum above the maximum) is
