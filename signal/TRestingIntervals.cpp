@@ -32,6 +32,10 @@ constexpr double pOverScatter = 3.5;  // median over the leads of P peak-to-peak
 constexpr double samePRegular = 0.6;  // median correlation of the beats' P with the median beat's
 constexpr double samePIrregular = 0.85;
 constexpr double irregularRR = 0.1;  // median successive RR difference / median RR
+// Those tests look at the band of the P and fibrillation waves (below 15 Hz or so), through a
+// moving average that leaves them and takes most of the white noise out: single beats carry
+// it, the median beat does not, and it made sinus P waves look absent.
+constexpr int pBand = 5;  // samples (20 ms)
 // Nor when the wave found lasts less than a P wave: both atria take 80 ms or more to
 // depolarise, and a shorter wave (median over the leads) is a piece of continuous atrial
 // activity, as the steep side of a flutter wave.
@@ -101,6 +105,22 @@ class Recording {
   }
   int leads() const { return static_cast<int>(samples_.size()); }
   double at(int lead, int sample) const { return samples_[lead][sample - first_]; }
+
+  // The recording through a moving average of `width` samples (odd).
+  Recording smoothed(int width) const {
+    Recording out = *this;
+    const int half = width / 2;
+    for (std::size_t lead = 0; lead < samples_.size(); ++lead) {
+      const auto& in = samples_[lead];
+      const int n = static_cast<int>(in.size());
+      for (int j = 0; j < n; ++j) {
+        double sum = 0.0;
+        for (int k = -half; k <= half; ++k) sum += in[std::clamp(j + k, 0, n - 1)];
+        out.samples_[lead][j] = sum / (2 * half + 1);
+      }
+    }
+    return out;
+  }
 
   // The stretches around `centre`, each less its mean, in one series.
   std::vector<double> span(int centre, const std::vector<Stretch>& stretches) const {
@@ -282,10 +302,9 @@ double rrIrregularity(const std::vector<int>& qrs) {
 
 // Whether the same P wave precedes each dominant QRS: the median beat's P spans (relative to
 // the fiducial) stand out of the beats' scatter about them, and the beats' P waves match them.
-bool sameP(const Recording& rec, const std::vector<int>& centres,
-           const std::vector<std::vector<double>>& medians, const std::vector<Stretch>& pWaves,
+bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vector<Stretch>& pWaves,
            double irregularity) {
-  const std::vector<double> model = medianSpan(medians, pWaves);
+  const std::vector<double> model = medianSpan(medianBeats(rec, centres), pWaves);
   std::vector<std::vector<double>> beats;
   std::vector<double> match, overScatter;
   for (int c : centres) {
@@ -451,7 +470,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   if (out.qt && spread(qt) > samples(qtSpread)) out.qt.reset();
   out.pr = leadMedian(pr);
   if (out.pr && (median(pLength) < samples(pDuration) ||
-                 !sameP(rec, measured.centres, medians, pWaves, rrIrregularity(anchors))))
+                 !sameP(rec.smoothed(pBand), measured.centres, pWaves, rrIrregularity(anchors))))
     out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
     double factor = 0.0;

@@ -16,10 +16,11 @@
 // beats' P waves correlate with the median beat's below 0.6 (median), or below 0.85 when the
 // ventricular rhythm is irregularly irregular (median successive RR difference at least 10 %
 // of the RR), or when the wave lasts under 60 ms (median over the leads: a piece of a flutter
-// wave, not a P wave). QT is left out when the leads' QTs spread over more than 0.1 s
-// (interquartile range). QTc is Bazett's QT / sqrt(RR) averaged over the dominant beats' RRs
-// from the QRS before them (the detection before them beyond the ventricles' refractory
-// period of 0.25 s).
+// wave, not a P wave); the scatter and correlations are taken through a moving average of
+// 5 samples, which leaves P and fibrillation waves and takes most white noise out. QT is
+// left out when the leads' QTs spread over more than 0.1 s (interquartile range). QTc is
+// Bazett's QT / sqrt(RR) averaged over the dominant beats' RRs from the QRS before them (the
+// detection before them beyond the ventricles' refractory period of 0.25 s).
 #include <optional>
 #include <vector>
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -239,17 +240,22 @@ class RecordedIntervalsTest : public ::testing::Test {
     IniSettings::setRoot({});
   }
 
-  // The value `name` as the report of the record's resting ECG prints it.
-  std::string printedText(const std::string& number, const std::string& name = "PR_INTERVAL") {
+  // The value `name` as the report of the record's resting ECG prints it, with white noise of
+  // `noise` mV RMS added to the twelve leads.
+  std::string printedText(const std::string& number, const std::string& name = "PR_INTERVAL",
+                          double noise = 0.0) {
     const auto folder = temp / number;
     std::filesystem::create_directories(folder);
     // The demonstration layout: 13 doubles in mV a frame, the twelve leads and CM5 at 0.
     const auto recording = folder / "record.ecg";
     {
       std::ofstream out(recording, std::ios::binary);
+      std::uint32_t state = 1;  // the noise repeats run to run
       for (const auto& frame : ludbFrames(number))
-        for (short count : frame) {
-          const double millivolts = count / 256.0;
+        for (int c = 0; c < channels; ++c) {
+          state = state * 1664525u + 1013904223u;
+          const double uniform = static_cast<double>(state >> 8) / 8388608.0 - 1.0;  // [-1, 1)
+          const double millivolts = frame[c] / 256.0 + (c < 12 ? noise * std::sqrt(3.0) * uniform : 0.0);
           out.write(reinterpret_cast<const char*>(&millivolts), sizeof millivolts);
         }
     }
@@ -282,6 +288,20 @@ TEST_F(RecordedIntervalsTest, AtrialFibrillationPrintsNoPR) {
   for (const char* number : {"8", "38", "83"}) EXPECT_EQ(printedText(number), "Int.PR: ---") << number;
   for (const char* number : {"108", "22", "146"})
     EXPECT_TRUE(std::regex_match(printedText(number), std::regex(R"(Int\.PR: \d+ mSeg)"))) << number;
+}
+
+// White noise of 20 µV RMS, which single beats carry and the median beat averages out,
+// neither hides sinus P waves (LUDB 1, 13 and 146 printed no PR) nor makes one of atrial
+// fibrillation (38, 83).
+TEST_F(RecordedIntervalsTest, NoiseNeitherHidesNorMakesAPWave) {
+  for (const char* number : {"1", "13", "146"}) {
+    std::smatch value;
+    const std::string text = printedText(number, "PR_INTERVAL", 0.02);
+    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
+    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::pr), 20.0) << number;
+  }
+  for (const char* number : {"38", "83"})
+    EXPECT_EQ(printedText(number, "PR_INTERVAL", 0.02), "Int.PR: ---") << number;
 }
 
 // Bundle-branch blocks as recorded end where the cardiologists end them: their outer waves lie
