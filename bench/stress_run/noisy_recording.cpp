@@ -1,4 +1,4 @@
-// noisy_recording RECORD OUT [--snr DB] [--seed N]
+// noisy_recording RECORD OUT [--snr DB] [--white UV] [--seed N]
 //
 // Writes a WFDB record (path without extension) in the demonstration layout that
 // stress_run replays: 250 Hz frames of 13 little-endian doubles in mV, the record's
@@ -8,6 +8,8 @@
 // - a baseline that wanders: a leaky random walk (time constant 4 s) smoothed below 2 Hz;
 // - bursts of motion, one every 8 s on average, 0.3 to 2.5 s long, each a Hann-shaped
 //   stretch of white noise band-limited to 2-20 Hz, the band of the QRS complexes.
+// With --white, white Gaussian noise of UV microvolts RMS is added to every channel (an
+// amplifier's and the skin's noise, which single beats carry and averaged beats do not).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,13 +82,14 @@ std::vector<double> motionBursts(std::size_t n, std::mt19937& random) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: noisy_recording RECORD OUT [--snr DB] [--seed N]\n");
+    std::fprintf(stderr, "usage: noisy_recording RECORD OUT [--snr DB] [--white UV] [--seed N]\n");
     return 2;
   }
-  double snr = NAN;
+  double snr = NAN, white = 0.0;
   unsigned seed = 1;
   for (int i = 3; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--snr")) snr = std::stod(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--white")) white = std::stod(argv[i + 1]) / 1000.0;  // mV
     if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
   }
   try {
@@ -106,9 +109,11 @@ int main(int argc, char** argv) {
     const std::size_t frames = samples.size() / record.signalCount();
 
     std::mt19937 random(seed);
+    std::normal_distribution<double> gaussian;
     std::vector<std::vector<double>> lead(channels, std::vector<double>(frames));
     for (int c = 0; c < channels; ++c) {
-      for (std::size_t i = 0; i < frames; ++i) lead[c][i] = samples[i * record.signalCount() + c];
+      for (std::size_t i = 0; i < frames; ++i)
+        lead[c][i] = samples[i * record.signalCount() + c] + white * gaussian(random);
       if (std::isnan(snr)) continue;
       double mean = 0.0;
       for (double v : lead[c]) mean += v / frames;
