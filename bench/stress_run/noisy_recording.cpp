@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> lead(channels, std::vector<double>(frames));
     for (int c = 0; c < channels; ++c) {
       for (std::size_t i = 0; i < frames; ++i)
-        lead[c][i] = samples[i * record.signalCount() + c] + white * gaussian(random);
+        lead[c][i] = samples[i * record.signalCount() + c] + (white > 0.0 ? white * gaussian(random) : 0.0);
       if (std::isnan(snr)) continue;
       double mean = 0.0;
       for (double v : lead[c]) mean += v / frames;
