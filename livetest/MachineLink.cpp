@@ -82,13 +82,11 @@ bool MachineLink::failed() const {
 }
 
 void MachineLink::onFailure(std::function<void()> handler) {
-  std::unique_lock lock(mutex);
-  failureHandler = std::move(handler);
-  if (!dropped || failureTold || !failureHandler) return;
-  failureTold = true;
-  const auto tell = failureHandler;
-  lock.unlock();
-  tell();
+  {
+    std::lock_guard lock(mutex);
+    failureHandler = std::move(handler);
+  }
+  if (failed()) delivered();
 }
 
 void MachineLink::finish() {

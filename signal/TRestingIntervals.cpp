@@ -262,10 +262,13 @@ std::vector<int> dominantFamily(const Complexes& complexes, const std::vector<in
     return before.empty() ? 0.0 : median(before);
   };
   const std::vector<int>* chosen = nullptr;
+  double chosenRR = -1.0;
   for (const auto& family : families)
-    if (static_cast<double>(family.size()) >= rivalFamily * static_cast<double>(largest) &&
-        (!chosen || rrBefore(family) > rrBefore(*chosen)))
-      chosen = &family;
+    if (static_cast<double>(family.size()) >= rivalFamily * static_cast<double>(largest))
+      if (const double rr = rrBefore(family); rr > chosenRR) {
+        chosen = &family;
+        chosenRR = rr;
+      }
   std::vector<int> centres;
   for (int b : *chosen) centres.push_back(qrs[b]);
   return centres;
