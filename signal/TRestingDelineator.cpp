@@ -22,11 +22,15 @@ constexpr int waveScale = 3;  // 2^4
 // beyond it.
 class Scale {
  public:
-  Scale(const std::vector<double>& beat, int i) : w_(beat.size(), 0.0) {
+  // `quantum`: the samples' quantization step (0: none). A maximum no larger than one step
+  // gives on the scale is the quantizer's, not a wave.
+  Scale(const std::vector<double>& beat, int i, double quantum) : w_(beat.size(), 0.0) {
     const std::vector<double>& h = TWaveletTransform::scaleFilter(i);
     const int n = size(), m = static_cast<int>(h.size()), centre = m / 2;
     for (int j = 0; j < n; ++j)
       for (int k = 0; k < m; ++k) w_[j] += h[k] * beat[std::clamp(j + centre - k, 0, n - 1)];
+    double sum = 0.0;
+    for (double tap : h) floor_ = std::max(floor_, quantum * std::abs(sum += tap));
   }
 
   int size() const { return static_cast<int>(w_.size()); }
@@ -35,11 +39,12 @@ class Scale {
   bool rising(int j) const { return w_[j] < 0; }
   bool opposite(int a, int b) const { return rising(a) != rising(b); }
 
-  // Local maxima of the modulus strictly inside first..last above `level`, in time order.
+  // Local maxima of the modulus strictly inside first..last above `level` and the
+  // quantizer's step, in time order.
   std::vector<int> maxima(int first, int last, double level) const {
     std::vector<int> found;
     for (int j = std::max(first + 1, 1); j < std::min(last, size() - 1); ++j)
-      if (modulus(j) > level && modulus(j) >= modulus(j - 1) && modulus(j) > modulus(j + 1))
+      if (modulus(j) > std::max(level, floor_) && modulus(j) >= modulus(j - 1) && modulus(j) > modulus(j + 1))
         found.push_back(j);
     return found;
   }
@@ -80,6 +85,7 @@ class Scale {
 
  private:
   std::vector<double> w_;
+  double floor_ = 0.0;  // the modulus one quantization step gives
 };
 
 // The largest of the maxima, and the largest one of opposite sign within `span` of it (the
@@ -184,10 +190,10 @@ void findP(const Scale& s4, int rr, int atrialEnd, Waves& w) {
 }  // namespace
 
 TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double>& beat, int fiducial, int rr,
-                                                        int atrialEnd) {
+                                                        int atrialEnd, double quantum) {
   Waves w;
   if (beat.empty() || fiducial < 0 || fiducial >= static_cast<int>(beat.size())) return w;
-  const int qrs = findQrs(Scale(beat, qrsScale), fiducial, w);
+  const int qrs = findQrs(Scale(beat, qrsScale, quantum), fiducial, w);
   if (qrs < 0) return w;
   // P and T are sought with the QRS bridged by a straight line: its slopes would spread
   // over 2^4 beyond its ends.
@@ -195,7 +201,7 @@ TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double
   const double from = beat[w.qrsOnset], to = beat[w.qrsEnd];
   for (int j = w.qrsOnset; j <= w.qrsEnd; ++j)
     bridged[j] = from + (to - from) * (j - w.qrsOnset) / std::max(1, w.qrsEnd - w.qrsOnset);
-  const Scale s4(bridged, waveScale);
+  const Scale s4(bridged, waveScale, quantum);
   findT(s4, qrs, rr, w);
   findP(s4, rr, atrialEnd, w);
   return w;

@@ -7,8 +7,9 @@
 // after the QRS; each boundary where the scale's modulus falls below a fraction of its
 // outermost maximum (the same for either sign of the QRS's slopes), or at the modulus's
 // first local minimum. No boundary sits at a fixed offset and the P and T searches reach as
-// far as a long PR or QT needs. The live test's ST measure (AveragedBeatST) takes its QRS
-// onsets and ends.
+// far as a long PR or QT needs; no maximum counts that one step of the samples'
+// quantization gives. The live test's ST measure (AveragedBeatST) takes its QRS onsets and
+// ends.
 #include <vector>
 
 class TRestingDelineator {
@@ -25,6 +26,8 @@ class TRestingDelineator {
   };
 
   // `fiducial` is the QRS's alignment point in the beat, `rr` the RR interval in samples;
-  // the P wave ends before `atrialEnd` when given (a ventricular pacing spike).
-  static Waves delineate(const std::vector<double>& beat, int fiducial, int rr, int atrialEnd = -1);
+  // the P wave ends before `atrialEnd` when given (a ventricular pacing spike). `quantum` is
+  // the samples' quantization step, when they have one: no wave is smaller than one step.
+  static Waves delineate(const std::vector<double>& beat, int fiducial, int rr, int atrialEnd = -1,
+                         double quantum = 0.0);
 };

@@ -40,6 +40,9 @@ constexpr int pBand = 5;  // samples (20 ms)
 // depolarise, and a shorter wave (median over the leads) is a piece of continuous atrial
 // activity, as the steep side of a flutter wave.
 constexpr double pDuration = 0.06;  // s
+// The signal's samples are whole steps of the recording's resolution, and so, or halves, are
+// the median beats': in a low-voltage lead single steps after the QRS are no waves.
+constexpr double sampleStep = 1.0;
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
 constexpr double terminalWave = 0.05;  // of a lead's QRS amplitude: a wave the lead's end leaves out
 // No QT when the leads' T ends disagree: the middle half of their QTs spread wider than
@@ -452,8 +455,8 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   std::vector<Stretch> pWaves;  // relative to the fiducial
   std::vector<TRestingDelineator::Waves> waves;
   for (int lead = 0; lead < leadCount; ++lead) {
-    auto& w =
-        waves.emplace_back(TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from));
+    auto& w = waves.emplace_back(
+        TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from, sampleStep));
     // Annotators put the QRS onset after a pacing spike.
     if (w.qrsOnset >= 0 && w.qrsOnset < spike.to && spike.to < w.qrsEnd) w.qrsOnset = spike.to;
     if (w.qrsOnset < 0) continue;

@@ -240,10 +240,10 @@ class RecordedIntervalsTest : public ::testing::Test {
     IniSettings::setRoot({});
   }
 
-  // The value `name` as the report of the record's resting ECG prints it, with white noise of
-  // `noise` mV RMS added to the twelve leads.
+  // The value `name` as the report of the record's resting ECG prints it, the twelve leads
+  // scaled by `gain` and with white noise of `noise` mV RMS added.
   std::string printedText(const std::string& number, const std::string& name = "PR_INTERVAL",
-                          double noise = 0.0) {
+                          double noise = 0.0, double gain = 1.0) {
     const auto folder = temp / number;
     std::filesystem::create_directories(folder);
     // The demonstration layout: 13 doubles in mV a frame, the twelve leads and CM5 at 0.
@@ -255,7 +255,8 @@ class RecordedIntervalsTest : public ::testing::Test {
         for (int c = 0; c < channels; ++c) {
           state = state * 1664525u + 1013904223u;
           const double uniform = static_cast<double>(state >> 8) / 8388608.0 - 1.0;  // [-1, 1)
-          const double millivolts = frame[c] / 256.0 + (c < 12 ? noise * std::sqrt(3.0) * uniform : 0.0);
+          const double millivolts =
+              c < 12 ? gain * frame[c] / 256.0 + noise * std::sqrt(3.0) * uniform : frame[c] / 256.0;
           out.write(reinterpret_cast<const char*>(&millivolts), sizeof millivolts);
         }
     }
@@ -315,6 +316,17 @@ TEST_F(RecordedIntervalsTest, BundleBranchBlockQrsAsAnnotated) {
     ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
     EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::qrs), 10.0) << number;
   }
+}
+
+// A low-voltage ECG: LUDB 34 (ventricular pacing) at half its amplitude, where its smallest
+// leads' median beats move by single steps of the recording's resolution after the QRS. Such
+// steps passed for waves and carried those leads' ends into the ST, and the others' after them
+// (QRS 202 against 138).
+TEST_F(RecordedIntervalsTest, LowVoltageQrsAsAnnotated) {
+  std::smatch value;
+  const std::string text = printedText("34", "QRS_INTERVAL", 0.0, 0.5);
+  ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << text;
+  EXPECT_NEAR(std::stod(value.str()), annotated("34", Interval::qrs), 15.0);
 }
 
 // Atrial and ventricular pacing with extrasystoles (LUDB 45): no beat matched the median of
