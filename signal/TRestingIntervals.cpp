@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ECGFilterStages.h"
 #include "TRestingDelineator.h"
 #include "TSignal.h"
 
@@ -31,7 +32,8 @@ constexpr double rivalFamily = 2.0 / 3.0;  // of the largest family's beats: a r
 constexpr double pOverScatter = 3.5;  // median over the leads of P peak-to-peak / scatter RMS
 constexpr double samePRegular = 0.6;  // median correlation of the beats' P with the median beat's
 constexpr double samePIrregular = 0.85;
-constexpr double irregularRR = 0.1;  // median successive RR difference / median RR
+constexpr double irregularRR = 0.1;    // median RR difference / median RR
+constexpr std::size_t groupBeats = 4;  // the longest group of beats that repeats (quadrigeminy)
 // Those tests look at the band of the P and fibrillation waves (below 15 Hz or so), through a
 // moving average that leaves them and takes most of the white noise out: single beats carry
 // it, the median beat does not, and it made sinus P waves look absent.
@@ -40,8 +42,8 @@ constexpr int pBand = 5;  // samples (20 ms)
 // depolarise, and a shorter wave (median over the leads) is a piece of continuous atrial
 // activity, as the steep side of a flutter wave.
 constexpr double pDuration = 0.06;  // s
-// The signal's samples are whole steps of the recording's resolution, and so, or halves, are
-// the median beats': in a low-voltage lead single steps after the QRS are no waves.
+// The signal's samples are whole steps of the recording's resolution, and their steps stay
+// in the levelled median beats: in a low-voltage lead single steps after the QRS are no waves.
 constexpr double sampleStep = 1.0;
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
 constexpr double terminalWave = 0.05;  // of a lead's QRS amplitude: a wave the lead's end leaves out
@@ -92,6 +94,27 @@ void appendCentred(std::vector<double>& out, const std::vector<double>& part) {
   for (double v : part) out.push_back(v - mean);
 }
 
+// Appends a wave's stretch, read with `flank` samples more on either side, less the straight
+// line between the means of those flanks and then less its mean: a P wave starts and ends on
+// the baseline, and the line between the levels just outside it is the baseline under it, as
+// breathing or movement tilt it; fibrillation waves have no such baseline and stay unlike.
+constexpr int flank = 3;  // samples
+void appendOverFlanks(std::vector<double>& out, const std::vector<double>& part) {
+  const int n = static_cast<int>(part.size());
+  double left = 0.0, right = 0.0;
+  for (int i = 0; i < flank; ++i) {
+    left += part[i] / flank;
+    right += part[n - 1 - i] / flank;
+  }
+  const double from = (flank - 1) / 2.0, to = n - 1 - from;  // where the flanks' means lie
+  std::vector<double> wave;
+  for (int i = flank; i < n - flank; ++i)
+    wave.push_back(part[i] - left - (right - left) * (i - from) / (to - from));
+  appendCentred(out, wave);
+}
+
+using Append = void (*)(std::vector<double>&, const std::vector<double>&);
+
 // Samples from..to of a lead, relative to a point.
 struct Stretch {
   int lead, from, to;
@@ -100,10 +123,25 @@ struct Stretch {
 // The leads' samples around the beats, read once.
 class Recording {
  public:
-  Recording(TSignal& signal, int leads, int first, int last) : first_(first) {
+  // `levelled`: less their baseline, as the program's baseline filter takes it out (the
+  // beats' waves are found on a level line). Its slow response to each beat's QRS and T
+  // is the same in every beat, and a P wave sought where there is none would match from beat
+  // to beat in it: single beats are compared on the samples as recorded.
+  Recording(TSignal& signal, int leads, int first, int last, bool levelled) : first_(first) {
+    const std::vector<double>& kernel = ecgkernels::baseline();
+    const int half = levelled ? static_cast<int>(kernel.size()) / 2 : 0;
+    const int from = std::max(0, first - half), to = std::min(signal.getSampleCount() - 1, last + half);
+    std::vector<double> raw(to - from + 1);
     for (int lead = 0; lead < leads; ++lead) {
-      samples_.emplace_back(last - first + 1);
-      signal.getSamples(lead, first, last - first + 1, samples_.back().data());
+      signal.getSamples(lead, from, to - from + 1, raw.data());
+      if (!levelled) {
+        samples_.push_back(raw);
+        continue;
+      }
+      auto& out = samples_.emplace_back(last - first + 1, 0.0);
+      for (int n = first; n <= last; ++n)
+        for (int k = 0; k < static_cast<int>(kernel.size()); ++k)
+          out[n - first] += kernel[k] * raw[std::clamp(n + half - k, from, to) - from];
     }
   }
   int leads() const { return static_cast<int>(samples_.size()); }
@@ -125,13 +163,14 @@ class Recording {
     return out;
   }
 
-  // The stretches around `centre`, each less its mean, in one series.
-  std::vector<double> span(int centre, const std::vector<Stretch>& stretches) const {
+  // The stretches around `centre`, each appended as `append` does, in one series.
+  std::vector<double> span(int centre, const std::vector<Stretch>& stretches,
+                           Append append = appendCentred) const {
     std::vector<double> out;
     for (const Stretch& s : stretches) {
       std::vector<double> part;
       for (int k = s.from; k <= s.to; ++k) part.push_back(at(s.lead, centre + k));
-      appendCentred(out, part);
+      append(out, part);
     }
     return out;
   }
@@ -143,11 +182,11 @@ class Recording {
 
 // `Recording::span` of the median beats, whose fiducial lies `before` into them.
 std::vector<double> medianSpan(const std::vector<std::vector<double>>& medians,
-                               const std::vector<Stretch>& stretches) {
+                               const std::vector<Stretch>& stretches, Append append = appendCentred) {
   std::vector<double> out;
   for (const Stretch& s : stretches) {
     const auto centre = medians[s.lead].begin() + samples(before);
-    appendCentred(out, {centre + s.from, centre + s.to + 1});
+    append(out, {centre + s.from, centre + s.to + 1});
   }
   return out;
 }
@@ -296,25 +335,35 @@ Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
   return kept.centres.empty() ? every : kept;
 }
 
-// The ventricular rhythm's irregularity: the median difference between successive RRs
-// over the median RR; 0 below three RRs.
+// How irregularly irregular the ventricular rhythm is: the median difference between each RR
+// and the one `cycle` beats before, over the median RR, for the cycle of one to `groupBeats`
+// beats that repeats best (ectopic beats in bigeminy or quadrigeminy repeat their group,
+// fibrillation repeats nothing); 0 below three RRs.
 double rrIrregularity(const std::vector<int>& qrs) {
   if (qrs.size() < 4) return 0.0;
-  std::vector<double> rrs, steps;
+  std::vector<double> rrs;
   for (std::size_t b = 1; b < qrs.size(); ++b) rrs.push_back(qrs[b] - qrs[b - 1]);
-  for (std::size_t b = 1; b < rrs.size(); ++b) steps.push_back(std::abs(rrs[b] - rrs[b - 1]));
-  return median(steps) / median(rrs);
+  double least = -1.0;
+  for (std::size_t cycle = 1; cycle <= groupBeats && cycle + 1 < rrs.size(); ++cycle) {
+    std::vector<double> steps;
+    for (std::size_t b = cycle; b < rrs.size(); ++b) steps.push_back(std::abs(rrs[b] - rrs[b - cycle]));
+    if (const double m = median(steps); least < 0.0 || m < least) least = m;
+  }
+  return least / median(rrs);
 }
 
 // Whether the same P wave precedes each dominant QRS: the median beat's P spans (relative to
-// the fiducial) stand out of the beats' scatter about them, and the beats' P waves match them.
+// the fiducial) stand out of the beats' scatter about them, and the beats' P waves match them,
+// each span less the baseline under it.
 bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vector<Stretch>& pWaves,
            double irregularity) {
-  const std::vector<double> model = medianSpan(medianBeats(rec, centres), pWaves);
+  std::vector<Stretch> flanked;
+  for (const Stretch& s : pWaves) flanked.push_back({s.lead, s.from - flank, s.to + flank});
+  const std::vector<double> model = medianSpan(medianBeats(rec, centres), flanked, appendOverFlanks);
   std::vector<std::vector<double>> beats;
   std::vector<double> match, overScatter;
   for (int c : centres) {
-    beats.push_back(rec.span(c, pWaves));
+    beats.push_back(rec.span(c, flanked, appendOverFlanks));
     match.push_back(correlation(model, beats.back()));
   }
   std::size_t at = 0;  // the lead's first sample in the series
@@ -443,8 +492,9 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
       detections.push_back(centre);
   }
   if (detections.empty()) return out;
-  const Recording rec(signal, leadCount, detections.front() - samples(before) - margin,
-                      detections.back() + samples(after) + margin);
+  const int first = detections.front() - samples(before) - margin;
+  const int last = detections.back() + samples(after) + margin;
+  const Recording rec(signal, leadCount, first, last, true);
   const std::vector<int> anchors = qrsAnchors(rec, detections);
   const Measured measured = dominantBeats(rec, anchors);
   auto medians = medianBeats(rec, measured.centres);
@@ -476,7 +526,8 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   if (out.qt && spread(qt) > samples(qtSpread)) out.qt.reset();
   out.pr = leadMedian(pr);
   if (out.pr && (median(pLength) < samples(pDuration) ||
-                 !sameP(rec.smoothed(pBand), measured.centres, pWaves, rrIrregularity(anchors))))
+                 !sameP(Recording(signal, leadCount, first, last, false).smoothed(pBand), measured.centres,
+                        pWaves, rrIrregularity(anchors))))
     out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
     double factor = 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 // Global PR, QRS duration, QT and QTc of a resting ECG over the twelve standard leads, as
-// measuring electrocardiographs give them (IEC 60601-2-25). Each detection is anchored on
+// measuring electrocardiographs give them (IEC 60601-2-25), on the leads less their baseline
+// as the program's baseline filter takes it out. Each detection is anchored on
 // the peak of the leads' summed squared slope; one far weaker than the strong beats' is a
 // T wave or noise taken for a QRS and is dropped. The QRS complexes that match the median
 // QRS of the largest family of beats alike (correlation 0.9 over the twelve leads: the
@@ -14,10 +15,12 @@
 // P wave precedes each QRS (atrial fibrillation or flutter, AV dissociation): when the median
 // beat's P is under 3.5 times the beats' scatter about it (median over the leads), or when the
 // beats' P waves correlate with the median beat's below 0.6 (median), or below 0.85 when the
-// ventricular rhythm is irregularly irregular (median successive RR difference at least 10 %
-// of the RR), or when the wave lasts under 60 ms (median over the leads: a piece of a flutter
-// wave, not a P wave); the scatter and correlations are taken through a moving average of
-// 5 samples, which leaves P and fibrillation waves and takes most white noise out. QT is
+// ventricular rhythm is irregularly irregular (the median difference between each RR and the
+// one one to four beats before, for the group that repeats best, at least 10 % of the RR), or
+// when the wave lasts under 60 ms (median over the leads: a piece of a flutter wave, not a P
+// wave); the scatter and correlations are taken on the samples as recorded through a moving
+// average of 5 samples, which leaves P and fibrillation waves and takes most white noise out,
+// each P span less the straight line between the levels just outside it. QT is
 // left out when the leads' QTs spread over more than 0.1 s (interquartile range). QTc is
 // Bazett's QT / sqrt(RR) averaged over the dominant beats' RRs from the QRS before them (the
 // detection before them beyond the ventricles' refractory period of 0.25 s).

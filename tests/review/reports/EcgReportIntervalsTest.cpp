@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <regex>
 #include <string>
@@ -38,7 +39,8 @@ constexpr std::array<const char*, 12> leadFiles = {"i",  "ii", "iii", "avr", "av
                                                    "v1", "v2", "v3",  "v4",  "v5",  "v6"};
 constexpr double annotationRate = 500.0;
 
-constexpr int channels = 13;  // the twelve leads and CM5
+constexpr int channels = 13;         // the twelve leads and CM5
+constexpr double frameRate = 250.0;  // of ludbFrames
 
 // A LUDB record's frames in counts, CM5 at 0.
 std::vector<std::array<short, channels>> ludbFrames(const std::string& number) {
@@ -227,6 +229,13 @@ TEST_F(EcgReportIntervalsTest, AtrialFibrillationPrintsNoPR) {
   }
 }
 
+// What is done to the twelve leads: scaled by `gain`, white noise of `noise` mV RMS added,
+// and a baseline that wanders `wander` mV at 0.3 Hz (breathing), in each lead at a phase of
+// its own.
+struct Distortion {
+  double gain = 1.0, noise = 0.0, wander = 0.0;
+};
+
 // The same records recorded as the program records a resting ECG: 40 s of the record looped
 // through the test engine on the "ECG" protocol, its last beats stored at Finalizar.
 class RecordedIntervalsTest : public ::testing::Test {
@@ -240,10 +249,9 @@ class RecordedIntervalsTest : public ::testing::Test {
     IniSettings::setRoot({});
   }
 
-  // The value `name` as the report of the record's resting ECG prints it, the twelve leads
-  // scaled by `gain` and with white noise of `noise` mV RMS added.
+  // The value `name` as the report of the record's resting ECG prints it.
   std::string printedText(const std::string& number, const std::string& name = "PR_INTERVAL",
-                          double noise = 0.0, double gain = 1.0) {
+                          Distortion distortion = {}) {
     const auto folder = temp / number;
     std::filesystem::create_directories(folder);
     // The demonstration layout: 13 doubles in mV a frame, the twelve leads and CM5 at 0.
@@ -251,14 +259,19 @@ class RecordedIntervalsTest : public ::testing::Test {
     {
       std::ofstream out(recording, std::ios::binary);
       std::uint32_t state = 1;  // the noise repeats run to run
-      for (const auto& frame : ludbFrames(number))
+      int at = 0;
+      for (const auto& frame : ludbFrames(number)) {
+        const double t = static_cast<double>(at++) / frameRate;
         for (int c = 0; c < channels; ++c) {
           state = state * 1664525u + 1013904223u;
           const double uniform = static_cast<double>(state >> 8) / 8388608.0 - 1.0;  // [-1, 1)
           const double millivolts =
-              c < 12 ? gain * frame[c] / 256.0 + noise * std::sqrt(3.0) * uniform : frame[c] / 256.0;
+              c < 12 ? distortion.gain * frame[c] / 256.0 + distortion.noise * std::sqrt(3.0) * uniform +
+                           distortion.wander * std::sin(2.0 * std::numbers::pi * 0.3 * t + c)
+                     : frame[c] / 256.0;
           out.write(reinterpret_cast<const char*>(&millivolts), sizeof millivolts);
         }
+      }
     }
     StressRunOptions options;
     options.recording = recording;
@@ -297,12 +310,26 @@ TEST_F(RecordedIntervalsTest, AtrialFibrillationPrintsNoPR) {
 TEST_F(RecordedIntervalsTest, NoiseNeitherHidesNorMakesAPWave) {
   for (const char* number : {"1", "13", "146"}) {
     std::smatch value;
-    const std::string text = printedText(number, "PR_INTERVAL", 0.02);
+    const std::string text = printedText(number, "PR_INTERVAL", {.noise = 0.02});
     ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
     EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::pr), 20.0) << number;
   }
   for (const char* number : {"38", "83"})
-    EXPECT_EQ(printedText(number, "PR_INTERVAL", 0.02), "Int.PR: ---") << number;
+    EXPECT_EQ(printedText(number, "PR_INTERVAL", {.noise = 0.02}), "Int.PR: ---") << number;
+}
+
+// A baseline that wanders with breathing (0.3 mV at 0.3 Hz) tilts each beat's P wave its own
+// way: the P waves no longer matched from beat to beat and LUDB 22, 122 and 128 printed no PR.
+// Atrial fibrillation (38, 83) still prints none.
+TEST_F(RecordedIntervalsTest, WanderingBaselineKeepsThePR) {
+  for (const char* number : {"22", "122", "128"}) {
+    std::smatch value;
+    const std::string text = printedText(number, "PR_INTERVAL", {.wander = 0.3});
+    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
+    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::pr), 15.0) << number;
+  }
+  for (const char* number : {"38", "83"})
+    EXPECT_EQ(printedText(number, "PR_INTERVAL", {.wander = 0.3}), "Int.PR: ---") << number;
 }
 
 // Bundle-branch blocks as recorded end where the cardiologists end them: their outer waves lie
@@ -324,7 +351,7 @@ TEST_F(RecordedIntervalsTest, BundleBranchBlockQrsAsAnnotated) {
 // (QRS 202 against 138).
 TEST_F(RecordedIntervalsTest, LowVoltageQrsAsAnnotated) {
   std::smatch value;
-  const std::string text = printedText("34", "QRS_INTERVAL", 0.0, 0.5);
+  const std::string text = printedText("34", "QRS_INTERVAL", {.gain = 0.5});
   ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << text;
   EXPECT_NEAR(std::stod(value.str()), annotated("34", Interval::qrs), 15.0);
 }
