@@ -293,6 +293,15 @@ class RecordedIntervalsTest : public ::testing::Test {
     return text;
   }
 
+  // Expects the value `name` of the record, so distorted, within `within` ms of the annotation.
+  void expectAsAnnotated(const std::string& number, const std::string& name, Interval interval, double within,
+                         Distortion distortion = {}) {
+    std::smatch value;
+    const std::string text = printedText(number, name, distortion);
+    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
+    EXPECT_NEAR(std::stod(value.str()), annotated(number, interval), within) << number;
+  }
+
   TempDir temp;
 };
 
@@ -308,12 +317,8 @@ TEST_F(RecordedIntervalsTest, AtrialFibrillationPrintsNoPR) {
 // neither hides sinus P waves (LUDB 1, 13 and 146 printed no PR) nor makes one of atrial
 // fibrillation (38, 83).
 TEST_F(RecordedIntervalsTest, NoiseNeitherHidesNorMakesAPWave) {
-  for (const char* number : {"1", "13", "146"}) {
-    std::smatch value;
-    const std::string text = printedText(number, "PR_INTERVAL", {.noise = 0.02});
-    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
-    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::pr), 20.0) << number;
-  }
+  for (const char* number : {"1", "13", "146"})
+    expectAsAnnotated(number, "PR_INTERVAL", Interval::pr, 20.0, {.noise = 0.02});
   for (const char* number : {"38", "83"})
     EXPECT_EQ(printedText(number, "PR_INTERVAL", {.noise = 0.02}), "Int.PR: ---") << number;
 }
@@ -322,12 +327,8 @@ TEST_F(RecordedIntervalsTest, NoiseNeitherHidesNorMakesAPWave) {
 // way: the P waves no longer matched from beat to beat and LUDB 22, 122 and 128 printed no PR.
 // Atrial fibrillation (38, 83) still prints none.
 TEST_F(RecordedIntervalsTest, WanderingBaselineKeepsThePR) {
-  for (const char* number : {"22", "122", "128"}) {
-    std::smatch value;
-    const std::string text = printedText(number, "PR_INTERVAL", {.wander = 0.3});
-    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
-    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::pr), 15.0) << number;
-  }
+  for (const char* number : {"22", "122", "128"})
+    expectAsAnnotated(number, "PR_INTERVAL", Interval::pr, 15.0, {.wander = 0.3});
   for (const char* number : {"38", "83"})
     EXPECT_EQ(printedText(number, "PR_INTERVAL", {.wander = 0.3}), "Int.PR: ---") << number;
 }
@@ -337,12 +338,7 @@ TEST_F(RecordedIntervalsTest, WanderingBaselineKeepsThePR) {
 // them off (LUDB 13, an incomplete left block, printed 146 against 160; 83, a complete left
 // block under atrial fibrillation).
 TEST_F(RecordedIntervalsTest, BundleBranchBlockQrsAsAnnotated) {
-  for (const char* number : {"13", "83"}) {
-    std::smatch value;
-    const std::string text = printedText(number, "QRS_INTERVAL");
-    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
-    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::qrs), 10.0) << number;
-  }
+  for (const char* number : {"13", "83"}) expectAsAnnotated(number, "QRS_INTERVAL", Interval::qrs, 10.0);
 }
 
 // A low-voltage ECG: LUDB 34 (ventricular pacing) at half its amplitude, where its smallest
@@ -350,10 +346,7 @@ TEST_F(RecordedIntervalsTest, BundleBranchBlockQrsAsAnnotated) {
 // steps passed for waves and carried those leads' ends into the ST, and the others' after them
 // (QRS 202 against 138).
 TEST_F(RecordedIntervalsTest, LowVoltageQrsAsAnnotated) {
-  std::smatch value;
-  const std::string text = printedText("34", "QRS_INTERVAL", {.gain = 0.5});
-  ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << text;
-  EXPECT_NEAR(std::stod(value.str()), annotated("34", Interval::qrs), 15.0);
+  expectAsAnnotated("34", "QRS_INTERVAL", Interval::qrs, 15.0, {.gain = 0.5});
 }
 
 // Atrial and ventricular pacing with extrasystoles (LUDB 45): no beat matched the median of
@@ -363,10 +356,8 @@ TEST_F(RecordedIntervalsTest, LowVoltageQrsAsAnnotated) {
 // the RR from the QRS before (an atrial spike detected 0.19 s before a QRS is none: QTc
 // printed 684 ms, while under 60 beats a minute it is at most the QT).
 TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
+  expectAsAnnotated("45", "QRS_INTERVAL", Interval::qrs, 15.0);
   std::smatch value;
-  const std::string qrs = printedText("45", "QRS_INTERVAL");
-  ASSERT_TRUE(std::regex_search(qrs, value, std::regex(R"(\d+)"))) << qrs;
-  EXPECT_NEAR(std::stod(value.str()), annotated("45", Interval::qrs), 15.0);
   const std::string qt = printedText("45", "QT_INTERVAL");
   ASSERT_TRUE(std::regex_search(qt, value, std::regex(R"((\d+) / (\d+))"))) << qt;
   EXPECT_NEAR(std::stod(value[1].str()), annotated("45", Interval::qt), 25.0);
