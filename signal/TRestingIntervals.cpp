@@ -358,7 +358,9 @@ double rrIrregularity(const std::vector<int>& qrs) {
 bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vector<Stretch>& pWaves,
            double irregularity) {
   std::vector<Stretch> flanked;
-  for (const Stretch& s : pWaves) flanked.push_back({s.lead, s.from - flank, s.to + flank});
+  for (const Stretch& s : pWaves)  // inside the median beats
+    flanked.push_back(
+        {s.lead, std::max(s.from - flank, -samples(before)), std::min(s.to + flank, samples(after))});
   const std::vector<double> model = medianSpan(medianBeats(rec, centres), flanked, appendOverFlanks);
   std::vector<std::vector<double>> beats;
   std::vector<double> match, overScatter;
