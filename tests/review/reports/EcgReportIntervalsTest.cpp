@@ -39,8 +39,7 @@ constexpr std::array<const char*, 12> leadFiles = {"i",  "ii", "iii", "avr", "av
                                                    "v1", "v2", "v3",  "v4",  "v5",  "v6"};
 constexpr double annotationRate = 500.0;
 
-constexpr int channels = 13;         // the twelve leads and CM5
-constexpr double frameRate = 250.0;  // of ludbFrames
+constexpr int channels = 13;  // the twelve leads and CM5
 
 // A LUDB record's frames in counts, CM5 at 0.
 std::vector<std::array<short, channels>> ludbFrames(const std::string& number) {
@@ -261,7 +260,7 @@ class RecordedIntervalsTest : public ::testing::Test {
       std::uint32_t state = 1;  // the noise repeats run to run
       int at = 0;
       for (const auto& frame : ludbFrames(number)) {
-        const double t = static_cast<double>(at++) / frameRate;
+        const double t = static_cast<double>(at++) / WfdbCountSource::Rate;
         for (int c = 0; c < channels; ++c) {
           state = state * 1664525u + 1013904223u;
           const double uniform = static_cast<double>(state >> 8) / 8388608.0 - 1.0;  // [-1, 1)
