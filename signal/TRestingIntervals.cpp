@@ -7,6 +7,7 @@
 #include "ECGFilterStages.h"
 #include "TRestingDelineator.h"
 #include "TSignal.h"
+#include "Vector.h"
 
 namespace {
 
@@ -123,28 +124,32 @@ struct Stretch {
 // The leads' samples around the beats, read once.
 class Recording {
  public:
-  // `levelled`: less their baseline, as the program's baseline filter takes it out (the
-  // beats' waves are found on a level line). Its slow response to each beat's QRS and T
-  // is the same in every beat, and a P wave sought where there is none would match from beat
-  // to beat in it: single beats are compared on the samples as recorded.
-  Recording(TSignal& signal, int leads, int first, int last, bool levelled) : first_(first) {
-    const std::vector<double>& kernel = ecgkernels::baseline();
-    const int half = levelled ? static_cast<int>(kernel.size()) / 2 : 0;
-    const int from = std::max(0, first - half), to = std::min(signal.getSampleCount() - 1, last + half);
-    std::vector<double> raw(to - from + 1);
-    for (int lead = 0; lead < leads; ++lead) {
-      signal.getSamples(lead, from, to - from + 1, raw.data());
-      if (!levelled) {
-        samples_.push_back(raw);
-        continue;
-      }
-      auto& out = samples_.emplace_back(last - first + 1, 0.0);
-      for (int n = first; n <= last; ++n)
-        for (int k = 0; k < static_cast<int>(kernel.size()); ++k)
-          out[n - first] += kernel[k] * raw[std::clamp(n + half - k, from, to) - from];
-    }
+  // The samples first..last as recorded, as far as the signal has them.
+  Recording(TSignal& signal, int leads, int first, int last)
+      : first_(std::max(0, first)),
+        samples_(leads, std::vector<double>(std::min(signal.getSampleCount() - 1, last) - first_ + 1)) {
+    for (int lead = 0; lead < leads; ++lead)
+      signal.getSamples(lead, first_, static_cast<int>(samples_[lead].size()), samples_[lead].data());
   }
   int leads() const { return static_cast<int>(samples_.size()); }
+
+  // Samples first..last less their baseline, as the program's baseline filter takes it out
+  // (the beats' waves are found on a level line), the recording's first and last samples
+  // standing for those beyond it.
+  Recording levelled(int first, int last) const {
+    const Vector kernel(static_cast<int>(ecgkernels::baseline().size()), ecgkernels::baseline().data());
+    const int half = kernel.getSize() / 2, taps = kernel.getSize();
+    Recording out;
+    out.first_ = first;
+    for (const auto& lead : samples_) {
+      Vector around(last - first + taps);  // samples first - half + 1 .. last + half
+      for (int i = 0; i < around.getSize(); ++i)
+        around[i] = lead[std::clamp(first - half + 1 + i - first_, 0, static_cast<int>(lead.size()) - 1)];
+      const Vector filtered = vectorConvolve(around, kernel);
+      out.samples_.emplace_back(filtered.getData() + taps - 1, filtered.getData() + taps + last - first);
+    }
+    return out;
+  }
   double at(int lead, int sample) const { return samples_[lead][sample - first_]; }
 
   // The recording through a moving average of `width` samples (odd).
@@ -176,7 +181,9 @@ class Recording {
   }
 
  private:
-  int first_;
+  Recording() = default;
+
+  int first_ = 0;
   std::vector<std::vector<double>> samples_;
 };
 
@@ -494,9 +501,15 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
       detections.push_back(centre);
   }
   if (detections.empty()) return out;
+  // The samples as recorded around the beats and as far as the baseline filter reaches; the
+  // beats' waves are found on them levelled. The filter's slow response to each beat's QRS
+  // and T is the same in every beat, and a P wave sought where there is none would match from
+  // beat to beat in it: the P tests compare single beats as recorded.
   const int first = detections.front() - samples(before) - margin;
   const int last = detections.back() + samples(after) + margin;
-  const Recording rec(signal, leadCount, first, last, true);
+  const int reach = static_cast<int>(ecgkernels::baseline().size()) / 2;
+  const Recording recorded(signal, leadCount, first - reach, last + reach);
+  const Recording rec = recorded.levelled(first, last);
   const std::vector<int> anchors = qrsAnchors(rec, detections);
   const Measured measured = dominantBeats(rec, anchors);
   auto medians = medianBeats(rec, measured.centres);
@@ -528,8 +541,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   if (out.qt && spread(qt) > samples(qtSpread)) out.qt.reset();
   out.pr = leadMedian(pr);
   if (out.pr && (median(pLength) < samples(pDuration) ||
-                 !sameP(Recording(signal, leadCount, first, last, false).smoothed(pBand), measured.centres,
-                        pWaves, rrIrregularity(anchors))))
+                 !sameP(recorded.smoothed(pBand), measured.centres, pWaves, rrIrregularity(anchors))))
     out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
     double factor = 0.0;
