@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# intervals_with_noise.sh BUILD_DIR UV [RECORD...]
+# intervals_with_noise.sh BUILD_DIR UV [--breathing MV] [--gain G] [RECORD...]
 # The resting report's PR, QRS, QT and QTc on the shared LUDB records with white noise of UV
-# microvolts RMS added to every lead, held against the cardiologists' annotations as
-# ../shared/tools/intervals_check holds the clean records (40 s recorded on the "ECG" protocol,
-# page 1 of the card report). Prints the tool's line of figures; --table-like rows go to
-# BUILD_DIR/intervals-with-noise-UV.tsv.
+# microvolts RMS added to every lead (and, as asked, a baseline wandering MV millivolts with
+# breathing, the signal scaled by G: noisy_recording's options), held against the
+# cardiologists' annotations as ../shared/tools/intervals_check holds the clean records (40 s
+# recorded on the "ECG" protocol, page 1 of the card report). Prints the tool's line of
+# figures; --table-like rows go to BUILD_DIR/intervals-with-noise-UV[-breathing-MV][-gain-G].tsv.
 set -euo pipefail
 build=$(realpath "$1"); uv=$2; shift 2
+options=""; name=$uv
+while [ $# -ge 2 ] && { [ "$1" = --breathing ] || [ "$1" = --gain ]; }; do
+  options="$options $1 $2"; name="$name-${1#--}-$2"; shift 2
+done
 tools=$(cd "$(dirname "$0")/../../../shared/tools" && pwd); data=$tools/../data/ecg/ludb
 records="$*"; [ -n "$records" ] || records=$(ls "$data"/*.hea | xargs -n 1 basename | sed 's/\.hea$//' | sort -n)
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT; mkdir -p "$dir/txt"
@@ -14,14 +19,14 @@ printf '%s\n' $records > "$dir/list"
 one() {
   local r=$1 w=$dir/w$1
   mkdir -p "$w"
-  "$build/bench/stress_run/noisy_recording" "$data/$r" "$w/l.ecg" --white "$uv" --seed "$r" >/dev/null
+  "$build/bench/stress_run/noisy_recording" "$data/$r" "$w/l.ecg" --white "$uv" $options --seed "$r" >/dev/null
   "$build/bench/stress_run/stress_run" --recording "$w/l.ecg" --protocol ECG --data "$w/s" --finish-at 40 >/dev/null
   QT_QPA_PLATFORM=offscreen "$build/bench/report_pdf/report_pdf" --data "$w/s" --study 1 --card --language es \
     --out "$w/r.pdf" >/dev/null 2>&1
   pdftotext -layout "$w/r.pdf" "$dir/txt/$r.txt"
   rm -rf "$w"
 }
-export -f one; export dir data build uv
+export -f one; export dir data build uv options
 printf '%s\n' $records | xargs -P "$(nproc)" -n 1 bash -c 'one "$1"' one
 /usr/bin/python3 "$tools/ludb_intervals.py" compare "$data" "$dir/list" "$dir/txt" \
-  --table "$build/intervals-with-noise-$uv.tsv" | tail -n 1
+  --table "$build/intervals-with-noise-$name.tsv" | tail -n 1

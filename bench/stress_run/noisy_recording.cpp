@@ -1,4 +1,4 @@
-// noisy_recording RECORD OUT [--snr DB] [--white UV] [--seed N]
+// noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--gain G] [--seed N]
 //
 // Writes a WFDB record (path without extension) in the demonstration layout that
 // stress_run replays: 250 Hz frames of 13 little-endian doubles in mV, the record's
@@ -10,6 +10,9 @@
 //   stretch of white noise band-limited to 2-20 Hz, the band of the QRS complexes.
 // With --white, white Gaussian noise of UV microvolts RMS is added to every channel (an
 // amplifier's and the skin's noise, which single beats carry and averaged beats do not).
+// With --breathing, every channel's baseline wanders MV millivolts at 0.3 Hz (a breath every
+// 3.3 s), each channel at a phase of its own. With --gain, the record's own signal is scaled
+// by G first (a low-voltage ECG at G < 1).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -82,14 +85,18 @@ std::vector<double> motionBursts(std::size_t n, std::mt19937& random) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: noisy_recording RECORD OUT [--snr DB] [--white UV] [--seed N]\n");
+    std::fprintf(stderr,
+                 "usage: noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--gain G] "
+                 "[--seed N]\n");
     return 2;
   }
-  double snr = NAN, white = 0.0;
+  double snr = NAN, white = 0.0, breathing = 0.0, gain = 1.0;
   unsigned seed = 1;
   for (int i = 3; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--snr")) snr = std::stod(argv[i + 1]);
     if (!std::strcmp(argv[i], "--white")) white = std::stod(argv[i + 1]) / 1000.0;  // mV
+    if (!std::strcmp(argv[i], "--breathing")) breathing = std::stod(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--gain")) gain = std::stod(argv[i + 1]);
     if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
   }
   try {
@@ -110,10 +117,14 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(seed);
     std::normal_distribution<double> gaussian;
+    std::uniform_real_distribution<double> phase(0.0, 2.0 * M_PI);
     std::vector<std::vector<double>> lead(channels, std::vector<double>(frames));
     for (int c = 0; c < channels; ++c) {
+      const double breath = breathing > 0.0 ? phase(random) : 0.0;  // the other draws stay as they were
       for (std::size_t i = 0; i < frames; ++i)
-        lead[c][i] = samples[i * record.signalCount() + c] + (white > 0.0 ? white * gaussian(random) : 0.0);
+        lead[c][i] = gain * samples[i * record.signalCount() + c] +
+                     (white > 0.0 ? white * gaussian(random) : 0.0) +
+                     breathing * std::sin(2.0 * M_PI * 0.3 * static_cast<double>(i) / rate + breath);
       if (std::isnan(snr)) continue;
       double mean = 0.0;
       for (double v : lead[c]) mean += v / frames;
