@@ -26,15 +26,14 @@ constexpr double qrsTo = 0.12;             // s after it
 constexpr double dominantMatch = 0.9;      // correlation of a dominant beat's QRS with the median
 constexpr double refractory = 0.25;        // s after a QRS when the ventricles cannot beat again
 constexpr double rivalFamily = 2.0 / 3.0;  // of the largest family's beats: a rival morphology
-// No P wave before each QRS (atrial fibrillation or flutter, AV dissociation) when the median
-// beat's P does not stand out of the beats' scatter about it, or when the beats' P waves do
-// not match the median beat's, more closely required when the ventricular rhythm is
-// irregularly irregular.
-constexpr double pOverScatter = 3.5;  // median over the leads of P peak-to-peak / scatter RMS
-constexpr double samePRegular = 0.6;  // median correlation of the beats' P with the median beat's
-constexpr double samePIrregular = 0.85;
-constexpr double irregularRR = 0.1;    // median RR difference / median RR
-constexpr std::size_t groupBeats = 4;  // the longest group of beats that repeats (quadrigeminy)
+// No P wave before each QRS (atrial fibrillation or flutter, AV dissociation) when the beats'
+// median P does not stand out of their scatter about it, or when the beats' P waves do not
+// match it, more closely required when the ventricular rhythm is irregularly irregular.
+constexpr double pOverScatter = 3.5;    // median over the leads of P peak-to-peak / scatter RMS
+constexpr double samePRegular = 0.6;    // median correlation of the beats' P with their median P
+constexpr double samePIrregular = 0.9;  // as closely as the dominant QRS complexes match
+constexpr double irregularRR = 0.1;     // median RR difference / median RR
+constexpr std::size_t groupBeats = 4;   // the longest group of beats that repeats (quadrigeminy)
 // Those tests look at the band of the P and fibrillation waves (below 15 Hz or so), through a
 // moving average that leaves them and takes most of the white noise out: single beats carry
 // it, the median beat does not, and it made sinus P waves look absent.
@@ -189,11 +188,11 @@ class Recording {
 
 // `Recording::span` of the median beats, whose fiducial lies `before` into them.
 std::vector<double> medianSpan(const std::vector<std::vector<double>>& medians,
-                               const std::vector<Stretch>& stretches, Append append = appendCentred) {
+                               const std::vector<Stretch>& stretches) {
   std::vector<double> out;
   for (const Stretch& s : stretches) {
     const auto centre = medians[s.lead].begin() + samples(before);
-    append(out, {centre + s.from, centre + s.to + 1});
+    appendCentred(out, {centre + s.from, centre + s.to + 1});
   }
   return out;
 }
@@ -359,22 +358,27 @@ double rrIrregularity(const std::vector<int>& qrs) {
   return least / median(rrs);
 }
 
-// Whether the same P wave precedes each dominant QRS: the median beat's P spans (relative to
-// the fiducial) stand out of the beats' scatter about them, and the beats' P waves match them,
-// each span less the baseline under it.
+// Whether the same P wave precedes each dominant QRS: the beats' P spans (relative to the
+// fiducial), each less the baseline under it, have a median that stands out of their scatter
+// about it, and they match it.
 bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vector<Stretch>& pWaves,
            double irregularity) {
   std::vector<Stretch> flanked;
-  for (const Stretch& s : pWaves)  // inside the median beats
+  for (const Stretch& s : pWaves)  // within -before..after of each beat
     flanked.push_back(
         {s.lead, std::max(s.from - flank, -samples(before)), std::min(s.to + flank, samples(after))});
-  const std::vector<double> model = medianSpan(medianBeats(rec, centres), flanked, appendOverFlanks);
   std::vector<std::vector<double>> beats;
-  std::vector<double> match, overScatter;
-  for (int c : centres) {
-    beats.push_back(rec.span(c, flanked, appendOverFlanks));
-    match.push_back(correlation(model, beats.back()));
+  for (int c : centres) beats.push_back(rec.span(c, flanked, appendOverFlanks));
+  // The model is the median of the beats' spans so taken: breathing sets each beat at a level
+  // and tilt of its own, and a median of the samples as recorded takes each sample from
+  // another beat, a P of none of them.
+  std::vector<double> model(beats.front().size()), column(beats.size());
+  for (std::size_t k = 0; k < model.size(); ++k) {
+    for (std::size_t b = 0; b < beats.size(); ++b) column[b] = beats[b][k];
+    model[k] = median(column);
   }
+  std::vector<double> match, overScatter;
+  for (const auto& beat : beats) match.push_back(correlation(model, beat));
   std::size_t at = 0;  // the lead's first sample in the series
   for (const Stretch& s : pWaves) {
     const std::size_t length = s.to - s.from + 1;

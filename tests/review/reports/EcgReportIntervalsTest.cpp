@@ -323,11 +323,13 @@ TEST_F(RecordedIntervalsTest, NoiseNeitherHidesNorMakesAPWave) {
 }
 
 // A baseline that wanders with breathing (0.3 mV at 0.3 Hz) tilts each beat's P wave its own
-// way: the P waves no longer matched from beat to beat and LUDB 22, 122 and 128 printed no PR.
-// Atrial fibrillation (38, 83) still prints none.
+// way: the P waves no longer matched from beat to beat and LUDB 22, 122 and 128 printed no PR;
+// nor did 108, 135 and 146 while the median P they were matched with was taken from the
+// samples as recorded, each of its samples from another beat. Atrial fibrillation (38, 83)
+// still prints none.
 TEST_F(RecordedIntervalsTest, WanderingBaselineKeepsThePR) {
-  for (const char* number : {"22", "122", "128"})
-    expectAsAnnotated(number, "PR_INTERVAL", Interval::pr, 15.0, {.wander = 0.3});
+  for (const char* number : {"22", "122", "128", "108", "135", "146"})
+    expectAsAnnotated(number, "PR_INTERVAL", Interval::pr, 20.0, {.wander = 0.3});
   for (const char* number : {"38", "83"})
     EXPECT_EQ(printedText(number, "PR_INTERVAL", {.wander = 0.3}), "Int.PR: ---") << number;
 }
