@@ -124,6 +124,7 @@ constexpr double qrsReach = 0.15;       // from it: the other waves of the wides
 constexpr double qrsGapBefore = 0.04;   // between maxima: a farther one before is the P wave's
 constexpr double qrsGapAfter = 0.08;    // and after, the T wave's
 constexpr int qrsGapSlopes = 2;         // or more: times the main wave's slopes' distance
+constexpr double qrsPause = 0.02;       // at rest before the complex's first wave: a PR segment
 constexpr double noiseLevel = 3.0;      // noise deviations: a smaller maximum is noise
 constexpr double boundaryReach = 0.1;
 constexpr double tStart = 0.1;  // after the QRS's largest slope
@@ -156,8 +157,18 @@ int findQrs(const Scale& s2, int fiducial, Waves& w) {
   const int gapBefore = std::max(samples(qrsGapBefore), qrsGapSlopes * slopes);
   const int gapAfter = std::max(samples(qrsGapAfter), qrsGapSlopes * slopes);
   int first = main, last = main;
-  const std::vector<int> before = above(all.begin(), at, std::max(qrsBefore * largest, noise));
-  for (auto j = before.rbegin(); j != before.rend() && first - *j <= gapBefore; ++j) first = *j;
+  const double levelBefore = std::max(qrsBefore * largest, noise);
+  // Whether the modulus rests under that level for `qrsPause` between a and b: the baseline
+  // between the P wave and the complex, whose own waves follow each other without such a rest.
+  const auto rests = [&](int a, int b) {
+    int run = 0;
+    for (int k = a + 1; k < b; ++k)
+      if ((run = s2.modulus(k) <= levelBefore ? run + 1 : 0) >= samples(qrsPause)) return true;
+    return false;
+  };
+  const std::vector<int> before = above(all.begin(), at, levelBefore);
+  for (auto j = before.rbegin(); j != before.rend() && first - *j <= gapBefore && !rests(*j, first); ++j)
+    first = *j;
   for (int j : above(at + 1, all.end(), std::max(qrsAfter * largest, noise))) {
     if (j - last > gapAfter) break;
     last = j;

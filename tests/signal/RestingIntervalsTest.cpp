@@ -120,15 +120,17 @@ std::vector<double> march(double first, double interval, double last,
   return times;
 }
 
-TRestingIntervals::Intervals measureRhythm(const Rhythm& rhythm) {
+// The intervals of 20 s of `ecg`, its beats detected at `beats` (s).
+template <typename Ecg>
+TRestingIntervals::Intervals measureEcg(const Ecg& ecg, const std::vector<double>& beats) {
   TBufferedSignal<short> signal(1024, 1024 * 32, 13, rate);
   signal.setResolution(10);
   signal.setRange(-2.0, 2.0);
-  appendSyntheticEcg(signal, rhythm, 20L * rate, rate, 256.0);
-  std::vector<double> beats;
-  for (double r : rhythm.ventricles)
-    if (r < 19.5) beats.push_back(r);
-  return TRestingIntervals::measure(signal, beats);
+  appendSyntheticEcg(signal, ecg, 20L * rate, rate, 256.0);
+  std::vector<double> within;
+  for (double t : beats)
+    if (t < 19.5) within.push_back(t);
+  return TRestingIntervals::measure(signal, within);
 }
 
 // Without AV conduction there is no PR: P waves marching through the QRS at their own rate
@@ -160,7 +162,7 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
       {"P-synchronous pacing", {march(0.25, 0.8, 20.0), march(0.5, 0.8, 20.0), 0.0, 2.0, 1.0, 0.1113}, true},
   };
   for (const Case& c : cases) {
-    const auto got = measureRhythm(c.ecg);
+    const auto got = measureEcg(c.ecg, c.ecg.ventricles);
     ASSERT_TRUE(got.qrs) << c.rhythm;
     EXPECT_EQ(got.pr.has_value(), c.conducted) << c.rhythm << ": PR " << got.pr.value_or(0.0);
   }
@@ -213,18 +215,29 @@ TEST(RestingIntervals, BundleBranchBlocksPrintTheirWholeQrs) {
          notched}}},
   };
   for (const auto& [name, ecg] : blocks) {
-    TBufferedSignal<short> signal(1024, 1024 * 32, 13, rate);
-    signal.setResolution(10);
-    signal.setRange(-2.0, 2.0);
-    appendSyntheticEcg(signal, ecg, 20L * rate, rate, 256.0);
-    std::vector<double> beats;
-    for (double t = 0.53; t < 19.5; t += 0.9) beats.push_back(t);
-    const auto got = TRestingIntervals::measure(signal, beats);
+    const auto got = measureEcg(ecg, march(0.53, 0.9, 19.5));
     ASSERT_TRUE(got.qrs && got.pr) << name;
     EXPECT_NEAR(*got.qrs, 0.14, 0.015) << name;
     EXPECT_NEAR(*got.pr, 0.17, 0.015) << name;
   }
 }
+
+// A beat of `waves` (s from its QRS onset) every `period` s from 0.5 s, and when given a
+// premature beat of `premature` 0.6 s after each, every lead alike but scaled as SyntheticEcg
+// scales them (aVR and V1 inverted).
+struct Beats {
+  double millivolts(int channel, double t) const {
+    const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
+    const double since = t - 0.5 - period * std::floor((t - 0.5 + 0.3) / period);  // from the QRS onset
+    double value = 0.0;
+    for (const Wave& w : waves) value += BlockEcg::hump(since, w);
+    for (const Wave& w : premature) value += BlockEcg::hump(since - 0.6, w);
+    return gain * value;
+  }
+  int channelCount() const { return 13; }
+  std::vector<Wave> waves, premature;
+  double period;
+};
 
 // Ventricular bigeminy: a premature wide beat after every sinus beat, as many of one kind as
 // of the other. The intervals are the sinus beats' (those of the same rhythm without the
@@ -233,37 +246,25 @@ TEST(RestingIntervals, BigeminyMeasuresTheSinusBeats) {
   const std::vector<Wave> sinus = {
       {0.12, -0.17, -0.07}, {-0.1, 0.0, 0.02}, {1.0, 0.01, 0.06}, {-0.25, 0.05, 0.09}, {0.3, 0.2, 0.4}};
   const std::vector<Wave> premature = {{-0.9, 0.0, 0.08}, {0.7, 0.07, 0.16}, {-0.4, 0.24, 0.44}};
-  struct Bigeminy {
-    double millivolts(int channel, double t) const {
-      const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
-      const double since = t - 0.5 - 1.6 * std::floor((t - 0.5 + 0.3) / 1.6);  // from the sinus QRS onset
-      double value = 0.0;
-      for (const Wave& w : sinus) value += BlockEcg::hump(since, w);
-      if (withPremature)
-        for (const Wave& w : premature) value += BlockEcg::hump(since - 0.6, w);
-      return gain * value;
-    }
-    int channelCount() const { return 13; }
-    std::vector<Wave> sinus, premature;
-    bool withPremature;
-  };
-  std::vector<TRestingIntervals::Intervals> got;
-  for (bool withPremature : {false, true}) {
-    TBufferedSignal<short> signal(1024, 1024 * 32, 13, rate);
-    signal.setResolution(10);
-    signal.setRange(-2.0, 2.0);
-    appendSyntheticEcg(signal, Bigeminy{sinus, premature, withPremature}, 20L * rate, rate, 256.0);
-    std::vector<double> beats;
-    for (double t = 0.53; t < 19.5; t += 1.6) {
-      beats.push_back(t);
-      if (withPremature) beats.push_back(t + 0.63);
-    }
-    got.push_back(TRestingIntervals::measure(signal, beats));
-    ASSERT_TRUE(got.back().pr && got.back().qrs && got.back().qt) << withPremature;
-  }
-  EXPECT_NEAR(*got[1].pr, *got[0].pr, 0.008);
-  EXPECT_NEAR(*got[1].qrs, *got[0].qrs, 0.008);
-  EXPECT_NEAR(*got[1].qt, *got[0].qt, 0.008);
+  const auto alone = measureEcg(Beats{sinus, {}, 1.6}, march(0.53, 1.6, 20.0));
+  const auto with = measureEcg(Beats{sinus, premature, 1.6}, march(0.53, 0.6, 20.0, {0.0, 0.4}));
+  for (const auto* got : {&alone, &with}) ASSERT_TRUE(got->pr && got->qrs && got->qt);
+  EXPECT_NEAR(*with.pr, *alone.pr, 0.008);
+  EXPECT_NEAR(*with.qrs, *alone.qrs, 0.008);
+  EXPECT_NEAR(*with.qt, *alone.qt, 0.008);
+}
+
+// A large P wave 50 ms before a complex with a broad R: the P's slopes lie as near the Q
+// wave's as a broad complex's own waves lie to each other, and the QRS began at the P (160
+// ms against 124 without the P, and no PR); the baseline between them is the PR segment.
+TEST(RestingIntervals, APWaveBeforeABroadRIsNoPartOfTheQrs) {
+  const std::vector<Wave> waves = {
+      {0.25, -0.11, -0.05}, {-0.1, 0.0, 0.02}, {1.0, 0.01, 0.08}, {-0.3, 0.07, 0.11}, {0.3, 0.25, 0.45}};
+  const auto withP = measureEcg(Beats{waves, {}, 0.9}, march(0.54, 0.9, 20.0));
+  const auto without = measureEcg(Beats{{waves.begin() + 1, waves.end()}, {}, 0.9}, march(0.54, 0.9, 20.0));
+  ASSERT_TRUE(withP.pr && withP.qrs && without.qrs);
+  EXPECT_NEAR(*withP.qrs, *without.qrs, 0.004);
+  EXPECT_NEAR(*withP.pr, 0.11, 0.015);
 }
 
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.
