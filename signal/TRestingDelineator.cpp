@@ -125,6 +125,7 @@ constexpr double qrsGapBefore = 0.04;   // between maxima: a farther one before 
 constexpr double qrsGapAfter = 0.08;    // and after, the T wave's
 constexpr int qrsGapSlopes = 2;         // or more: times the main wave's slopes' distance
 constexpr double qrsPause = 0.02;       // at rest before the complex's first wave: a PR segment
+constexpr double restLevel = 0.25;      // of the complex's span from the baseline: at rest there
 constexpr double noiseLevel = 3.0;      // noise deviations: a smaller maximum is noise
 constexpr double boundaryReach = 0.1;
 constexpr double tStart = 0.1;  // after the QRS's largest slope
@@ -134,7 +135,7 @@ constexpr double pReach = 0.35;  // before the QRS onset: a PR up to about that
 constexpr double pSpan = 0.1;    // between the P's two slopes at most
 
 // Returns the QRS's largest maximum, or -1.
-int findQrs(const Scale& s2, int fiducial, Waves& w) {
+int findQrs(const std::vector<double>& beat, const Scale& s2, int fiducial, Waves& w) {
   const std::vector<int> near =
       s2.maxima(fiducial - samples(qrsHalfWindow), fiducial + samples(qrsHalfWindow), 0.0);
   if (near.empty()) return -1;
@@ -158,12 +159,22 @@ int findQrs(const Scale& s2, int fiducial, Waves& w) {
   const int gapAfter = std::max(samples(qrsGapAfter), qrsGapSlopes * slopes);
   int first = main, last = main;
   const double levelBefore = std::max(qrsBefore * largest, noise);
-  // Whether the modulus rests under that level for `qrsPause` between a and b: the baseline
-  // between the P wave and the complex, whose own waves follow each other without such a rest.
+  // Whether the modulus rests under that level for `qrsPause` between a and b at the baseline
+  // (the beat's median level, within `restLevel` of the complex's span): the PR segment. The
+  // complex's own waves follow each other without such a rest; a broad R may rest at its top.
+  std::vector<double> sorted = beat;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double baseline = sorted[sorted.size() / 2];
+  const auto [low, high] =
+      std::minmax_element(beat.begin() + std::max(0, main - samples(qrsReach)),
+                          beat.begin() + std::min(s2.size(), main + samples(qrsReach) + 1));
   const auto rests = [&](int a, int b) {
     int run = 0;
-    for (int k = a + 1; k < b; ++k)
-      if ((run = s2.modulus(k) <= levelBefore ? run + 1 : 0) >= samples(qrsPause)) return true;
+    for (int k = a + 1; k < b; ++k) {
+      const bool resting =
+          s2.modulus(k) <= levelBefore && std::abs(beat[k] - baseline) <= restLevel * (*high - *low);
+      if ((run = resting ? run + 1 : 0) >= samples(qrsPause)) return true;
+    }
     return false;
   };
   const std::vector<int> before = above(all.begin(), at, levelBefore);
@@ -204,7 +215,7 @@ TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double
                                                         int atrialEnd, double quantum) {
   Waves w;
   if (beat.empty() || fiducial < 0 || fiducial >= static_cast<int>(beat.size())) return w;
-  const int qrs = findQrs(Scale(beat, qrsScale, quantum), fiducial, w);
+  const int qrs = findQrs(beat, Scale(beat, qrsScale, quantum), fiducial, w);
   if (qrs < 0) return w;
   // P and T are sought with the QRS bridged by a straight line: its slopes would spread
   // over 2^4 beyond its ends.

@@ -267,6 +267,31 @@ TEST(RestingIntervals, APWaveBeforeABroadRIsNoPartOfTheQrs) {
   EXPECT_NEAR(*withP.pr, 0.11, 0.015);
 }
 
+// A broad R that rests flat 50 ms at its top between a slow rise and a steeper fall (as in a
+// left bundle-branch block's lateral leads): 110 ms. A rest far from the baseline is no PR
+// segment; taken for one, it ended the search back from the fall and the QRS printed 32 ms.
+TEST(RestingIntervals, ARestAtTheTopOfTheRIsNoPRSegment) {
+  struct PlateauEcg {
+    double millivolts(int channel, double t) const {
+      const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
+      const double since = t - 0.5 - 0.9 * std::floor((t - 0.5 + 0.3) / 0.9);  // from the QRS onset
+      // A raised-cosine step from 0 to 1 over from..to.
+      const auto step = [&](double from, double to) {
+        return since <= from ? 0.0
+               : since >= to ? 1.0
+                             : 0.5 * (1.0 - std::cos(std::numbers::pi * (since - from) / (to - from)));
+      };
+      const double r = step(0.0, 0.04) - step(0.09, 0.11);
+      return gain *
+             (BlockEcg::hump(since, {0.12, -0.17, -0.07}) + r + BlockEcg::hump(since, {-0.3, 0.25, 0.45}));
+    }
+    int channelCount() const { return 13; }
+  };
+  const auto got = measureEcg(PlateauEcg{}, march(0.59, 0.9, 20.0));
+  ASSERT_TRUE(got.qrs);
+  EXPECT_NEAR(*got.qrs, 0.11, 0.015);
+}
+
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.
 TEST(RestingIntervals, OtherRatesFewerLeadsOrNoBeatsGiveNone) {
   for (const auto& [signalRate, leads] : {std::pair{500, 13}, std::pair{rate, 2}}) {
