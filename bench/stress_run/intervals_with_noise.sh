@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # intervals_with_noise.sh BUILD_DIR UV [--breathing MV] [--gain G] [RECORD...]
 # The resting report's PR, QRS, QT and QTc on the shared LUDB records with white noise of UV
-# microvolts RMS added to every lead (and, as asked, a baseline wandering MV millivolts with
-# breathing, the signal scaled by G: noisy_recording's options), held against the
+# microvolts RMS added to every lead (with --breathing and --gain, as noisy_recording adds them,
+# a baseline wandering MV millivolts with breathing and the signal scaled by G), held against the
 # cardiologists' annotations as ../shared/tools/intervals_check holds the clean records (40 s
 # recorded on the "ECG" protocol, page 1 of the card report). Prints the tool's line of
 # figures; --table-like rows go to BUILD_DIR/intervals-with-noise-UV[-breathing-MV][-gain-G].tsv.

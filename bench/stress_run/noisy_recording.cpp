@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<double> phase(0.0, 2.0 * M_PI);
     std::vector<std::vector<double>> lead(channels, std::vector<double>(frames));
     for (int c = 0; c < channels; ++c) {
-      const double breath = breathing > 0.0 ? phase(random) : 0.0;  // the other draws stay as they were
+      const double breath = breathing > 0.0 ? phase(random) : 0.0;  // drawn only then: a seed's noise stays
       for (std::size_t i = 0; i < frames; ++i)
         lead[c][i] = gain * samples[i * record.signalCount() + c] +
                      (white > 0.0 ? white * gaussian(random) : 0.0) +
