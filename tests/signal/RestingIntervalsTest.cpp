@@ -135,7 +135,8 @@ TRestingIntervals::Intervals measureEcg(const Ecg& ecg, const std::vector<double
 
 // Without AV conduction there is no PR: P waves marching through the QRS at their own rate
 // (third-degree block), fibrillation waves with an irregular or a regular ventricular
-// response. P waves conducted after the same delay keep it.
+// response, flutter waves with variable or fixed conduction. P waves conducted after the same
+// delay keep it.
 TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
   struct Case {
     const char* rhythm;
@@ -154,6 +155,10 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
       {"fibrillation, regular", {{}, march(0.5, 0.9, 20.0), 0.05}, false},
       {"flutter, 2:1 and 4:1",
        {{}, march(0.5 + 0.07, 0.4, 20.0, {0.0, 0.4, 0.0, 0.0}), 0.0, 1.0, 0.0, 0.0, 0.15},
+       false},
+      {"flutter, 2:1", {{}, march(0.5 + 0.07, 0.4, 20.0), 0.0, 1.0, 0.0, 0.0, 0.15}, false},
+      {"flutter, 4:1 at 250 a minute",
+       {{}, march(0.5 + 0.07, 0.96, 20.0), 0.0, 1.0, 0.0, 0.0, 0.15, 250.0 / 60.0},
        false},
       {"fibrillation, ventricular pacing", {{}, march(0.5, 0.9, 20.0), 0.05, 2.0, 1.0, 0.1113}, false},
       {"ventricular pacing, dissociated P",
