@@ -136,7 +136,7 @@ TRestingIntervals::Intervals measureEcg(const Ecg& ecg, const std::vector<double
 // Without AV conduction there is no PR: P waves marching through the QRS at their own rate
 // (third-degree block), fibrillation waves with an irregular or a regular ventricular
 // response, flutter waves with variable or fixed conduction. P waves conducted after the same
-// delay keep it.
+// delay keep it, also when the rhythm is as irregular as fibrillation's.
 TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
   struct Case {
     const char* rhythm;
@@ -150,6 +150,7 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
        {march(0.32, 0.8, 20.0, {0.0, 0.06, 0.1, 0.06, 0.0, -0.06, -0.1, -0.06}),
         march(0.5, 0.8, 20.0, {0.0, 0.06, 0.1, 0.06, 0.0, -0.06, -0.1, -0.06})},
        true},
+      {"sinus, irregular RR", {march(0.32, 0.7, 20.0, irregular), march(0.5, 0.7, 20.0, irregular)}, true},
       {"third-degree block", {march(0.2, 0.78, 20.0), march(0.5, 1.3, 20.0)}, false},
       {"fibrillation, irregular", {{}, march(0.5, 0.7, 20.0, irregular), 0.05}, false},
       {"fibrillation, regular", {{}, march(0.5, 0.9, 20.0), 0.05}, false},
