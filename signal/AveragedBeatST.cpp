@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ConfigReader.h"
+#include "Median.h"
 #include "TRestingDelineator.h"
 
 namespace {
@@ -14,13 +15,6 @@ constexpr double pointHalfWidth = 0.004;  // s either side of a point
 
 int samples(double seconds, int rate) {
   return static_cast<int>(std::lround(seconds * rate));
-}
-
-int median(std::vector<int> values) {
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  if (values.size() % 2) return *middle;
-  return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
 // The mean of the samples within `half` of `at`; empty when some lie outside the beat.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Median.h"
+
 namespace {
 
 // Beats are kept this long before the newest, so that a window ending a little earlier
@@ -14,13 +16,6 @@ constexpr std::size_t usualRRCount = 8;
 constexpr std::size_t leastRRCount = 3;
 constexpr double qtAtOneSecond = 0.4;  // s
 constexpr double pauseInRRs = 1.5;     // the two RRs around a premature beat, in usual RRs
-
-// The median, of an even count the longer of the middle two.
-double upperMedian(std::vector<double> values) {
-  const auto middle = values.begin() + values.size() / 2;
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
 
 }  // namespace
 
@@ -45,7 +40,9 @@ void HeartRateWindow::addBeat(double time) {
 }
 
 double HeartRateWindow::usualRR() const {
-  return intervals.size() < leastRRCount ? 0.0 : upperMedian({intervals.begin(), intervals.end()});
+  return intervals.size() < leastRRCount
+             ? 0.0
+             : upperMedian(std::vector<double>(intervals.begin(), intervals.end()));
 }
 
 double HeartRateWindow::shortestRR() const {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "Median.h"
 #include "TWaveletTransform.h"
 
 namespace {
@@ -17,12 +18,6 @@ int samples(double seconds) {
 
 constexpr int qrsScale = 1;   // 2^2
 constexpr int waveScale = 3;  // 2^4
-
-// The middle value (the upper one of an even count).
-double middle(std::vector<double> v) {
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
 
 // One wavelet scale of the beat, aligned with its samples; the beat's end values repeat
 // beyond it.
@@ -65,7 +60,7 @@ class Scale {
   double noise() const {
     std::vector<double> m(w_.size());
     for (std::size_t j = 0; j < w_.size(); ++j) m[j] = std::abs(w_[j]);
-    return 1.4826 * middle(m);
+    return 1.4826 * upperMedian(m);
   }
 
   double rms(int first, int last) const {
@@ -167,7 +162,7 @@ int findQrs(const std::vector<double>& beat, const Scale& s2, int fiducial, Wave
   // Whether the modulus rests under that level for `qrsPause` between a and b at the baseline
   // (the beat's median level, within `restLevel` of the complex's span): the PR segment. The
   // complex's own waves follow each other without such a rest; a broad R may rest at its top.
-  const double baseline = middle(beat);
+  const double baseline = upperMedian(beat);
   const auto [low, high] =
       std::minmax_element(beat.begin() + std::max(0, main - samples(qrsReach)),
                           beat.begin() + std::min(s2.size(), main + samples(qrsReach) + 1));

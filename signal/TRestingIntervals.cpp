@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ECGFilterStages.h"
+#include "Median.h"
 #include "TRestingDelineator.h"
 #include "TSignal.h"
 #include "Vector.h"
@@ -62,13 +63,6 @@ constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
 constexpr int spikeRing = 4;         // samples
 constexpr int spikeLeadingRing = 2;  // samples
-
-double median(std::vector<double> v) {
-  const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-  std::nth_element(v.begin(), middle, v.end());
-  if (v.size() % 2) return *middle;
-  return (*middle + *std::max_element(v.begin(), middle)) / 2.0;
-}
 
 // Pearson's correlation of two equally long series.
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {

@@ -1,0 +1,22 @@
+#pragma once
+// The middle value of a set of samples.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+// The median, of an even count the upper of the middle two.
+template <typename T>
+T upperMedian(std::vector<T> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The median, of an even count the mean of the middle two.
+template <typename T>
+T median(std::vector<T> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2) return *middle;
+  return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
