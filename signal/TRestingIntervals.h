@@ -7,11 +7,12 @@
 // QRS of the largest family of beats alike (correlation 0.9 over the twelve leads: the
 // dominant beats, ectopic ones and other kinds left out) give each lead a median beat, which
 // TRestingDelineator delineates once a pacing spike near the QRS (a jump in and straight back
-// out, of one sample or one and two, in at least six leads; the largest such) and its ringing
-// are bridged by a straight line, the QRS onset put after it and the P before it. A lead
-// whose QRS ends before the second-latest lead's end with a wave of its own in between (5 %
-// of its QRS amplitude off the straight line) ends after that wave. Each interval is the
-// median over the leads (at least six) of the lead's own interval. PR is left out when no
+// out, of one sample or one and two, not run into by a stroke as steep, in at least six
+// leads; the largest such) and its ringing are bridged by a straight line, the QRS onset
+// put after it and the P before it. A lead whose QRS ends before the second-latest lead's
+// end with a wave of its own in between (5 % of its QRS amplitude off the straight line)
+// ends after that wave. Each interval is the median over the leads (at least six) of the
+// lead's own interval. PR is left out when no
 // P wave precedes each QRS (atrial fibrillation or flutter, AV dissociation): when the beats'
 // median P is under 3.5 times their scatter about it (median over the leads), or when the
 // beats' P waves correlate with it below 0.6 (median), or below 0.9 (as closely as the

@@ -298,6 +298,26 @@ TEST(RestingIntervals, ARestAtTheTopOfTheRIsNoPRSegment) {
   EXPECT_NEAR(*got.qrs, 0.11, 0.015);
 }
 
+// Narrow complexes of a tall sharp R and an S on its fall, in every lead: the R's top or the
+// S's turn after the steep stroke into it looks like a pacing spike's jump in and back out,
+// and taken for one it cut the QRS to 12-20 ms.
+TEST(RestingIntervals, ASharpQrsIsNoPacingSpike) {
+  struct Case {
+    double r, s, phase;  // s: the R's and the S's durations, and the complex's offset
+  };
+  for (const Case& c : {Case{0.028, 0.02, 0.0}, Case{0.028, 0.032, 0.0}, Case{0.032, 0.024, 0.002}}) {
+    const double sFrom = c.r - 0.006, qrs = sFrom + c.s;
+    const std::vector<Wave> waves = {{0.12, -0.17 + c.phase, -0.07 + c.phase},
+                                     {2.0, c.phase, c.r + c.phase},
+                                     {-0.8, sFrom + c.phase, qrs + c.phase},
+                                     {0.3, 0.25, 0.45}};
+    const auto got = measureEcg(Beats{waves, {}, 0.9}, march(0.54, 0.9, 20.0));
+    ASSERT_TRUE(got.qrs) << c.r << " " << c.s;
+    EXPECT_GT(*got.qrs, qrs - 0.01) << c.r << " " << c.s;
+    EXPECT_LT(*got.qrs, qrs + 0.02) << c.r << " " << c.s;
+  }
+}
+
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.
 TEST(RestingIntervals, OtherRatesFewerLeadsOrNoBeatsGiveNone) {
   for (const auto& [signalRate, leads] : {std::pair{500, 13}, std::pair{rate, 2}}) {
