@@ -88,13 +88,15 @@ class Scale {
   double floor_ = 0.0;  // the modulus one quantization step gives
 };
 
-// The largest of the maxima, and the largest one of opposite sign within `span` of it (the
-// same when none): the wave's two slopes, in time order.
-std::pair<int, int> wavePair(const Scale& s, const std::vector<int>& maxima, int span) {
+// The largest of the maxima, and the largest one of opposite sign within `span` of it and
+// at least `least` of its modulus (the same when none): the wave's two slopes, in time order.
+std::pair<int, int> wavePair(const Scale& s, const std::vector<int>& maxima, int span, double least = 0.0) {
   const int main = s.largest(maxima);
   int other = -1;
   for (int j : maxima)
-    if (s.opposite(j, main) && std::abs(j - main) <= span && (other < 0 || s.weaker(other, j))) other = j;
+    if (s.opposite(j, main) && std::abs(j - main) <= span && s.modulus(j) >= least * s.modulus(main) &&
+        (other < 0 || s.weaker(other, j)))
+      other = j;
   if (other < 0) return {main, main};
   return {std::min(main, other), std::max(main, other)};
 }
@@ -114,6 +116,10 @@ constexpr double tLongEnd = 0.5;   // s
 constexpr double tShortEnd = 0.7;  // of the RR
 constexpr double tLevel = 0.25;    // of the window's 2^4 RMS
 constexpr double tEndFraction = 0.4;
+// The T wave's other slope is at least a fifth as steep as its steepest: no T wave is so
+// lopsided (a slope five times slower would outlast the wave). A weaker one after it is the
+// next wave's, as a U wave's, and the T ends after its steepest slope.
+constexpr double tOtherSlope = 0.2;
 constexpr double pLevel = 0.02;  // of the beat's 2^4 RMS
 constexpr double pOnsetFraction = 0.5, pEndFraction = 0.9;
 
@@ -192,7 +198,7 @@ void findT(const Scale& s4, int qrs, int rr, Waves& w) {
   const int end = qrs + (rr > samples(tLongRR) ? samples(tLongEnd) : static_cast<int>(tShortEnd * rr));
   const std::vector<int> maxima = s4.maxima(start, end, tLevel * s4.rms(start, end));
   if (maxima.empty()) return;
-  const int last = wavePair(s4, maxima, samples(tSpan)).second;
+  const int last = wavePair(s4, maxima, samples(tSpan), tOtherSlope).second;
   w.tEnd = s4.boundary(last, 1, tEndFraction, samples(tEndReach));
 }
 

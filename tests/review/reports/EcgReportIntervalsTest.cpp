@@ -1,6 +1,7 @@
 // The resting report's PR and QRS on LUDB records against the cardiologists' annotations
-// (for each beat the median over the leads of each lead's own interval), its PR left out
-// under atrial fibrillation, and its rhythm strip's heart rate clear of the trace.
+// (for each beat the median over the leads of each lead's own interval) and on excerpts of the
+// QT Database against its cardiologist's, its PR left out under atrial fibrillation, and its
+// rhythm strip's heart rate clear of the trace.
 // Before Qt's headers, whose emit macro its resampler's member would meet.
 #include "WfdbCountSource.h"
 
@@ -30,6 +31,7 @@
 #include "TempDir.h"
 #include "TfrEcgView.h"
 #include "WfdbAnnotation.h"
+#include "WfdbRecord.h"
 #include "views/ViewFixtures.h"
 
 namespace {
@@ -235,6 +237,57 @@ struct Distortion {
   double gain = 1.0, noise = 0.0, wander = 0.0;
 };
 
+// A recording's frames in mV: the twelve leads and CM5.
+using Millivolts = std::vector<std::array<double, channels>>;
+
+Millivolts ludbMillivolts(const std::string& number) {
+  Millivolts frames;
+  for (const auto& counts : ludbFrames(number)) {
+    auto& frame = frames.emplace_back();
+    for (int c = 0; c < channels; ++c) frame[c] = counts[c] / 256.0;
+  }
+  return frames;
+}
+
+const std::filesystem::path qtdb = std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / "qtdb";
+constexpr long excerpt = 10 * WfdbCountSource::Rate;  // samples
+
+// Ten seconds of a QT Database record (250 Hz) from sample `first`, its two leads each in six
+// of the twelve (I to aVF, V1 to V6): an ECG whose leads all show what those two show.
+Millivolts qtdbMillivolts(const std::string& name, long first) {
+  WfdbRecord record(qtdb / name);
+  std::vector<int> adc(record.signalCount());
+  Millivolts frames;
+  for (long at = 0; at < first + excerpt && record.readFrame(adc.data()); ++at) {
+    if (at < first) continue;
+    auto& frame = frames.emplace_back();
+    for (int c = 0; c < 12; ++c) frame[c] = record.toPhysical(c / 6, adc[c / 6]);
+    frame[12] = 0.0;
+  }
+  return frames;
+}
+
+// The QRS or QT (ms) of the QT Database's cardiologist, the mean over the beats that the
+// record's ".q1c" delineates in the excerpt from sample `first`.
+double qtdbAnnotated(const std::string& name, long first, Interval interval) {
+  const auto marks = readWfdbAnnotations(qtdb / (name + ".q1c"));
+  constexpr int beat = 1, onset = 39, end = 40, tPeak = 27;
+  std::vector<double> values;
+  for (size_t k = 1; k + 1 < marks.size(); ++k) {
+    if (marks[k].code != beat || marks[k - 1].code != onset) continue;
+    const long from = marks[k - 1].sample;
+    if (from < first || from >= first + excerpt) continue;
+    long to = -1;
+    if (interval == Interval::qrs && marks[k + 1].code == end) to = marks[k + 1].sample;
+    for (size_t j = k + 1; interval == Interval::qt && j + 1 < marks.size() && marks[j].code != beat; ++j)
+      if (marks[j].code == tPeak && marks[j + 1].code == end) to = marks[j + 1].sample;
+    if (to > from) values.push_back((to - from) * 1000.0 / WfdbCountSource::Rate);
+  }
+  double sum = 0.0;
+  for (double v : values) sum += v;
+  return values.empty() ? std::nan("") : sum / values.size();
+}
+
 // The same records recorded as the program records a resting ECG: 40 s of the record looped
 // through the test engine on the "ECG" protocol, its last beats stored at Finalizar.
 class RecordedIntervalsTest : public ::testing::Test {
@@ -248,10 +301,16 @@ class RecordedIntervalsTest : public ::testing::Test {
     IniSettings::setRoot({});
   }
 
-  // The value `name` as the report of the record's resting ECG prints it.
+  // The value `name` as the report of the LUDB record's resting ECG prints it.
   std::string printedText(const std::string& number, const std::string& name = "PR_INTERVAL",
                           Distortion distortion = {}) {
-    const auto folder = temp / number;
+    return printedText(number, ludbMillivolts(number), name, distortion);
+  }
+
+  // The value `name` as the report of the resting ECG of `frames` prints it.
+  std::string printedText(const std::string& label, const Millivolts& frames, const std::string& name,
+                          Distortion distortion = {}) {
+    const auto folder = temp / label;
     std::filesystem::create_directories(folder);
     // The demonstration layout: 13 doubles in mV a frame, the twelve leads and CM5 at 0.
     const auto recording = folder / "record.ecg";
@@ -259,15 +318,15 @@ class RecordedIntervalsTest : public ::testing::Test {
       std::ofstream out(recording, std::ios::binary);
       std::uint32_t state = 1;  // the noise repeats run to run
       int at = 0;
-      for (const auto& frame : ludbFrames(number)) {
+      for (const auto& frame : frames) {
         const double t = static_cast<double>(at++) / WfdbCountSource::Rate;
         for (int c = 0; c < channels; ++c) {
           state = state * 1664525u + 1013904223u;
           const double uniform = static_cast<double>(state >> 8) / 8388608.0 - 1.0;  // [-1, 1)
           const double millivolts =
-              c < 12 ? distortion.gain * frame[c] / 256.0 + distortion.noise * std::sqrt(3.0) * uniform +
+              c < 12 ? distortion.gain * frame[c] + distortion.noise * std::sqrt(3.0) * uniform +
                            distortion.wander * std::sin(2.0 * std::numbers::pi * 0.3 * t + c)
-                     : frame[c] / 256.0;
+                     : frame[c];
           out.write(reinterpret_cast<const char*>(&millivolts), sizeof millivolts);
         }
       }
@@ -363,6 +422,28 @@ TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
   ASSERT_TRUE(std::regex_search(qt, value, std::regex(R"((\d+) / (\d+))"))) << qt;
   EXPECT_NEAR(std::stod(value[1].str()), annotated("45", Interval::qt), 25.0);
   EXPECT_LE(std::stod(value[2].str()), std::stod(value[1].str()));
+}
+
+// Recordings never used to set the rules: excerpts of the QT Database, against its
+// cardiologist's boundaries. sel302's tall narrow R falls steeply into its S, whose turn
+// passed for a pacing spike in every lead (QRS 8 ms against 82); sele0203's T is inverted
+// after a depressed ST, and a small wave after it passed for the T's other slope (QT 498
+// against 325).
+TEST_F(RecordedIntervalsTest, QtDatabaseExcerptsAsAnnotated) {
+  struct Case {
+    const char* record;
+    long first;
+    const char* name;
+    Interval interval;
+    double within;
+  };
+  for (const Case& c : {Case{"sel302", 150467, "QRS_INTERVAL", Interval::qrs, 10.0},
+                        Case{"sele0203", 151571, "QT_INTERVAL", Interval::qt, 25.0}}) {
+    const std::string text = printedText(c.record, qtdbMillivolts(c.record, c.first), c.name);
+    std::smatch value;
+    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << c.record << " " << text;
+    EXPECT_NEAR(std::stod(value.str()), qtdbAnnotated(c.record, c.first, c.interval), c.within) << c.record;
+  }
 }
 
 // The rhythm strip's heart rate stands whole inside the strip and clear of its trace: drawn
