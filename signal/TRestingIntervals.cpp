@@ -59,7 +59,8 @@ constexpr double qtSpread = 0.1;  // s
 // median slope over the beat, ending within half the jump of where it started (an impulse,
 // not a QRS's step). The acquisition's filters ring `spikeRing` around it, the first
 // `spikeLeadingRing` samples of that before it as steeply as a small spike, but swinging
-// either way: no step of them runs into the jump as steeply.
+// either way: no step of them runs into the jump as steeply, nor does the step after it run
+// on from it.
 constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
 constexpr int spikeRing = 4;         // samples
@@ -428,11 +429,14 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
             std::max({std::abs(m[calm] - m[calm - 1]), std::abs(m[calm - 1] - m[calm - 2]), slope[lead]});
         const double jump = std::min(std::abs(in), std::abs(out));
         const bool back = std::abs(m[j + fall] - m[from]) <= jump / 2;  // an impulse, not a step
-        // A step just before the rise, in its direction, as steep as the jump: the stroke of
-        // a wave (a sharp QRS's) whose turn this is. A spike's ringing swings either way.
-        const auto stroke = [&](double step) { return step * in > 0 && std::abs(step) >= jump; };
-        const bool fromRest = !stroke(m[from] - m[from - 1]) && !stroke(m[from - 1] - m[calm]);
-        if (in * out < 0 && jump >= spikeJump * before && back && fromRest) {
+        // A step just before the rise or just after the fall that runs on in its direction as
+        // steeply as the jump: the stroke of a wave (a sharp QRS's) whose turn this is. A
+        // spike's ringing swings either way.
+        const auto stroke = [&](double step, double way) { return step * way > 0 && std::abs(step) >= jump; };
+        const int to = j + fall;
+        const bool alone = !stroke(m[from] - m[from - 1], in) && !stroke(m[from - 1] - m[calm], in) &&
+                           !stroke(m[to + 1] - m[to], out);
+        if (in * out < 0 && jump >= spikeJump * before && back && alone) {
           ++leads;
           jumps += jump;
         }

@@ -298,23 +298,27 @@ TEST(RestingIntervals, ARestAtTheTopOfTheRIsNoPRSegment) {
   EXPECT_NEAR(*got.qrs, 0.11, 0.015);
 }
 
-// Narrow complexes of a tall sharp R and an S on its fall, in every lead: the R's top or the
-// S's turn after the steep stroke into it looks like a pacing spike's jump in and back out,
-// and taken for one it cut the QRS to 12-20 ms.
+// Narrow complexes of a tall sharp R, in every lead: the R's top, the turn of an S after the
+// steep fall into it, or the foot of a small Q before the steep rise out of it looks like a
+// pacing spike's jump in and back out, and taken for one it cut the QRS to 12-44 ms.
 TEST(RestingIntervals, ASharpQrsIsNoPacingSpike) {
   struct Case {
-    double r, s, phase;  // s: the R's and the S's durations, and the complex's offset
+    std::vector<Wave> qrs;  // from 0 s
+    double duration;        // s
   };
-  for (const Case& c : {Case{0.028, 0.02, 0.0}, Case{0.028, 0.032, 0.0}, Case{0.032, 0.024, 0.002}}) {
-    const double sFrom = c.r - 0.006, qrs = sFrom + c.s;
-    const std::vector<Wave> waves = {{0.12, -0.17 + c.phase, -0.07 + c.phase},
-                                     {2.0, c.phase, c.r + c.phase},
-                                     {-0.8, sFrom + c.phase, qrs + c.phase},
-                                     {0.3, 0.25, 0.45}};
+  const std::vector<Case> cases = {
+      {{{2.0, 0.0, 0.028}, {-0.8, 0.022, 0.042}}, 0.042},
+      {{{2.0, 0.0, 0.028}, {-0.8, 0.022, 0.054}}, 0.054},
+      {{{2.0, 0.002, 0.034}, {-0.8, 0.028, 0.052}}, 0.05},
+      {{{-0.1, 0.0, 0.016}, {2.0, 0.0096, 0.0496}, {-0.3, 0.0416, 0.0696}}, 0.0696},
+  };
+  for (const Case& c : cases) {
+    std::vector<Wave> waves = {{0.12, -0.17, -0.07}, {0.3, 0.25, 0.45}};
+    waves.insert(waves.begin() + 1, c.qrs.begin(), c.qrs.end());
     const auto got = measureEcg(Beats{waves, {}, 0.9}, march(0.54, 0.9, 20.0));
-    ASSERT_TRUE(got.qrs) << c.r << " " << c.s;
-    EXPECT_GT(*got.qrs, qrs - 0.01) << c.r << " " << c.s;
-    EXPECT_LT(*got.qrs, qrs + 0.02) << c.r << " " << c.s;
+    ASSERT_TRUE(got.qrs) << c.duration;
+    EXPECT_GT(*got.qrs, c.duration - 0.01) << c.duration;
+    EXPECT_LT(*got.qrs, c.duration + 0.02) << c.duration;
   }
 }
 
