@@ -134,8 +134,9 @@ constexpr double qrsPause = 0.02;       // at rest before the complex's first wa
 constexpr double restLevel = 0.25;      // of the complex's span from the baseline: at rest there
 constexpr double noiseLevel = 3.0;      // noise deviations: a smaller maximum is noise
 constexpr double boundaryReach = 0.1;
-constexpr double tStart = 0.1;  // after the QRS's largest slope
-constexpr double tSpan = 0.2;   // between the T's two slopes at most
+constexpr double tStart = 0.1;        // after the QRS's largest slope
+constexpr double nextQrsReach = 0.1;  // before the next QRS's largest slope: the T is over
+constexpr double tSpan = 0.2;         // between the T's two slopes at most
 constexpr double tEndReach = 0.2;
 constexpr double pReach = 0.35;  // before the QRS onset: a PR up to about that
 constexpr double pSpan = 0.1;    // between the P's two slopes at most
@@ -193,9 +194,11 @@ int findQrs(const std::vector<double>& beat, const Scale& s2, int fiducial, Wave
   return main;
 }
 
-void findT(const Scale& s4, int qrs, int rr, Waves& w) {
+// `next`: where the next QRS's largest slope lies, or -1.
+void findT(const Scale& s4, int qrs, int rr, int next, Waves& w) {
   const int start = std::max(qrs + samples(tStart), w.qrsEnd);
-  const int end = qrs + (rr > samples(tLongRR) ? samples(tLongEnd) : static_cast<int>(tShortEnd * rr));
+  int end = qrs + (rr > samples(tLongRR) ? samples(tLongEnd) : static_cast<int>(tShortEnd * rr));
+  if (next >= 0) end = std::min(end, next - samples(nextQrsReach));
   const std::vector<int> maxima = s4.maxima(start, end, tLevel * s4.rms(start, end));
   if (maxima.empty()) return;
   const int last = wavePair(s4, maxima, samples(tSpan), tOtherSlope).second;
@@ -216,7 +219,7 @@ void findP(const Scale& s4, int rr, int atrialEnd, Waves& w) {
 }  // namespace
 
 TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double>& beat, int fiducial, int rr,
-                                                        int atrialEnd, double quantum) {
+                                                        int atrialEnd, double quantum, int next) {
   Waves w;
   if (beat.empty() || fiducial < 0 || fiducial >= static_cast<int>(beat.size())) return w;
   const int qrs = findQrs(beat, Scale(beat, qrsScale, quantum), fiducial, w);
@@ -228,7 +231,7 @@ TRestingDelineator::Waves TRestingDelineator::delineate(const std::vector<double
   for (int j = w.qrsOnset; j <= w.qrsEnd; ++j)
     bridged[j] = from + (to - from) * (j - w.qrsOnset) / std::max(1, w.qrsEnd - w.qrsOnset);
   const Scale s4(bridged, waveScale, quantum);
-  findT(s4, qrs, rr, w);
+  findT(s4, qrs, rr, next >= 0 ? fiducial + next : -1, w);
   findP(s4, rr, atrialEnd, w);
   return w;
 }

@@ -29,6 +29,8 @@ class TRestingDelineator {
   // `fiducial` is the QRS's alignment point in the beat, `rr` the RR interval in samples;
   // the P wave ends before `atrialEnd` when given (a ventricular pacing spike). `quantum` is
   // the samples' quantization step, when they have one: no wave is smaller than one step.
+  // `next`, when given, is how many samples after the fiducial the next QRS comes (a premature
+  // beat's, sooner than the RR says): the T wave is sought before it.
   static Waves delineate(const std::vector<double>& beat, int fiducial, int rr, int atrialEnd = -1,
-                         double quantum = 0.0);
+                         double quantum = 0.0, int next = -1);
 };

@@ -337,6 +337,18 @@ Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
   return kept.centres.empty() ? every : kept;
 }
 
+// Samples from the dominant beats to the QRS after them (the next detection beyond the
+// ventricles' refractory period), the median over the beats; -1 when none follows.
+int nextQrs(const std::vector<int>& centres, const std::vector<int>& qrs) {
+  std::vector<double> next;
+  for (int c : centres) {
+    const auto after =
+        std::find_if(qrs.begin(), qrs.end(), [&](int q) { return q - c >= samples(refractory); });
+    if (after != qrs.end()) next.push_back(*after - c);
+  }
+  return next.empty() ? -1 : static_cast<int>(std::lround(median(next)));
+}
+
 // How irregularly irregular the ventricular rhythm is: the median difference between each RR
 // and the one `cycle` beats before, over the median RR, for the cycle of one to `groupBeats`
 // beats that repeats best (ectopic beats in bigeminy or quadrigeminy repeat their group,
@@ -522,13 +534,14 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   auto medians = medianBeats(rec, measured.centres);
   const Spike spike = removePacingSpike(medians, samples(before));
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
+  const int next = nextQrs(measured.centres, anchors);
 
   std::vector<double> pr, qrs, qt, pLength;
   std::vector<Stretch> pWaves;  // relative to the fiducial
   std::vector<TRestingDelineator::Waves> waves;
   for (int lead = 0; lead < leadCount; ++lead) {
     auto& w = waves.emplace_back(
-        TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from, sampleStep));
+        TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from, sampleStep, next));
     // Annotators put the QRS onset after a pacing spike.
     if (w.qrsOnset >= 0 && w.qrsOnset < spike.to && spike.to < w.qrsEnd) w.qrsOnset = spike.to;
     if (w.qrsOnset < 0) continue;

@@ -229,35 +229,42 @@ TEST(RestingIntervals, BundleBranchBlocksPrintTheirWholeQrs) {
 }
 
 // A beat of `waves` (s from its QRS onset) every `period` s from 0.5 s, and when given a
-// premature beat of `premature` 0.6 s after each, every lead alike but scaled as SyntheticEcg
-// scales them (aVR and V1 inverted).
+// premature beat of `premature` `coupling` s after each, every lead alike but scaled as
+// SyntheticEcg scales them (aVR and V1 inverted).
 struct Beats {
   double millivolts(int channel, double t) const {
     const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
     const double since = t - 0.5 - period * std::floor((t - 0.5 + 0.3) / period);  // from the QRS onset
     double value = 0.0;
     for (const Wave& w : waves) value += BlockEcg::hump(since, w);
-    for (const Wave& w : premature) value += BlockEcg::hump(since - 0.6, w);
+    for (const Wave& w : premature) value += BlockEcg::hump(since - coupling, w);
     return gain * value;
   }
   int channelCount() const { return 13; }
   std::vector<Wave> waves, premature;
   double period;
+  double coupling = 0.6;  // s
 };
 
 // Ventricular bigeminy: a premature wide beat after every sinus beat, as many of one kind as
 // of the other. The intervals are the sinus beats' (those of the same rhythm without the
-// premature beats), not those of a blend of both.
+// premature beats), not those of a blend of both; and their T ends before the premature QRS,
+// also when it comes sooner than the long RR before the sinus beats lets a T last (coupled
+// 0.46 s after them, the sinus T ended in the premature QRS: QT 504 against 400 ms).
 TEST(RestingIntervals, BigeminyMeasuresTheSinusBeats) {
   const std::vector<Wave> sinus = {
       {0.12, -0.17, -0.07}, {-0.1, 0.0, 0.02}, {1.0, 0.01, 0.06}, {-0.25, 0.05, 0.09}, {0.3, 0.2, 0.4}};
   const std::vector<Wave> premature = {{-0.9, 0.0, 0.08}, {0.7, 0.07, 0.16}, {-0.4, 0.24, 0.44}};
   const auto alone = measureEcg(Beats{sinus, {}, 1.6}, march(0.53, 1.6, 20.0));
-  const auto with = measureEcg(Beats{sinus, premature, 1.6}, march(0.53, 0.6, 20.0, {0.0, 0.4}));
-  for (const auto* got : {&alone, &with}) ASSERT_TRUE(got->pr && got->qrs && got->qt);
-  EXPECT_NEAR(*with.pr, *alone.pr, 0.008);
-  EXPECT_NEAR(*with.qrs, *alone.qrs, 0.008);
-  EXPECT_NEAR(*with.qt, *alone.qt, 0.008);
+  ASSERT_TRUE(alone.pr && alone.qrs && alone.qt);
+  for (double coupling : {0.6, 0.46}) {
+    const auto with = measureEcg(Beats{sinus, premature, 1.6, coupling},
+                                 march(0.53, coupling, 20.0, {1.6 - 2 * coupling, 0.0}));
+    ASSERT_TRUE(with.pr && with.qrs && with.qt) << coupling;
+    EXPECT_NEAR(*with.pr, *alone.pr, 0.008) << coupling;
+    EXPECT_NEAR(*with.qrs, *alone.qrs, 0.008) << coupling;
+    EXPECT_NEAR(*with.qt, *alone.qt, 0.008) << coupling;
+  }
 }
 
 // A large P wave 50 ms before a complex with a broad R: the P's slopes lie as near the Q
