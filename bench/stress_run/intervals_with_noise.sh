@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# intervals_with_noise.sh BUILD_DIR UV [--breathing MV] [--gain G] [RECORD...]
+# intervals_with_noise.sh BUILD_DIR UV [--breathing MV] [--gain G] [--skip N] [RECORD...]
 # The resting report's PR, QRS, QT and QTc on the shared LUDB records with white noise of UV
 # microvolts RMS added to every lead (with --breathing and --gain, as noisy_recording adds them,
-# a baseline wandering MV millivolts with breathing and the signal scaled by G), held against the
-# cardiologists' annotations as ../shared/tools/intervals_check holds the clean records (40 s
-# recorded on the "ECG" protocol, page 1 of the card report). Prints the tool's line of
-# figures; --table-like rows go to BUILD_DIR/intervals-with-noise-UV[-breathing-MV][-gain-G].tsv.
+# a baseline wandering MV millivolts with breathing and the signal scaled by G; with --skip,
+# each record sampled N of its own samples later, at another phase of the 250-Hz samples),
+# held against the cardiologists' annotations as ../shared/tools/intervals_check holds the
+# clean records (40 s recorded on the "ECG" protocol, page 1 of the card report). Prints the
+# tool's line of figures; --table-like rows go to
+# BUILD_DIR/intervals-with-noise-UV[-breathing-MV][-gain-G][-skip-N].tsv.
 set -euo pipefail
 build=$(realpath "$1"); uv=$2; shift 2
 options=""; name=$uv
-while [ $# -ge 2 ] && { [ "$1" = --breathing ] || [ "$1" = --gain ]; }; do
+while [ $# -ge 2 ] && { [ "$1" = --breathing ] || [ "$1" = --gain ] || [ "$1" = --skip ]; }; do
   options="$options $1 $2"; name="$name-${1#--}-$2"; shift 2
 done
 tools=$(cd "$(dirname "$0")/../../../shared/tools" && pwd); data=$tools/../data/ecg/ludb

@@ -1,4 +1,4 @@
-// noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--gain G] [--seed N]
+// noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--gain G] [--skip N] [--seed N]
 //
 // Writes a WFDB record (path without extension) in the demonstration layout that
 // stress_run replays: 250 Hz frames of 13 little-endian doubles in mV, the record's
@@ -12,7 +12,8 @@
 // amplifier's and the skin's noise, which single beats carry and averaged beats do not).
 // With --breathing, every channel's baseline wanders MV millivolts at 0.3 Hz (a breath every
 // 3.3 s), each channel at a phase of its own. With --gain, the record's own signal is scaled
-// by G first (a low-voltage ECG at G < 1).
+// by G first (a low-voltage ECG at G < 1). With --skip, the record's first N samples (at its
+// own rate) are left out before it is resampled: the same heart sampled at another phase.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,16 +88,18 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--gain G] "
-                 "[--seed N]\n");
+                 "[--skip N] [--seed N]\n");
     return 2;
   }
   double snr = NAN, white = 0.0, breathing = 0.0, gain = 1.0;
   unsigned seed = 1;
+  long skip = 0;
   for (int i = 3; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--snr")) snr = std::stod(argv[i + 1]);
     if (!std::strcmp(argv[i], "--white")) white = std::stod(argv[i + 1]) / 1000.0;  // mV
     if (!std::strcmp(argv[i], "--breathing")) breathing = std::stod(argv[i + 1]);
     if (!std::strcmp(argv[i], "--gain")) gain = std::stod(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--skip")) skip = std::stol(argv[i + 1]);
     if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
   }
   try {
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
     PolyphaseResampler resampler(static_cast<int>(record.frequency()), rate, record.signalCount());
     std::vector<int> adc(record.signalCount());
     std::vector<double> frame(record.signalCount()), samples;
+    for (long k = 0; k < skip && record.readFrame(adc.data()); ++k) {
+    }
     while (record.readFrame(adc.data())) {
       for (int c = 0; c < record.signalCount(); ++c) frame[c] = record.toPhysical(c, adc[c]);
       if (static_cast<int>(record.frequency()) == rate)
