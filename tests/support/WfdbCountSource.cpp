@@ -29,7 +29,7 @@ std::vector<double> medians(WfdbRecord& record) {
 
 }  // namespace
 
-WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, bool center)
+WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, bool center, int skip)
     : record_(record),
       offsets_(record_.signalCount(), 0.0),
       adc_(record_.signalCount()),
@@ -38,6 +38,8 @@ WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, bool cente
     auto median = medians(record_);
     for (int c = 0; c < channelCount(); ++c)
       offsets_[c] = (median[c] - record_.signal(c).baseline) / record_.signal(c).gain;
+  }
+  for (int k = 0; k < skip && record_.readFrame(adc_.data()); ++k) {
   }
   if (record_.frequency() != Rate)
     resampler_ =

@@ -15,7 +15,8 @@ class WfdbCountSource {
  public:
   static constexpr int Rate = 250;
 
-  WfdbCountSource(const std::filesystem::path& record, bool center);
+  // The record's first `skip` frames are left out: the same heart sampled at another phase.
+  WfdbCountSource(const std::filesystem::path& record, bool center, int skip = 0);
 
   int channelCount() const { return record_.signalCount(); }
   // Fills up to `frames` interleaved frames of counts; returns how many, 0 at the end.

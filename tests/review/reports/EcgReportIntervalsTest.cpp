@@ -43,9 +43,9 @@ constexpr double annotationRate = 500.0;
 
 constexpr int channels = 13;  // the twelve leads and CM5
 
-// A LUDB record's frames in counts, CM5 at 0.
-std::vector<std::array<short, channels>> ludbFrames(const std::string& number) {
-  WfdbCountSource source(ludb / number, false);
+// A LUDB record's frames in counts, CM5 at 0; its first `skip` samples at 500 Hz left out.
+std::vector<std::array<short, channels>> ludbFrames(const std::string& number, int skip = 0) {
+  WfdbCountSource source(ludb / number, false, skip);
   std::vector<short> frame(source.channelCount());
   std::vector<std::array<short, channels>> frames;
   while (source.read(frame.data(), 1) == 1) {
@@ -240,9 +240,9 @@ struct Distortion {
 // A recording's frames in mV: the twelve leads and CM5.
 using Millivolts = std::vector<std::array<double, channels>>;
 
-Millivolts ludbMillivolts(const std::string& number) {
+Millivolts ludbMillivolts(const std::string& number, int skip = 0) {
   Millivolts frames;
-  for (const auto& counts : ludbFrames(number)) {
+  for (const auto& counts : ludbFrames(number, skip)) {
     auto& frame = frames.emplace_back();
     for (int c = 0; c < channels; ++c) frame[c] = counts[c] / 256.0;
   }
@@ -422,6 +422,15 @@ TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
   ASSERT_TRUE(std::regex_search(qt, value, std::regex(R"((\d+) / (\d+))"))) << qt;
   EXPECT_NEAR(std::stod(value[1].str()), annotated("45", Interval::qt), 25.0);
   EXPECT_LE(std::stod(value[2].str()), std::stod(value[1].str()));
+}
+
+// LUDB 122 sampled 2 ms later (its first sample at 500 Hz left out): its sharp complexes
+// passed for a pacing spike in six leads and it printed QRS 28 against 70 ms.
+TEST_F(RecordedIntervalsTest, SharpComplexesSampledAtAnotherPhaseAsAnnotated) {
+  const std::string text = printedText("122-later", ludbMillivolts("122", 1), "QRS_INTERVAL");
+  std::smatch value;
+  ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << text;
+  EXPECT_NEAR(std::stod(value.str()), annotated("122", Interval::qrs), 10.0);
 }
 
 // Recordings never used to set the rules: excerpts of the QT Database, against its
