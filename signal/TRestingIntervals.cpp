@@ -435,17 +435,16 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
       double jumps = 0.0;
       for (std::size_t lead = 0; lead < beats.size(); ++lead) {
         const auto& m = beats[lead];
-        const double in = m[j] - m[j - rise], out = m[j + fall] - m[j];
-        const int from = j - rise, calm = from - spikeLeadingRing;
+        const int from = j - rise, to = j + fall, calm = from - spikeLeadingRing;
+        const double in = m[j] - m[from], out = m[to] - m[j];
         const double before =
             std::max({std::abs(m[calm] - m[calm - 1]), std::abs(m[calm - 1] - m[calm - 2]), slope[lead]});
         const double jump = std::min(std::abs(in), std::abs(out));
-        const bool back = std::abs(m[j + fall] - m[from]) <= jump / 2;  // an impulse, not a step
+        const bool back = std::abs(m[to] - m[from]) <= jump / 2;  // an impulse, not a step
         // A step just before the rise or just after the fall that runs on in its direction as
         // steeply as the jump: the stroke of a wave (a sharp QRS's) whose turn this is. A
         // spike's ringing swings either way.
         const auto stroke = [&](double step, double way) { return step * way > 0 && std::abs(step) >= jump; };
-        const int to = j + fall;
         const bool alone = !stroke(m[from] - m[from - 1], in) && !stroke(m[from - 1] - m[calm], in) &&
                            !stroke(m[to + 1] - m[to], out);
         if (in * out < 0 && jump >= spikeJump * before && back && alone) {

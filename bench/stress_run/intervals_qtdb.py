@@ -15,29 +15,26 @@ import argparse
 import os
 import re
 import subprocess
+import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
+SHARED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../shared")
+sys.path.insert(0, f"{SHARED}/tools")
+import wfdb2demo  # noqa: E402  the shared tools' WFDB reader
+
 RATE = 250
 HALF = 5 * RATE  # samples either side of the beat
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../shared/data/ecg/qtdb")
+DATA = f"{SHARED}/data/ecg/qtdb"
 BEAT, P, T, ONSET, END = 1, 24, 27, 39, 40
 
 
 def signals(record):
-    """The record's two leads in mV (format 212)."""
-    header = [l.split() for l in open(f"{DATA}/{record}.hea") if l.strip() and not l.startswith("#")]
-    raw = np.fromfile(f"{DATA}/{header[1][0]}", dtype=np.uint8)
-    b = raw[: len(raw) // 3 * 3].reshape(-1, 3).astype(np.int32)
-    leads = [b[:, 0] | ((b[:, 1] & 0x0F) << 8), b[:, 2] | ((b[:, 1] & 0xF0) << 4)]
-    out = []
-    for adc, spec in zip(leads, header[1:3]):
-        adc[adc > 2047] -= 4096
-        gain = float(spec[2].split("/")[0].split("(")[0])
-        out.append((adc - int(spec[4])) / gain)
-    return np.stack(out, axis=1)
+    """The record's two leads in mV."""
+    path = f"{DATA}/{record}"
+    return wfdb2demo.read_signals(path, *wfdb2demo.read_header(path))
 
 
 def marks(record):
