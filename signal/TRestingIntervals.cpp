@@ -57,10 +57,11 @@ constexpr double qtSpread = 0.1;  // s
 // of one sample or one of them of two (as the spike falls between samples), each at least
 // `spikeJump` times the slope of the two samples before its leading ringing and the lead's
 // median slope over the beat, ending within half the jump of where it started (an impulse,
-// not a QRS's step). The acquisition's filters ring `spikeRing` around it, the first
-// `spikeLeadingRing` samples of that before it as steeply as a small spike, but swinging
-// either way: no step of them runs into the jump as steeply, nor does the step after it run
-// on from it.
+// not a QRS's step), or one sample later where the jump out overshoots that level (the
+// pacemaker's recharge of the other sign). The acquisition's filters ring `spikeRing` around
+// it, the first `spikeLeadingRing` samples of that before it as steeply as a small spike, but
+// swinging either way: no step of them runs into the jump as steeply, nor does the step after
+// it run on from it.
 constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
 constexpr int spikeRing = 4;         // samples
@@ -440,7 +441,9 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
         const double before =
             std::max({std::abs(m[calm] - m[calm - 1]), std::abs(m[calm - 1] - m[calm - 2]), slope[lead]});
         const double jump = std::min(std::abs(in), std::abs(out));
-        const bool back = std::abs(m[to] - m[from]) <= jump / 2;  // an impulse, not a step
+        // An impulse, not a step; a recharge overshooting the level comes back a sample later.
+        const auto near = [&](int k) { return std::abs(m[k] - m[from]) <= jump / 2; };
+        const bool back = near(to) || ((m[to] - m[from]) * out > 0 && near(to + 1));
         // A step just before the rise or just after the fall that runs on in its direction as
         // steeply as the jump: the stroke of a wave (a sharp QRS's) whose turn this is. A
         // spike's ringing swings either way.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IniSettings.h"
@@ -424,13 +425,19 @@ TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
   EXPECT_LE(std::stod(value[2].str()), std::stod(value[1].str()));
 }
 
-// LUDB 122 sampled 2 ms later (its first sample at 500 Hz left out): its sharp complexes
-// passed for a pacing spike in six leads and it printed QRS 28 against 70 ms.
-TEST_F(RecordedIntervalsTest, SharpComplexesSampledAtAnotherPhaseAsAnnotated) {
-  const std::string text = printedText("122-later", ludbMillivolts("122", 1), "QRS_INTERVAL");
-  std::smatch value;
-  ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << text;
-  EXPECT_NEAR(std::stod(value.str()), annotated("122", Interval::qrs), 10.0);
+// Records sampled 2 ms later (their first sample at 500 Hz left out), so each wave falls
+// elsewhere between the 250-Hz samples. LUDB 122's sharp complexes passed for a pacing spike
+// in six leads (QRS 28 against 70 ms); LUDB 8's pacing spike, whose fall overshoots the level
+// it rose from with the pacemaker's recharge, was no longer found and its QRS started at it
+// (160 against 125).
+TEST_F(RecordedIntervalsTest, SampledAtAnotherPhaseAsAnnotated) {
+  for (const auto& [number, within] : {std::pair{"122", 10.0}, std::pair{"8", 15.0}}) {
+    const std::string text =
+        printedText(std::string(number) + "-later", ludbMillivolts(number, 1), "QRS_INTERVAL");
+    std::smatch value;
+    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
+    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::qrs), within) << number;
+  }
 }
 
 // Recordings never used to set the rules: excerpts of the QT Database, against its
