@@ -23,12 +23,13 @@ import numpy as np
 
 SHARED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../shared")
 sys.path.insert(0, f"{SHARED}/tools")
-import wfdb2demo  # noqa: E402  the shared tools' WFDB reader
+import ludb_intervals  # noqa: E402  the shared tools' WFDB annotation reader
+import wfdb2demo  # noqa: E402  and signal reader
 
 RATE = 250
 HALF = 5 * RATE  # samples either side of the beat
 DATA = f"{SHARED}/data/ecg/qtdb"
-BEAT, P, T, ONSET, END = 1, 24, 27, 39, 40
+BEAT, P, T, ONSET, END = "N", "p", "t", "(", ")"
 
 
 def signals(record):
@@ -37,26 +38,9 @@ def signals(record):
     return wfdb2demo.read_signals(path, *wfdb2demo.read_header(path))
 
 
-def marks(record):
-    words, t, i, out = np.fromfile(f"{DATA}/{record}.q1c", dtype="<u2"), 0, 0, []
-    while i < len(words):
-        code, step = int(words[i]) >> 10, int(words[i]) & 0x3FF
-        if code == 0 and step == 0:
-            break
-        if code == 59:
-            t += (int(words[i + 1]) << 16) | int(words[i + 2])
-            i += 3
-            continue
-        i += 1 + ((step + 1) // 2 if code == 63 else 0)
-        if code < 59:
-            t += step
-            out.append((t, code))
-    return out
-
-
 def beats(record):
     """Each delineated beat: (QRS onset, PR, QRS, QT) in samples and ms (None when missing)."""
-    m, found = marks(record), []
+    m, found = ludb_intervals.read_annotation(f"{DATA}/{record}.q1c"), []
     for k, (t, code) in enumerate(m):
         if code != BEAT or k == 0 or m[k - 1][1] != ONSET or k + 1 == len(m) or m[k + 1][1] != END:
             continue
