@@ -355,10 +355,14 @@ class RecordedIntervalsTest : public ::testing::Test {
   // Expects the value `name` of the record, so distorted, within `within` ms of the annotation.
   void expectAsAnnotated(const std::string& number, const std::string& name, Interval interval, double within,
                          Distortion distortion = {}) {
+    expectNear(number, printedText(number, name, distortion), annotated(number, interval), within);
+  }
+
+  // The number `text` prints within `within` of `reference`.
+  static void expectNear(const std::string& label, const std::string& text, double reference, double within) {
     std::smatch value;
-    const std::string text = printedText(number, name, distortion);
-    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
-    EXPECT_NEAR(std::stod(value.str()), annotated(number, interval), within) << number;
+    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << label << " " << text;
+    EXPECT_NEAR(std::stod(value.str()), reference, within) << label;
   }
 
   TempDir temp;
@@ -432,11 +436,8 @@ TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
 // (160 against 125).
 TEST_F(RecordedIntervalsTest, SampledAtAnotherPhaseAsAnnotated) {
   for (const auto& [number, within] : {std::pair{"122", 10.0}, std::pair{"8", 15.0}}) {
-    const std::string text =
-        printedText(std::string(number) + "-later", ludbMillivolts(number, 1), "QRS_INTERVAL");
-    std::smatch value;
-    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << number << " " << text;
-    EXPECT_NEAR(std::stod(value.str()), annotated(number, Interval::qrs), within) << number;
+    expectNear(number, printedText(std::string(number) + "-later", ludbMillivolts(number, 1), "QRS_INTERVAL"),
+               annotated(number, Interval::qrs), within);
   }
 }
 
@@ -455,10 +456,8 @@ TEST_F(RecordedIntervalsTest, QtDatabaseExcerptsAsAnnotated) {
   };
   for (const Case& c : {Case{"sel302", 150467, "QRS_INTERVAL", Interval::qrs, 10.0},
                         Case{"sele0203", 151571, "QT_INTERVAL", Interval::qt, 25.0}}) {
-    const std::string text = printedText(c.record, qtdbMillivolts(c.record, c.first), c.name);
-    std::smatch value;
-    ASSERT_TRUE(std::regex_search(text, value, std::regex(R"(\d+)"))) << c.record << " " << text;
-    EXPECT_NEAR(std::stod(value.str()), qtdbAnnotated(c.record, c.first, c.interval), c.within) << c.record;
+    expectNear(c.record, printedText(c.record, qtdbMillivolts(c.record, c.first), c.name),
+               qtdbAnnotated(c.record, c.first, c.interval), c.within);
   }
 }
 
