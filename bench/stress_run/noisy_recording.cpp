@@ -1,4 +1,5 @@
-// noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--gain G] [--skip N] [--seed N]
+// noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--mains UV] [--hz F] [--gain G]
+//                 [--skip N] [--seed N]
 //
 // Writes a WFDB record (path without extension) in the demonstration layout that
 // stress_run replays: 250 Hz frames of 13 little-endian doubles in mV, the record's
@@ -11,7 +12,9 @@
 // With --white, white Gaussian noise of UV microvolts RMS is added to every channel (an
 // amplifier's and the skin's noise, which single beats carry and averaged beats do not).
 // With --breathing, every channel's baseline wanders MV millivolts at 0.3 Hz (a breath every
-// 3.3 s), each channel at a phase of its own. With --gain, the record's own signal is scaled
+// 3.3 s), each channel at a phase of its own. With --mains, mains hum of UV microvolts RMS at
+// F hertz (--hz, 50 unless given) is added to every channel, each at a phase of its own.
+// With --gain, the record's own signal is scaled
 // by G first (a low-voltage ECG at G < 1). With --skip, the record's first N samples (at its
 // own rate) are left out before it is resampled: the same heart sampled at another phase.
 #include <cmath>
@@ -87,17 +90,20 @@ std::vector<double> motionBursts(std::size_t n, std::mt19937& random) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--gain G] "
-                 "[--skip N] [--seed N]\n");
+                 "usage: noisy_recording RECORD OUT [--snr DB] [--white UV] [--breathing MV] [--mains UV] "
+                 "[--hz F] [--gain G] [--skip N] [--seed N]\n");
     return 2;
   }
-  double snr = NAN, white = 0.0, breathing = 0.0, gain = 1.0;
+  double snr = NAN, white = 0.0, breathing = 0.0, mains = 0.0, hz = 50.0, gain = 1.0;
   unsigned seed = 1;
   long skip = 0;
   for (int i = 3; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--snr")) snr = std::stod(argv[i + 1]);
     if (!std::strcmp(argv[i], "--white")) white = std::stod(argv[i + 1]) / 1000.0;  // mV
     if (!std::strcmp(argv[i], "--breathing")) breathing = std::stod(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--mains"))
+      mains = std::stod(argv[i + 1]) * std::sqrt(2.0) / 1000.0;  // mV peak
+    if (!std::strcmp(argv[i], "--hz")) hz = std::stod(argv[i + 1]);
     if (!std::strcmp(argv[i], "--gain")) gain = std::stod(argv[i + 1]);
     if (!std::strcmp(argv[i], "--skip")) skip = std::stol(argv[i + 1]);
     if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
@@ -126,10 +132,13 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> lead(channels, std::vector<double>(frames));
     for (int c = 0; c < channels; ++c) {
       const double breath = breathing > 0.0 ? phase(random) : 0.0;  // drawn only then: a seed's noise stays
-      for (std::size_t i = 0; i < frames; ++i)
-        lead[c][i] = gain * samples[i * record.signalCount() + c] +
-                     (white > 0.0 ? white * gaussian(random) : 0.0) +
-                     breathing * std::sin(2.0 * M_PI * 0.3 * static_cast<double>(i) / rate + breath);
+      const double hum = mains > 0.0 ? phase(random) : 0.0;
+      for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        lead[c][i] =
+            gain * samples[i * record.signalCount() + c] + (white > 0.0 ? white * gaussian(random) : 0.0) +
+            breathing * std::sin(2.0 * M_PI * 0.3 * t + breath) + mains * std::sin(2.0 * M_PI * hz * t + hum);
+      }
       if (std::isnan(snr)) continue;
       double mean = 0.0;
       for (double v : lead[c]) mean += v / frames;
