@@ -93,9 +93,10 @@ ECGFilterStages ECGFilterStages::fromSettings() {
   ECGFilterStages stages;
   if (noise == "notch50hz")
     stages.noise = &ecgkernels::notch50Hz();
-  else if (noise == "notch60hz")
+  else if (noise == "notch60hz") {
     stages.noise = &ecgkernels::notch60Hz();
-  else if (noise == "lowpass35hz")
+    stages.mains = 60.0;
+  } else if (noise == "lowpass35hz")
     stages.noise = &ecgkernels::lowpass35Hz();
   stages.baseline = baseline == "yes";
   return stages;

@@ -20,6 +20,7 @@ const std::vector<double>& baseline();
 struct ECGFilterStages {
   const std::vector<double>* noise = nullptr;  // null: no noise stage
   bool baseline = false;
+  double mains = 50.0;  // Hz, the grid's: 60 where the noise stage is the 60-Hz notch
 
   // Reads the two settings (defaults "notch50hz" and "yes"); values compare exactly.
   static ECGFilterStages fromSettings();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ECGFilterStages.h"
+#include "MainsHum.h"
 #include "Median.h"
 #include "TRestingDelineator.h"
 #include "TSignal.h"
@@ -147,6 +148,18 @@ class Recording {
     return out;
   }
   double at(int lead, int sample) const { return samples_[lead][sample - first_]; }
+
+  // Takes mains hum at `mains` Hz of at least a step of the recording's resolution out of the
+  // leads, fitted outside samples -before..after of each of `qrs` (the QRS complexes hold much
+  // near 50 and 60 Hz).
+  void takeOutMainsHum(double mains, const std::vector<int>& qrs, int before, int after) {
+    std::vector<bool> fitted(samples_.front().size(), true);
+    for (int q : qrs)
+      for (int k = std::max(q - before - first_, 0);
+           k <= std::min<int>(q + after - first_, fitted.size() - 1); ++k)
+        fitted[k] = false;
+    ::takeOutMainsHum(samples_, rate, mains, fitted, sampleStep);
+  }
 
   // The recording through a moving average of `width` samples (odd).
   Recording smoothed(int width) const {
@@ -529,7 +542,11 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   const int first = detections.front() - samples(before) - margin;
   const int last = detections.back() + samples(after) + margin;
   const int reach = static_cast<int>(ecgkernels::baseline().size()) / 2;
-  const Recording recorded(signal, leadCount, first - reach, last + reach);
+  Recording recorded(signal, leadCount, first - reach, last + reach);
+  // Mains hum out first, at the grid's frequency as the settings name it, fitted outside
+  // where a QRS is sought and matched around each detection.
+  recorded.takeOutMainsHum(ECGFilterStages::fromSettings().mains, detections, samples(anchorReach + qrsFrom),
+                           samples(anchorReach + qrsTo));
   const Recording rec = recorded.levelled(first, last);
   const std::vector<int> anchors = qrsAnchors(rec, detections);
   const Measured measured = dominantBeats(rec, anchors);

@@ -1,7 +1,8 @@
 #pragma once
 // Global PR, QRS duration, QT and QTc of a resting ECG over the twelve standard leads, as
-// measuring electrocardiographs give them (IEC 60601-2-25), on the leads less their baseline as
-// the program's baseline filter takes it out. Each detection is anchored on the peak of the
+// measuring electrocardiographs give them (IEC 60601-2-25), on the leads less mains hum (the
+// steady sine at the grid's frequency, fitted outside the QRS complexes) and less their baseline
+// as the program's baseline filter takes it out. Each detection is anchored on the peak of the
 // leads' summed squared slope; one far weaker than the strong beats' is a T wave or noise taken
 // for a QRS and is dropped. The QRS complexes that match the median QRS of the largest family
 // of beats alike (correlation 0.9 over the twelve leads: the dominant beats, ectopic ones and

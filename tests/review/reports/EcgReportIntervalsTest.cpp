@@ -232,10 +232,10 @@ TEST_F(EcgReportIntervalsTest, AtrialFibrillationPrintsNoPR) {
 }
 
 // What is done to the twelve leads: scaled by `gain`, white noise of `noise` mV RMS added,
-// and a baseline that wanders `wander` mV at 0.3 Hz (breathing), in each lead at a phase of
-// its own.
+// a baseline that wanders `wander` mV at 0.3 Hz (breathing) and mains hum of `hum` mV RMS at
+// `mains` Hz, in each lead at a phase of its own. The program is set for that grid.
 struct Distortion {
-  double gain = 1.0, noise = 0.0, wander = 0.0;
+  double gain = 1.0, noise = 0.0, wander = 0.0, hum = 0.0, mains = 50.0;
 };
 
 // A recording's frames in mV: the twelve leads and CM5.
@@ -326,7 +326,9 @@ class RecordedIntervalsTest : public ::testing::Test {
           const double uniform = static_cast<double>(state >> 8) / 8388608.0 - 1.0;  // [-1, 1)
           const double millivolts =
               c < 12 ? distortion.gain * frame[c] + distortion.noise * std::sqrt(3.0) * uniform +
-                           distortion.wander * std::sin(2.0 * std::numbers::pi * 0.3 * t + c)
+                           distortion.wander * std::sin(2.0 * std::numbers::pi * 0.3 * t + c) +
+                           distortion.hum * std::sqrt(2.0) *
+                               std::sin(2.0 * std::numbers::pi * distortion.mains * t + c)
                      : frame[c];
           out.write(reinterpret_cast<const char*>(&millivolts), sizeof millivolts);
         }
@@ -340,6 +342,7 @@ class RecordedIntervalsTest : public ::testing::Test {
     const int id = runStressTest(options).studyId;
     TVclErgoDatabase db(options.data, options.data / "DB.ini");
     ergoDatabase = &db;
+    db.setConfigString("filter/noise", distortion.mains > 55.0 ? "notch60hz" : "notch50hz");
     TErgoStudy* study = db.openStudy(id);
     EXPECT_TRUE(study);
     if (!study) return {};
@@ -438,6 +441,20 @@ TEST_F(RecordedIntervalsTest, SampledAtAnotherPhaseAsAnnotated) {
   for (const auto& [number, within] : {std::pair{"122", 10.0}, std::pair{"8", 15.0}}) {
     expectNear(number, printedText(std::string(number) + "-later", ludbMillivolts(number, 1), "QRS_INTERVAL"),
                annotated(number, Interval::qrs), within);
+  }
+}
+
+// Mains hum of 50 µV RMS, which the traces' filter takes out of sight, a tenth of a hertz off
+// the grid's 50 or 60 Hz: a narrow QRS (LUDB 18), a bundle-branch block with a first-degree
+// AV block (13) and P-synchronous ventricular pacing (72) print their intervals as
+// annotated.
+TEST_F(RecordedIntervalsTest, MainsHumLeavesTheIntervals) {
+  for (const auto& [number, mains] : {std::pair{"18", 60.1}, std::pair{"13", 49.9}, std::pair{"72", 60.1}}) {
+    SCOPED_TRACE(mains);
+    const Distortion hum{.hum = 0.05, .mains = mains};
+    expectAsAnnotated(number, "PR_INTERVAL", Interval::pr, 20.0, hum);
+    expectAsAnnotated(number, "QRS_INTERVAL", Interval::qrs, 15.0, hum);
+    expectAsAnnotated(number, "QT_INTERVAL", Interval::qt, 25.0, hum);
   }
 }
 
