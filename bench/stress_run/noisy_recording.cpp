@@ -14,9 +14,9 @@
 // With --breathing, every channel's baseline wanders MV millivolts at 0.3 Hz (a breath every
 // 3.3 s), each channel at a phase of its own. With --mains, mains hum of UV microvolts RMS at
 // F hertz (--hz, 50 unless given) is added to every channel, each at a phase of its own.
-// With --gain, the record's own signal is scaled
-// by G first (a low-voltage ECG at G < 1). With --skip, the record's first N samples (at its
-// own rate) are left out before it is resampled: the same heart sampled at another phase.
+// With --gain, the record's own signal is scaled by G first (a low-voltage ECG at G < 1).
+// With --skip, the record's first N samples (at its own rate) are left out before it is
+// resampled: the same heart sampled at another phase.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
