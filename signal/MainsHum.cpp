@@ -5,59 +5,82 @@
 #include <complex>
 #include <numbers>
 
+#include "Median.h"
+
 namespace {
 
 constexpr double drift = 0.5;  // Hz either side of the nominal frequency
 constexpr double step = 0.01;  // Hz, then a tenth of it about the best
-
-// A sine's cosine and sine parts, and the energy of the samples it explains.
-struct Sine {
-  double c = 0.0, s = 0.0, energy = 0.0;
-};
+// A pacing spike: a step `sharp` times the lead's median step or more (a sine's steps reach
+// 1.4 times their median, noise's a few times), left out with `ring` samples either side (the
+// acquisition filters' ringing).
+constexpr double sharp = 8.0;
+constexpr int ring = 4;
 
 std::complex<double> turn(double hz, double rate) {
   return std::polar(1.0, 2.0 * std::numbers::pi * hz / rate);
 }
 
-// The least-squares sine at `hz` over the `count` samples of `lead` that `fitted` marks, less
-// their `mean`.
-Sine fit(const std::vector<double>& lead, double mean, const std::vector<bool>& fitted, double count,
-         double rate, double hz) {
+// The least-squares sine at `hz` over the `count` values of `series` that `fitted` marks,
+// less their `mean`, as the complex amplitude h of Re(h e^(i w k)) at sample k; and the
+// energy it explains.
+std::pair<std::complex<double>, double> fit(const std::vector<double>& series, double mean,
+                                            const std::vector<bool>& fitted, double count, double rate,
+                                            double hz) {
   const std::complex<double> by = turn(hz, rate);
   std::complex<double> phase = 1.0, onto = 0.0, twice = 0.0;
-  for (std::size_t k = 0; k < lead.size(); ++k, phase *= by)
+  for (std::size_t k = 0; k < series.size(); ++k, phase *= by)
     if (fitted[k]) {
-      onto += (lead[k] - mean) * phase;
+      onto += (series[k] - mean) * phase;
       twice += phase * phase;
     }
   const double cc = (count + twice.real()) / 2, ss = (count - twice.real()) / 2, cs = twice.imag() / 2;
   const double xc = onto.real(), xs = onto.imag(), det = cc * ss - cs * cs;
-  Sine sine{(xc * ss - xs * cs) / det, (xs * cc - xc * cs) / det};
-  sine.energy = sine.c * xc + sine.s * xs;
-  return sine;
+  const double c = (xc * ss - xs * cs) / det, s = (xs * cc - xc * cs) / det;
+  return {{c, -s}, c * xc + s * xs};
 }
 
 }  // namespace
 
 void takeOutMainsHum(std::vector<std::vector<double>>& leads, double rate, double mains,
-                     const std::vector<bool>& fitted, double least) {
+                     const std::vector<bool>& outsideQrs, double least) {
+  // The fit is made on each lead's steps from sample to sample: the hum's steps are a sine of
+  // the same frequency, while the waves' are small, so that where a gap cuts a wave (a spike
+  // left out within a T wave) little of the wave goes into the fit.
+  std::vector<std::vector<double>> steps;
+  std::vector<bool> fitted(outsideQrs.size(), false);
+  for (std::size_t k = 1; k < fitted.size(); ++k) fitted[k] = outsideQrs[k] && outsideQrs[k - 1];
+  for (const auto& lead : leads) {
+    auto& d = steps.emplace_back(lead.size(), 0.0);
+    std::vector<double> sizes;
+    for (std::size_t k = 1; k < lead.size(); ++k) {
+      d[k] = lead[k] - lead[k - 1];
+      if (fitted[k]) sizes.push_back(std::abs(d[k]));
+    }
+    if (sizes.empty()) return;
+    const double typical = median(sizes);
+    const int n = static_cast<int>(lead.size());
+    for (int k = 1; k < n; ++k)
+      if (outsideQrs[k] && std::abs(d[k]) > sharp * typical)
+        for (int j = std::max(k - ring, 0); j <= std::min(k + 1 + ring, n - 1); ++j) fitted[j] = false;
+  }
   const double count = static_cast<double>(std::count(fitted.begin(), fitted.end(), true));
   if (count < rate) return;
   std::vector<double> means;
-  for (const auto& lead : leads) {
+  for (const auto& d : steps) {
     double sum = 0.0;
-    for (std::size_t k = 0; k < lead.size(); ++k)
-      if (fitted[k]) sum += lead[k];
+    for (std::size_t k = 0; k < d.size(); ++k)
+      if (fitted[k]) sum += d[k];
     means.push_back(sum / count);
   }
   const auto explained = [&](double hz) {
     double sum = 0.0;
-    for (std::size_t i = 0; i < leads.size(); ++i)
-      sum += fit(leads[i], means[i], fitted, count, rate, hz).energy;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      sum += fit(steps[i], means[i], fitted, count, rate, hz).second;
     return sum;
   };
   double hz = mains, most = explained(mains);
-  for (const auto& [by, reach] : {std::pair{step, drift}, std::pair{step / 10.0, step}}) {
+  for (const auto& [by, reach] : {std::pair{step, drift}, std::pair{step / 10, step}}) {
     const double centre = hz;
     for (double f = centre - reach; f <= centre + reach + by / 2; f += by)
       if (const double e = explained(f); e > most) {
@@ -65,12 +88,12 @@ void takeOutMainsHum(std::vector<std::vector<double>>& leads, double rate, doubl
         most = e;
       }
   }
+  // A sine h's steps are h (1 - e^(-i w)).
+  const std::complex<double> by = turn(hz, rate), stepGain = 1.0 - std::conj(by);
   for (std::size_t i = 0; i < leads.size(); ++i) {
-    const Sine sine = fit(leads[i], means[i], fitted, count, rate, hz);
-    if (std::hypot(sine.c, sine.s) < least) continue;
-    const std::complex<double> by = turn(hz, rate);
+    const std::complex<double> hum = fit(steps[i], means[i], fitted, count, rate, hz).first / stepGain;
+    if (std::abs(hum) < least) continue;
     std::complex<double> phase = 1.0;
-    for (std::size_t k = 0; k < leads[i].size(); ++k, phase *= by)
-      leads[i][k] -= sine.c * phase.real() + sine.s * phase.imag();
+    for (std::size_t k = 0; k < leads[i].size(); ++k, phase *= by) leads[i][k] -= (hum * phase).real();
   }
 }

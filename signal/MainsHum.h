@@ -7,7 +7,8 @@
 #include <vector>
 
 // Takes out of each of `leads` (at `rate` Hz) the sine near `mains` Hz that best fits the
-// samples `fitted` marks, at the frequency where such sines explain the most over the leads,
-// where its amplitude is at least `least`; nothing when those samples span less than a second.
+// samples `outsideQrs` marks less those near a pacing spike, at the frequency where such sines
+// explain the most over the leads, where its amplitude is at least `least`; nothing when those
+// samples span less than a second.
 void takeOutMainsHum(std::vector<std::vector<double>>& leads, double rate, double mains,
-                     const std::vector<bool>& fitted, double least);
+                     const std::vector<bool>& outsideQrs, double least);

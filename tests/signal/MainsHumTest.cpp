@@ -15,7 +15,8 @@ constexpr double rate = 250.0;
 constexpr int length = 10 * 250;
 
 // Two leads of slow waves (a P- and T-like hump every 0.8 s) with a sharp spike at each
-// "QRS", which the fit leaves out, and hum of `amplitude` at `hz` in every lead.
+// "QRS", which the fit is told to leave out, another (an atrial pacing spike) before it, which
+// it is not, and hum of `amplitude` at `hz` in every lead.
 std::vector<std::vector<double>> leads(double hz, double amplitude) {
   std::vector<std::vector<double>> out(2, std::vector<double>(length));
   for (int lead = 0; lead < 2; ++lead)
@@ -23,6 +24,7 @@ std::vector<std::vector<double>> leads(double hz, double amplitude) {
       const double t = k / rate, since = std::fmod(t, 0.8);
       out[lead][k] = 40.0 * std::exp(-std::pow((since - 0.15) / 0.03, 2)) +
                      60.0 * std::exp(-std::pow((since - 0.55) / 0.06, 2)) + (since < 0.004 ? 500.0 : 0.0) +
+                     (std::abs(since - 0.6) < 0.002 ? 300.0 : 0.0) +
                      amplitude * std::sin(2.0 * std::numbers::pi * hz * t + lead);
     }
   return out;
