@@ -153,12 +153,12 @@ class Recording {
   // leads, fitted outside samples -before..after of each of `qrs` (the QRS complexes hold much
   // near 50 and 60 Hz).
   void takeOutMainsHum(double mains, const std::vector<int>& qrs, int before, int after) {
-    std::vector<bool> fitted(samples_.front().size(), true);
+    std::vector<bool> outsideQrs(samples_.front().size(), true);
     for (int q : qrs)
       for (int k = std::max(q - before - first_, 0);
-           k <= std::min<int>(q + after - first_, fitted.size() - 1); ++k)
-        fitted[k] = false;
-    ::takeOutMainsHum(samples_, rate, mains, fitted, sampleStep);
+           k <= std::min<int>(q + after - first_, outsideQrs.size() - 1); ++k)
+        outsideQrs[k] = false;
+    ::takeOutMainsHum(samples_, rate, mains, outsideQrs, sampleStep);
   }
 
   // The recording through a moving average of `width` samples (odd).

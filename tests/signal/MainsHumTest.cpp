@@ -30,7 +30,7 @@ std::vector<std::vector<double>> leads(double hz, double amplitude) {
   return out;
 }
 
-// The samples outside 0.1 s either side of each spike.
+// The samples more than 0.1 s from each "QRS" spike.
 std::vector<bool> outsideTheSpikes() {
   std::vector<bool> fitted(length);
   for (int k = 0; k < length; ++k) {
