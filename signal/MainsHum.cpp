@@ -21,23 +21,35 @@ std::complex<double> turn(double hz, double rate) {
   return std::polar(1.0, 2.0 * std::numbers::pi * hz / rate);
 }
 
-// The least-squares sine at `hz` over the `count` values of `series` that `fitted` marks,
-// less their `mean`, as the complex amplitude h of Re(h e^(i w k)) at sample k; and the
-// energy it explains.
-std::pair<std::complex<double>, double> fit(const std::vector<double>& series, double mean,
-                                            const std::vector<bool>& fitted, double count, double rate,
-                                            double hz) {
+// A sine fitted to a series: its complex amplitude h of Re(h e^(i w k)) at sample k, and the
+// energy of the series it explains.
+struct Sine {
+  std::complex<double> h;
+  double energy = 0.0;
+};
+
+// The least-squares sine at `hz` over the `count` values of each of `series` that `fitted`
+// marks, less their `means`: the sines' phases and the basis they span are taken once for
+// every series.
+std::vector<Sine> fit(const std::vector<std::vector<double>>& series, const std::vector<double>& means,
+                      const std::vector<bool>& fitted, double count, double rate, double hz) {
   const std::complex<double> by = turn(hz, rate);
-  std::complex<double> phase = 1.0, onto = 0.0, twice = 0.0;
-  for (std::size_t k = 0; k < series.size(); ++k, phase *= by)
+  std::complex<double> phase = 1.0, twice = 0.0;
+  std::vector<std::complex<double>> onto(series.size());
+  for (std::size_t k = 0; k < fitted.size(); ++k, phase *= by)
     if (fitted[k]) {
-      onto += (series[k] - mean) * phase;
+      for (std::size_t i = 0; i < series.size(); ++i) onto[i] += (series[i][k] - means[i]) * phase;
       twice += phase * phase;
     }
   const double cc = (count + twice.real()) / 2, ss = (count - twice.real()) / 2, cs = twice.imag() / 2;
-  const double xc = onto.real(), xs = onto.imag(), det = cc * ss - cs * cs;
-  const double c = (xc * ss - xs * cs) / det, s = (xs * cc - xc * cs) / det;
-  return {{c, -s}, c * xc + s * xs};
+  const double det = cc * ss - cs * cs;
+  std::vector<Sine> sines;
+  for (const std::complex<double>& o : onto) {
+    const double xc = o.real(), xs = o.imag();
+    const double c = (xc * ss - xs * cs) / det, s = (xs * cc - xc * cs) / det;
+    sines.push_back({{c, -s}, c * xc + s * xs});
+  }
+  return sines;
 }
 
 }  // namespace
@@ -75,8 +87,7 @@ void takeOutMainsHum(std::vector<std::vector<double>>& leads, double rate, doubl
   }
   const auto explained = [&](double hz) {
     double sum = 0.0;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-      sum += fit(steps[i], means[i], fitted, count, rate, hz).second;
+    for (const Sine& sine : fit(steps, means, fitted, count, rate, hz)) sum += sine.energy;
     return sum;
   };
   double hz = mains, most = explained(mains);
@@ -90,8 +101,9 @@ void takeOutMainsHum(std::vector<std::vector<double>>& leads, double rate, doubl
   }
   // A sine h's steps are h (1 - e^(-i w)).
   const std::complex<double> by = turn(hz, rate), stepGain = 1.0 - std::conj(by);
+  const std::vector<Sine> sines = fit(steps, means, fitted, count, rate, hz);
   for (std::size_t i = 0; i < leads.size(); ++i) {
-    const std::complex<double> hum = fit(steps[i], means[i], fitted, count, rate, hz).first / stepGain;
+    const std::complex<double> hum = sines[i].h / stepGain;
     if (std::abs(hum) < least) continue;
     std::complex<double> phase = 1.0;
     for (std::size_t k = 0; k < leads[i].size(); ++k, phase *= by) leads[i][k] -= (hum * phase).real();
