@@ -62,7 +62,9 @@ constexpr double qtSpread = 0.1;  // s
 // pacemaker's recharge of the other sign). The acquisition's filters ring `spikeRing` around
 // it, the first `spikeLeadingRing` samples of that before it as steeply as a small spike, but
 // swinging either way: no step of them runs into the jump as steeply, nor does the step after
-// it run on from it.
+// it run on from it. A spike comes before the waves it paces: where another lead runs one way
+// through the jump's samples as steeply, a wave is under way there, and the jump is a notch
+// of it.
 constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
 constexpr int spikeRing = 4;         // samples
@@ -447,6 +449,7 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
     for (const auto& [rise, fall] : widths) {
       int leads = 0;
       double jumps = 0.0;
+      bool stroking = false;
       for (std::size_t lead = 0; lead < beats.size(); ++lead) {
         const auto& m = beats[lead];
         const int from = j - rise, to = j + fall, calm = from - spikeLeadingRing;
@@ -466,9 +469,11 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
         if (in * out < 0 && jump >= spikeJump * before && back && alone) {
           ++leads;
           jumps += jump;
+        } else if (in * out > 0 && jump >= spikeJump * slope[lead]) {
+          stroking = true;  // a wave under way, which a spike would precede
         }
       }
-      if (leads >= minLeads && jumps > farthest) {
+      if (leads >= minLeads && !stroking && jumps > farthest) {
         farthest = jumps;
         spike = {j - rise - spikeRing, j + fall + spikeRing};
       }

@@ -191,6 +191,12 @@ struct BlockEcg {
     if (t <= w.from || t >= w.to) return 0.0;
     return w.mv * 0.5 * (1.0 - std::cos(2 * std::numbers::pi * (t - w.from) / (w.to - w.from)));
   }
+  // A raised-cosine step from 0 to 1 over from..to.
+  static double step(double t, double from, double to) {
+    return t <= from ? 0.0
+           : t >= to ? 1.0
+                     : 0.5 * (1.0 - std::cos(std::numbers::pi * (t - from) / (to - from)));
+  }
   int channelCount() const { return 13; }
   std::vector<std::vector<Wave>> leads;  // I II III aVR aVL aVF V1..V6 CM5
 };
@@ -288,13 +294,7 @@ TEST(RestingIntervals, ARestAtTheTopOfTheRIsNoPRSegment) {
     double millivolts(int channel, double t) const {
       const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
       const double since = t - 0.5 - 0.9 * std::floor((t - 0.5 + 0.3) / 0.9);  // from the QRS onset
-      // A raised-cosine step from 0 to 1 over from..to.
-      const auto step = [&](double from, double to) {
-        return since <= from ? 0.0
-               : since >= to ? 1.0
-                             : 0.5 * (1.0 - std::cos(std::numbers::pi * (since - from) / (to - from)));
-      };
-      const double r = step(0.0, 0.04) - step(0.09, 0.11);
+      const double r = BlockEcg::step(since, 0.0, 0.04) - BlockEcg::step(since, 0.09, 0.11);
       return gain *
              (BlockEcg::hump(since, {0.12, -0.17, -0.07}) + r + BlockEcg::hump(since, {-0.3, 0.25, 0.45}));
     }
@@ -327,6 +327,29 @@ TEST(RestingIntervals, ASharpQrsIsNoPacingSpike) {
     EXPECT_GT(*got.qrs, c.duration - 0.01) << c.duration;
     EXPECT_LT(*got.qrs, c.duration + 0.02) << c.duration;
   }
+}
+
+// A fragmented QRS of 100 ms: a notch of one sample in the flat top of the limb leads' R
+// while the chest leads' R rises through it. The notch jumps in and back out in six leads as
+// a pacing spike does, and taken for one it moved the QRS onset after it (QRS 28 ms).
+TEST(RestingIntervals, ANotchOfTheQrsIsNoPacingSpike) {
+  struct FragmentedEcg {
+    double millivolts(int channel, double t) const {
+      const double since = t - 0.5 - 0.9 * std::floor((t - 0.5 + 0.3) / 0.9);  // from the QRS onset
+      const double qrs =
+          channel < 6 ? BlockEcg::step(since, 0.0, 0.03) - BlockEcg::step(since, 0.07, 0.1) -
+                            BlockEcg::hump(since, {0.15, 0.046, 0.054})
+                      : BlockEcg::hump(since, {-0.2, 0.0, 0.03}) + BlockEcg::hump(since, {1.5, 0.03, 0.1});
+      const double gain = channel == 3 ? -1.0 : 1.0;
+      return gain *
+             (BlockEcg::hump(since, {0.12, -0.17, -0.07}) + qrs + BlockEcg::hump(since, {0.3, 0.25, 0.45}));
+    }
+    int channelCount() const { return 13; }
+  };
+  const auto got = measureEcg(FragmentedEcg{}, march(0.55, 0.9, 20.0));
+  ASSERT_TRUE(got.qrs && got.pr);
+  EXPECT_NEAR(*got.qrs, 0.1, 0.015);
+  EXPECT_NEAR(*got.pr, 0.17, 0.015);
 }
 
 // The delineation's scales are those of 250 Hz, and it needs the twelve standard leads.
