@@ -63,8 +63,9 @@ constexpr double qtSpread = 0.1;  // s
 // it, the first `spikeLeadingRing` samples of that before it as steeply as a small spike, but
 // swinging either way: no step of them runs into the jump as steeply, nor does the step after
 // it run on from it. A spike comes before the waves it paces: where another lead runs one way
-// through the jump's samples as steeply, a wave is under way there, and the jump is a notch
-// of it.
+// through the jump's samples as steeply for its median slope (or a step of the resolution) as
+// the jump rises out of the slope before it (median over the leads), a wave is under way there
+// and the jump is a notch of it.
 constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
 constexpr int spikeRing = 4;         // samples
@@ -447,9 +448,9 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
   double farthest = 0.0;
   for (int j = std::max(first, spikeRing + spikeLeadingRing + 4); j <= last && j + spikeRing + 2 < size; ++j)
     for (const auto& [rise, fall] : widths) {
-      int leads = 0;
       double jumps = 0.0;
-      bool stroking = false;
+      std::vector<double> steepness;  // each spiking lead's jump over its slope before
+      double underWay = 0.0;          // the steepest lead running one way through the jump
       for (std::size_t lead = 0; lead < beats.size(); ++lead) {
         const auto& m = beats[lead];
         const int from = j - rise, to = j + fall, calm = from - spikeLeadingRing;
@@ -467,13 +468,14 @@ Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
         const bool alone = !stroke(m[from] - m[from - 1], in) && !stroke(m[from - 1] - m[calm], in) &&
                            !stroke(m[to + 1] - m[to], out);
         if (in * out < 0 && jump >= spikeJump * before && back && alone) {
-          ++leads;
           jumps += jump;
-        } else if (in * out > 0 && jump >= spikeJump * slope[lead]) {
-          stroking = true;  // a wave under way, which a spike would precede
+          steepness.push_back(jump / std::max(before, sampleStep));
+        } else if (in * out > 0) {
+          underWay = std::max(underWay, jump / std::max(slope[lead], sampleStep));
         }
       }
-      if (leads >= minLeads && !stroking && jumps > farthest) {
+      if (static_cast<int>(steepness.size()) >= minLeads && underWay < median(steepness) &&
+          jumps > farthest) {
         farthest = jumps;
         spike = {j - rise - spikeRing, j + fall + spikeRing};
       }

@@ -9,7 +9,7 @@
 // other kinds left out) give each lead a median beat, which TRestingDelineator delineates once
 // a pacing spike near the QRS (a jump in and straight back out, of one sample or one and two,
 // no part of a stroke as steep, in at least six leads while no lead runs one way through it
-// as steeply: the largest such) and its ringing are
+// as steeply for its size: the largest such) and its ringing are
 // bridged by a straight line, the QRS onset put after it and the P before it, and the T before
 // the QRS that follows the dominant beats (the median distance to the next detection). A lead
 // whose QRS ends before the second-latest lead's end with a wave of its own in between (5 % of
