@@ -27,7 +27,7 @@ class TRestingDelineator {
   };
 
   // `fiducial` is the QRS's alignment point in the beat, `rr` the RR interval in samples;
-  // the P wave ends before `atrialEnd` when given (a ventricular pacing spike). `quantum` is
+  // the P wave ends by `atrialEnd` when given (a ventricular pacing spike's end). `quantum` is
   // the samples' quantization step, when they have one: no wave is smaller than one step.
   // `next`, when given, is how many samples after the fiducial the next QRS comes (a premature
   // beat's, sooner than the RR says): the T wave is sought before it.

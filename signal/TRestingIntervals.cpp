@@ -567,15 +567,19 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   std::vector<TRestingDelineator::Waves> waves;
   for (int lead = 0; lead < leadCount; ++lead) {
     auto& w = waves.emplace_back(
-        TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.from, sampleStep, next));
+        TRestingDelineator::delineate(medians[lead], samples(before), rr, spike.to, sampleStep, next));
     // Annotators put the QRS onset after a pacing spike.
     if (w.qrsOnset >= 0 && w.qrsOnset < spike.to && spike.to < w.qrsEnd) w.qrsOnset = spike.to;
     if (w.qrsOnset < 0) continue;
     if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);
-    if (w.pOnset >= 0) {
+    // A P may run into a ventricular pacing spike (a short AV delay) and end in the line that
+    // bridges it. The beats are compared on the P before the spike: the spike, alike in every
+    // beat, would make them match where no P is.
+    const int compared = spike.from >= 0 ? std::min(w.pEnd, spike.from - flank) : w.pEnd;
+    if (w.pOnset >= 0 && compared > w.pOnset) {
       pr.push_back(w.qrsOnset - w.pOnset);
       pLength.push_back(w.pEnd - w.pOnset);
-      pWaves.push_back({lead, w.pOnset - samples(before), w.pEnd - samples(before)});
+      pWaves.push_back({lead, w.pOnset - samples(before), compared - samples(before)});
     }
   }
   extendToTerminalWaves(medians, waves);

@@ -136,7 +136,9 @@ TRestingIntervals::Intervals measureEcg(const Ecg& ecg, const std::vector<double
 // Without AV conduction there is no PR: P waves marching through the QRS at their own rate
 // (third-degree block), fibrillation waves with an irregular or a regular ventricular
 // response, flutter waves with variable or fixed conduction. P waves conducted after the same
-// delay keep it, also when the rhythm is as irregular as fibrillation's.
+// delay keep it, also when the rhythm is as irregular as fibrillation's, and P-synchronous
+// pacing whose spike comes on the P wave's last slope (sought before the spike, the P lost its
+// end and was too short for one).
 TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
   struct Case {
     const char* rhythm;
@@ -166,6 +168,9 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
        {march(0.2, 0.78, 20.0), march(0.5, 1.0, 20.0), 0.0, 2.0, 1.0, 0.1113},
        false},
       {"P-synchronous pacing", {march(0.25, 0.8, 20.0), march(0.5, 0.8, 20.0), 0.0, 2.0, 1.0, 0.1113}, true},
+      {"P-synchronous pacing, the spike on the P's last slope",
+       {march(0.34, 0.8, 20.0), march(0.5, 0.8, 20.0), 0.0, 2.0, 1.0, 0.1113},
+       true},
   };
   for (const Case& c : cases) {
     const auto got = measureEcg(c.ecg, c.ecg.ventricles);
