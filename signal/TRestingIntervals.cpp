@@ -7,6 +7,7 @@
 #include "ECGFilterStages.h"
 #include "MainsHum.h"
 #include "Median.h"
+#include "PacingSpike.h"
 #include "TRestingDelineator.h"
 #include "TSignal.h"
 #include "Vector.h"
@@ -54,22 +55,6 @@ constexpr double terminalWave = 0.05;  // of a lead's QRS amplitude: a wave the 
 // is abnormal), so at least a quarter of the leads ended something else (fibrillation
 // waves, another beat's T) and the median may fall on it.
 constexpr double qtSpread = 0.1;  // s
-// A pacing spike: in at least half the leads at once, a jump in and straight back out, each
-// of one sample or one of them of two (as the spike falls between samples), each at least
-// `spikeJump` times the slope of the two samples before its leading ringing and the lead's
-// median slope over the beat, ending within half the jump of where it started (an impulse,
-// not a QRS's step), or one sample later where the jump out overshoots that level (the
-// pacemaker's recharge of the other sign). The acquisition's filters ring `spikeRing` around
-// it, the first `spikeLeadingRing` samples of that before it as steeply as a small spike, but
-// swinging either way: no step of them runs into the jump as steeply, nor does the step after
-// it run on from it. A spike comes before the waves it paces: where another lead runs one way
-// through the jump's samples as steeply for its median slope (or a step of the resolution) as
-// the jump rises out of the slope before it (median over the leads), a wave is under way there
-// and the jump is a notch of it.
-constexpr double spikeReach = 0.15;  // s around the fiducial
-constexpr double spikeJump = 4.0;
-constexpr int spikeRing = 4;         // samples
-constexpr int spikeLeadingRing = 2;  // samples
 
 // Pearson's correlation of two equally long series.
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
@@ -424,69 +409,6 @@ bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vec
          median(match) >= (irregularity >= irregularRR ? samePIrregular : samePRegular);
 }
 
-// The samples a pacing spike and its ringing take in the median beats.
-struct Spike {
-  int from = -1, to = -1;
-};
-
-// Takes out of the median beats a pacing spike near the fiducial, at `fiducial` samples into
-// them, with a straight line from the sample before it and its ringing to the one after. Of
-// the places that look like one, the spike is the one that jumps farthest over the leads (its
-// ringing can look like a smaller spike).
-Spike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial) {
-  const int first = fiducial - samples(spikeReach), last = fiducial + samples(spikeReach);
-  std::vector<double> slope;  // each lead's median over the beat
-  for (const auto& m : beats) {
-    std::vector<double> steps;
-    for (std::size_t j = 1; j < m.size(); ++j) steps.push_back(std::abs(m[j] - m[j - 1]));
-    slope.push_back(median(steps));
-  }
-  const int size = static_cast<int>(beats[0].size());
-  // The rise and the fall: one sample each, or one of them over two (the sampling's phase).
-  constexpr std::pair<int, int> widths[] = {{1, 1}, {2, 1}, {1, 2}};
-  Spike spike;
-  double farthest = 0.0;
-  for (int j = std::max(first, spikeRing + spikeLeadingRing + 4); j <= last && j + spikeRing + 2 < size; ++j)
-    for (const auto& [rise, fall] : widths) {
-      double jumps = 0.0;
-      std::vector<double> steepness;  // each spiking lead's jump over its slope before
-      double underWay = 0.0;          // the steepest lead running one way through the jump
-      for (std::size_t lead = 0; lead < beats.size(); ++lead) {
-        const auto& m = beats[lead];
-        const int from = j - rise, to = j + fall, calm = from - spikeLeadingRing;
-        const double in = m[j] - m[from], out = m[to] - m[j];
-        const double before =
-            std::max({std::abs(m[calm] - m[calm - 1]), std::abs(m[calm - 1] - m[calm - 2]), slope[lead]});
-        const double jump = std::min(std::abs(in), std::abs(out));
-        // An impulse, not a step; a recharge overshooting the level comes back a sample later.
-        const auto near = [&](int k) { return std::abs(m[k] - m[from]) <= jump / 2; };
-        const bool back = near(to) || ((m[to] - m[from]) * out > 0 && near(to + 1));
-        // A step just before the rise or just after the fall that runs on in its direction as
-        // steeply as the jump: the stroke of a wave (a sharp QRS's) whose turn this is. A
-        // spike's ringing swings either way.
-        const auto stroke = [&](double step, double way) { return step * way > 0 && std::abs(step) >= jump; };
-        const bool alone = !stroke(m[from] - m[from - 1], in) && !stroke(m[from - 1] - m[calm], in) &&
-                           !stroke(m[to + 1] - m[to], out);
-        if (in * out < 0 && jump >= spikeJump * before && back && alone) {
-          jumps += jump;
-          steepness.push_back(jump / std::max(before, sampleStep));
-        } else if (in * out > 0) {
-          underWay = std::max(underWay, jump / std::max(slope[lead], sampleStep));
-        }
-      }
-      if (static_cast<int>(steepness.size()) >= minLeads && underWay < median(steepness) &&
-          jumps > farthest) {
-        farthest = jumps;
-        spike = {j - rise - spikeRing, j + fall + spikeRing};
-      }
-    }
-  if (spike.from >= 0)
-    for (auto& m : beats)
-      for (int k = spike.from + 1; k < spike.to; ++k)
-        m[k] = m[spike.from] + (m[spike.to] - m[spike.from]) * (k - spike.from) / (spike.to - spike.from);
-  return spike;
-}
-
 // Moves the QRS end of each lead that ends before the complex does, as the leads show it
 // (the second-latest end: a terminal wave seen in two leads), to the end of a wave of its own
 // in between: a deviation from the straight line to the complex's end of at least
@@ -558,7 +480,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   const std::vector<int> anchors = qrsAnchors(rec, detections);
   const Measured measured = dominantBeats(rec, anchors);
   auto medians = medianBeats(rec, measured.centres);
-  const Spike spike = removePacingSpike(medians, samples(before));
+  const PacingSpike spike = removePacingSpike(medians, samples(before), sampleStep);
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
   const int next = nextQrs(measured.centres, anchors);
 
@@ -573,8 +495,8 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
     if (w.qrsOnset < 0) continue;
     if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);
     // A P may run into a ventricular pacing spike (a short AV delay) and end in the line that
-    // bridges it. The beats are compared on the P before the spike: the spike, alike in every
-    // beat, would make them match where no P is.
+    // bridges it. The beats are compared on the P before the spike and its flanks: the spike,
+    // alike in every beat, would make them match where no P is.
     const int compared = spike.from >= 0 ? std::min(w.pEnd, spike.from - flank) : w.pEnd;
     if (w.pOnset >= 0 && compared > w.pOnset) {
       pr.push_back(w.qrsOnset - w.pOnset);
