@@ -45,6 +45,10 @@ constexpr int pBand = 5;  // samples (20 ms)
 // depolarise, and a shorter wave (median over the leads) is a piece of continuous atrial
 // activity, as the steep side of a flutter wave.
 constexpr double pDuration = 0.06;  // s
+// Nor when the leads' P onsets spread wider than a P wave lasts, even of enlarged or slowly
+// conducting atria (the middle half of the leads' onsets): each lead's onset of one P wave
+// lies within it, so the leads found different waves (fibrillation waves, noise).
+constexpr double pSpread = 0.15;  // s
 // The signal's samples are whole steps of the recording's resolution, and their steps stay
 // in the levelled median beats: in a low-voltage lead single steps after the QRS are no waves.
 constexpr double sampleStep = 1.0;
@@ -484,7 +488,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
   const int next = nextQrs(measured.centres, anchors);
 
-  std::vector<double> pr, qrs, qt, pLength;
+  std::vector<double> pr, qrs, qt, pLength, pOnsets;
   std::vector<Stretch> pWaves;  // relative to the fiducial
   std::vector<TRestingDelineator::Waves> waves;
   for (int lead = 0; lead < leadCount; ++lead) {
@@ -501,6 +505,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
     if (w.pOnset >= 0 && compared > w.pOnset) {
       pr.push_back(w.qrsOnset - w.pOnset);
       pLength.push_back(w.pEnd - w.pOnset);
+      pOnsets.push_back(w.pOnset);
       pWaves.push_back({lead, w.pOnset - samples(before), compared - samples(before)});
     }
   }
@@ -512,7 +517,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   out.qt = leadMedian(qt);
   if (out.qt && spread(qt) > samples(qtSpread)) out.qt.reset();
   out.pr = leadMedian(pr);
-  if (out.pr && (median(pLength) < samples(pDuration) ||
+  if (out.pr && (median(pLength) < samples(pDuration) || spread(pOnsets) > samples(pSpread) ||
                  !sameP(recorded.smoothed(pBand), measured.centres, pWaves, rrIrregularity(anchors))))
     out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {

@@ -21,7 +21,9 @@
 // complexes match) when the ventricular rhythm is irregularly irregular (the median difference
 // between each RR and the one one to four beats before, for the group that repeats best, at least
 // 10 % of the RR), or when the wave lasts under 60 ms (median over the leads: a piece of a
-// flutter wave, not a P wave); the P waves are taken on the samples as recorded through a moving
+// flutter wave, not a P wave), or when the leads' P onsets spread over more than 0.15 s
+// (interquartile range: longer than a P wave lasts, so the leads found different waves); the
+// P waves are taken on the samples as recorded through a moving
 // average of 5 samples, which leaves P and fibrillation waves and takes most white noise out,
 // each beat's P span (to a spike it runs into, the same in every beat) less the straight line
 // between the levels just outside it. QT is left out when the leads' QTs spread over more than

@@ -90,7 +90,7 @@ struct Rhythm {
                                    0.5 * std::sin(2 * std::numbers::pi * 4.3 * t + 0.5 * channel));
     const double phase = flutterRate * t - std::floor(flutterRate * t);  // a sawtooth, down then up
     value += flutter * (phase < 0.75 ? -phase / 0.75 : (phase - 1.0) / 0.25);
-    for (double p : atria) value += wave(t - p, 0.15, 0.02);
+    for (double p : atria) value += wave(t - p - (channel >= 6 ? chestLater : 0.0), 0.15, 0.02);
     for (double r : ventricles) {
       const double x = (t - r) / widen;
       value += wave(x + 0.03, -0.1, 0.008) + wave(x, 1.0, 0.01) + wave(x - 0.03, -0.25, 0.008) +
@@ -110,6 +110,7 @@ struct Rhythm {
   double spikeLead = 0.0;
   double flutter = 0.0;      // mV of flutter waves
   double flutterRate = 5.0;  // Hz
+  double chestLater = 0.0;   // s the chest leads' atrial waves come after the limb leads'
 };
 
 // Times from `first` every `interval` s, varied by the `jitter`s in turn, to `last`.
@@ -166,6 +167,9 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
       {"fibrillation, ventricular pacing", {{}, march(0.5, 0.9, 20.0), 0.05, 2.0, 1.0, 0.1113}, false},
       {"ventricular pacing, dissociated P",
        {march(0.2, 0.78, 20.0), march(0.5, 1.0, 20.0), 0.0, 2.0, 1.0, 0.1113},
+       false},
+      {"limb and chest leads each a wave of its own",
+       {.atria = march(0.16, 1.2, 20.0), .ventricles = march(0.5, 1.2, 20.0), .chestLater = 0.2},
        false},
       {"P-synchronous pacing", {march(0.25, 0.8, 20.0), march(0.5, 0.8, 20.0), 0.0, 2.0, 1.0, 0.1113}, true},
       {"P-synchronous pacing, the spike on the P's last slope",
