@@ -49,6 +49,14 @@ constexpr double pDuration = 0.06;  // s
 // conducting atria (the middle half of the leads' onsets): each lead's onset of one P wave
 // lies within it, so the leads found different waves (fibrillation waves, noise).
 constexpr double pSpread = 0.15;  // s
+// Nor when the wave found recurs one atrial cycle earlier, as flutter waves do: the ventricles
+// follow every second to fourth of them, so that cycle is a half, third or quarter of the RR
+// within flutter's (240 to 340 waves a minute). The stretch that far before the wave, after the
+// QRS before it, is compared with the wave through a high-pass that leaves atrial waves and
+// takes the slower T wave under it out (less its moving average over as long as the shortest
+// P wave), over the leads, and found alike as closely as P waves match from beat to beat.
+constexpr double flutterCycleFrom = 60.0 / 340, flutterCycleTo = 60.0 / 240;  // s
+constexpr int flutterConduction = 4;  // at most one wave in so many reaches the ventricles
 // The signal's samples are whole steps of the recording's resolution, and their steps stay
 // in the levelled median beats: in a low-voltage lead single steps after the QRS are no waves.
 constexpr double sampleStep = 1.0;
@@ -413,6 +421,48 @@ bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vec
          median(match) >= (irregularity >= irregularRR ? samePIrregular : samePRegular);
 }
 
+// Each of `beats` less its moving average over `width` samples (odd), the ends standing for the
+// samples beyond them.
+std::vector<std::vector<double>> highPassed(const std::vector<std::vector<double>>& beats, int width) {
+  std::vector<std::vector<double>> out;
+  for (const auto& beat : beats) {
+    const int n = static_cast<int>(beat.size());
+    auto& high = out.emplace_back(beat);
+    for (int j = 0; j < n; ++j) {
+      double sum = 0.0;
+      for (int k = -width / 2; k <= width / 2; ++k) sum += beat[std::clamp(j + k, 0, n - 1)];
+      high[j] -= sum / width;
+    }
+  }
+  return out;
+}
+
+// Whether the wave at samples pOnset..pEnd of the median beats recurs a flutter cycle earlier,
+// after the QRS before it (which ends `rr` samples before `qrsEnd`): alike over the leads, as
+// 2<u,v>/(|u|^2+|v|^2) of the two stretches high-passed, at least `samePRegular`.
+bool recursAFlutterCycleEarlier(const std::vector<std::vector<double>>& medians, int pOnset, int pEnd,
+                                int qrsEnd, int rr) {
+  const auto high = highPassed(medians, 2 * (samples(pDuration) / 2) + 1);
+  for (int conduction = 2; conduction <= flutterConduction; ++conduction) {
+    const int cycle = static_cast<int>(std::lround(static_cast<double>(rr) / conduction));
+    if (cycle < samples(flutterCycleFrom) || cycle > samples(flutterCycleTo)) continue;
+    // Before the median beat's start, the same stretch one RR later (a regular rhythm).
+    const int from = pOnset - cycle >= 0 ? pOnset - cycle : pOnset - cycle + rr;
+    const int after = from > pOnset ? qrsEnd : qrsEnd - rr;  // the QRS before the stretch
+    if (from < after || from + pEnd - pOnset >= static_cast<int>(high.front().size())) continue;
+    double uv = 0.0, uu = 0.0, vv = 0.0;
+    for (const auto& lead : high)
+      for (int k = pOnset; k <= pEnd; ++k) {
+        const double copy = lead[from + k - pOnset];
+        uv += lead[k] * copy;
+        uu += lead[k] * lead[k];
+        vv += copy * copy;
+      }
+    if (uu + vv > 0.0 && 2.0 * uv / (uu + vv) >= samePRegular) return true;
+  }
+  return false;
+}
+
 // Moves the QRS end of each lead that ends before the complex does, as the leads show it
 // (the second-latest end: a terminal wave seen in two leads), to the end of a wave of its own
 // in between: a deviation from the straight line to the complex's end of at least
@@ -488,7 +538,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
   const int next = nextQrs(measured.centres, anchors);
 
-  std::vector<double> pr, qrs, qt, pLength, pOnsets;
+  std::vector<double> pr, qrs, qt, pLength, pOnsets, pEnds, qrsEnds;
   std::vector<Stretch> pWaves;  // relative to the fiducial
   std::vector<TRestingDelineator::Waves> waves;
   for (int lead = 0; lead < leadCount; ++lead) {
@@ -506,19 +556,26 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
       pr.push_back(w.qrsOnset - w.pOnset);
       pLength.push_back(w.pEnd - w.pOnset);
       pOnsets.push_back(w.pOnset);
+      pEnds.push_back(compared);
       pWaves.push_back({lead, w.pOnset - samples(before), compared - samples(before)});
     }
   }
   extendToTerminalWaves(medians, waves);
   for (const auto& w : waves)
-    if (w.qrsOnset >= 0) qrs.push_back(w.qrsEnd - w.qrsOnset);
+    if (w.qrsOnset >= 0) {
+      qrs.push_back(w.qrsEnd - w.qrsOnset);
+      qrsEnds.push_back(w.qrsEnd);
+    }
   out.beats = static_cast<int>(measured.centres.size());
   out.qrs = leadMedian(qrs);
   out.qt = leadMedian(qt);
   if (out.qt && spread(qt) > samples(qtSpread)) out.qt.reset();
   out.pr = leadMedian(pr);
-  if (out.pr && (median(pLength) < samples(pDuration) || spread(pOnsets) > samples(pSpread) ||
-                 !sameP(recorded.smoothed(pBand), measured.centres, pWaves, rrIrregularity(anchors))))
+  if (out.pr &&
+      (median(pLength) < samples(pDuration) || spread(pOnsets) > samples(pSpread) ||
+       recursAFlutterCycleEarlier(medians, static_cast<int>(median(pOnsets)), static_cast<int>(median(pEnds)),
+                                  static_cast<int>(median(qrsEnds)), rr) ||
+       !sameP(recorded.smoothed(pBand), measured.centres, pWaves, rrIrregularity(anchors))))
     out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
     double factor = 0.0;
