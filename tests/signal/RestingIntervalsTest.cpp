@@ -136,7 +136,8 @@ TRestingIntervals::Intervals measureEcg(const Ecg& ecg, const std::vector<double
 
 // Without AV conduction there is no PR: P waves marching through the QRS at their own rate
 // (third-degree block), fibrillation waves with an irregular or a regular ventricular
-// response, flutter waves with variable or fixed conduction. P waves conducted after the same
+// response, flutter waves with variable or fixed conduction, nor where the leads each find a
+// wave of their own, apart by more than a P wave lasts. P waves conducted after the same
 // delay keep it, also when the rhythm is as irregular as fibrillation's, and P-synchronous
 // pacing whose spike comes on the P wave's last slope (sought before the spike, the P lost its
 // end and was too short for one).
