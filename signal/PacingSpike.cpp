@@ -9,9 +9,7 @@
 
 namespace {
 
-int samples(double seconds) {
-  return static_cast<int>(std::lround(seconds * TRestingDelineator::rate));
-}
+constexpr auto samples = TRestingDelineator::samples;
 
 // A pacing spike: in at least half the leads at once, a jump in and straight back out, each
 // of one sample or one of them of two (as the spike falls between samples), each at least

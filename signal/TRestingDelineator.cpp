@@ -12,9 +12,7 @@ namespace {
 
 using Waves = TRestingDelineator::Waves;
 
-int samples(double seconds) {
-  return static_cast<int>(std::lround(seconds * TRestingDelineator::rate));
-}
+constexpr auto samples = TRestingDelineator::samples;
 
 constexpr int qrsScale = 1;   // 2^2
 constexpr int waveScale = 3;  // 2^4

@@ -11,11 +11,13 @@
 // boundary sits at a fixed offset and the P and T searches reach as far as a long PR or QT
 // needs; no maximum counts that one step of the samples' quantization gives. The live test's ST
 // measure (AveragedBeatST) takes its QRS onsets and ends.
+#include <cmath>
 #include <vector>
 
 class TRestingDelineator {
  public:
   static constexpr int rate = 250;
+  static int samples(double seconds) { return static_cast<int>(std::lround(seconds * rate)); }
 
   // Sample indices into the beat; -1 where not found.
   struct Waves {

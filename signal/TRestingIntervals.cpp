@@ -15,9 +15,7 @@
 namespace {
 
 constexpr int rate = TRestingDelineator::rate;
-int samples(double seconds) {
-  return static_cast<int>(std::lround(seconds * rate));
-}
+constexpr auto samples = TRestingDelineator::samples;
 
 constexpr double before = 0.5;             // s of the median beat before the fiducial
 constexpr double after = 0.75;             // and after it
@@ -111,6 +109,19 @@ void appendOverFlanks(std::vector<double>& out, const std::vector<double>& part)
   appendCentred(out, wave);
 }
 
+// A series through a moving average of `width` samples (odd), its ends standing for the samples
+// beyond them.
+std::vector<double> movingAverage(const std::vector<double>& in, int width) {
+  const int n = static_cast<int>(in.size()), half = width / 2;
+  std::vector<double> out(in.size());
+  for (int j = 0; j < n; ++j) {
+    double sum = 0.0;
+    for (int k = -half; k <= half; ++k) sum += in[std::clamp(j + k, 0, n - 1)];
+    out[j] = sum / (2 * half + 1);
+  }
+  return out;
+}
+
 using Append = void (*)(std::vector<double>&, const std::vector<double>&);
 
 // Samples from..to of a lead, relative to a point.
@@ -164,16 +175,7 @@ class Recording {
   // The recording through a moving average of `width` samples (odd).
   Recording smoothed(int width) const {
     Recording out = *this;
-    const int half = width / 2;
-    for (std::size_t lead = 0; lead < samples_.size(); ++lead) {
-      const auto& in = samples_[lead];
-      const int n = static_cast<int>(in.size());
-      for (int j = 0; j < n; ++j) {
-        double sum = 0.0;
-        for (int k = -half; k <= half; ++k) sum += in[std::clamp(j + k, 0, n - 1)];
-        out.samples_[lead][j] = sum / (2 * half + 1);
-      }
-    }
+    for (auto& lead : out.samples_) lead = movingAverage(lead, width);
     return out;
   }
 
@@ -421,18 +423,13 @@ bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vec
          median(match) >= (irregularity >= irregularRR ? samePIrregular : samePRegular);
 }
 
-// Each of `beats` less its moving average over `width` samples (odd), the ends standing for the
-// samples beyond them.
+// Each of `beats` less its moving average over `width` samples (odd).
 std::vector<std::vector<double>> highPassed(const std::vector<std::vector<double>>& beats, int width) {
   std::vector<std::vector<double>> out;
   for (const auto& beat : beats) {
-    const int n = static_cast<int>(beat.size());
     auto& high = out.emplace_back(beat);
-    for (int j = 0; j < n; ++j) {
-      double sum = 0.0;
-      for (int k = -width / 2; k <= width / 2; ++k) sum += beat[std::clamp(j + k, 0, n - 1)];
-      high[j] -= sum / width;
-    }
+    const std::vector<double> slow = movingAverage(beat, width);
+    for (std::size_t j = 0; j < high.size(); ++j) high[j] -= slow[j];
   }
   return out;
 }
