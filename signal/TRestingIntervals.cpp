@@ -47,12 +47,13 @@ constexpr double pDuration = 0.06;  // s
 // conducting atria (the middle half of the leads' onsets): each lead's onset of one P wave
 // lies within it, so the leads found different waves (fibrillation waves, noise).
 constexpr double pSpread = 0.15;  // s
-// Nor when the wave found recurs one atrial cycle earlier, as flutter waves do: the ventricles
-// follow every second to fourth of them, so that cycle is a half, third or quarter of the RR
-// within flutter's (240 to 340 waves a minute). The stretch that far before the wave, after the
-// QRS before it, is compared with the wave through a high-pass that leaves atrial waves and
-// takes the slower T wave under it out (less its moving average over as long as the shortest
-// P wave), over the leads, and found alike as closely as P waves match from beat to beat.
+// Nor when the wave found recurs one atrial cycle earlier or later, as flutter waves do: the
+// ventricles follow every second to fourth of them, so that cycle is a half, third or quarter
+// of the RR within flutter's (240 to 340 waves a minute). The stretch that far away is compared
+// with the wave through a high-pass that leaves atrial waves and takes the slower T wave under
+// it out (less its moving average over as long as the shortest P wave), over the leads and
+// where both lie clear of every QRS and the high-pass's reach around it, and found alike as
+// closely as P waves match from beat to beat.
 constexpr double flutterCycleFrom = 60.0 / 340, flutterCycleTo = 60.0 / 240;  // s
 constexpr int flutterConduction = 4;  // at most one wave in so many reaches the ventricles
 // The signal's samples are whole steps of the recording's resolution, and their steps stay
@@ -434,28 +435,38 @@ std::vector<std::vector<double>> highPassed(const std::vector<std::vector<double
   return out;
 }
 
-// Whether the wave at samples pOnset..pEnd of the median beats recurs a flutter cycle earlier,
-// after the QRS before it (which ends `rr` samples before `qrsEnd`): alike over the leads, as
-// 2<u,v>/(|u|^2+|v|^2) of the two stretches high-passed, at least `samePRegular`.
-bool recursAFlutterCycleEarlier(const std::vector<std::vector<double>>& medians, int pOnset, int pEnd,
-                                int qrsEnd, int rr) {
-  const auto high = highPassed(medians, 2 * (samples(pDuration) / 2) + 1);
+// Whether the wave at samples pOnset..pEnd of the median beats recurs a flutter cycle earlier
+// or later: alike over the leads, as 2<u,v>/(|u|^2+|v|^2) of the two stretches high-passed, at
+// least `samePRegular`, compared on the samples clear of every QRS (the median one spans
+// qrsOnset..qrsEnd, the others lie `rr` samples apart), as many as the shortest P wave lasts.
+bool recursAFlutterCycleAway(const std::vector<std::vector<double>>& medians, int pOnset, int pEnd,
+                             int qrsOnset, int qrsEnd, int rr) {
+  const int half = samples(pDuration) / 2;
+  const auto high = highPassed(medians, 2 * half + 1);
+  const auto clear = [&](int j) {  // by the high-pass's reach
+    const int sinceQrs = ((j - qrsEnd - half) % rr + rr) % rr;
+    return sinceQrs <= qrsOnset + rr - qrsEnd - 2 * half;
+  };
   for (int conduction = 2; conduction <= flutterConduction; ++conduction) {
     const int cycle = static_cast<int>(std::lround(static_cast<double>(rr) / conduction));
     if (cycle < samples(flutterCycleFrom) || cycle > samples(flutterCycleTo)) continue;
-    // Before the median beat's start, the same stretch one RR later (a regular rhythm).
-    const int from = pOnset - cycle >= 0 ? pOnset - cycle : pOnset - cycle + rr;
-    const int after = from > pOnset ? qrsEnd : qrsEnd - rr;  // the QRS before the stretch
-    if (from < after || from + pEnd - pOnset >= static_cast<int>(high.front().size())) continue;
-    double uv = 0.0, uu = 0.0, vv = 0.0;
-    for (const auto& lead : high)
+    for (int shift : {-cycle, cycle}) {
+      double uv = 0.0, uu = 0.0, vv = 0.0;
+      int compared = 0;
       for (int k = pOnset; k <= pEnd; ++k) {
-        const double copy = lead[from + k - pOnset];
-        uv += lead[k] * copy;
-        uu += lead[k] * lead[k];
-        vv += copy * copy;
+        // Before the median beat's start, the same sample one RR later (a regular rhythm).
+        const int copy = k + shift < 0 ? k + shift + rr : k + shift;
+        if (!clear(k) || !clear(copy)) continue;
+        ++compared;
+        for (const auto& lead : high) {
+          uv += lead[k] * lead[copy];
+          uu += lead[k] * lead[k];
+          vv += lead[copy] * lead[copy];
+        }
       }
-    if (uu + vv > 0.0 && 2.0 * uv / (uu + vv) >= samePRegular) return true;
+      if (compared >= samples(pDuration) && uu + vv > 0.0 && 2.0 * uv / (uu + vv) >= samePRegular)
+        return true;
+    }
   }
   return false;
 }
@@ -535,7 +546,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   const int rr = samples(measured.rrs.empty() ? 1.0 : median(measured.rrs));
   const int next = nextQrs(measured.centres, anchors);
 
-  std::vector<double> pr, qrs, qt, pLength, pOnsets, pEnds, qrsEnds;
+  std::vector<double> pr, qrs, qt, pLength, pOnsets, pEnds, qrsOnsets, qrsEnds;
   std::vector<Stretch> pWaves;  // relative to the fiducial
   std::vector<TRestingDelineator::Waves> waves;
   for (int lead = 0; lead < leadCount; ++lead) {
@@ -561,6 +572,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   for (const auto& w : waves)
     if (w.qrsOnset >= 0) {
       qrs.push_back(w.qrsEnd - w.qrsOnset);
+      qrsOnsets.push_back(w.qrsOnset);
       qrsEnds.push_back(w.qrsEnd);
     }
   out.beats = static_cast<int>(measured.centres.size());
@@ -570,8 +582,8 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   out.pr = leadMedian(pr);
   if (out.pr &&
       (median(pLength) < samples(pDuration) || spread(pOnsets) > samples(pSpread) ||
-       recursAFlutterCycleEarlier(medians, static_cast<int>(median(pOnsets)), static_cast<int>(median(pEnds)),
-                                  static_cast<int>(median(qrsEnds)), rr) ||
+       recursAFlutterCycleAway(medians, static_cast<int>(median(pOnsets)), static_cast<int>(median(pEnds)),
+                               static_cast<int>(median(qrsOnsets)), static_cast<int>(median(qrsEnds)), rr) ||
        !sameP(recorded.smoothed(pBand), measured.centres, pWaves, rrIrregularity(anchors))))
     out.pr.reset();
   if (out.qt && !measured.rrs.empty()) {
