@@ -17,6 +17,8 @@ constexpr auto samples = TRestingDelineator::samples;
 constexpr int qrsScale = 1;   // 2^2
 constexpr int waveScale = 3;  // 2^4
 
+constexpr double normalLowerQuartile = 0.3186;  // of |x|, x normal, in standard deviations
+
 // One wavelet scale of the beat, aligned with its samples; the beat's end values repeat
 // beyond it.
 class Scale {
@@ -54,11 +56,15 @@ class Scale {
     return *std::max_element(maxima.begin(), maxima.end(), [this](int a, int b) { return weaker(a, b); });
   }
 
-  // The noise's standard deviation from the median modulus over the beat (its waves are short).
+  // The noise's standard deviation from the lower quartile of the modulus over the beat: a
+  // quarter of it at rest is enough. At 80 beats a minute and more a wide QRS, the T waves
+  // and the next beat's QRS fill half the beat, and the median modulus was theirs.
   double noise() const {
     std::vector<double> m(w_.size());
     for (std::size_t j = 0; j < w_.size(); ++j) m[j] = std::abs(w_[j]);
-    return 1.4826 * upperMedian(m);
+    const auto quartile = m.begin() + static_cast<std::ptrdiff_t>(m.size() / 4);
+    std::nth_element(m.begin(), quartile, m.end());
+    return *quartile / normalLowerQuartile;
   }
 
   double rms(int first, int last) const {

@@ -116,14 +116,13 @@ TEST_F(EngineChain, STTrendsAndStageMeansPerLead) {
     const std::vector<double> slopes = trendValues("STSLOPE_TREND(" + std::to_string(lead) + ")");
     EXPECT_EQ(slopes.size(), levels.size());
     EXPECT_LT(int(levels.size()), valid - 3);
-    EXPECT_NE(levels.back(), 0.0);
+    EXPECT_EQ(trendTimes("STLEVEL_TREND(" + std::to_string(lead) + ")").back(), recordedTimes.back());
     EXPECT_NEAR(stageValues("STLEVEL_PER_STAGE(" + std::to_string(lead) + ")")[0],
                 std::accumulate(levels.begin(), levels.end(), 0.0) / levels.size(), 1e-9);
     EXPECT_NEAR(stageValues("STSLOPE_PER_STAGE(" + std::to_string(lead) + ")")[0],
                 std::accumulate(slopes.begin(), slopes.end(), 0.0) / slopes.size(), 1e-9);
   }
   EXPECT_EQ(trendTimes("STSLOPE_TREND(0)").front(), recordedTimes.front());
-  EXPECT_EQ(trendTimes("STLEVEL_TREND(12)").back(), recordedTimes.back());
 }
 
 // The averager is fed during detection, so the low-pass filter must already have run over

@@ -293,6 +293,19 @@ TEST(RestingIntervals, BigeminyMeasuresTheSinusBeats) {
   }
 }
 
+// A wide QRS at 86 a minute keeps its small first and last waves: the complex, its T and the
+// next beat's QRS fill half the median beat, and a noise level taken from its median slope
+// hid them (176 ms against 208 at 67 a minute).
+TEST(RestingIntervals, AWideQrsAtAFastRateKeepsItsSmallWaves) {
+  const std::vector<Wave> wide = {
+      {0.12, -0.17, -0.07}, {-0.1, 0.0, 0.05}, {1.0, 0.03, 0.15}, {-0.25, 0.13, 0.2}, {-0.3, 0.22, 0.38}};
+  for (double period : {0.7, 0.9}) {
+    const auto got = measureEcg(Beats{wide, {}, period}, march(0.53, period, 20.0));
+    ASSERT_TRUE(got.qrs) << period;
+    EXPECT_NEAR(*got.qrs, 0.2, 0.015) << period;
+  }
+}
+
 // A large P wave 50 ms before a complex with a broad R: the P's slopes lie as near the Q
 // wave's as a broad complex's own waves lie to each other, and the QRS began at the P (160
 // ms against 124 without the P, and no PR); the baseline between them is the PR segment.
