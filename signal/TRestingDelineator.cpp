@@ -58,7 +58,7 @@ class Scale {
 
   // The noise's standard deviation from the lower quartile of the modulus over the beat: a
   // quarter of it at rest is enough. At 80 beats a minute and more a wide QRS, the T waves
-  // and the next beat's QRS fill half the beat, and the median modulus was theirs.
+  // and the next beat's QRS can fill half the beat, and its median modulus is then theirs.
   double noise() const {
     std::vector<double> m(w_.size());
     for (std::size_t j = 0; j < w_.size(); ++j) m[j] = std::abs(w_[j]);
