@@ -442,6 +442,12 @@ std::vector<std::vector<double>> highPassed(const std::vector<std::vector<double
 bool recursAFlutterCycleAway(const std::vector<std::vector<double>>& medians, int pOnset, int pEnd,
                              int qrsOnset, int qrsEnd, int rr) {
   const int half = samples(pDuration) / 2;
+  // The median onset and end may come from leads that found different pieces of the wave and
+  // span less than any lead found: the wave is compared over at least as long as the shortest
+  // P wave, about its middle.
+  const int middle = (pOnset + pEnd) / 2;
+  pOnset = std::max(0, std::min(pOnset, middle - half));
+  pEnd = std::max(pEnd, middle + half);
   const auto high = highPassed(medians, 2 * half + 1);
   const auto clear = [&](int j) {  // by the high-pass's reach
     const int sinceQrs = ((j - qrsEnd - half) % rr + rr) % rr;

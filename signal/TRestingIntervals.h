@@ -23,13 +23,13 @@
 // 10 % of the RR), or when the wave lasts under 60 ms (median over the leads: a piece of a
 // flutter wave, not a P wave), or when the leads' P onsets spread over more than 0.15 s
 // (interquartile range: longer than a P wave lasts, so the leads found different waves), or
-// when the wave recurs a flutter cycle earlier or later (a half, third or quarter of the RR,
-// 0.176-0.25 s), the two stretches high-passed (less their moving average over 60 ms) alike
-// over the leads as 2<u,v>/(|u|^2+|v|^2) of at least 0.6 where both lie clear of every QRS by
-// 30 ms, over at least 60 ms; the P waves are taken on the samples as
-// recorded through a moving average of 5 samples, which leaves P and fibrillation waves and
-// takes most white noise out, each beat's P span (to a spike it runs into, the same in every
-// beat) less the straight line between the levels just outside it. QT is left out when the
+// when the wave (at least 60 ms about its middle) recurs a flutter cycle earlier or later (a
+// half, third or quarter of the RR, 0.176-0.25 s), the two stretches high-passed (less their
+// moving average over 60 ms) alike over the leads as 2<u,v>/(|u|^2+|v|^2) of at least 0.6
+// where both lie clear of every QRS by 30 ms, over at least 60 ms; the P waves are taken on the
+// samples as recorded through a moving average of 5 samples, which leaves P and fibrillation
+// waves and takes most white noise out, each beat's P span (to a spike it runs into, the same
+// in every beat) less the straight line between the levels just outside it. QT is left out when the
 // leads' QTs spread over more than 0.1 s (interquartile range). QTc is Bazett's QT / sqrt(RR)
 // averaged over the dominant beats' RRs from the QRS before them (the detection before them
 // beyond the ventricles' refractory period of 0.25 s).
