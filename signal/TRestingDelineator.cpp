@@ -122,7 +122,10 @@ constexpr double tLevel = 0.25;    // of the window's 2^4 RMS
 constexpr double tEndFraction = 0.4;
 // The T wave's other slope is at least a fifth as steep as its steepest: no T wave is so
 // lopsided (a slope five times slower would outlast the wave). A weaker one after it is the
-// next wave's, as a U wave's, and the T ends after its steepest slope.
+// next wave's, as a U wave's, and the T ends after its steepest slope. Nor is a slope after
+// it that follows another of its sign (none of the steepest's sign between) the T's: the T
+// is one wave, and its other slope is the first; the later one is a further step after the
+// T returned, or a wave that follows it (a U wave, a P on its tail).
 constexpr double tOtherSlope = 0.2;
 constexpr double pLevel = 0.02;  // of the beat's 2^4 RMS
 constexpr double pOnsetFraction = 0.5, pEndFraction = 0.9;
@@ -205,7 +208,11 @@ void findT(const Scale& s4, int qrs, int rr, int next, Waves& w) {
   if (next >= 0) end = std::min(end, next - samples(nextQrsReach));
   const std::vector<int> maxima = s4.maxima(start, end, tLevel * s4.rms(start, end));
   if (maxima.empty()) return;
-  const int last = wavePair(s4, maxima, samples(tSpan), tOtherSlope).second;
+  const int main = s4.largest(maxima);
+  int last = wavePair(s4, maxima, samples(tSpan), tOtherSlope).second;
+  if (last > main)  // the first of the run of its sign that it ends
+    for (auto j = std::find(maxima.begin(), maxima.end(), last) - 1; *j > main && s4.opposite(*j, main); --j)
+      if (s4.modulus(*j) >= tOtherSlope * s4.modulus(main)) last = *j;
   w.tEnd = s4.boundary(last, 1, tEndFraction, samples(tEndReach));
 }
 

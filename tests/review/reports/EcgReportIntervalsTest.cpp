@@ -432,6 +432,15 @@ TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
   EXPECT_LE(std::stod(value[2].str()), std::stod(value[1].str()));
 }
 
+// A T wave whose return to the baseline after its steepest slope comes in two steps, the
+// second as steep as the first (LUDB 126's V6, sampled 2 ms later at 0.8 of its amplitude):
+// ended after the second, 150 ms late, it made a quarter of the leads' QTs lie far from the
+// others' and no QT printed.
+TEST_F(RecordedIntervalsTest, ATWaveEndsAfterItsOwnSlopes) {
+  expectNear("126", printedText("126-later", ludbMillivolts("126", 1), "QT_INTERVAL", {.gain = 0.8}),
+             annotated("126", Interval::qt), 25.0);
+}
+
 // Records sampled 2 ms later (their first sample at 500 Hz left out), so each wave falls
 // elsewhere between the 250-Hz samples. LUDB 122's sharp complexes passed for a pacing spike
 // in six leads (QRS 28 against 70 ms); LUDB 8's pacing spike, whose fall overshoots the level
