@@ -5,12 +5,11 @@
 #include <cstdlib>
 
 #include "ECGFilterStages.h"
-#include "MainsHum.h"
 #include "Median.h"
 #include "PacingSpike.h"
+#include "RestingRecording.h"
 #include "TRestingDelineator.h"
 #include "TSignal.h"
-#include "Vector.h"
 
 namespace {
 
@@ -56,9 +55,9 @@ constexpr double pSpread = 0.15;  // s
 // closely as P waves match from beat to beat.
 constexpr double flutterCycleFrom = 60.0 / 340, flutterCycleTo = 60.0 / 240;  // s
 constexpr int flutterConduction = 4;  // at most one wave in so many reaches the ventricles
-// The signal's samples are whole steps of the recording's resolution, and their steps stay
-// in the levelled median beats: in a low-voltage lead single steps after the QRS are no waves.
-constexpr double sampleStep = 1.0;
+// The recording's steps stay in the levelled median beats: in a low-voltage lead single steps
+// after the QRS are no waves.
+constexpr double sampleStep = RestingRecording::sampleStep;
 constexpr int minLeads = TRestingIntervals::leadCount / 2;
 constexpr double terminalWave = 0.05;  // of a lead's QRS amplitude: a wave the lead's end leaves out
 // No QT when the leads' T ends disagree: the middle half of their QTs spread wider than
@@ -84,13 +83,6 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
-// Appends a lead's stretch less its mean: leads are compared by shape, not by level.
-void appendCentred(std::vector<double>& out, const std::vector<double>& part) {
-  double mean = 0.0;
-  for (double v : part) mean += v / static_cast<double>(part.size());
-  for (double v : part) out.push_back(v - mean);
-}
-
 // Appends a wave's stretch, read with `flank` samples more on either side, less the straight
 // line between the means of those flanks and then less its mean: a P wave starts and ends on
 // the baseline, and the line between the levels just outside it is the baseline under it, as
@@ -110,96 +102,7 @@ void appendOverFlanks(std::vector<double>& out, const std::vector<double>& part)
   appendCentred(out, wave);
 }
 
-// A series through a moving average of `width` samples (odd), its ends standing for the samples
-// beyond them.
-std::vector<double> movingAverage(const std::vector<double>& in, int width) {
-  const int n = static_cast<int>(in.size()), half = width / 2;
-  std::vector<double> out(in.size());
-  for (int j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (int k = -half; k <= half; ++k) sum += in[std::clamp(j + k, 0, n - 1)];
-    out[j] = sum / (2 * half + 1);
-  }
-  return out;
-}
-
-using Append = void (*)(std::vector<double>&, const std::vector<double>&);
-
-// Samples from..to of a lead, relative to a point.
-struct Stretch {
-  int lead, from, to;
-};
-
-// The leads' samples around the beats, read once.
-class Recording {
- public:
-  // The samples first..last as recorded, as far as the signal has them.
-  Recording(TSignal& signal, int leads, int first, int last)
-      : first_(std::max(0, first)),
-        samples_(leads, std::vector<double>(std::min(signal.getSampleCount() - 1, last) - first_ + 1)) {
-    for (int lead = 0; lead < leads; ++lead)
-      signal.getSamples(lead, first_, static_cast<int>(samples_[lead].size()), samples_[lead].data());
-  }
-  int leads() const { return static_cast<int>(samples_.size()); }
-
-  // Samples first..last less their baseline, as the program's baseline filter takes it out
-  // (the beats' waves are found on a level line), the recording's first and last samples
-  // standing for those beyond it.
-  Recording levelled(int first, int last) const {
-    const Vector kernel(static_cast<int>(ecgkernels::baseline().size()), ecgkernels::baseline().data());
-    const int half = kernel.getSize() / 2, taps = kernel.getSize();
-    Recording out;
-    out.first_ = first;
-    for (const auto& lead : samples_) {
-      Vector around(last - first + taps);  // samples first - half + 1 .. last + half
-      for (int i = 0; i < around.getSize(); ++i)
-        around[i] = lead[std::clamp(first - half + 1 + i - first_, 0, static_cast<int>(lead.size()) - 1)];
-      const Vector filtered = vectorConvolve(around, kernel);
-      out.samples_.emplace_back(filtered.getData() + taps - 1, filtered.getData() + taps + last - first);
-    }
-    return out;
-  }
-  double at(int lead, int sample) const { return samples_[lead][sample - first_]; }
-
-  // Takes mains hum at `mains` Hz of at least a step of the recording's resolution out of the
-  // leads, fitted outside samples -before..after of each of `qrs` (the QRS complexes hold much
-  // near 50 and 60 Hz).
-  void takeOutMainsHum(double mains, const std::vector<int>& qrs, int before, int after) {
-    std::vector<bool> outsideQrs(samples_.front().size(), true);
-    for (int q : qrs)
-      for (int k = std::max(q - before - first_, 0);
-           k <= std::min<int>(q + after - first_, outsideQrs.size() - 1); ++k)
-        outsideQrs[k] = false;
-    ::takeOutMainsHum(samples_, rate, mains, outsideQrs, sampleStep);
-  }
-
-  // The recording through a moving average of `width` samples (odd).
-  Recording smoothed(int width) const {
-    Recording out = *this;
-    for (auto& lead : out.samples_) lead = movingAverage(lead, width);
-    return out;
-  }
-
-  // The stretches around `centre`, each appended as `append` does, in one series.
-  std::vector<double> span(int centre, const std::vector<Stretch>& stretches,
-                           Append append = appendCentred) const {
-    std::vector<double> out;
-    for (const Stretch& s : stretches) {
-      std::vector<double> part;
-      for (int k = s.from; k <= s.to; ++k) part.push_back(at(s.lead, centre + k));
-      append(out, part);
-    }
-    return out;
-  }
-
- private:
-  Recording() = default;
-
-  int first_ = 0;
-  std::vector<std::vector<double>> samples_;
-};
-
-// `Recording::span` of the median beats, whose fiducial lies `before` into them.
+// `RestingRecording::span` of the median beats, whose fiducial lies `before` into them.
 std::vector<double> medianSpan(const std::vector<std::vector<double>>& medians,
                                const std::vector<Stretch>& stretches) {
   std::vector<double> out;
@@ -211,7 +114,7 @@ std::vector<double> medianSpan(const std::vector<std::vector<double>>& medians,
 }
 
 // The summed squared slope of every lead at each sample of first..last.
-std::vector<double> slopePower(const Recording& rec, int first, int last) {
+std::vector<double> slopePower(const RestingRecording& rec, int first, int last) {
   std::vector<double> power(last - first + 1, 0.0);
   for (int lead = 0; lead < rec.leads(); ++lead)
     for (int n = first; n <= last; ++n) {
@@ -227,7 +130,7 @@ struct Measured {
 };
 
 // Each lead's median beat over the beats centred as given: samples -before..after.
-std::vector<std::vector<double>> medianBeats(const Recording& rec, const std::vector<int>& centres) {
+std::vector<std::vector<double>> medianBeats(const RestingRecording& rec, const std::vector<int>& centres) {
   std::vector<std::vector<double>> beats(rec.leads());
   std::vector<double> column(centres.size());
   for (int lead = 0; lead < rec.leads(); ++lead)
@@ -241,7 +144,7 @@ std::vector<std::vector<double>> medianBeats(const Recording& rec, const std::ve
 // The detections that are QRS complexes, each anchored where the leads' summed squared
 // slope peaks near it: a detection whose peak is below `qrsPower` of the strong beats'
 // (the upper quartile) is a T wave or noise taken for a beat.
-std::vector<int> qrsAnchors(const Recording& rec, const std::vector<int>& detections) {
+std::vector<int> qrsAnchors(const RestingRecording& rec, const std::vector<int>& detections) {
   std::vector<int> anchors;
   std::vector<double> peaks;
   for (int d : detections) {
@@ -263,7 +166,7 @@ std::vector<int> qrsAnchors(const Recording& rec, const std::vector<int>& detect
 // The beats' QRS complexes over every lead, each at every shift a QRS may move.
 class Complexes {
  public:
-  Complexes(const Recording& rec, const std::vector<int>& qrs) {
+  Complexes(const RestingRecording& rec, const std::vector<int>& qrs) {
     for (int lead = 0; lead < rec.leads(); ++lead)
       stretches_.push_back({lead, -samples(qrsFrom), samples(qrsTo)});
     for (int centre : qrs) {
@@ -337,7 +240,7 @@ std::vector<int> dominantFamily(const Complexes& complexes, const std::vector<in
 
 // Moves each QRS to where it best matches the median QRS of the dominant family and keeps the
 // dominant beats (all of them when none matches), each with its RR from the QRS before it.
-Measured dominantBeats(const Recording& rec, const std::vector<int>& qrs) {
+Measured dominantBeats(const RestingRecording& rec, const std::vector<int>& qrs) {
   const Complexes complexes(rec, qrs);
   const std::vector<int> rrs = rrsBefore(qrs);
   const std::vector<double> model =
@@ -386,7 +289,7 @@ double rrIrregularity(const std::vector<int>& qrs) {
 // Whether the same P wave precedes each dominant QRS: the beats' P spans (relative to the
 // fiducial), each less the baseline under it, have a median that stands out of their scatter
 // about it, and they match it.
-bool sameP(const Recording& rec, const std::vector<int>& centres, const std::vector<Stretch>& pWaves,
+bool sameP(const RestingRecording& rec, const std::vector<int>& centres, const std::vector<Stretch>& pWaves,
            double irregularity) {
   std::vector<Stretch> flanked;
   for (const Stretch& s : pWaves)  // within -before..after of each beat
@@ -539,12 +442,12 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   const int first = detections.front() - samples(before) - margin;
   const int last = detections.back() + samples(after) + margin;
   const int reach = static_cast<int>(ecgkernels::baseline().size()) / 2;
-  Recording recorded(signal, leadCount, first - reach, last + reach);
+  RestingRecording recorded(signal, leadCount, first - reach, last + reach);
   // Mains hum out first, at the grid's frequency as the settings name it, fitted outside
   // where a QRS is sought and matched around each detection.
   recorded.takeOutMainsHum(ECGFilterStages::fromSettings().mains, detections, samples(anchorReach + qrsFrom),
                            samples(anchorReach + qrsTo));
-  const Recording rec = recorded.levelled(first, last);
+  const RestingRecording rec = recorded.levelled(first, last);
   const std::vector<int> anchors = qrsAnchors(rec, detections);
   const Measured measured = dominantBeats(rec, anchors);
   auto medians = medianBeats(rec, measured.centres);
