@@ -29,10 +29,10 @@
 // where both lie clear of every QRS by 30 ms, over at least 60 ms; the P waves are taken on the
 // samples as recorded through a moving average of 5 samples, which leaves P and fibrillation
 // waves and takes most white noise out, each beat's P span (to a spike it runs into, the same
-// in every beat) less the straight line between the levels just outside it. QT is left out when the
-// leads' QTs spread over more than 0.1 s (interquartile range). QTc is Bazett's QT / sqrt(RR)
-// averaged over the dominant beats' RRs from the QRS before them (the detection before them
-// beyond the ventricles' refractory period of 0.25 s).
+// in every beat) less the straight line between the levels just outside it. QT is left out
+// when the leads' QTs spread over more than 0.1 s (interquartile range). QTc is Bazett's QT /
+// sqrt(RR) averaged over the dominant beats' RRs from the QRS before them (the detection before
+// them beyond the ventricles' refractory period of 0.25 s).
 #include <optional>
 #include <vector>
 
