@@ -11,18 +11,18 @@ namespace {
 
 constexpr auto samples = TRestingDelineator::samples;
 
-// A pacing spike: in at least half the leads at once, a jump in and straight back out, each
-// of one sample or one of them of two (as the spike falls between samples), each at least
-// `spikeJump` times the slope of the two samples before its leading ringing and the lead's
-// median slope over the beat, ending within half the jump of where it started (an impulse,
-// not a QRS's step), or one sample later where the jump out overshoots that level (the
-// pacemaker's recharge of the other sign). The acquisition's filters ring `spikeRing` around
-// it, the first `spikeLeadingRing` samples of that before it as steeply as a small spike, but
-// swinging either way: no step of them runs into the jump as steeply, nor does the step after
-// it run on from it. A spike comes before the waves it paces: where another lead runs one way
-// through the jump's samples as steeply for its median slope (or one quantum) as
-// the jump rises out of the slope before it (median over the leads), a wave is under way there
-// and the jump is a notch of it.
+// A pacing spike: in at least half the leads at once, a jump in and straight back out, each of
+// one sample or one of them of two (as the spike falls between samples), or of two each (an
+// acquisition of narrower band spreads the spike), each at least `spikeJump` times the slope of
+// the two samples before its leading ringing and the lead's median slope over the beat, ending
+// within half the jump of where it started (an impulse, not a QRS's step), or one sample later
+// where the jump out overshoots that level (the pacemaker's recharge of the other sign). The
+// acquisition's filters ring `spikeRing` around it, the first `spikeLeadingRing` samples of
+// that before it as steeply as a small spike, but swinging either way: no step of them runs
+// into the jump as steeply, nor does the step after it run on from it. A spike comes before the
+// waves it paces: where another lead runs one way through the jump's samples as steeply for its
+// median slope (or one quantum) as the jump rises out of the slope before it (median over the
+// leads), a wave is under way there and the jump is a notch of it.
 constexpr double spikeReach = 0.15;  // s around the fiducial
 constexpr double spikeJump = 4.0;
 constexpr int spikeRing = 4;         // samples
@@ -39,11 +39,13 @@ PacingSpike removePacingSpike(std::vector<std::vector<double>>& beats, int fiduc
     slope.push_back(median(steps));
   }
   const int size = static_cast<int>(beats[0].size());
-  // The rise and the fall: one sample each, or one of them over two (the sampling's phase).
-  constexpr std::pair<int, int> widths[] = {{1, 1}, {2, 1}, {1, 2}};
+  // The rise and the fall: one sample each, or one of them over two (the sampling's phase),
+  // or two each where the acquisition's narrower band spreads the spike.
+  constexpr std::pair<int, int> widths[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
   const std::size_t leadsNeeded = beats.size() / 2;
   PacingSpike spike;
   double farthest = 0.0;
+  int narrowest = 0;              // the spike's rise and fall, 3 at least
   std::vector<double> steepness;  // each spiking lead's jump over its slope before
   for (int j = std::max(first, spikeRing + spikeLeadingRing + 4); j <= last && j + spikeRing + 2 < size; ++j)
     for (const auto& [rise, fall] : widths) {
@@ -73,8 +75,13 @@ PacingSpike removePacingSpike(std::vector<std::vector<double>>& beats, int fiduc
           underWay = std::max(underWay, jump / std::max(slope[lead], quantum));
         }
       }
-      if (steepness.size() >= leadsNeeded && underWay < median(steepness) && jumps > farthest) {
+      // The narrowest place is the spike (one and two are one and one at another phase): over
+      // two samples each way, the spike with its ringing, or a wave after it, jumps farther.
+      const int spread = std::max(rise + fall, 3);
+      if (steepness.size() >= leadsNeeded && underWay < median(steepness) &&
+          (spike.from < 0 || spread < narrowest || (spread == narrowest && jumps > farthest))) {
         farthest = jumps;
+        narrowest = spread;
         spike = {j - rise - spikeRing, j + fall + spikeRing};
       }
     }

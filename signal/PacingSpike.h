@@ -11,6 +11,6 @@ struct PacingSpike {
 // Takes out of the median beats (at TRestingDelineator's rate, whole steps of `quantum`) a
 // pacing spike near the fiducial, at `fiducial` samples into them, with a straight line from
 // the sample before it and its ringing to the one after. Of the places that look like one, the
-// spike is the one that jumps farthest over the leads (its ringing can look like a smaller
-// spike).
+// spike is the narrowest, and of those the one that jumps farthest over the leads (its
+// ringing can look like a smaller spike).
 PacingSpike removePacingSpike(std::vector<std::vector<double>>& beats, int fiducial, double quantum);

@@ -14,27 +14,30 @@ namespace {
 
 constexpr int rate = 250;
 
-// A synthetic ECG with a pacing spike of `spike` mV, one sample at 250 Hz in every lead,
-// 80 ms before each R peak, 30 ms before the QRS.
+// A synthetic ECG with a pacing spike of `spike` mV in every lead, 80 ms before each R peak,
+// 30 ms before the QRS: one sample at 250 Hz, or spread as an acquisition of narrower band
+// spreads it (a Gaussian of `spread` s).
 struct PacedEcg {
   double millivolts(int channel, double t) const {
     const double since = t - (ecg.beatTime(0) - 0.08);
     const double phase = since - 0.8 * std::round(since / 0.8);
-    return ecg.millivolts(channel, t) + (std::abs(phase) < 0.5 / rate ? spike : 0.0);
+    const double shape = spread > 0.0 ? std::exp(-0.5 * phase * phase / (spread * spread))
+                                      : (std::abs(phase) < 0.5 / rate ? 1.0 : 0.0);
+    return ecg.millivolts(channel, t) + spike * shape;
   }
   int channelCount() const { return ecg.channelCount(); }
   const SyntheticEcg& ecg;
-  double spike;
+  double spike, spread;
 };
 
 // 20 s of a synthetic 13-lead ECG at `signalRate`, a beat every 0.8 s, paced with a spike
-// of `spike` mV.
+// of `spike` mV (`spread` as PacedEcg's).
 struct Recording {
-  explicit Recording(int signalRate = rate, int leads = 13, double spike = 0.0)
+  explicit Recording(int signalRate = rate, int leads = 13, double spike = 0.0, double spread = 0.0)
       : ecg(leads, {.rr = 0.8, .firstBeat = 0.5}), signal(1024, 1024 * 32, leads, signalRate) {
     signal.setResolution(10);
     signal.setRange(-2.0, 2.0);
-    appendSyntheticEcg(signal, PacedEcg{ecg, spike}, 20L * signalRate, signalRate, 256.0);
+    appendSyntheticEcg(signal, PacedEcg{ecg, spike, spread}, 20L * signalRate, signalRate, 256.0);
   }
   std::vector<double> beats() const {
     std::vector<double> times;
@@ -68,14 +71,20 @@ TEST(RestingIntervals, DetectionsOffTheQrsLeaveTheIntervals) {
 }
 
 // A pacing spike before each QRS is left out of it: annotators put the QRS onset after the
-// spike, and its slopes would spread over the QRS on the wavelet scales.
+// spike, and its slopes would spread over the QRS on the wavelet scales. Also a spike spread
+// over two samples each way (a Gaussian of 4 ms), which was counted into the QRS (152 ms
+// against 114; now 108, the line bridging the spike and its ringing ending 6 ms before it).
 TEST(RestingIntervals, PacingSpikeLeftOutOfTheQrs) {
-  Recording clean, paced(rate, 13, 1.5);
+  Recording clean;
   const auto without = TRestingIntervals::measure(clean.signal, clean.beats());
-  const auto with = TRestingIntervals::measure(paced.signal, paced.beats());
-  ASSERT_TRUE(without.qrs && without.qt && with.qrs && with.qt);
-  EXPECT_NEAR(*with.qrs, *without.qrs, 0.004);
-  EXPECT_NEAR(*with.qt, *without.qt, 0.004);
+  ASSERT_TRUE(without.qrs && without.qt);
+  for (const auto& [spread, within] : {std::pair{0.0, 0.004}, std::pair{0.004, 0.008}}) {
+    Recording paced(rate, 13, 1.5, spread);
+    const auto with = TRestingIntervals::measure(paced.signal, paced.beats());
+    ASSERT_TRUE(with.qrs && with.qt) << spread;
+    EXPECT_NEAR(*with.qrs, *without.qrs, within) << spread;
+    EXPECT_NEAR(*with.qt, *without.qt, within) << spread;
+  }
 }
 
 // Twelve leads and CM5 of a rhythm whose atria and ventricles beat at times of their own:

@@ -441,6 +441,21 @@ TEST_F(RecordedIntervalsTest, ATWaveEndsAfterItsOwnSlopes) {
              annotated("126", Interval::qt), 25.0);
 }
 
+// Paced records as an acquisition of narrower band records them (each lead through
+// (1, 2, 1) / 4, 45 Hz at -3 dB): the spike spreads over two samples each way, and it was
+// counted into the QRS (LUDB 34, ventricular pacing: 172 against 138; 45: 206 against 159).
+TEST_F(RecordedIntervalsTest, PacingSpikeOfANarrowerBandLeftOutOfTheQrs) {
+  for (const char* number : {"34", "45"}) {
+    Millivolts frames = ludbMillivolts(number);
+    const Millivolts recorded = frames;
+    for (std::size_t k = 1; k + 1 < frames.size(); ++k)
+      for (int c = 0; c < 12; ++c)
+        frames[k][c] = (recorded[k - 1][c] + 2.0 * recorded[k][c] + recorded[k + 1][c]) / 4.0;
+    expectNear(number, printedText(std::string(number) + "-narrower", frames, "QRS_INTERVAL"),
+               annotated(number, Interval::qrs), 15.0);
+  }
+}
+
 // Records sampled 2 ms later (their first sample at 500 Hz left out), so each wave falls
 // elsewhere between the 250-Hz samples. LUDB 122's sharp complexes passed for a pacing spike
 // in six leads (QRS 28 against 70 ms); LUDB 8's pacing spike, whose fall overshoots the level
