@@ -65,6 +65,10 @@ constexpr double terminalWave = 0.05;  // of a lead's QRS amplitude: a wave the 
 // is abnormal), so at least a quarter of the leads ended something else (fibrillation
 // waves, another beat's T) and the median may fall on it.
 constexpr double qtSpread = 0.1;  // s
+// Nor does a lead's T end less than this after its QRS end: the ST and the T take longer, and
+// an end so near is one of the QRS's slopes (a pacing artefact passed for the QRS's largest
+// slope, from which the T's window is reckoned, and that window ended before the T did).
+constexpr double tAfterQrs = 0.08;  // s
 
 // Pearson's correlation of two equally long series.
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
@@ -464,7 +468,6 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
     // Annotators put the QRS onset after a pacing spike.
     if (w.qrsOnset >= 0 && w.qrsOnset < spike.to && spike.to < w.qrsEnd) w.qrsOnset = spike.to;
     if (w.qrsOnset < 0) continue;
-    if (w.tEnd >= 0) qt.push_back(w.tEnd - w.qrsOnset);
     // A P may run into a ventricular pacing spike (a short AV delay) and end in the line that
     // bridges it. The beats are compared on the P before the spike and its flanks: the spike,
     // alike in every beat, would make them match where no P is.
@@ -481,6 +484,7 @@ TRestingIntervals::Intervals TRestingIntervals::measure(TSignal& signal, const s
   for (const auto& w : waves)
     if (w.qrsOnset >= 0) {
       qrs.push_back(w.qrsEnd - w.qrsOnset);
+      if (w.tEnd - w.qrsEnd >= samples(tAfterQrs)) qt.push_back(w.tEnd - w.qrsOnset);
       qrsOnsets.push_back(w.qrsOnset);
       qrsEnds.push_back(w.qrsEnd);
     }

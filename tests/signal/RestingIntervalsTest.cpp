@@ -103,7 +103,12 @@ struct Rhythm {
     for (double r : ventricles) {
       const double x = (t - r) / widen;
       value += wave(x + 0.03, -0.1, 0.008) + wave(x, 1.0, 0.01) + wave(x - 0.03, -0.25, 0.008) +
-               wave(t - r - 0.3, 0.3, 0.045) + wave(t - r + spikeLead, spike, 0.002);
+               wave(t - r - 0.3, 0.3, 0.045);
+      const double since = t - r + spikeLead;  // from the spike
+      if (spikeDecay == 0.0)
+        value += wave(since, spike, 0.002);
+      else if (since >= 0.0 && since < 0.1)
+        value += spike * std::exp(-since / spikeDecay);
     }
     const double gain = (channel == 3 || channel == 6 ? -1.0 : 1.0) * (1.0 - 0.05 * (channel % 7));
     return gain * value;
@@ -120,6 +125,7 @@ struct Rhythm {
   double flutter = 0.0;      // mV of flutter waves
   double flutterRate = 5.0;  // Hz
   double chestLater = 0.0;   // s the chest leads' atrial waves come after the limb leads'
+  double spikeDecay = 0.0;   // s: the spike a jump decaying so (a pacing artefact) instead
 };
 
 // Times from `first` every `interval` s, varied by the `jitter`s in turn, to `last`.
@@ -203,6 +209,24 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
     const auto got = measureEcg(c.ecg, c.ecg.ventricles);
     ASSERT_TRUE(got.qrs) << c.rhythm;
     EXPECT_EQ(got.pr.has_value(), c.conducted) << c.rhythm << ": PR " << got.pr.value_or(0.0);
+  }
+}
+
+// A paced complex whose artefact, a jump of 1 mV decaying in 8 ms, is not found as a spike
+// at these phases and passes for the QRS's largest slope: the T's window, taken from it,
+// ended before the T did, and each lead's T end lay within 50 ms of its QRS end (QT 232-236
+// where the complex prints 476). No QT rather than that one.
+TEST(RestingIntervals, NoQTEndingAtTheQrs) {
+  for (double lead : {0.105, 0.107, 0.11, 0.112}) {
+    const Rhythm paced{.atria = {},
+                       .ventricles = march(0.5, 0.9, 20.0),
+                       .widen = 2.0,
+                       .spike = 1.0,
+                       .spikeLead = lead,
+                       .spikeDecay = 0.008};
+    const auto got = measureEcg(paced, paced.ventricles);
+    ASSERT_TRUE(got.qrs) << lead;
+    EXPECT_FALSE(got.qt) << lead << ": QT " << got.qt.value_or(0.0);
   }
 }
 
