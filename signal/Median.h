@@ -1,5 +1,5 @@
 #pragma once
-// The middle value of a set of samples.
+// The middle value of a set of samples, and its quartiles.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -19,4 +19,13 @@ T median(std::vector<T> values) {
   std::nth_element(values.begin(), middle, values.end());
   if (values.size() % 2) return *middle;
   return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
+// The value `q` quarters up the values in order (size * q / 4 of them below it): the lower
+// quartile for 1, the upper median for 2, the upper quartile for 3.
+template <typename T>
+T quartile(std::vector<T> values, std::size_t q) {
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * q / 4);
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
 }

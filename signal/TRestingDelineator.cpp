@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "Median.h"
 #include "TWaveletTransform.h"
@@ -62,9 +63,7 @@ class Scale {
   double noise() const {
     std::vector<double> m(w_.size());
     for (std::size_t j = 0; j < w_.size(); ++j) m[j] = std::abs(w_[j]);
-    const auto quartile = m.begin() + static_cast<std::ptrdiff_t>(m.size() / 4);
-    std::nth_element(m.begin(), quartile, m.end());
-    return *quartile / normalLowerQuartile;
+    return quartile(std::move(m), 1) / normalLowerQuartile;
   }
 
   double rms(int first, int last) const {

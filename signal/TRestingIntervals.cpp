@@ -157,9 +157,7 @@ std::vector<int> qrsAnchors(const RestingRecording& rec, const std::vector<int>&
     anchors.push_back(d - samples(anchorReach) + static_cast<int>(peak - power.begin()));
     peaks.push_back(*peak);
   }
-  std::vector<double> sorted = peaks;
-  std::sort(sorted.begin(), sorted.end());
-  const double strong = sorted[sorted.size() * 3 / 4];
+  const double strong = quartile(peaks, 3);
   std::vector<int> kept;
   for (std::size_t b = 0; b < anchors.size(); ++b)
     if (peaks[b] >= qrsPower * strong && (kept.empty() || anchors[b] > kept.back()))
@@ -416,9 +414,8 @@ void extendToTerminalWaves(const std::vector<std::vector<double>>& medians,
 }
 
 // The interquartile range.
-double spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() * 3 / 4] - v[v.size() / 4];
+double spread(const std::vector<double>& v) {
+  return quartile(v, 3) - quartile(v, 1);
 }
 
 std::optional<double> leadMedian(const std::vector<double>& values) {
