@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# intervals_with_noise.sh BUILD_DIR UV [--breathing MV] [--mains UV] [--hz F] [--gain G] [--skip N] [RECORD...]
+# intervals_with_noise.sh BUILD_DIR UV [--breathing MV] [--mains UV] [--hz F] [--gain G] [--skip N]
+#                         [--stretch S] [RECORD...]
 # The resting report's PR, QRS, QT and QTc on the shared LUDB records with white noise of UV
 # microvolts RMS added to every lead (with --breathing, --mains and --gain, as noisy_recording adds
 # them, a baseline wandering MV millivolts with breathing, mains hum of UV microvolts RMS at F
 # hertz, the program set for that grid (the 60-Hz notch above 55 Hz), and the signal scaled by G;
 # with --skip, each record sampled N of its own samples later, at another phase of the 250-Hz
-# samples), held against the cardiologists' annotations as ../shared/tools/intervals_check holds
-# the clean records (40 s recorded on the "ECG" protocol, page 1 of the card report). Prints the
-# tool's line of figures; --table-like rows go to
-# BUILD_DIR/intervals-with-noise-UV[-breathing-MV][-mains-UV][-hz-F][-gain-G][-skip-N].tsv.
+# samples; with --stretch, each record and its annotations played S times as long, as
+# stretched_ludb.py plays them), held against the cardiologists' annotations as
+# ../shared/tools/intervals_check holds the clean records (40 s recorded on the "ECG" protocol,
+# page 1 of the card report). Prints the tool's line of figures; --table-like rows go to
+# BUILD_DIR/intervals-with-noise-UV[-breathing-MV][-mains-UV][-hz-F][-gain-G][-skip-N][-stretch-S].tsv.
 set -euo pipefail
 build=$(realpath "$1"); uv=$2; shift 2
-options=""; name=$uv; notch=notch50hz
-while [ $# -ge 2 ] && case $1 in --breathing | --mains | --hz | --gain | --skip) ;; *) false ;; esac; do
-  options="$options $1 $2"; name="$name-${1#--}-$2"
+options=""; name=$uv; notch=notch50hz; stretch=""
+while [ $# -ge 2 ] && case $1 in --breathing | --mains | --hz | --gain | --skip | --stretch) ;; *) false ;; esac; do
+  if [ "$1" = --stretch ]; then stretch=$2; else options="$options $1 $2"; fi
+  name="$name-${1#--}-$2"
   [ "$1" = --hz ] && awk "BEGIN { exit !($2 > 55) }" && notch=notch60hz
   shift 2
 done
 tools=$(cd "$(dirname "$0")/../../../shared/tools" && pwd); data=$tools/../data/ecg/ludb
-records="$*"; [ -n "$records" ] || records=$(ls "$data"/*.hea | xargs -n 1 basename | sed 's/\.hea$//' | sort -n)
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT; mkdir -p "$dir/txt"
+if [ -n "$stretch" ]; then
+  /usr/bin/python3 "$(dirname "$0")/stretched_ludb.py" "$stretch" "$data" "$dir/ludb"
+  data=$dir/ludb
+fi
+records="$*"; [ -n "$records" ] || records=$(ls "$data"/*.hea | xargs -n 1 basename | sed 's/\.hea$//' | sort -n)
 printf '%s\n' $records > "$dir/list"
 one() {
   local r=$1 w=$dir/w$1
