@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "Median.h"
@@ -146,6 +147,12 @@ constexpr double tSpan = 0.2;         // between the T's two slopes at most
 constexpr double tEndReach = 0.2;
 constexpr double pReach = 0.35;  // before the QRS onset: a PR up to about that
 constexpr double pSpan = 0.1;    // between the P's two slopes at most
+// A P wave rises and falls: where no slope opposite to its steepest lies within pSpan, the
+// wave lasts longer than most (the flat or notched P of enlarged atria or a slow interatrial
+// conduction, up to 0.17 s, whose slopes lie up to 0.12 s apart) and its other slope is
+// sought that far. Not always: farther off, a steeper opposite slope of a wave before the P
+// would take the place of the P's own.
+constexpr double pLongSpan = 0.12;
 
 // Returns the QRS's largest maximum, or -1.
 int findQrs(const std::vector<double>& beat, const Scale& s2, int fiducial, Waves& w) {
@@ -221,7 +228,8 @@ void findP(const Scale& s4, int rr, int atrialEnd, Waves& w) {
   if (w.tEnd >= 0) start = std::max(start, w.tEnd - rr);
   const std::vector<int> maxima = s4.maxima(start, end, pLevel * s4.rms(0, s4.size() - 1));
   if (maxima.empty()) return;
-  const auto [first, last] = wavePair(s4, maxima, samples(pSpan));
+  auto [first, last] = wavePair(s4, maxima, samples(pSpan));
+  if (first == last) std::tie(first, last) = wavePair(s4, maxima, samples(pLongSpan));
   w.pOnset = s4.boundary(first, -1, pOnsetFraction, samples(boundaryReach));
   w.pEnd = std::min(s4.boundary(last, 1, pEndFraction, samples(boundaryReach)), end);
 }

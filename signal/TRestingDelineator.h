@@ -6,7 +6,8 @@
 // farther than where the modulus rests 20 ms at the baseline: the PR segment), P and T between
 // the two largest opposite maxima of scale 2^4 in windows set by the RR after the QRS (the T's
 // ending before the next QRS, and its weaker one at least a fifth of the other: a U wave's is
-// not; after the steepest, the first of a run of one sign); each boundary where the scale's
+// not; after the steepest, the first of a run of one sign; the P's within 0.1 s of each other,
+// or 0.12 s where none lies so near: the longest P waves); each boundary where the scale's
 // modulus falls below a fraction of its outermost maximum (the same for either sign of the
 // QRS's slopes), or at the modulus's first local minimum. No boundary sits at a fixed offset
 // and the P and T searches reach as far as a long PR or QT needs; no maximum counts that one

@@ -99,7 +99,10 @@ struct Rhythm {
                                    0.5 * std::sin(2 * std::numbers::pi * 4.3 * t + 0.5 * channel));
     const double phase = flutterRate * t - std::floor(flutterRate * t);  // a sawtooth, down then up
     value += flutter * (phase < 0.75 ? -phase / 0.75 : (phase - 1.0) / 0.25);
-    for (double p : atria) value += wave(t - p - (channel >= 6 ? chestLater : 0.0), 0.15, 0.02);
+    for (double p : atria) {
+      const double x = t - p - (channel >= 6 ? chestLater : 0.0);  // from the P's peak
+      value += x > 0.0 && x < pHold ? 0.15 : wave(x > 0.0 ? x - pHold : x, 0.15, 0.02);
+    }
     for (double r : ventricles) {
       const double x = (t - r) / widen;
       value += wave(x + 0.03, -0.1, 0.008) + wave(x, 1.0, 0.01) + wave(x - 0.03, -0.25, 0.008) +
@@ -126,6 +129,7 @@ struct Rhythm {
   double flutterRate = 5.0;  // Hz
   double chestLater = 0.0;   // s the chest leads' atrial waves come after the limb leads'
   double spikeDecay = 0.0;   // s: the spike a jump decaying so (a pacing artefact) instead
+  double pHold = 0.0;        // s the P's top lasts: a longer P wave, as of enlarged atria
 };
 
 // Times from `first` every `interval` s, varied by the `jitter`s in turn, to `last`.
@@ -209,6 +213,23 @@ TEST(RestingIntervals, NoPRWithoutAtrioventricularConduction) {
     const auto got = measureEcg(c.ecg, c.ecg.ventricles);
     ASSERT_TRUE(got.qrs) << c.rhythm;
     EXPECT_EQ(got.pr.has_value(), c.conducted) << c.rhythm << ": PR " << got.pr.value_or(0.0);
+  }
+}
+
+// A P wave longer than most (160 and 170 ms: the flat top of enlarged atria) keeps the PR of
+// one that starts as early. Its two slopes lie more than 0.1 s apart, and with its steepest
+// alone it was too short for a P wave (PR "---").
+TEST(RestingIntervals, LongPWaveKeepsItsPR) {
+  const auto pr = [](double hold) {
+    const Rhythm ecg{.atria = march(0.26, 0.9, 20.0), .ventricles = march(0.5, 0.9, 20.0), .pHold = hold};
+    return measureEcg(ecg, ecg.ventricles).pr;
+  };
+  const auto usual = pr(0.0);
+  ASSERT_TRUE(usual);
+  for (double hold : {0.06, 0.07}) {
+    const auto got = pr(hold);
+    ASSERT_TRUE(got) << hold;
+    EXPECT_NEAR(*got, *usual, 0.004) << hold;
   }
 }
 
