@@ -120,13 +120,13 @@ constexpr double tLongEnd = 0.5;   // s
 constexpr double tShortEnd = 0.7;  // of the RR
 constexpr double tLevel = 0.25;    // of the window's 2^4 RMS
 constexpr double tEndFraction = 0.4;
-// The T wave's other slope is at least a fifth as steep as its steepest: no T wave is so
-// lopsided (a slope five times slower would outlast the wave). A weaker one after it is the
-// next wave's, as a U wave's, and the T ends after its steepest slope. Nor is a slope after
+// A wave's other slope is at least a fifth as steep as its steepest: no T or P wave is so
+// lopsided (a slope five times slower would outlast the wave). A weaker one after the T's is
+// the next wave's, as a U wave's, and the T ends after its steepest slope. Nor is a slope after
 // it that follows another of its sign (none of the steepest's sign between) the T's: the T
 // is one wave, and its other slope is the first; the later one is a further step after the
 // T returned, or a wave that follows it (a U wave, a P on its tail).
-constexpr double tOtherSlope = 0.2;
+constexpr double otherSlope = 0.2;
 constexpr double pLevel = 0.02;  // of the beat's 2^4 RMS
 constexpr double pOnsetFraction = 0.5, pEndFraction = 0.9;
 
@@ -149,9 +149,9 @@ constexpr double pReach = 0.35;  // before the QRS onset: a PR up to about that
 constexpr double pSpan = 0.1;    // between the P's two slopes at most
 // A P wave rises and falls: where no slope opposite to its steepest lies within pSpan, the
 // wave lasts longer than most (the flat or notched P of enlarged atria or a slow interatrial
-// conduction, up to 0.17 s, whose slopes lie up to 0.12 s apart) and its other slope is
-// sought that far. Not always: farther off, a steeper opposite slope of a wave before the P
-// would take the place of the P's own.
+// conduction, up to 0.17 s, whose slopes lie up to 0.12 s apart) and its other slope, at
+// least otherSlope of the steepest, is sought that far. Not always: farther off, a steeper
+// opposite slope of a wave before the P would take the place of the P's own.
 constexpr double pLongSpan = 0.12;
 
 // Returns the QRS's largest maximum, or -1.
@@ -215,10 +215,10 @@ void findT(const Scale& s4, int qrs, int rr, int next, Waves& w) {
   const std::vector<int> maxima = s4.maxima(start, end, tLevel * s4.rms(start, end));
   if (maxima.empty()) return;
   const int main = s4.largest(maxima);
-  int last = wavePair(s4, maxima, samples(tSpan), tOtherSlope).second;
+  int last = wavePair(s4, maxima, samples(tSpan), otherSlope).second;
   if (last > main)  // the first of the run of its sign that it ends
     for (auto j = std::find(maxima.begin(), maxima.end(), last) - 1; *j > main && s4.opposite(*j, main); --j)
-      if (s4.modulus(*j) >= tOtherSlope * s4.modulus(main)) last = *j;
+      if (s4.modulus(*j) >= otherSlope * s4.modulus(main)) last = *j;
   w.tEnd = s4.boundary(last, 1, tEndFraction, samples(tEndReach));
 }
 
@@ -229,7 +229,7 @@ void findP(const Scale& s4, int rr, int atrialEnd, Waves& w) {
   const std::vector<int> maxima = s4.maxima(start, end, pLevel * s4.rms(0, s4.size() - 1));
   if (maxima.empty()) return;
   auto [first, last] = wavePair(s4, maxima, samples(pSpan));
-  if (first == last) std::tie(first, last) = wavePair(s4, maxima, samples(pLongSpan));
+  if (first == last) std::tie(first, last) = wavePair(s4, maxima, samples(pLongSpan), otherSlope);
   w.pOnset = s4.boundary(first, -1, pOnsetFraction, samples(boundaryReach));
   w.pEnd = std::min(s4.boundary(last, 1, pEndFraction, samples(boundaryReach)), end);
 }
