@@ -14,9 +14,12 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "IOnlineQRSDetectorObserver.h"
+#include "LeadQuality.h"
+#include "QrsShapes.h"
 #include "TBeat.h"
 #include "Vector.h"
 
@@ -100,29 +103,50 @@ class TOnlineQRSDetector {
   using Records = std::array<BeatData, maxLeads>;
   using Flags = std::array<bool, maxLeads>;
 
+  // A fused group of lead records waiting for the groups that may be the same QRS.
+  struct Candidate {
+    Records records;
+    Flags takingPart{};
+    Flags clean{};                          // leads that can show beats here
+    std::array<double, maxLeads> slopes{};  // each lead's QRS slope here
+    int fiducial = 0;
+    QrsShapes::Shape shape;
+    double strength = 0.0;  // QRS slope against the usual, over the clean leads
+    double likeness = 0.0;  // to the last beats' QRS shapes, over the clean leads
+    int liveLeads = 0;      // neither flat nor saturated
+    int cleanLeads = 0;
+  };
+
   void fuseLeads(const std::vector<std::vector<BeatData>>& buffers, const std::vector<int>& counts);
-  // How a beat in doubt is treated: emitted, held until the next beat, or dropped.
-  enum class Timing { onTime, hold, drop };
+  // Judges a fused group and keeps the likelier QRS of it and the waiting candidate.
+  void offer(Candidate candidate);
+  void judge(Candidate& candidate);
 
   // Checks, measures and times the fused beat, then emits it, holds it or drops it.
-  void buildBeat(Records records, const Flags& takingPart);
+  void buildBeat(const Candidate& candidate);
   // Inside the accepted span and not the last beat's QRS again.
   bool isNewQrs(double t) const;
   void forgetHeldBeatNear(double t);
-  // Share of the leads passing their checks that show a QRS; clears the others' records.
-  double qrsLeadShare(Records& records, double t);
+  // Share of the clean leads that show a QRS; clears the others' records.
+  double qrsLeadShare(Records& records, const Flags& clean) const;
   void setLeadMeasures(TBeat& beat, const Records& records, const Flags& takingPart, double t) const;
   // Median over the leads of the RR to the last beat; 0 when none.
   double medianLeadRR(const Records& records, double t) const;
   // Beat start and duration from the wave positions averaged over the leads.
   void setExtent(TBeat& beat, const Records& records) const;
-  static Timing earlyBeatTiming(double share, double rr, double lastMean);
+  static double rank(const Candidate& candidate);
   // Emits the held beat, as valid or as noise, once the beat after it is known.
-  void releaseHeldBeat(TBeat& beat, double rr, double lastMean);
+  void releaseHeldBeat(TBeat& beat, double t);
+  // Takes the beat's slopes, shape and RR in, emits it and makes it the last beat.
+  void keepBeat(TBeat& beat, const Candidate& candidate);
+  // The median of the last kept RRs; 0 until three are known.
+  double usualRR() const;
   // The mean RR after this beat, its RR taken in when it fits.
   double averageRR(double rr, bool onTime);
-  // Noise and amplitude checks of lead c around time t; false clears its record.
+  // Saturation and amplitude checks of lead c around time t.
   bool passesLeadChecks(int c, double t);
+  // Emits a detection where no lead can show beats as rejected.
+  void rejectAsNoise(const Records& records, const Flags& takingPart, double t);
   // Numbers the beat, lists it and tells the observers.
   void emitBeat(TBeat& beat);
 
@@ -138,4 +162,11 @@ class TOnlineQRSDetector {
   int lastAveraged = 0;
   std::vector<IOnlineQRSDetectorObserver*> observers;
   std::vector<std::vector<BeatData>> buffers;  // per-lead records of one process()
+  std::vector<LeadQuality> quality;            // per lead
+  std::deque<int> recentBeats;                 // fiducials of the last candidates kept
+  std::optional<Candidate> waiting;
+  std::optional<QrsShapes> shapes;
+  std::optional<Candidate> pendingCandidate;  // what the held beat was found from
+  std::deque<double> recentRRs;               // of the last kept beats
+  bool afterNoise = false;                    // beats were rejected as noise since the last valid beat
 };
