@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 #include "Median.h"
 #include "TBeatList.h"
@@ -32,12 +33,10 @@ void clearRecord(TOnlineQRSDetector::BeatData& record) {
   record = TOnlineQRSDetector::BeatData{};
 }
 
-// Beat acceptance, in s: a beat this close after the last one is the same QRS again,
-// and one this close after a held beat replaces it.
+// Beat acceptance, in s: a beat this close to another is the same QRS.
 constexpr double sameQrsWithin = 0.25;
 // Lead records within this of the earliest are one QRS, s.
 constexpr double fusionWindow = 0.075;
-constexpr double replacesHeldBeatWithin = 0.15;
 // A lead whose slopes between beats reach half its usual QRS slope a tenth of the time cannot
 // tell its QRS from noise. A candidate's slope counts up to twice the usual.
 constexpr double noisyFrom = 0.5;
@@ -52,8 +51,10 @@ constexpr double doubtfulShare = 0.6;
 // than this is in doubt.
 constexpr double weakBelow = 0.7;
 constexpr double unlikeBelow = 0.9;
-// A beat in doubt is kept when the interval over it spans this many usual RRs.
-constexpr double fillsGapFrom = 1.5;
+// Beats in doubt are decided at the next beat not in doubt, or once they span this long, s;
+// an interval this much longer than the upper quartile of the last RRs holds no beat.
+constexpr double longestDoubt = 3.0;
+constexpr double ordinaryUpTo = 1.25;
 
 // RR averaging: every plausible RR (under `longestRR` s) is averaged over the first
 // beats and after a run of beats left out; then only those within a band of the mean.
@@ -102,7 +103,6 @@ int TOnlineQRSDetector::TAverager::positiveCount() const {
 
 TOnlineQRSDetector::TOnlineQRSDetector() {
   lastBeat.valid = false;
-  pendingBeat.valid = false;
 }
 
 TOnlineQRSDetector::~TOnlineQRSDetector() = default;
@@ -117,7 +117,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   rrAverager = std::make_unique<TAverager>(8);
   lastAveraged = 0;
   lastBeat.valid = false;
-  pendingBeat.valid = false;
+  inDoubt.clear();
   quality.assign(std::min(signal->getChannelCount(), maxLeads), LeadQuality(signal->getSampleRate()));
   recentBeats.clear();
   shapes.emplace(signal->getSampleRate());
@@ -329,9 +329,9 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   Records records = candidate.records;
   const double t = signal->sampleToTime(candidate.fiducial);
   if (!isNewQrs(t)) return;
-  forgetHeldBeatNear(t);
   if (candidate.liveLeads == 0) return;  // flat or saturated: nothing to judge
   if (candidate.cleanLeads == 0) {
+    resolveDoubts(t);
     rejectAsNoise(records, candidate.takingPart, t);
     return;
   }
@@ -359,8 +359,12 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   // shaped like the last beats, is a beat only where the rhythm needs it: held until the
   // next beat, it is kept when the interval over it is a gap (a premature beat and its
   // pause, a beat after a pause), and rejected when it splits an ordinary RR.
-  const bool hold = ((unlike && weak) || (share < doubtfulShare && (unlike || weak))) && usualRR() > 0;
-  if (pendingBeat.valid) releaseHeldBeat(beat, t);
+  const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
+  const bool hold = doubtful && usualRR() > 0;
+  if (hold && !inDoubt.empty() && t - lastBeat.getMeasure(0, TBeat::fiducialTime) > longestDoubt)
+    resolveDoubts(t);
+  if (!hold && resolveDoubts(t))
+    beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
 
   const double meanRR = averageRR(beat.getGlobalValue(TBeat::rrInterval), !hold);
   beat.setGlobalValue(TBeat::meanRR, meanRR);
@@ -368,13 +372,43 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
       getProcessedTime() > rateKnownAfter && rrAverager->positiveCount() >= minAveragedRRs && meanRR > 0;
   beat.setGlobalValue(TBeat::heartRate, rateKnown && !afterNoise ? 60.0 / meanRR : 0.0);
   afterNoise = false;
-  if (hold) {
-    pendingBeat = beat;
-    pendingBeat.valid = true;
-    pendingCandidate = candidate;
-  } else {
+  if (hold)
+    inDoubt.emplace_back(beat, candidate);
+  else
     keepBeat(beat, candidate);
+}
+
+bool TOnlineQRSDetector::resolveDoubts(double next) {
+  if (inDoubt.empty()) return false;
+  // As many of them are beats as the interval from the last beat to `next` holds usual RRs
+  // less one: the likeliest QRSs; the others are rejected.
+  const double span = next - lastBeat.getMeasure(0, TBeat::fiducialTime);
+  const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
+  const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
+  const long room = span < ordinaryUpTo * longUsual ? 0 : std::lround(span / usualRR()) - 1;
+  const std::size_t beats =
+      static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
+  std::vector<std::size_t> order(inDoubt.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    return rank(inDoubt[a].second) > rank(inDoubt[b].second);
+  });
+  std::vector<bool> chosen(inDoubt.size());
+  for (std::size_t i = 0; i < beats; ++i) chosen[order[i]] = true;
+  for (std::size_t i = 0; i < inDoubt.size(); ++i) {
+    auto& [beat, candidate] = inDoubt[i];
+    if (chosen[i]) {
+      const double t = beat.getMeasure(0, TBeat::fiducialTime);
+      beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
+      keepBeat(beat, candidate);
+    } else {
+      beat.valid = false;
+      beat.classId = -1;
+      emitBeat(beat);
+    }
   }
+  inDoubt.clear();
+  return beats > 0;
 }
 
 void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
@@ -399,12 +433,6 @@ bool TOnlineQRSDetector::isNewQrs(double t) const {
   if (!lastBeat.valid) return true;
   const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
   return !(last > 0 && t <= last + sameQrsWithin);
-}
-
-void TOnlineQRSDetector::forgetHeldBeatNear(double t) {
-  if (!pendingBeat.valid) return;
-  const double held = pendingBeat.getMeasure(0, TBeat::fiducialTime);
-  if (held > 0 && t <= held + replacesHeldBeatWithin) pendingBeat.valid = false;
 }
 
 double TOnlineQRSDetector::qrsLeadShare(Records& records, const Flags& clean) const {
@@ -493,21 +521,6 @@ void TOnlineQRSDetector::setExtent(TBeat& beat, const Records& records) const {
                                  : time(fiducialMean) + afterFiducial;
   beat.time = beatStart;
   beat.duration = beatEnd - beatStart;
-}
-
-void TOnlineQRSDetector::releaseHeldBeat(TBeat& beat, double t) {
-  const double span = t - lastBeat.getMeasure(0, TBeat::fiducialTime);
-  if (span > fillsGapFrom * usualRR()) {
-    keepBeat(pendingBeat, *pendingCandidate);
-    beat.setGlobalValue(TBeat::rrInterval, beat.getGlobalValue(TBeat::rrInterval) -
-                                               pendingBeat.getGlobalValue(TBeat::rrInterval));
-  } else {
-    pendingBeat.valid = false;
-    pendingBeat.classId = -1;
-    emitBeat(pendingBeat);
-  }
-  pendingBeat.valid = false;
-  pendingCandidate.reset();
 }
 
 double TOnlineQRSDetector::averageRR(double rr, bool onTime) {

@@ -126,7 +126,6 @@ class TOnlineQRSDetector {
   void buildBeat(const Candidate& candidate);
   // Inside the accepted span and not the last beat's QRS again.
   bool isNewQrs(double t) const;
-  void forgetHeldBeatNear(double t);
   // Share of the clean leads that show a QRS; clears the others' records.
   double qrsLeadShare(Records& records, const Flags& clean) const;
   void setLeadMeasures(TBeat& beat, const Records& records, const Flags& takingPart, double t) const;
@@ -135,8 +134,9 @@ class TOnlineQRSDetector {
   // Beat start and duration from the wave positions averaged over the leads.
   void setExtent(TBeat& beat, const Records& records) const;
   static double rank(const Candidate& candidate);
-  // Emits the held beat, as valid or as noise, once the beat after it is known.
-  void releaseHeldBeat(TBeat& beat, double t);
+  // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
+  // one was kept.
+  bool resolveDoubts(double next);
   // Takes the beat's slopes, shape and RR in, emits it and makes it the last beat.
   void keepBeat(TBeat& beat, const Candidate& candidate);
   // The median of the last kept RRs; 0 until three are known.
@@ -156,8 +156,7 @@ class TOnlineQRSDetector {
   double start = 0.0;
   double end = 0.0;
   std::array<std::deque<BeatData>, maxLeads> leadQueues;
-  TBeat lastBeat;     // its `valid` tells whether there is one
-  TBeat pendingBeat;  // a premature beat held back, likewise
+  TBeat lastBeat;  // its `valid` tells whether there is one
   std::unique_ptr<TAverager> rrAverager;
   int lastAveraged = 0;
   std::vector<IOnlineQRSDetectorObserver*> observers;
@@ -166,7 +165,7 @@ class TOnlineQRSDetector {
   std::deque<int> recentBeats;                 // fiducials of the last candidates kept
   std::optional<Candidate> waiting;
   std::optional<QrsShapes> shapes;
-  std::optional<Candidate> pendingCandidate;  // what the held beat was found from
-  std::deque<double> recentRRs;               // of the last kept beats
-  bool afterNoise = false;                    // beats were rejected as noise since the last valid beat
+  std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
+  std::deque<double> recentRRs;                      // of the last kept beats
+  bool afterNoise = false;                           // beats were rejected as noise since the last valid beat
 };
