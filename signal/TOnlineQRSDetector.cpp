@@ -111,6 +111,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   signal = newSignal;
   nextSample = signal->timeToSample(newStart);
   beatCount = 0;
+  keptCount = 0;
   waitCount = 0;
   start = newStart;
   end = newEnd > newStart ? newEnd : 0.0;
@@ -122,6 +123,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   recentBeats.clear();
   shapes.emplace(signal->getSampleRate());
   waiting.reset();
+  decided.reset();
   afterNoise = false;
 }
 
@@ -220,8 +222,10 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
 }
 
 void TOnlineQRSDetector::offer(Candidate candidate) {
-  judge(candidate);
   const int rate = signal->getSampleRate();
+  // A group that came after its QRS was decided is that QRS again.
+  if (decided && std::abs(candidate.fiducial - *decided) <= sameQrsWithin * rate) return;
+  judge(candidate);
   if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= fusionWindow * rate) {
     // A lead's record that came late: the same QRS.
     for (int c = 0; c < maxLeads; ++c)
@@ -242,6 +246,7 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
     return;
   }
   if (waiting) {
+    decided = waiting->fiducial;
     buildBeat(*waiting);
   }
   waiting = std::move(candidate);
@@ -349,7 +354,7 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   beat.setGlobalValue(TBeat::meanRR, rr);
   beat.setGlobalValue(TBeat::heartRate, rr != 0.0 ? 60.0 / rr : 0.0);
 
-  if (beatCount == 0) {
+  if (!lastBeat.valid) {
     afterNoise = false;
     keepBeat(beat, candidate);
     return;
@@ -422,6 +427,7 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   }
   emitBeat(beat);
   lastBeat = beat;
+  ++keptCount;
 }
 
 double TOnlineQRSDetector::usualRR() const {
@@ -526,17 +532,17 @@ void TOnlineQRSDetector::setExtent(TBeat& beat, const Records& records) const {
 double TOnlineQRSDetector::averageRR(double rr, bool onTime) {
   const bool plausible = rr > 0 && rr < longestRR;
   // While learning, or after a run of beats left out, every plausible RR is averaged.
-  if (beatCount < learningBeats || beatCount - lastAveraged > staleAfterBeats) {
-    if (beatCount - lastAveraged > staleAfterBeats) rrAverager->reset();
+  if (keptCount < learningBeats || keptCount - lastAveraged > staleAfterBeats) {
+    if (keptCount - lastAveraged > staleAfterBeats) rrAverager->reset();
     if (!plausible) return 0.0;
-    lastAveraged = beatCount;
+    lastAveraged = keptCount;
     return rrAverager->add(rr);
   }
   // Then only an on-time beat's RR within a band around the mean.
   const double meanRR = rrAverager->lastMean();
   if (!onTime || !(meanRR == 0 || (plausible && regularFrom * meanRR < rr && rr < regularTo * meanRR)))
     return meanRR;
-  lastAveraged = beatCount;
+  lastAveraged = keptCount;
   return rrAverager->add(rr);
 }
 
@@ -544,6 +550,7 @@ void TOnlineQRSDetector::rejectAsNoise(const Records& records, const Flags& taki
   TBeat beat(beatCount, signal);
   setLeadMeasures(beat, records, takingPart, t);
   setExtent(beat, records);
+  for (auto value : {TBeat::rrInterval, TBeat::meanRR, TBeat::heartRate}) beat.setGlobalValue(value, 0.0);
   beat.valid = false;
   beat.classId = -1;
   afterNoise = true;

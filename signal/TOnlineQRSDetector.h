@@ -158,7 +158,8 @@ class TOnlineQRSDetector {
   void emitBeat(TBeat& beat);
 
   int nextSample = 0;
-  int beatCount = 0;
+  int beatCount = 0;  // emitted
+  int keptCount = 0;  // kept as valid
   int waitCount = 0;
   double start = 0.0;
   double end = 0.0;
@@ -171,6 +172,7 @@ class TOnlineQRSDetector {
   std::vector<LeadQuality> quality;            // per lead
   std::deque<int> recentBeats;                 // fiducials of the last candidates kept
   std::optional<Candidate> waiting;
+  std::optional<int> decided;  // fiducial of the last candidate built
   std::optional<QrsShapes> shapes;
   std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
   std::deque<double> recentRRs;                      // of the last kept beats
