@@ -22,6 +22,7 @@
 #include "AfterTestProcessing.h"
 #include "StartupLabels.h"
 #include "TErgoStudy.h"
+#include "TTrend.h"
 #include "TValue.h"
 #include "TValueArray.h"
 #include "TVclErgoDatabase.h"
@@ -275,10 +276,46 @@ TEST_F(InterruptedRun, AStudyWhoseClassesDidNotReachTheDiskIsClassifiedAgain) {
     }
     EXPECT_FALSE(database.isStudyOpen(1));
   }
-  EXPECT_NE(fileBytes(full / "STUDIES").find("NEW_STUDY"), std::string::npos);
+  EXPECT_NE(fileBytes(full / "STUDIES").find("ACQUIRED_STUDY"), std::string::npos);
   std::filesystem::remove(study(full, ".class.new"));
-  EXPECT_NE(review(full).find("se interrumpió"), std::string::npos);
+  EXPECT_NE(review(full).find("no llegó al final"), std::string::npos);
   EXPECT_TRUE(fileBytes(study(full, ".class")) == classes);
+}
+
+// The test's end reaches the disk before its processing: a class file that cannot be written
+// leaves every stage and the whole trend, and the next opening processes them without
+// completing the test again.
+TEST_F(InterruptedRun, AProcessingThatFailsLeavesTheWholeTest) {
+  const std::filesystem::path whole = temp / "whole";
+  ASSERT_NO_FATAL_FAILURE(runToTheEnd(whole));
+  const std::filesystem::path failed = temp / "failed";
+  std::filesystem::create_directories(study(failed, ".class.new"));
+  int status = 0;
+  ::waitpid(startRun(failed), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the processing did not fail";
+  std::filesystem::remove(study(failed, ".class.new"));
+
+  const auto measure = [](const std::filesystem::path& data, int& stages, int& trend, int& beats) {
+    TVclErgoDatabase database(data, data / "DB.ini");
+    TErgoStudy* opened = database.openStudy(1);
+    ASSERT_NE(opened, nullptr);
+    stages = opened->protocol->getStageCount();
+    trend = static_cast<TTrend*>(opened->resultSet->getResult("BPM_TREND"))->getCount();
+    beats = opened->beatList->getCount();
+    database.closeStudy(opened);
+  };
+  int stages = 0, trend = 0, beats = 0, wholeStages = 0, wholeTrend = 0, wholeBeats = 0;
+  ASSERT_NO_FATAL_FAILURE(measure(whole, wholeStages, wholeTrend, wholeBeats));
+  ASSERT_NO_FATAL_FAILURE(measure(failed, stages, trend, beats));
+  EXPECT_EQ(stages, wholeStages);
+  EXPECT_EQ(trend, wholeTrend);
+  EXPECT_EQ(beats, wholeBeats);
+  EXPECT_NE(fileBytes(failed / "STUDIES").find("ACQUIRED_STUDY"), std::string::npos);
+
+  const std::string note = review(failed);
+  EXPECT_NE(note.find("no llegó al final"), std::string::npos) << note;
+  EXPECT_TRUE(fileBytes(study(failed, ".class")) == fileBytes(study(whole, ".class")));
+  EXPECT_TRUE(fileBytes(study(failed, ".beats")) == fileBytes(study(whole, ".beats")));
 }
 
 }  // namespace
