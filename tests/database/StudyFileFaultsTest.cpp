@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 
 #include "ErrorText.h"
@@ -555,6 +558,58 @@ TEST_F(StudyFileFaults, BeatEditsKilledBeforeTheClassSaveOpenMendedFromTheBeatFi
     expectClassesAgreeWithBeats(*again);
     db->closeStudy(again);
   }
+}
+
+// Killed at random moments while it reclassifies, deletes and restores beats, closing the
+// study now and then: every opening after finds the files agreeing, or mends them with a note.
+TEST_F(StudyFileFaults, AKillDuringBeatEditsNeverLeavesFilesThatOpenDisagreeing) {
+  constexpr int beats = 40, kills = 12;
+  std::mt19937 random(76);
+  int mended = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    SCOPED_TRACE(kill);
+    std::filesystem::remove_all(dataFolder());
+    recordStudy(TErgoStudy::processedStudy, 25000, beats);
+    const unsigned seed = random();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::mt19937 edits(seed);
+      for (;;) {
+        TVclErgoDatabase database(dataFolder(), settingsFile());
+        TErgoStudy* study = database.openStudy(1);
+        for (int n = std::uniform_int_distribution<int>(1, 5)(edits); n > 0; --n) {
+          const int beat = std::uniform_int_distribution<int>(0, beats - 1)(edits);
+          switch (std::uniform_int_distribution<int>(0, 2)(edits)) {
+            case 0:
+              study->deleteBeat(beat);
+              break;
+            case 1:
+              study->restoreBeat(beat);
+              break;
+            default:
+              study->reclassifyBeat(beat, *TBeatClassification::getBasicTypeLabel(1));
+          }
+        }
+        database.closeStudy(study);
+      }
+    }
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 400)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the edits ended before the kill";
+
+    TErgoStudy* study = open().openStudy(1);
+    ASSERT_NE(study, nullptr);
+    for (const std::string& note : db->getNotes()) {
+      EXPECT_NE(note.find("no concordaban"), std::string::npos) << note;
+      ++mended;
+    }
+    expectClassesAgreeWithBeats(*study);
+    db->closeStudy(study);
+  }
+  RecordProperty("mended", mended);
 }
 
 // A pipe, or a device that never ends, in place of a study file is refused at once, naming it.
