@@ -132,7 +132,8 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   FilesMade made;
   OwnedStudy study = loadStudy(record, made.paths);
   setHeaderProperties(*study, record, patient);
-  if (study->status == TErgoStudy::newStudy) writeEcgHeader(*study->signal, buildEcgHeader(*study));
+  if (study->status == TErgoStudy::newStudy && writable)
+    writeEcgHeader(*study->signal, buildEcgHeader(*study));
   registerAnalyses(*study);
 
   made.keep();

@@ -128,6 +128,7 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
                     "abrirlo."),
       {number});
   try {
+    database.saveStudy(*study);  // before any file changes: a folder that cannot be written says so
     clearClasses(*study->classification);
     if (interrupted) completeInterruptedTest(*study);
   } catch (...) {

@@ -334,7 +334,7 @@ int TRawFileBeatClassification::matchClassesToBeats() {
   TBeat beat;
   for (int i = 0; beatList->getBeat(i, beat); ++i) {
     const auto held = holder.find(i);
-    int wanted = beat.classId;
+    int wanted = std::max(beat.classId, TBeatClass::deletedId);
     if (wanted > 0 && !getClass(wanted)) wanted = TBeatClass::unclassifiedId;
     if (held == holder.end() ? wanted == TBeatClass::deletedId
                              : held->second == wanted && wanted == beat.classId)
