@@ -361,9 +361,9 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   }
 
   // A detection that few leads show, or that is neither as steep as the usual QRS nor
-  // shaped like the last beats, is a beat only where the rhythm needs it: held until the
-  // next beat, it is kept when the interval over it is a gap (a premature beat and its
-  // pause, a beat after a pause), and rejected when it splits an ordinary RR.
+  // shaped like the last beats, is a beat only where the rhythm needs it: held with the
+  // others in doubt until the next sure beat (or for at most `longestDoubt`), when as many
+  // are kept as the gap needs and the rest, splitting ordinary RRs, are rejected.
   const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
   const bool hold = doubtful && usualRR() > 0;
   if (hold && !inDoubt.empty() && t - lastBeat.getMeasure(0, TBeat::fiducialTime) > longestDoubt)
@@ -403,8 +403,10 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
     auto& [beat, candidate] = inDoubt[i];
     if (chosen[i]) {
+      // The first beat after noise keeps its RR of 0.
       const double t = beat.getMeasure(0, TBeat::fiducialTime);
-      beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
+      if (beat.getGlobalValue(TBeat::rrInterval) != 0.0)
+        beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
       keepBeat(beat, candidate);
     } else {
       beat.valid = false;
