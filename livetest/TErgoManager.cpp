@@ -93,9 +93,11 @@ std::vector<std::uint8_t> TErgoManager::getClearedLeads() const {
 void TErgoManager::onData(TErgoDriver*) {
   streamFilter->process();
   lowpassFilter->process();
-  if (qrsProcessing && signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
-    detector->process();
-  if (detector->getProcessedTime() - lastValidBeatTime > liveRateTimeout) heartRate = 0.0;
+  if (qrsProcessing) {
+    if (signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
+      detector->process();
+    if (detector->getProcessedTime() - lastValidBeatTime > liveRateTimeout) heartRate = 0.0;
+  }
   if (protocolRunning) {
     recordSamples();
     if (protocol.getStage(currentStage)->getDuration() <= study->signal->getDuration() - stageStartTime)
