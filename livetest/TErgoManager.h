@@ -143,7 +143,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // The rate of the valid beats of the 10 s before the last one, every RR counted:
   // the live number, the trend, and at a stage's end over the stage's own seconds. Only
   // recorded beats count: 0 before the protocol starts, and in its first 10 s the RRs
-  // between its own beats.
+  // between its own beats. 0 (unknown) as well after a rejected beat, after some seconds
+  // without a valid beat, and while those 10 s are mostly noise.
   double heartRate = 0.0;
   double stageMaxSystolic = 0.0;
   double stageMaxDiastolic = 0.0;
@@ -211,7 +212,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   HeartRateWindow heartBeats;  // fiducial times of the valid beats, in live-signal seconds
   // The same of the valid beats written to the study: the stages' rates count only them.
   HeartRateWindow recordedBeats;
-  double lastBeatTime = 0.0;  // fiducial time of the last beat heard of, likewise
+  double lastBeatTime = 0.0;       // fiducial time of the last beat heard of, likewise
+  double lastValidBeatTime = 0.0;  // and of the last valid one
   std::optional<AwaitedRate> awaitedRate;
   std::vector<double> recordBuffer;  // the samples recordSamples copies, lead after lead
 };

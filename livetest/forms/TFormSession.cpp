@@ -436,6 +436,7 @@ void TFormSession::dataUpdated() {
   ui->ecgDisplay1->updateGraphic();
   ui->ecgDisplay2->updateGraphic();
   if (!engine->protocolRunning) return;
+  if (std::lround(engine->heartRate) <= 0) ui->topBand->showNoRate();
   const double duration = study->signal->getDuration();
   const QString elapsed = qs(formatMinutes(static_cast<int>(duration)));
   const double start = protocol.getMode() == rampMode ? engine->phaseStartTime : engine->stageStartTime;

@@ -79,6 +79,11 @@ TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRat
   EXPECT_EQ(study->recordingDateTime, "20261212213000");
   // The rate shows from the test's second beat: the beats before it are the detector's learning.
   ASSERT_TRUE(waitUntil([&] { return child<QLabel>(*form, "lbBPM")->text() != "---"; }));
+  // While the engine knows no rate (noise), "---" again, until the beats give one.
+  form->getEngine()->heartRate = 0;
+  form->getEngine()->observers.front()->onDataUpdated();
+  EXPECT_EQ(child<QLabel>(*form, "lbBPM")->text(), "---");
+  ASSERT_TRUE(waitUntil([&] { return child<QLabel>(*form, "lbBPM")->text() != "---"; }));
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Reposo");
   EXPECT_TRUE(child<QPushButton>(*form, "btNextStage")->isEnabled());
   EXPECT_FALSE(child<QPushButton>(*form, "btRecovery")->isEnabled());
