@@ -27,6 +27,13 @@
 
 using i18n::_;
 
+namespace {
+
+// The InbraSport cycle ergometer is never sent its load: it follows no load protocol.
+constexpr const char* inbraSportErgometer = "inbraSportCicloErgometer";
+
+}  // namespace
+
 void TMainForm::FileNewExecute() {
   const std::string sourceKind = ergoDatabase->getConfigString("adquisition/source");
   if (sourceKind.empty()) {
@@ -78,7 +85,8 @@ void TMainForm::FileNewExecute() {
           [&controllerType, &controllerPort] {
             return TErgoController::createController(controllerType.c_str(), controllerPort.c_str());
           },
-          [](TErgoController* controller) { TErgoController::freeController(controller); });
+          [](TErgoController* controller) { TErgoController::freeController(controller); },
+          !text::equalsIgnoringCase(controllerType, inbraSportErgometer));
     }
     StudyRecord& record = dialog.studyRecord;
     record.ECGSampleFormat = "";
@@ -96,8 +104,12 @@ void TMainForm::FileNewExecute() {
     study->patientId = study->id;
     FormProtocolEdit->planRampFor(dialog.patientAge());
     const TErgoProtocol protocol = FormProtocolEdit->protocol;
-    // The engine leaves a machine of the other kind alone.
-    if (machine && !machine->fits(protocolType))
+    // The engine leaves a machine of the other kind, or one that cannot follow, alone.
+    if (machine && !machine->takesLoads() && protocolType == TErgoProtocol::ergometer)
+      showAttention(qs(
+          _("ATENCIÓN: El cicloergómetro conectado no recibe la carga desde la PC.\n\nEl estudio se iniciará "
+            "normalmente, pero el programa no accionará\nel equipo: deberá accionarlo en forma manual.")));
+    else if (machine && !machine->fits(protocolType))
       showAttention(
           qs(_("ATENCIÓN: El tipo de protocolo seleccionado no coincide\ncon el tipo de equipo de ergometría "
                "conectado a la PC.\n\nEl estudio se iniciará normalmente, pero el programa no accionará\nel "

@@ -79,6 +79,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
     setUpDisplays();
     ui->topBand->showProtocol(i18n::dgettext("default", protocol.getName()), protocol.getType(),
                               protocol.getMode() != rampMode);
+    showMachineState();
     ui->topBand->setMarks(maxHeartRateMark, subMaxHeartRateMark);
     ui->tabSheetTrends->setStudy(study);
     setInitialCommandState();

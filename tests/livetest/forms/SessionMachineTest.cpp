@@ -21,6 +21,7 @@
 #include "SerialTiming.h"
 #include "SessionWindowFixture.h"
 #include "SimulatedMachine.h"
+#include "TErgoController.h"
 #include "TSignal.h"
 #include "TSignalMonitorDisplay.h"
 #include "TTrackmasterTreadmillController.h"
@@ -151,6 +152,46 @@ TEST_F(SessionMachineTest, ATreadmillIsNeverStartedOnACycleErgometerProtocol) {
   endTest(*form);
   link->finish();
   EXPECT_EQ(treadmill.commands(), std::vector<std::string>{"\xC0"});
+}
+
+// A cycle ergometer is never sent a speed or an elevation: the KIP cycle ergometer is a
+// machine of its own that takes a load protocol's loads, and is left alone on a speed protocol;
+// the InbraSport cycle ergometer, which takes no load, is left alone on a load protocol. The
+// panel says a machine left alone is set by hand from the window's opening.
+TEST_F(SessionMachineTest, ACycleErgometerIsNeverSentASpeed) {
+  struct Case {
+    const char* id;
+    MachineProtocol protocol;
+    bool takesLoads;
+    const char* protocolName;
+    std::vector<std::string> commandCodes;  // the command of each frame sent, in order
+  };
+  const Case cases[] = {
+      {"kipCicloErgometer", kipProtocol(), true, "Bruce", {}},
+      {"kipCicloErgometer", kipProtocol(), true, "Who", {"GO", "N", "N", "ST"}},
+      {"inbraSportCicloErgometer", inbraSportProtocol(), false, "Who", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " on " + c.protocolName);
+    SimulatedMachine machine(c.protocol);
+    link = std::make_unique<MachineLink>(
+        [&] { return TErgoController::createController(c.id, machine.slavePath().c_str()); },
+        [](TErgoController* controller) { TErgoController::freeController(controller); }, c.takesLoads);
+    auto form = openWindow(c.protocolName);
+    form->show();
+    EXPECT_EQ(child<QLabel>(*form, "lbProtocol")->text().contains("equipo en manual"),
+              c.commandCodes.empty());
+    startProtocol(*form);
+    QTest::keyClick(form.get(), Qt::Key_N);
+    endTest(*form);
+    form.reset();
+    link.reset();
+    std::vector<std::string> codes;
+    for (const std::string& frame : machine.commands())
+      codes.push_back(frame.substr(2, frame[2] == 'N' ? 1 : 2));
+    EXPECT_EQ(codes, c.commandCodes);
+    database->closeStudy(std::exchange(study, nullptr));
+  }
 }
 
 // A refused command, then refused pressures: both stay in the notice, the newest first, until
