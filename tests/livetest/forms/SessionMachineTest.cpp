@@ -206,19 +206,21 @@ TEST_F(SessionMachineTest, EveryMessageStaysInTheNoticeUntilRead) {
   child<QLineEdit>(*form, "edSysBP")->setText("70");
   form->findChild<QAction*>("ActionPressureUpdate")->trigger();
   const QString machine = QString::fromUtf8(TErgoManager::machineError);
-  EXPECT_EQ(noticeText(*form), "Valores de presión inválidos\n\n" + machine);
+  EXPECT_TRUE(noticeText(*form).startsWith("Valores de presión inválidos: 70/80, a los "));
+  EXPECT_TRUE(noticeText(*form).endsWith(" de la prueba\n\n" + machine));
 
   QTest::keyClick(form.get(), Qt::Key_Escape);
   EXPECT_TRUE(noticeText(*form).isEmpty());
   EXPECT_TRUE(form->isVisible()) << "no question to end the test";
   child<QLineEdit>(*form, "edSysBP")->setText("60");
   form->findChild<QAction*>("ActionPressureUpdate")->trigger();
-  EXPECT_EQ(noticeText(*form), "Valores de presión inválidos") << "a new notice starts empty";
+  EXPECT_TRUE(noticeText(*form).startsWith("Valores de presión inválidos: 60/80"));
+  EXPECT_FALSE(noticeText(*form).contains(machine)) << "a new notice starts empty";
   endTest(*form);
 }
 
-// N or R pressed again within a second acts once; a second later it acts again, and R in a
-// recovery stage begins it again.
+// A stage key (N or R, key or button) pressed within a second of the last that acted is
+// ignored; a second later it acts again, and R in a recovery stage begins it again.
 TEST_F(SessionMachineTest, AStageKeyPressedTwiceWithinASecondActsOnce) {
   auto form = openOnTreadmill("Bruce");
   startProtocol(*form);
@@ -234,6 +236,9 @@ TEST_F(SessionMachineTest, AStageKeyPressedTwiceWithinASecondActsOnce) {
   EXPECT_EQ(engine.currentStage, 2);
   child<QPushButton>(*form, "btNextStage")->click();
   EXPECT_EQ(engine.currentStage, 2) << "the button is the same command as the key";
+  press(Qt::Key_R, 1);
+  EXPECT_EQ(engine.currentStage, 2) << "R within a second of N";
+  QTest::qWait(1100);
   press(Qt::Key_R, 2);
   const int recovery = engine.currentStage;
   EXPECT_EQ(engine.protocol.getStage(recovery)->getPhase(), 2);
