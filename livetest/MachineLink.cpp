@@ -82,6 +82,11 @@ bool MachineLink::failed() const {
   return dropped;
 }
 
+bool MachineLink::idle() const {
+  std::lock_guard lock(mutex);
+  return queue.empty() && !busy;
+}
+
 void MachineLink::onFailure(std::function<void()> handler) {
   {
     std::lock_guard lock(mutex);

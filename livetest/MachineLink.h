@@ -38,6 +38,8 @@ class MachineLink {
   bool takesLoads() const { return loads; }
   void send(Command command);
   bool failed() const;
+  // Whether every command queued so far has ended.
+  bool idle() const;
   // Main thread: `handler` hears of the failure, once; a failure that nobody has heard of yet
   // is told to it at once. Null hears nothing.
   void onFailure(std::function<void()> handler);

@@ -13,6 +13,7 @@
 #include "QtText.h"
 #include "TErgoController.h"
 #include "TErgoDatabase.h"
+#include "TErgoManager.h"
 #include "TErgoProtocol.h"
 #include "TErgoStudy.h"
 #include "TFormProtocolEdit.h"
@@ -74,7 +75,7 @@ void TMainForm::FileNewExecute() {
     } else {
       throw ErgoError(_("El origen de grabación definido no es válido"));
     }
-    machine.reset();  // the last test's machine is freed first: it may hold the port
+    releaseMachine();  // the last test's machine is freed first: it may hold the port
     if (!controllerType.empty()) {
       if (!askOkCancel(qs(i18n::substitute(
               _("Conecte el equipo de ergometría al puerto %s \ny presione <Aceptar> cuando esté listo."),
@@ -130,11 +131,14 @@ void TMainForm::FileNewExecute() {
     source.reset();
     TErgoStudy* recorded = study;
     study = nullptr;  // processing closes it, whatever happens
+    const int studyId = recorded->id;
+    const double end = recorded->signal->getDuration();
     finishRecordedStudy(recorded);
     // A command that failed after the live window closed (the stop at "Finalizar") is told
-    // over the study window, when it is known.
+    // when it is known, over whatever window is shown then, and noted in the study.
     if (machine)
-      machine->onFailure([this] {
+      machine->onFailure([this, studyId, end] {
+        addMachineEvent(studyId, end, TErgoManager::stopFailedEvent);
         showAttention(
             qs(_("El equipo de ergometría no respondió al finalizar la prueba: la cinta o el "
                  "ergómetro puede seguir en marcha.\nDeténgalo en forma manual.")));

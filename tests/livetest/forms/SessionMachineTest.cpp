@@ -22,6 +22,7 @@
 #include "SessionWindowFixture.h"
 #include "SimulatedMachine.h"
 #include "TErgoController.h"
+#include "TErgoEventList.h"
 #include "TSignal.h"
 #include "TSignalMonitorDisplay.h"
 #include "TTrackmasterTreadmillController.h"
@@ -109,6 +110,12 @@ TEST_F(SessionMachineTest, ASilentMachineLeavesTheRecordingTheClockAndTheKeysGoi
     ASSERT_TRUE(waitUntil([&] { return !noticeText(*form).isEmpty(); }, 20.0));
     EXPECT_EQ(noticeText(*form).toStdString(), TErgoManager::machineError);
     EXPECT_EQ(engine.machine, nullptr);
+    // The study notes where the machine was dropped, its strip printed in the report.
+    const double dropped = study->signal->getDuration();
+    const TErgoEvent* event = study->eventList->getEvent(study->eventList->getCount() - 1);
+    EXPECT_EQ(event->description, TErgoManager::machineDroppedEvent);
+    EXPECT_NEAR(event->position + event->duration, dropped, 1.0);
+    EXPECT_TRUE(event->showReport);
     EXPECT_TRUE(child<QLabel>(*form, "lbProtocol")->text().contains("equipo en manual"));
     link->finish();
     const std::size_t commands = treadmill.commands().size();
