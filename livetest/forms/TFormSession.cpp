@@ -46,6 +46,15 @@ constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
 constexpr double daySeconds = 86400.0;
 
+// Whether the control types what is keyed: a text field, not one that takes digits only.
+bool takesText(const QWidget* control) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+    return !edit->isReadOnly() && !edit->validator();
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(control)) return !edit->isReadOnly();
+  if (const auto* edit = qobject_cast<const QTextEdit*>(control)) return !edit->isReadOnly();
+  return false;
+}
+
 QString unitValue(double value, const std::string& units) {
   return workstationDecimal(value, 1) + ' ' + qs(units);
 }
@@ -297,19 +306,6 @@ bool TFormSession::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
-
-namespace {
-
-// Whether the control types what is keyed: a text field, not one that takes digits only.
-bool takesText(const QWidget* control) {
-  if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-    return !edit->isReadOnly() && !edit->validator();
-  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(control)) return !edit->isReadOnly();
-  if (const auto* edit = qobject_cast<const QTextEdit*>(control)) return !edit->isReadOnly();
-  return false;
-}
-
-}  // namespace
 
 bool TFormSession::takeWindowKey(const QKeyEvent& key) {
   const bool typing = takesText(focusWidget());

@@ -147,16 +147,16 @@ TEST_F(TrackmasterTest, ExchangeEndsOnFirstCompleteReplyAndRetriesIncompleteOnes
 // after the time-out ends its exchange, and one later than that is taken by the retry of the
 // same command, never by the next command.
 TEST_F(TrackmasterTest, ALateReplyAnswersItsOwnCommandOnly) {
-  setSerialTiming({250ms, 10ms, 500ms});  // a one-byte reply times out after 260 ms
+  setSerialTiming({500ms, 10ms, 500ms});  // a one-byte reply times out after 510 ms
   TTrackmasterTreadmillController controller(trackmaster.slavePath());
   trackmaster.clear();
-  trackmaster.answerLateBy(460ms);
+  trackmaster.answerLateBy(760ms);
   trackmaster.script({Answer::Late, Answer::Late, Answer::Late});
   EXPECT_TRUE(controller.Start());
   EXPECT_EQ(trackmaster.commands(), (Commands{command("\xA3", "0010"), command("\xA4", "0000"), "\xA1"}));
 
   trackmaster.clear();
-  trackmaster.answerLateBy(900ms);  // past the retry wait: the second attempt reads it
+  trackmaster.answerLateBy(1260ms);  // past the retry wait: the second attempt reads it
   trackmaster.script({Answer::Late});
   EXPECT_TRUE(controller.SetParam("speed", 8));
   EXPECT_TRUE(controller.SetParam("incline", 12));

@@ -142,6 +142,27 @@ class WholeTest : public ProgramFixture {
     session.findChild<QPushButton*>("btEnd")->click();
   }
 
+  // A test whose stop at "Finalizar" the treadmill does not answer (its three tries silent).
+  static void endWithAnUnansweredStop(TFormSession& session, SimulatedMachine& trackmaster) {
+    session.show();
+    session.findChild<QPushButton*>("btStart")->click();
+    ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return session.getStudy()->signal->getDuration() > 10; }));
+    trackmaster.script(std::vector<Answer>(3, Answer::Silent));
+    answerNextMessage(QMessageBox::Yes);
+    session.findChild<QPushButton*>("btEnd")->click();
+    EXPECT_FALSE(session.isVisible());
+  }
+
+  // The program on the treadmill through such a test: the number of the study shown after it.
+  int studyWithAnUnansweredStop(SimulatedMachine& trackmaster) {
+    start("trackmasterTreadmill", trackmaster.slavePath());
+    answerStudyData();
+    MainForm->runSession = [&](TFormSession& session) { endWithAnUnansweredStop(session, trackmaster); };
+    MainForm->FileNewExecute();
+    return MainForm->activeStudyWindow() ? MainForm->activeStudyWindow()->study->id : 0;
+  }
+
   QStringList messages;
   std::unique_ptr<QPrinter> byHand, automatic;
 };
@@ -261,18 +282,6 @@ class TurnProbe {
   QTimer timer;
 };
 
-// A test whose stop at "Finalizar" the treadmill does not answer (its three tries silent).
-void endWithAnUnansweredStop(TFormSession& session, SimulatedMachine& trackmaster) {
-  session.show();
-  session.findChild<QPushButton*>("btStart")->click();
-  ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
-  ASSERT_TRUE(waitUntil([&] { return session.getStudy()->signal->getDuration() > 10; }));
-  trackmaster.script(std::vector<Answer>(3, Answer::Silent));
-  answerNextMessage(QMessageBox::Yes);
-  session.findChild<QPushButton*>("btEnd")->click();
-  EXPECT_FALSE(session.isVisible());
-}
-
 TEST_F(WholeTest, AStopNotAnsweredAtFinalizarIsToldOverTheStudyWindow) {
   SimulatedMachine trackmaster(trackmasterProtocol('1'));
   start("trackmasterTreadmill", trackmaster.slavePath());
@@ -297,29 +306,28 @@ TEST_F(WholeTest, AStopNotAnsweredAtFinalizarIsToldOverTheStudyWindow) {
 // finished study.
 TEST_F(WholeTest, ANewStudyAtOnceAfterAnUnansweredStopTellsItWithoutFreezing) {
   SimulatedMachine trackmaster(trackmasterProtocol('1'));
-  start("trackmasterTreadmill", trackmaster.slavePath());
-  answerStudyData();
-  MainForm->runSession = [&](TFormSession& session) { endWithAnUnansweredStop(session, trackmaster); };
-  MainForm->FileNewExecute();
-  ASSERT_NE(MainForm->activeStudyWindow(), nullptr);
-  const int first = MainForm->activeStudyWindow()->study->id;
+  const int first = studyWithAnUnansweredStop(trackmaster);
+  ASSERT_NE(first, 0);
 
   answerStudyData();
+  TurnProbe probe;
   bool toldBeforeTheTest = false;
+  qint64 longestWait = -1;  // up to the next test
   MainForm->runSession = [&](TFormSession& session) {
     toldBeforeTheTest = messages.contains(stopByHand);
+    longestWait = probe.longest;
     session.show();
     session.findChild<QPushButton*>("btStart")->click();
     ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
     answerNextMessage(QMessageBox::Yes);
     session.findChild<QPushButton*>("btEnd")->click();
   };
-  TurnProbe probe;
   MainForm->FileNewExecute();
   EXPECT_TRUE(toldBeforeTheTest);
   EXPECT_TRUE(probe.waitShown);
-  EXPECT_LT(probe.longest, 1000) << "ms the main thread stood still";
-  std::cout << "longest stand-still of the main thread while the old stop was awaited: " << probe.longest
+  EXPECT_GE(longestWait, 0);
+  EXPECT_LT(longestWait, 1000) << "ms the main thread stood still";
+  std::cout << "longest stand-still of the main thread while the old stop was awaited: " << longestWait
             << " ms\n";
   EXPECT_EQ(messages.count(stopByHand), 1);
   MainForm->releaseMachine();
@@ -330,12 +338,8 @@ TEST_F(WholeTest, ANewStudyAtOnceAfterAnUnansweredStopTellsItWithoutFreezing) {
 // the stop's failure before it ends, notes it in the study, and holds the port no more.
 TEST_F(WholeTest, TheProgramClosedAfterAnUnansweredStopTellsItBeforeItEnds) {
   SimulatedMachine trackmaster(trackmasterProtocol('1'));
-  start("trackmasterTreadmill", trackmaster.slavePath());
-  answerStudyData();
-  MainForm->runSession = [&](TFormSession& session) { endWithAnUnansweredStop(session, trackmaster); };
-  MainForm->FileNewExecute();
-  ASSERT_NE(MainForm->activeStudyWindow(), nullptr);
-  const int id = MainForm->activeStudyWindow()->study->id;
+  const int id = studyWithAnUnansweredStop(trackmaster);
+  ASSERT_NE(id, 0);
   QTest::qWait(1000);
   TurnProbe probe;
   EXPECT_TRUE(MainForm->close());
