@@ -46,8 +46,18 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   static constexpr const char* machineError = i18n::N_(
       "Error de comunicación con el ergómetro/cinta. Deberá accionarlo en forma manual por el resto de la "
       "sesión.");
+  // The events that mark in the study where the machine stopped following the protocol; the
+  // stages keep what the protocol asked.
+  static constexpr const char* machineDroppedEvent =
+      i18n::N_("El equipo de ergometría dejó de responder: desde aquí no siguió el protocolo");
+  static constexpr const char* stopFailedEvent =
+      i18n::N_("El equipo de ergometría no respondió al finalizar: puede haber seguido en marcha");
   static constexpr const char* sourceError =
       i18n::N_("Error de comunicación con el dispositivo adquisidor de ECG. La prueba debe ser finalizada.");
+
+  // Adds to the study's events, and saves them, the machine event `text` (translated) over the
+  // seconds of recording before `end`; its strip prints in the report.
+  static void addMachineEvent(TErgoStudy& study, double end, const char* text);
 
   // Running mean of the last `capacity` values of one lead, the value just added
   // included.
