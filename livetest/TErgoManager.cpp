@@ -127,14 +127,15 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   // The first valid beat after noise has no RR: it opens a new run of the rate.
   const bool afterGap = beat->getGlobalValue(TBeat::rrInterval) <= 0.0;
   // Beats before the protocol starts fall in the detector's learning: some are misplaced,
-  // some are no beats. The rate counts the recorded ones only; a rejected beat, noise,
-  // leaves it unknown until valid beats give it again.
+  // some are no beats. The rate counts the recorded ones only; a beat rejected as noise (it
+  // has no RR; one that only split an RR has its own) leaves it unknown until valid beats
+  // give it again.
   if (beat->valid) {
     averager->addBeat(*beat);
     lastValidBeatTime = std::max(lastValidBeatTime, t);
     heartBeats.addBeat(t, afterGap);
     heartRate = protocolRunning ? heartBeats.rateAt(t, recordingOffset()) : 0.0;
-  } else {
+  } else if (afterGap) {
     heartRate = 0.0;
   }
   if (!protocolRunning) {

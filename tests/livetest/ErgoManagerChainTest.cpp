@@ -147,7 +147,7 @@ TEST_F(EngineChain, TheAveragerSeesTheWholeHandOverFiltered) {
   watch.engine = &e;
   watch.beats = &atBeats;
   e.observers.push_front(&watch);
-  feed(8, &ecg());
+  feed(10, &ecg());
   ASSERT_GT(atBeats.size(), 5u);
   for (const auto& [atBeat, atEnd] : atBeats) EXPECT_EQ(atBeat, atEnd);
 }

@@ -70,7 +70,7 @@ TEST_F(EngineMeasures, HeartRateCountsEveryValidBeatOfTheLastTenSeconds) {
   double t = 1.0;
   for (int i = 0; t < 22.0; ++i, t += i % 2 ? 0.5 : 1.0) beat(t, 40);
   EXPECT_NEAR(e.heartRate, 80.0, 2.5);
-  beat(21.8, 40, false);  // counts in nothing, but leaves the live rate unknown
+  beat(21.8, 0, false);  // noise, without an RR: counts in nothing, but leaves the live rate unknown
   EXPECT_EQ(e.heartRate, 0.0);
   const std::vector<double> trend = trendValues("BPM_TREND");
   ASSERT_EQ(trend.size(), trendTimes("BPM_TREND").size());
@@ -143,15 +143,16 @@ TEST_F(EngineMeasures, APrematureRunDoesNotLiftTheRateAboveTheHearts) {
   EXPECT_EQ(singleValue("MAX_BPM"), std::round(60.0 * 10 / (19.6 - 11.0)));
 }
 
-// Noise as the detector reports it: its detections are rejected beats, and the first valid
-// beat after it has no RR (given as heart rate 0). The live rate is unknown during noise and
+// Noise as the detector reports it: its detections are rejected beats without an RR (a
+// rejected detection that only split an RR keeps its own), and the first valid beat after
+// it has no RR (given as heart rate 0). The live rate is unknown during noise and
 // while it fills most of the last 10 s; a stage whose last 10 s are mostly noise has no
 // rate, and noise elsewhere changes no stage's rate and no maximum.
 TEST_F(EngineMeasures, NoiseGivesNoRateAndNoRRAcrossIt) {
   TErgoManager& e =
       running(makeProtocol(treadmill, 0, {{exercise, 30, 4, 10}, {exercise, 30, 5, 12}, {recovery, 30}}));
   const auto noise = [this](double from, double to) {
-    for (double t = from; t < to; t += 0.4) beat(t, 150, false);
+    for (double t = from; t < to; t += 0.4) beat(t, 0, false);
   };
   feed(11.6);
   for (double t = 0.5; t < 12; ++t) beat(t, 60);
@@ -163,8 +164,10 @@ TEST_F(EngineMeasures, NoiseGivesNoRateAndNoRRAcrossIt) {
     // The 7-s gap fills more than half of the last 10 s until 23.5 s.
     EXPECT_EQ(e.heartRate, t < 23 ? 0.0 : 60.0) << t;
   }
-  noise(29.7, 30);
-  EXPECT_EQ(e.heartRate, 0.0);  // at once after a rejected beat
+  beat(29.7, 150, false);  // a detection that split an RR
+  EXPECT_NEAR(e.heartRate, 60, 1e-9);
+  noise(29.8, 30);
+  EXPECT_EQ(e.heartRate, 0.0);  // at once after noise
 
   feed(12);  // stage 2, 75 bpm, noise from 52 to 55 s
   for (int k = 0; k < 28; ++k) beat(30.3 + 0.8 * k, k == 0 ? 0 : 75);

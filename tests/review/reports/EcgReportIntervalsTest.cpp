@@ -422,14 +422,15 @@ TEST_F(RecordedIntervalsTest, LowVoltageQrsAsAnnotated) {
 // against 159, QT 374 against 441). Measured on the largest family of beats alike, the QRS
 // starting after a ventricular spike whose filter ringing runs ahead of it, and QTc taking
 // the RR from the QRS before (an atrial spike detected 0.19 s before a QRS is none: QTc
-// printed 684 ms, while under 60 beats a minute it is at most the QT).
+// printed 684 ms, while at the record's 60 beats a minute (annotated RRs of 0.97-1.01 s) it is
+// the QT within 2 %).
 TEST_F(RecordedIntervalsTest, PacedBeatsAmongOthersAsAnnotated) {
   expectAsAnnotated("45", "QRS_INTERVAL", Interval::qrs, 15.0);
   std::smatch value;
   const std::string qt = printedText("45", "QT_INTERVAL");
   ASSERT_TRUE(std::regex_search(qt, value, std::regex(R"((\d+) / (\d+))"))) << qt;
   EXPECT_NEAR(std::stod(value[1].str()), annotated("45", Interval::qt), 25.0);
-  EXPECT_LE(std::stod(value[2].str()), std::stod(value[1].str()));
+  EXPECT_NEAR(std::stod(value[2].str()), std::stod(value[1].str()), 0.02 * std::stod(value[1].str()));
 }
 
 // A T wave whose return to the baseline after its steepest slope comes in two steps, the
