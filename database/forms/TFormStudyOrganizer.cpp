@@ -172,10 +172,17 @@ void TFormStudyOrganizer::ActionDeleteExecute() {
         "ventana correspondiente.")));
     return;
   }
-  if (!prompts_.confirm(qs(i18n::_("ATENCIÓN: se eliminará el ECG y todos los archivos\nasociados al estudio "
-                                   "seleccionado. ¿Desea eliminar este estudio?")),
-                        qs(i18n::_("Atención"))))
-    return;
+  const std::string count = std::to_string(rows.size());
+  const std::string question =
+      rows.size() == 1
+          ? i18n::_(
+                "ATENCIÓN: se eliminará el ECG y todos los archivos asociados al estudio seleccionado. "
+                "¿Desea eliminar este estudio?")
+          : i18n::substitute(
+                i18n::_("ATENCIÓN: se eliminarán los ECG y todos los archivos asociados a los %s "
+                        "estudios seleccionados. ¿Desea eliminar estos %s estudios?"),
+                {count, count});
+  if (!prompts_.confirm(qs(question), qs(i18n::_("Atención")))) return;
   std::vector<int> ids;
   for (const int row : rows) ids.push_back(model->rows()[row].id);
   for (const int id : ids) ergoDatabase->deleteStudy(id);
@@ -186,6 +193,8 @@ void TFormStudyOrganizer::ActionDeleteExecute() {
     ergoDatabase->rebuildPatientIndex();
   }
   refreshList();
+  prompts_.message(qs(ids.size() == 1 ? i18n::_("Se eliminó el estudio seleccionado.")
+                                      : i18n::substitute(i18n::_("Se eliminaron %s estudios."), {count})));
 }
 
 QString TFormStudyOrganizer::proposedArchiveName() const {
