@@ -22,7 +22,7 @@ TFormStudyOrganizer* FormStudyOrganizer = nullptr;
 
 namespace {
 
-const int columnWidths[] = {70, 120, 120, 120, 80};
+const std::vector<int> columnWidths = {70, 120, 120, 120, 80};
 
 // The numbers of the studies and of the patients in the indexes.
 struct IndexIds {
@@ -63,8 +63,7 @@ TFormStudyOrganizer::TFormStudyOrganizer(QWidget* owner)
   CatalogueTranslator::install();
   ui->setupUi(this);
   ui->listStudies->setModel(model);
-  for (int column = 0; column < model->columnCount(); ++column)
-    ui->listStudies->header()->resizeSection(column, columnWidths[column]);
+  fitStudyColumns(*ui->listStudies, columnWidths);
   ui->listStudies->header()->setSectionsClickable(true);
   ui->listStudies->header()->setStretchLastSection(false);
   bindToAction(ui->btDelete, ui->ActionDelete);
@@ -133,6 +132,7 @@ void TFormStudyOrganizer::FormShow() {
 
 void TFormStudyOrganizer::refreshList() {
   model->setRows(StudyListModel::readStudies(*ergoDatabase, {.acquiredOnly = true, .missingName = "--"}));
+  fitStudyColumns(*ui->listStudies, columnWidths);
 }
 
 void TFormStudyOrganizer::selectionUpdate() {
