@@ -13,6 +13,10 @@ void loadXmlFile(pugi::xml_document& document, const std::string& path, unsigned
 }
 
 void saveXmlFile(const pugi::xml_document& document, const std::string& path) {
+  ReplacingFile::save(document, path);
+}
+
+void saveChangedXmlFile(const pugi::xml_document& document, const std::string& path) {
   std::ostringstream text;
   document.save(text, "\t", pugi::format_default, pugi::encoding_latin1);
   const std::string bytes = std::move(text).str();
