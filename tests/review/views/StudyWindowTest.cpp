@@ -93,6 +93,17 @@ TEST_F(StudyWindowTest, StartsWithTheStripAndBeatDataThenSwitchesViews) {
   EXPECT_EQ(visible(), "ecg data");
   window->showView("averages");
   EXPECT_EQ(visible(), "ecg data averages");
+  // Split, the ECG view's stage panel keeps each caption clear of the gauges.
+  QCoreApplication::processEvents();
+  const auto below = [&](const char* upper, const char* lower) {
+    const QWidget* top = window->findChild<QWidget*>(upper);
+    const QWidget* bottom = window->findChild<QWidget*>(lower);
+    ASSERT_TRUE(top && bottom);
+    EXPECT_LT(top->geometry().bottom(), bottom->geometry().top()) << upper << " over " << lower;
+  };
+  below("lbMaxCaption", "gaugeMaxBPM");
+  below("gaugeMaxBPM", "lbSubMaxCaption");
+  below("lbSubMaxCaption", "gaugeSubMaxBPM");
   window->showView("report");
   EXPECT_EQ(visible(), "report");
   window->showView("averages");
