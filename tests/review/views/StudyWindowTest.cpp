@@ -4,6 +4,7 @@
 // the class and events files and gives the study back to the database.
 #include <QAction>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
@@ -104,6 +105,9 @@ TEST_F(StudyWindowTest, StartsWithTheStripAndBeatDataThenSwitchesViews) {
   below("lbMaxCaption", "gaugeMaxBPM");
   below("gaugeMaxBPM", "lbSubMaxCaption");
   below("lbSubMaxCaption", "gaugeSubMaxBPM");
+  const auto* jumpTime = window->findChild<QLineEdit*>("edJumpToTime");
+  EXPECT_GT(jumpTime->width(), jumpTime->fontMetrics().horizontalAdvance(jumpTime->text()) + 8)
+      << "the time field shows the whole time";
   window->showView("report");
   EXPECT_EQ(visible(), "report");
   window->showView("averages");
