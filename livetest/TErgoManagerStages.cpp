@@ -104,6 +104,9 @@ void TErgoManager::finishProtocol() {
     machine->onFailure(nullptr);
   }
   tell([](IErgoManagerObserver* o) { o->onProtocolEnded(); });
+  // The last stage, its events and the trends reach the disk before any processing: the test ended.
+  study->status = TErgoStudy::acquiredStudy;
+  store.saveStudy(*study);
 }
 
 void TErgoManager::stopMachine() {

@@ -28,15 +28,7 @@ TXmlFileErgoEventList::TXmlFileErgoEventList(TSignal* signal, const std::string&
     save();
 }
 
-TXmlFileErgoEventList::~TXmlFileErgoEventList() {
-  try {
-    pugi::xml_document document;
-    build(document);
-    saveChangedXmlFile(document, path);  // a study only read leaves its file as it was
-  } catch (const std::exception&) {
-    // A destructor cannot report the failure; the events in memory are lost with it.
-  }
-}
+TXmlFileErgoEventList::~TXmlFileErgoEventList() = default;
 
 TErgoEvent* TXmlFileErgoEventList::getEvent(int index) {
   if (index < 0 || index >= getCount()) return nullptr;
@@ -83,11 +75,6 @@ void TXmlFileErgoEventList::load() {
 
 void TXmlFileErgoEventList::save() {
   pugi::xml_document document;
-  build(document);
-  saveXmlFile(document, path);
-}
-
-void TXmlFileErgoEventList::build(pugi::xml_document& document) const {
   pugi::xml_node root = document.append_child("ergoEventList");
   root.append_attribute("count").set_value(text::formatInt(getCount()).c_str());
   for (int i = 0; i < getCount(); ++i) {
@@ -99,4 +86,5 @@ void TXmlFileErgoEventList::build(pugi::xml_document& document) const {
     node.append_attribute("description").set_value(event.description.c_str());
     node.append_attribute("showReport").set_value(event.showReport ? "1" : "0");
   }
+  saveXmlFile(document, path);
 }

@@ -1,18 +1,15 @@
 #pragma once
 // The events of a study in its ".events" XML file (root "ergoEventList", ISO-8859-1).
 // Read at construction with FileMode::open, written empty at once with FileMode::create,
-// and written on every save and, when what it holds changed, at destruction, each time whole
-// beside the old file and then renamed over it.
+// and written on every save, each time whole beside the old file and then renamed over it.
+// Destruction writes nothing: a failure there could not be told; whoever changes the events
+// saves them.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FileMode.h"
 #include "TErgoEventList.h"
-
-namespace pugi {
-class xml_document;
-}
 
 class TXmlFileErgoEventList : public TErgoEventList {
  public:
@@ -29,7 +26,6 @@ class TXmlFileErgoEventList : public TErgoEventList {
 
  private:
   void load();
-  void build(pugi::xml_document& document) const;
 
   TSignal* signal;
   std::string path;

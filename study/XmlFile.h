@@ -12,5 +12,3 @@ void loadXmlFile(pugi::xml_document& document, const std::string& path,
 // Writes the document in ISO-8859-1 beside the path, syncs it and renames it over any
 // file there; throws ErgoError naming the file and the reason when it cannot be written.
 void saveXmlFile(const pugi::xml_document& document, const std::string& path);
-// The same, leaving a file that already holds those bytes untouched.
-void saveChangedXmlFile(const pugi::xml_document& document, const std::string& path);
