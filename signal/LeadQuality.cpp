@@ -23,29 +23,38 @@ LeadQuality::LeadQuality(int rate) : rate(rate) {}
 LeadQuality::Reading LeadQuality::read(TSignal& signal, int channel, int at, const std::deque<int>& beats,
                                        int shapeHalf) {
   const int halfQrs = std::max(static_cast<int>(qrsHalfWidth * rate), shapeHalf);
-  const int first = at - static_cast<int>(quietSpan * rate) - slopeReach;
-  const int count = at + halfQrs + slopeReach + 1 - first;
+  first = at - static_cast<int>(quietSpan * rate);
+  const int count = at + halfQrs + 2 * slopeReach + 1 - first;
   samples.resize(count);
-  signal.getSamples(channel, first, count, samples.data());
+  signal.getSamples(channel, first - slopeReach, count, samples.data());
   // Slope at sample n: the sum of the 3 samples after it less the sum of the 3 before.
-  auto signedSlope = [this, first](int n) {
-    const double* x = samples.data() + (n - first);
+  auto signedSlope = [this](int n) {
+    const double* x = samples.data() + (n - first + slopeReach);
     return x[1] + x[2] + x[3] - x[-1] - x[-2] - x[-3];
   };
-  auto slope = [&signedSlope](int n) { return std::fabs(signedSlope(n)); };
+  slopes.resize(count - 2 * slopeReach);
+  for (std::size_t i = 0; i < slopes.size(); ++i)
+    slopes[i] = std::fabs(signedSlope(first + static_cast<int>(i)));
 
-  Reading reading;
-  const int qrsHalf = static_cast<int>(qrsHalfWidth * rate);
-  for (int n = at - qrsHalf; n <= at + qrsHalf; ++n) reading.slope = std::max(reading.slope, slope(n));
+  Reading reading = measure(slopes, first, at, beats, rate);
   reading.shape.resize(2 * shapeHalf + 1);
   for (int n = -shapeHalf; n <= shapeHalf; ++n) reading.shape[n + shapeHalf] = signedSlope(at + n);
+  return reading;
+}
+
+LeadQuality::Reading LeadQuality::measure(const std::vector<double>& slopes, int first, int at,
+                                          const std::deque<int>& beats, int rate) {
+  Reading reading;
+  const int qrsHalf = static_cast<int>(qrsHalfWidth * rate);
+  for (int n = at - qrsHalf; n <= at + qrsHalf; ++n)
+    reading.slope = std::max(reading.slope, slopes[n - first]);
 
   const int halfBeat = static_cast<int>(beatHalfWidth * rate);
-  between.clear();
-  for (int n = first + slopeReach; n < at - halfBeat; ++n) {
+  std::vector<double> between;
+  for (int n = first; n < at - halfBeat; ++n) {
     const bool nearBeat =
         std::any_of(beats.begin(), beats.end(), [n, halfBeat](int b) { return std::abs(n - b) <= halfBeat; });
-    if (!nearBeat) between.push_back(slope(n));
+    if (!nearBeat) between.push_back(slopes[n - first]);
   }
   if (!between.empty()) {
     const auto rank = between.begin() + static_cast<std::ptrdiff_t>(noisePercentile * (between.size() - 1));
@@ -56,10 +65,10 @@ LeadQuality::Reading LeadQuality::read(TSignal& signal, int channel, int at, con
 }
 
 void LeadQuality::learn(double slope) {
-  slopes.push_back(slope);
-  if (slopes.size() > learnedBeats) slopes.pop_front();
+  usual.push_back(slope);
+  if (usual.size() > learnedBeats) usual.pop_front();
 }
 
 double LeadQuality::usualSlope() const {
-  return slopes.size() < leastBeats ? 0.0 : upperMedian(std::vector<double>(slopes.begin(), slopes.end()));
+  return usual.size() < leastBeats ? 0.0 : upperMedian(std::vector<double>(usual.begin(), usual.end()));
 }

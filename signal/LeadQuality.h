@@ -23,14 +23,22 @@ class LeadQuality {
   // Reads `channel` of `signal` about sample `at`; the noise comes from the 1.4 s before
   // it, less 80 ms about each of `beats` (sample positions) and about `at`.
   Reading read(TSignal& signal, int channel, int at, const std::deque<int>& beats, int shapeHalf);
+  // The same reading of absolute slopes from sample `first` on (a lead's, or several
+  // leads' summed), without the shape.
+  static Reading measure(const std::vector<double>& slopes, int first, int at, const std::deque<int>& beats,
+                         int rate);
+  // The last read's absolute slopes, from sample `seriesStart()` to 50 ms after the candidate.
+  const std::vector<double>& series() const { return slopes; }
+  int seriesStart() const { return first; }
   // Takes in the slope of a valid beat.
   void learn(double slope);
   // The usual QRS slope; 0 until three beats are known.
   double usualSlope() const;
-  void reset() { slopes.clear(); }
+  void reset() { usual.clear(); }
 
  private:
   int rate;
-  std::deque<double> slopes;
-  std::vector<double> samples, between;
+  std::deque<double> usual;  // the last valid beats' QRS slopes
+  std::vector<double> samples, slopes;
+  int first = 0;
 };

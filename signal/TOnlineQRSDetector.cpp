@@ -254,6 +254,24 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
   if (recentBeats.size() > recentBeatCount) recentBeats.pop_front();
 }
 
+bool TOnlineQRSDetector::judgeTogether(const Candidate& candidate) {
+  const int leads = std::min(signal->getChannelCount(), maxLeads);
+  summed.clear();
+  int together = 0;
+  for (int c = 0; c < leads; ++c) {
+    const double usual = quality[c].usualSlope();
+    if (!candidate.live[c] || usual <= 0) continue;
+    const std::vector<double>& slopes = quality[c].series();
+    summed.resize(slopes.size());
+    for (std::size_t i = 0; i < slopes.size(); ++i) summed[i] += slopes[i] / usual;
+    ++together;
+  }
+  if (together < 2) return false;
+  const LeadQuality::Reading reading = LeadQuality::measure(
+      summed, quality[0].seriesStart(), candidate.fiducial, recentBeats, signal->getSampleRate());
+  return reading.noise < noisyFrom * together;
+}
+
 double TOnlineQRSDetector::rank(const Candidate& candidate) {
   return candidate.strength * (0.5 + 0.5 * candidate.likeness);
 }
@@ -271,11 +289,23 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
     const double reference = usual > 0 ? usual : reading.slope;
     candidate.slopes[c] = reading.slope;
     if (!passesLeadChecks(c, t)) continue;
+    candidate.live[c] = true;
     ++candidate.liveLeads;
     candidate.clean[c] = reference > 0 && reading.noise < noisyFrom * reference;
     if (!candidate.clean[c]) continue;
     sum += std::min(reading.slope / reference, strengthCap);
     ++candidate.cleanLeads;
+  }
+  if (candidate.cleanLeads == 0 && judgeTogether(candidate)) {
+    // No lead alone shows the QRS, but the leads together do: their noise is their own, the
+    // QRS is in all of them at once.
+    for (int c = 0; c < leads; ++c) {
+      const double usual = quality[c].usualSlope();
+      if (!candidate.live[c] || usual <= 0) continue;
+      candidate.clean[c] = true;
+      sum += std::min(candidate.slopes[c] / usual, strengthCap);
+      ++candidate.cleanLeads;
+    }
   }
   candidate.strength = candidate.cleanLeads ? sum / candidate.cleanLeads : 0.0;
   candidate.likeness = shapes->likeness(candidate.shape, candidate.clean);

@@ -114,6 +114,7 @@ class TOnlineQRSDetector {
   struct Candidate {
     Records records;
     Flags takingPart{};
+    Flags live{};                           // neither flat nor saturated
     Flags clean{};                          // leads that can show beats here
     std::array<double, maxLeads> slopes{};  // each lead's QRS slope here
     int fiducial = 0;
@@ -128,6 +129,9 @@ class TOnlineQRSDetector {
   // Judges a fused group and keeps the likelier QRS of it and the waiting candidate.
   void offer(Candidate candidate);
   void judge(Candidate& candidate);
+  // Whether the live leads' slopes summed, each against its usual QRS slope, show the QRS
+  // clear of the noise between beats.
+  bool judgeTogether(const Candidate& candidate);
 
   // Checks, measures and times the fused beat, then emits it, holds it or drops it.
   void buildBeat(const Candidate& candidate);
@@ -170,6 +174,7 @@ class TOnlineQRSDetector {
   std::vector<IOnlineQRSDetectorObserver*> observers;
   std::vector<std::vector<BeatData>> buffers;  // per-lead records of one process()
   std::vector<LeadQuality> quality;            // per lead
+  std::vector<double> summed;                  // the leads' slopes, summed
   std::deque<int> recentBeats;                 // fiducials of the last candidates kept
   std::optional<Candidate> waiting;
   std::optional<int> decided;  // fiducial of the last candidate built
