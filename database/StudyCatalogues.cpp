@@ -68,7 +68,7 @@ std::vector<std::filesystem::path> filesWithExtension(const std::filesystem::pat
                                                       const char* extension) {
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.is_regular_file() && entry.path().extension() == extension) found.push_back(entry.path());
+    if (entry.path().extension() == extension) found.push_back(entry.path());  // folders too: named
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -345,7 +345,10 @@ void TVclErgoDatabase::rebuildPatientIndex() {
     std::optional<HeaderPatient> found;
     std::string fault;
     std::error_code unknown;
-    if (const uintmax_t size = std::filesystem::file_size(path, unknown); !unknown && size < ecgHeaderSize) {
+    if (std::filesystem::is_directory(path, unknown)) {
+      fault = i18n::_("es una carpeta, no un archivo");
+    } else if (const uintmax_t size = std::filesystem::file_size(path, unknown);
+               !unknown && size < ecgHeaderSize) {
       fault = size == 0 ? i18n::_("está vacío") : i18n::_("está cortado dentro de su cabecera");
     } else {
       try {

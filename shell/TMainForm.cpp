@@ -5,18 +5,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
 #include <filesystem>
 
@@ -161,7 +160,6 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<U
   runSession = [](TFormSession& session) { session.exec(); };
   demoRecording = QCoreApplication::applicationDirPath().toStdString() + "/demo.ecg";
   helpFile = QCoreApplication::applicationDirPath().toStdString() + "/OndrelixECG.pdf";
-  openDocument = [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
   wireMenuEntries();
   wireActions();
   FormCreate();
@@ -561,10 +559,23 @@ void TMainForm::HelpContentsExecute() {
     showMessage(qs(i18n::substitute(_("No se encontró el archivo de ayuda %s"), {helpFile})));
     return;
   }
-  if (!openDocument(qs(helpFile)))
+  // The opener returns once a viewer shows the file, or fails when it finds none.
+  auto* opener = new QProcess(this);
+  connect(opener, &QProcess::errorOccurred, this, [this, opener](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
     showMessage(qs(i18n::substitute(
         _("No se pudo abrir el archivo de ayuda %s: no hay un programa para ver archivos PDF."),
         {helpFile})));
+    opener->deleteLater();
+  });
+  connect(opener, &QProcess::finished, this, [this, opener](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0)
+      showMessage(qs(i18n::substitute(_("No se pudo abrir el archivo de ayuda %s: %s no encontró un programa "
+                                        "para ver archivos PDF (código %s)."),
+                                      {helpFile, opener->program().toStdString(), std::to_string(code)})));
+    opener->deleteLater();
+  });
+  opener->start(documentOpener, {qs(helpFile)});
 }
 
 void TMainForm::tileHorizontally() {

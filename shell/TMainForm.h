@@ -54,10 +54,10 @@ class TMainForm : public QMainWindow {
   std::function<void(TFormSession& session)> runSession;
   // The demonstration recording: "demo.ecg" beside the program.
   std::string demoRecording;
-  // The help file: "OndrelixECG.pdf" beside the program, and how it is opened (false when
-  // no program opens it); tests replace the opening.
+  // The help file: "OndrelixECG.pdf" beside the program, and the desktop's opener that shows
+  // it, run with the file as its argument; tests replace the opener.
   std::string helpFile;
-  std::function<bool(const QString& file)> openDocument;
+  QString documentOpener = QStringLiteral("xdg-open");
   // Paces the demonstration source: real time unless a test speeds it up.
   TSimRealTimeSourceDouble::Sleep demoSleep = TSimRealTimeSourceDouble::realTimeSleep;
 

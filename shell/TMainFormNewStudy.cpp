@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BusyCursor.h"
+#include "ClockTime.h"
 #include "EcgGain.h"
 #include "ErgoError.h"
 #include "MachineLink.h"
@@ -98,6 +99,8 @@ void TMainForm::FileNewExecute() {
     record.ECGGainMax = text::formatFixed(gain, 2);
     const int protocolType = FormProtocolEdit->protocol.getType();
     record.protocolType = TErgoProtocol::typeText(protocolType);
+    // A study closed before its protocol starts keeps the moment it was made.
+    record.recordingDateTime = localTimeStamp();
 
     ergoDatabase->addPatient(dialog.patientRecord);
     study = ergoDatabase->createStudy(record);

@@ -1,6 +1,8 @@
 #include "StudyListModel.h"
 
+#include <QHeaderView>
 #include <QLocale>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -169,4 +171,13 @@ QVariant StudyListModel::headerData(int section, Qt::Orientation orientation, in
 
 void StudyListModel::retranslate() {
   if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void fitStudyColumns(QTreeView& list, const std::vector<int>& leastWidths) {
+  QHeaderView* header = list.header();
+  const int columns = list.model()->columnCount();
+  for (int column = 0; column < columns && column < static_cast<int>(leastWidths.size()); ++column)
+    header->resizeSection(column,
+                          std::max({leastWidths[static_cast<size_t>(column)], header->sectionSizeHint(column),
+                                    static_cast<QAbstractItemView&>(list).sizeHintForColumn(column)}));
 }

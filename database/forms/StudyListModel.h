@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QTreeView;
 class TErgoDatabase;
 
 struct StudyRow {
@@ -70,3 +71,7 @@ class StudyListModel : public QAbstractTableModel {
   std::vector<Column> columns_;
   std::vector<StudyRow> rows_;
 };
+
+// Sizes each column of a list that shows a StudyListModel as wide as its title and what it
+// shows (dates and words of any language whole), and its least width at least.
+void fitStudyColumns(QTreeView& list, const std::vector<int>& leastWidths);

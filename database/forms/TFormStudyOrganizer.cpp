@@ -22,7 +22,7 @@ TFormStudyOrganizer* FormStudyOrganizer = nullptr;
 
 namespace {
 
-const int columnWidths[] = {70, 120, 120, 120, 80};
+const std::vector<int> columnWidths = {70, 120, 120, 120, 80};
 
 // The numbers of the studies and of the patients in the indexes.
 struct IndexIds {
@@ -63,8 +63,7 @@ TFormStudyOrganizer::TFormStudyOrganizer(QWidget* owner)
   CatalogueTranslator::install();
   ui->setupUi(this);
   ui->listStudies->setModel(model);
-  for (int column = 0; column < model->columnCount(); ++column)
-    ui->listStudies->header()->resizeSection(column, columnWidths[column]);
+  fitStudyColumns(*ui->listStudies, columnWidths);
   ui->listStudies->header()->setSectionsClickable(true);
   ui->listStudies->header()->setStretchLastSection(false);
   bindToAction(ui->btDelete, ui->ActionDelete);
@@ -133,6 +132,7 @@ void TFormStudyOrganizer::FormShow() {
 
 void TFormStudyOrganizer::refreshList() {
   model->setRows(StudyListModel::readStudies(*ergoDatabase, {.acquiredOnly = true, .missingName = "--"}));
+  fitStudyColumns(*ui->listStudies, columnWidths);
 }
 
 void TFormStudyOrganizer::selectionUpdate() {
@@ -172,10 +172,17 @@ void TFormStudyOrganizer::ActionDeleteExecute() {
         "ventana correspondiente.")));
     return;
   }
-  if (!prompts_.confirm(qs(i18n::_("ATENCIÓN: se eliminará el ECG y todos los archivos\nasociados al estudio "
-                                   "seleccionado. ¿Desea eliminar este estudio?")),
-                        qs(i18n::_("Atención"))))
-    return;
+  const std::string count = std::to_string(rows.size());
+  const std::string question =
+      rows.size() == 1
+          ? i18n::_(
+                "ATENCIÓN: se eliminará el ECG y todos los archivos asociados al estudio seleccionado. "
+                "¿Desea eliminar este estudio?")
+          : i18n::substitute(
+                i18n::_("ATENCIÓN: se eliminarán los ECG y todos los archivos asociados a los %s "
+                        "estudios seleccionados. ¿Desea eliminar estos %s estudios?"),
+                {count, count});
+  if (!prompts_.confirm(qs(question), qs(i18n::_("Atención")))) return;
   std::vector<int> ids;
   for (const int row : rows) ids.push_back(model->rows()[row].id);
   for (const int id : ids) ergoDatabase->deleteStudy(id);
@@ -186,6 +193,8 @@ void TFormStudyOrganizer::ActionDeleteExecute() {
     ergoDatabase->rebuildPatientIndex();
   }
   refreshList();
+  prompts_.message(qs(ids.size() == 1 ? i18n::_("Se eliminó el estudio seleccionado.")
+                                      : i18n::substitute(i18n::_("Se eliminaron %s estudios."), {count})));
 }
 
 QString TFormStudyOrganizer::proposedArchiveName() const {

@@ -1,6 +1,7 @@
 #include "TFormControllerConfig.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 
 #include <string>
@@ -40,6 +41,7 @@ TFormControllerConfig::TFormControllerConfig(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFormControllerConfig>()) {
   CatalogueTranslator::install();
   ui->setupUi(this);
+  fitTitle();
   fillLists();
   connect(ui->rbManual, &QRadioButton::clicked, this, [this] { rbManualClick(); });
   connect(ui->rbAutomatic, &QRadioButton::clicked, this, [this] { rbAutomaticClick(); });
@@ -51,6 +53,16 @@ TFormControllerConfig::~TFormControllerConfig() = default;
 
 void TFormControllerConfig::retranslateUi() {
   ui->retranslateUi(this);
+  fitTitle();
+}
+
+// As wide as the title in a bold face, with room for the window manager's icon and buttons:
+// the title is the longest text of the dialog in some languages.
+void TFormControllerConfig::fitTitle() {
+  constexpr int titleBarRoom = 120;
+  QFont bold = font();
+  bold.setBold(true);
+  setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + titleBarRoom);
 }
 
 // List position i stands for entry i of the library's arrays. The whole entry is translated,

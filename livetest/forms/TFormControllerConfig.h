@@ -25,6 +25,7 @@ class TFormControllerConfig : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void fitTitle();
   void fillLists();
   void setListsEnabled(bool on);
   void rbManualClick();

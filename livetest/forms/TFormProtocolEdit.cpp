@@ -340,8 +340,7 @@ void TFormProtocolEdit::fillStageList() {
     if (type == TErgoProtocol::treadmill)
       cells << value("speed", speedUnits) << value("incline", inclineUnits);
     if (type == TErgoProtocol::ergometer) cells << value("workload", workloadUnits);
-    const QString comment = qs(stage.getComment());
-    cells << (comment.startsWith("Dosis") ? qs(i18n::_("Dosis")) + comment.mid(5) : comment);
+    cells << qs(stageComment(stage.getComment()));
     cells << (stage.getPrintStage() ? qs(i18n::_("Si")) : qs(i18n::_("No")));
     for (int c = 0; c < cells.size(); ++c) list->setItem(row, c, new QTableWidgetItem(cells[c]));
   }

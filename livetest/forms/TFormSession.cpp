@@ -526,7 +526,7 @@ void TFormSession::showStage() {
                 : name;
   }
   ui->topBand->showStage(qs(label), qs(formatMinutes(static_cast<int>(stage->getDuration()))));
-  ui->topBand->showComment(qs(stage->getComment()), true);
+  ui->topBand->showComment(qs(stageComment(stage->getComment())), true);
   showMachineState();
   ui->ecgDisplay1->setFocus();
 }

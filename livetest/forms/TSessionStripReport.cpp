@@ -73,7 +73,6 @@ TSessionStripReport::TSessionStripReport(TErgoManager* engine, TErgoStudy* study
 TSessionStripReport::~TSessionStripReport() = default;
 
 void TSessionStripReport::buildTemplate() {
-  report->Title = std::string("Informe ") + reportName;
   report->OnGetValue = [this](const std::string& name, std::string& value) { getValue(name, value); };
   report->OnEnterRect = [this](std::vector<std::string>&, TfrView& view) { enterRect(view); };
   TemplateBuilder build(report->AddPage());
@@ -167,6 +166,7 @@ bool TSessionStripReport::printClosedStage(bool automaticPrint) {
 }
 
 void TSessionStripReport::prepare() {
+  report->Title = i18n::_("Informe") + " " + reportName;  // the print job's name
   report->PrepareReport();
   recordingFilter.reset();
 }

@@ -212,6 +212,7 @@ void TFormInstitutionDataConfig::btOKClick() {
     ui->lvHeadings->setCurrentItem(row);
   } else {
     setRowFromPanel(row);
+    if (row->data(NameColumn, selectedRole).toString() == QLatin1String("true")) writeDefaultSettings(row);
   }
   storeList();
   setEditing(false);
@@ -245,14 +246,19 @@ void TFormInstitutionDataConfig::btDefaultClick() {
     showDefault(row);
   }
   ui->lvHeadings->setFocus();
-  ergoDatabase->setConfigString("institution/name", ui->editInstitutionName->text().toStdString());
-  ergoDatabase->setConfigString("institution/department", ui->editDepartment->text().toStdString());
-  ergoDatabase->setConfigString("institution/data[0]", dataLine(0).toStdString());
-  ergoDatabase->setConfigString("institution/data[1]", dataLine(1).toStdString());
-  ergoDatabase->setConfigString("institution/logo", ui->editLogo->text().toStdString());
-  ergoDatabase->setConfigString("institution/sign", ui->editSign->text().toStdString());
-  ergoDatabase->setConfigBool("institution/printSign", ui->cbSign->isChecked());
+  writeDefaultSettings(selected);
   storeList();
+}
+
+// The settings the reports print in their heading, from the default heading's row.
+void TFormInstitutionDataConfig::writeDefaultSettings(const QTreeWidgetItem* row) {
+  ergoDatabase->setConfigString("institution/name", text(row, NameColumn));
+  ergoDatabase->setConfigString("institution/department", text(row, DepartmentColumn));
+  ergoDatabase->setConfigString("institution/data[0]", text(row, Data0Column));
+  ergoDatabase->setConfigString("institution/data[1]", text(row, Data1Column));
+  ergoDatabase->setConfigString("institution/logo", text(row, LogoColumn));
+  ergoDatabase->setConfigString("institution/sign", text(row, SignColumn));
+  ergoDatabase->setConfigBool("institution/printSign", row->text(PrintSignColumn) == QLatin1String("1"));
 }
 
 void TFormInstitutionDataConfig::storeList() {

@@ -44,6 +44,7 @@ class TFormInstitutionDataConfig : public QDialog {
   void fillFromRow(const QTreeWidgetItem* row);
   void setRowFromPanel(QTreeWidgetItem* row);
   void storeList();
+  void writeDefaultSettings(const QTreeWidgetItem* row);
   void choosePicture(QLineEdit* edit, QLabel* preview);
   static void loadPreview(QLabel* preview, const QString& fileName);
   QString dataLine(int line) const;

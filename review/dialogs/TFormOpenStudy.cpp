@@ -21,7 +21,7 @@ TFormOpenStudy* FormOpenStudy = nullptr;
 namespace {
 
 // "Tipo" wider than 70 pixels so that "TREADMILL" and "ERGOMETER" show whole.
-const int columnWidths[] = {70, 120, 120, 120, 90, 75};
+const std::vector<int> columnWidths = {70, 120, 120, 120, 90, 75};
 
 }  // namespace
 
@@ -106,12 +106,7 @@ void TFormOpenStudy::filterList(const QString& search) {
   ui->listStudies->setUpdatesEnabled(false);
   ui->lbNoMatch->setVisible(!folded.isEmpty() && shown.empty());
   model->setRows(std::move(shown));
-  // Dates and words of any language whole: each column at least as wide as what it shows.
-  QHeaderView* header = ui->listStudies->header();
-  for (int column = 0; column < model->columnCount(); ++column)
-    header->resizeSection(
-        column, std::max({columnWidths[column], header->sectionSizeHint(column),
-                          static_cast<QAbstractItemView*>(ui->listStudies)->sizeHintForColumn(column)}));
+  fitStudyColumns(*ui->listStudies, columnWidths);
   ui->listStudies->setUpdatesEnabled(true);
 }
 

@@ -106,6 +106,7 @@ class TFormStudyData : public QDialog {
   bool validate();
   void writeRecords(const QDateTime& studyDateTime);
   void fillRiskRows();
+  void sizeRiskColumns();
   void placeRiskEditors();
   // The item the stored text names, else the text as typed.
   void showGender(const QString& stored);

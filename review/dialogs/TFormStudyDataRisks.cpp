@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include "QtText.h"
 #include "TFormStudyData.h"
 #include "Translation.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int nameColumnWidth = 180;
+constexpr int namePadding = 12;  // the cell's margins on both sides
 constexpr int valueColumnWidth = 55;
 constexpr int commentColumnWidth = 285;
 constexpr int riskRowHeight = 22;
@@ -22,11 +25,7 @@ constexpr int riskRowHeight = 22;
 
 void TFormStudyData::setUpRiskList() {
   QTableWidget* risks = ui->lvRisks;
-  risks->setColumnWidth(0, nameColumnWidth);
-  risks->setColumnWidth(1, valueColumnWidth);
-  risks->setColumnWidth(2, commentColumnWidth);
-  risks->setFixedWidth(1 + nameColumnWidth + 1 + valueColumnWidth + 1 + commentColumnWidth + 1 +
-                       2 * risks->frameWidth() + risks->verticalScrollBar()->sizeHint().width());
+  sizeRiskColumns();
   risks->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   risks->verticalHeader()->setDefaultSectionSize(riskRowHeight);
   // The value and comment editors float over the selected row's cells.
@@ -69,7 +68,22 @@ void TFormStudyData::fillRiskRows() {
         new QTableWidgetItem(item >= 0 && item < cbRisks->count() ? cbRisks->itemText(item) : QString()));
     list->setItem(row, 2, new QTableWidgetItem(qs(factor.comment)));
   }
+  sizeRiskColumns();
   lvRisksSelectItem();
+}
+
+// The name column as wide as the longest name in the dialog's language, 180 pixels at least.
+void TFormStudyData::sizeRiskColumns() {
+  QTableWidget* risks = ui->lvRisks;
+  int nameWidth = nameColumnWidth;
+  for (int row = 0; row < risks->rowCount(); ++row)
+    if (const QTableWidgetItem* name = risks->item(row, 0))
+      nameWidth = std::max(nameWidth, risks->fontMetrics().horizontalAdvance(name->text()) + namePadding);
+  risks->setColumnWidth(0, nameWidth);
+  risks->setColumnWidth(1, valueColumnWidth);
+  risks->setColumnWidth(2, commentColumnWidth);
+  risks->setFixedWidth(1 + nameWidth + 1 + valueColumnWidth + 1 + commentColumnWidth + 1 +
+                       2 * risks->frameWidth() + risks->verticalScrollBar()->sizeHint().width());
 }
 
 void TFormStudyData::lvRisksSelectItem() {

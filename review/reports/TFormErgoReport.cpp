@@ -311,7 +311,7 @@ bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
   } else if (name == "BPM_PER_STAGE") {
     value = positiveOrDash(perStage("BPM_PER_STAGE"), 0);
   } else if (name == "stageComment") {
-    value = stage ? stage->getComment() : std::string();
+    value = stage ? stageComment(stage->getComment()) : std::string();
   } else {
     return false;
   }

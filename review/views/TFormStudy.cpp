@@ -48,7 +48,6 @@ TFormStudy::TFormStudy(QWidget* owner, TErgoStudy* study) : QWidget(owner), stud
   splitterECG = new QSplitter(Qt::Vertical, splitterData);
   panelView = makePanel(splitterECG);
   panelECG = makePanel(splitterECG);
-  panelECG->setMinimumHeight(designEcgHeight);
   panelData = makePanel(splitterData);
   splitterData->setStretchFactor(0, 1);
   splitterData->setSizes({width() - designDataWidth, designDataWidth});
@@ -73,7 +72,9 @@ TFormStudy::TFormStudy(QWidget* owner, TErgoStudy* study) : QWidget(owner), stud
   reportView->beforeRefresh = [this] { return askToSaveConclusion() != ConclusionAnswer::cancelled; };
   addView("report", reportView, panelView, false);
 
-  ecgPanelHeight = designEcgHeight;
+  // Split, the ECG view keeps the height its stage panel needs in the window's language.
+  panelECG->setMinimumHeight(std::max(designEcgHeight, panelECG->minimumSizeHint().height()));
+  ecgPanelHeight = panelECG->minimumHeight();
   panelView->hide();
   fillWithEcg();
 }

@@ -105,6 +105,9 @@ TFrameECGView::TFrameECGView(QWidget* owner, TErgoStudy* study)
   setObjectName("FrameECGView");
   ui->gaugeStageProgress->setShowText(false);
   ui->panelLeads->hide();
+  // The time field shows the whole time however crowded its tool bar (a frame's and margins' slack).
+  QLineEdit* jumpTime = ui->edJumpToTime;
+  jumpTime->setMinimumWidth(jumpTime->fontMetrics().horizontalAdvance(jumpTime->text()) + 16);
   leadChecks = {ui->checkLeadI,   ui->checkLeadII, ui->checkLeadIII, ui->checkLeadaVR, ui->checkLeadaVL,
                 ui->checkLeadaVF, ui->checkLeadV1, ui->checkLeadV2,  ui->checkLeadV3,  ui->checkLeadV4,
                 ui->checkLeadV5,  ui->checkLeadV6, ui->checkLeadCM5};

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "ErrorText.h"
@@ -132,7 +134,20 @@ class StudyArchive : public StudyFixture {
 
 TEST_F(StudyArchive, ExportListsTheFilesAndImportRenumbersTheStudies) {
   recordTwoStudies();
+  // The export reads the studies and changes none of their files, not even their times.
+  std::map<fs::path, std::pair<std::string, fs::file_time_type>> files;
+  const fs::file_time_type hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : fs::directory_iterator(dataFolder()))
+    if (entry.path().stem() == "00000001" || entry.path().stem() == "00000002") {
+      fs::last_write_time(entry.path(), hourAgo);
+      files[entry.path()] = {fileBytes(entry.path()), hourAgo};
+    }
+  ASSERT_EQ(files.size(), 13u);
   db->exportStudies({"1", "2"}, archive().string());
+  for (const auto& [file, state] : files) {
+    EXPECT_EQ(fileBytes(file), state.first) << file;
+    EXPECT_EQ(fs::last_write_time(file), state.second) << file;
+  }
 
   std::vector<std::string> expected;
   for (const char* number : {"00000001", "00000002"})

@@ -3,7 +3,7 @@
 // heart rate, the rest stage is closed by "N" so that its averaged beats appear as the
 // green reference, and the window is grabbed in the exercise stage with ST measured by hand
 // (calipers shown); in Spanish and in English, the "Cursores" tab on V5, and the top band
-// with the stage panel in English.
+// with the stage panel in English, also of the built-in resting ECG in English and Portuguese.
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -48,7 +48,7 @@ void waitFor(const std::function<bool()>& condition) {
 
 enum class LiveView { window, cursors, conclusion, stagePanel };
 
-QImage liveScene(const std::string& language, LiveView view) {
+QImage liveScene(const std::string& language, LiveView view, const char* protocolName = "Bruce") {
   const SceneLanguage sceneLanguage(language);
   useStartupLabels();
   SceneDatabase scene;
@@ -56,7 +56,7 @@ QImage liveScene(const std::string& language, LiveView view) {
   database.setConfigString("process/STCalc", "manual");
   database.setConfigBool("show/CM5", true);
   TErgoProtocol protocol;
-  database.getProtocol("Bruce", protocol);
+  database.getProtocol(protocolName, protocol);
   const double fullScale = effectiveEcgGain(database);
   TErgoStudy* study = createStudy(database, fullScale);
   QImage image;
@@ -70,7 +70,7 @@ QImage liveScene(const std::string& language, LiveView view) {
     window.show();
     window.findChild<QPushButton*>("btStart")->click();
     waitFor([&] { return window.getEngine()->protocolRunning && study->signal->getDuration() > 30.0; });
-    window.btNextStageClick();
+    if (protocol.getStageCount() > 1) window.btNextStageClick();
     waitFor([&] { return study->signal->getDuration() > 52.0; });
     if (view == LiveView::cursors) {
       window.findChild<QTabWidget*>("PageControl1")
@@ -93,6 +93,10 @@ const SceneRegistration scenes[] = {
     {"live-cursors-es", [](const SceneContext&) { return liveScene("es", LiveView::cursors); }},
     {"live-conclusion-es", [](const SceneContext&) { return liveScene("es", LiveView::conclusion); }},
     {"live-stage-panel-en", [](const SceneContext&) { return liveScene("en", LiveView::stagePanel); }},
+    {"live-stage-panel-ecg-en",
+     [](const SceneContext&) { return liveScene("en", LiveView::stagePanel, "ECG"); }},
+    {"live-stage-panel-ecg-pt",
+     [](const SceneContext&) { return liveScene("pt", LiveView::stagePanel, "ECG"); }},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The program's main window as it starts on an empty data folder, in Spanish and in English,
-// and with the demonstration study open in its study window.
+// and with the demonstration study open in its study window, whole and split.
 #include <QAction>
 #include <QStatusBar>
 #include <filesystem>
@@ -51,5 +51,15 @@ const SceneRegistration report("main-window-report-es", [](const SceneContext& c
 const SceneRegistration study("main-window-study-es", [](const SceneContext& context) {
   return mainWindowScene("es", context.demo);
 });
+// The study window split: the averaged beats over the ECG view at its least height, whose
+// stage panel and tool bar are then the most crowded, in the four languages.
+const bool split = [] {
+  for (const char* language : {"es", "en", "it", "pt"})
+    SceneRegistration(std::string("main-window-study-split-") + language,
+                      [language](const SceneContext& context) {
+                        return mainWindowScene(language, context.demo, "ShowAverages");
+                      });
+  return true;
+}();
 
 }  // namespace

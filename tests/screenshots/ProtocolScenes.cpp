@@ -1,6 +1,6 @@
 // The protocol editor on the Bruce protocol and on a new ramp protocol (with the ramp frame's
 // defaults for a patient of 40), and the stage dialog on an exercise stage, in Spanish and
-// in English.
+// in English; the editor also on the built-in resting ECG in English and Portuguese.
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -13,15 +13,17 @@
 
 namespace {
 
-QImage protocolEditorScene(const std::string& language) {
+// The protocol of that type and stored name, its stage selected.
+QImage protocolEditorScene(const std::string& language, int type = 0, const char* name = "Bruce",
+                           int stage = 2) {
   const SceneLanguage sceneLanguage(language);
   SceneDatabase scene;
   TFormProtocolEdit editor;
   auto* types = editor.findChild<QComboBox*>("cbTypeList");
-  types->setCurrentIndex(0);
+  types->setCurrentIndex(type);
   auto* names = editor.findChild<QComboBox*>("cbProtocolList");
-  names->setCurrentIndex(names->findData(QString("Bruce")));
-  editor.findChild<QTableWidget*>("lvStages")->selectRow(2);
+  names->setCurrentIndex(names->findData(QString(name)));
+  editor.findChild<QTableWidget*>("lvStages")->selectRow(stage);
   editor.show();
   return grab(editor);
 }
@@ -55,6 +57,8 @@ QImage stageScene(const std::string& language) {
 const SceneRegistration scenes[] = {
     {"protocol-editor-es", [](const SceneContext&) { return protocolEditorScene("es"); }},
     {"protocol-editor-en", [](const SceneContext&) { return protocolEditorScene("en"); }},
+    {"protocol-editor-ecg-en", [](const SceneContext&) { return protocolEditorScene("en", 2, "ECG", 0); }},
+    {"protocol-editor-ecg-pt", [](const SceneContext&) { return protocolEditorScene("pt", 2, "ECG", 0); }},
     {"protocol-ramp-es", [](const SceneContext&) { return rampScene("es"); }},
     {"protocol-ramp-en", [](const SceneContext&) { return rampScene("en"); }},
     {"protocol-stage-es", [](const SceneContext&) { return stageScene("es"); }},

@@ -1,5 +1,5 @@
 // The settings dialogs, the about box and the acquisition-device and exercise-machine
-// dialogs, in Spanish and in English; the colour dialog over the stored MIT-BIH 119 study.
+// dialogs, in the four languages; the colour dialog over the stored MIT-BIH 119 study.
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -50,28 +50,28 @@ QImage colorScene(const SceneContext& context, const std::string& language) {
   return image;
 }
 
-void registerBoth(const char* name, QImage (*render)(const std::string&)) {
-  for (const char* language : {"es", "en"})
+void registerAll(const char* name, QImage (*render)(const std::string&)) {
+  for (const char* language : {"es", "en", "it", "pt"})
     SceneRegistration(std::string(name) + "-" + language,
                       [render, language](const SceneContext&) { return render(language); });
 }
 
 const bool registered = [] {
-  registerBoth("filter-settings",
-               [](const std::string& language) { return settingsScene<TFormFilterConfig>(language); });
-  registerBoth("st-calculation-settings",
-               [](const std::string& language) { return settingsScene<TFormSTCalcConfig>(language); });
-  registerBoth("working-units-settings", [](const std::string& language) {
+  registerAll("filter-settings",
+              [](const std::string& language) { return settingsScene<TFormFilterConfig>(language); });
+  registerAll("st-calculation-settings",
+              [](const std::string& language) { return settingsScene<TFormSTCalcConfig>(language); });
+  registerAll("working-units-settings", [](const std::string& language) {
     return settingsScene<TFormWorkingUnitsConfig>(language, {{"workingUnits/ergometerWorkload", "watts"}});
   });
-  registerBoth("language-settings", [](const std::string& language) {
+  registerAll("language-settings", [](const std::string& language) {
     return settingsScene<TFormLanguageConfig>(language, {{"language/report", "it"}});
   });
-  registerBoth("about-box", [](const std::string& language) { return settingsScene<TAboutBox>(language); });
-  registerBoth("acquisition-device", [](const std::string& language) {
+  registerAll("about-box", [](const std::string& language) { return settingsScene<TAboutBox>(language); });
+  registerAll("acquisition-device", [](const std::string& language) {
     return settingsScene<TFormSourceConfig>(language, {{"adquisition/source", "DEMO"}, {"show/CM5", "1"}});
   });
-  registerBoth("exercise-machine", [](const std::string& language) {
+  registerAll("exercise-machine", [](const std::string& language) {
     return settingsScene<TFormControllerConfig>(
         language, {{"controller/type", "trackmasterTreadmill"}, {"controller/port", "COM2"}});
   });

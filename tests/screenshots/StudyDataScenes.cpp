@@ -1,6 +1,6 @@
 // The study-data dialog (data page and risk-factor page, edit mode over a stored patient),
 // the patient list and the patient dialog, filled with realistic data, in Spanish and in
-// English; the study data also in Italian and Portuguese.
+// English; the study data also in Italian and Portuguese, and with a height typed in centimetres.
 #include <QDateEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -45,7 +45,8 @@ void addPatients(TVclErgoDatabase& database) {
   }
 }
 
-QImage studyDataScene(const std::string& language, TFormStudyData::Page page) {
+// The height as typed: "162" (centimetres) shows the hint beside it.
+QImage studyDataScene(const std::string& language, TFormStudyData::Page page, const char* height = "1.64") {
   const SceneLanguage sceneLanguage(language);
   SceneDatabase scene;
   addPatients(scene.database);
@@ -56,7 +57,7 @@ QImage studyDataScene(const std::string& language, TFormStudyData::Page page) {
   dialog.studyRecord.studyDateTime = "20250301101500";
   dialog.studyRecord.patientAge = "63";
   dialog.studyRecord.patientWeight = "71.5";
-  dialog.studyRecord.patientHeight = "1.64";
+  dialog.studyRecord.patientHeight = height;
   dialog.studyRecord.institutionName = "OSDE";
   dialog.studyRecord.doctorName = "Dra. Lucía Peña";
   dialog.studyRecord.referringDoctorName = "Dr. Hugo Sosa";
@@ -113,6 +114,14 @@ const SceneRegistration scenes[] = {
      [](const SceneContext&) { return studyDataScene("it", TFormStudyData::Page::Risks); }},
     {"study-data-risks-pt",
      [](const SceneContext&) { return studyDataScene("pt", TFormStudyData::Page::Risks); }},
+    {"study-data-height-hint-es",
+     [](const SceneContext&) { return studyDataScene("es", TFormStudyData::Page::Data, "162"); }},
+    {"study-data-height-hint-en",
+     [](const SceneContext&) { return studyDataScene("en", TFormStudyData::Page::Data, "162"); }},
+    {"study-data-height-hint-it",
+     [](const SceneContext&) { return studyDataScene("it", TFormStudyData::Page::Data, "162"); }},
+    {"study-data-height-hint-pt",
+     [](const SceneContext&) { return studyDataScene("pt", TFormStudyData::Page::Data, "162"); }},
     {"patient-list-es", [](const SceneContext&) { return patientListScene("es"); }},
     {"patient-list-en", [](const SceneContext&) { return patientListScene("en"); }},
     {"patient-data-es", [](const SceneContext&) { return patientDataScene("es"); }},

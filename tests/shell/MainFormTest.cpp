@@ -536,18 +536,39 @@ TEST_F(ProgramFixture, AHelpFileMissingOrWithoutAViewerIsTold) {
   MainForm->action("HelpContents")->trigger();
   EXPECT_EQ(messages, QStringList({qs("No se encontró el archivo de ayuda " + MainForm->helpFile)}));
 
-  // Without a PDF viewer the help says so.
+  // The opener gets the file; one missing, or one that finds no viewer, is told.
   std::ofstream(MainForm->helpFile) << "%PDF-1.4\n";
-  QString opened;
-  MainForm->openDocument = [&](const QString& file) {
-    opened = file;
-    return false;
+  const std::filesystem::path given = home / "opened";
+  const auto opener = [&](const char* name, int code) {
+    const std::filesystem::path script = home / name;
+    std::ofstream(script) << "#!/bin/sh\nprintf %s \"$1\" >" << given << "\nexit " << code << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return qs(script.string());
   };
-  messages.clear();
-  MainForm->action("HelpContents")->trigger();
-  EXPECT_EQ(opened, qs(MainForm->helpFile));
-  EXPECT_EQ(messages, QStringList({qs("No se pudo abrir el archivo de ayuda " + MainForm->helpFile +
-                                      ": no hay un programa para ver archivos PDF.")}));
+  const struct {
+    QString opener;
+    QString message;  // empty: the help is shown
+  } cases[] = {
+      {opener("viewer", 0), ""},
+      {opener("no-viewer", 3), "No se pudo abrir el archivo de ayuda " + qs(MainForm->helpFile) + ": " +
+                                   qs((home / "no-viewer").string()) +
+                                   " no encontró un programa para ver archivos PDF (código 3)."},
+      {qs((home / "no-opener").string()), "No se pudo abrir el archivo de ayuda " + qs(MainForm->helpFile) +
+                                              ": no hay un programa para ver archivos PDF."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opener.toStdString());
+    std::filesystem::remove(given);
+    messages.clear();
+    MainForm->documentOpener = c.opener;
+    MainForm->action("HelpContents")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MainForm->findChildren<QProcess*>().isEmpty(); }, 10000));
+    EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    if (!c.opener.endsWith("no-opener")) {
+      std::ifstream file(given);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), MainForm->helpFile);
+    }
+  }
 }
 
 // An unknown working unit does not stop the start, nor the review of a study: it is noted

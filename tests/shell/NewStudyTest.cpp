@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+#include "ClockTime.h"
 #include "ErgoError.h"
 #include "ModalSteps.h"
 #include "ProgramFixture.h"
@@ -101,6 +102,22 @@ TEST_F(NewStudy, DemonstrationTestEndsInItsStudyWindowWithTheRecordFilled) {
   EXPECT_EQ(record.ECGGainMax.str(), "2.00");
   EXPECT_EQ(record.protocolType.str(), "ECG");
   EXPECT_EQ(record.patientId, record.id);
+}
+
+// A live window closed before "Iniciar" leaves an empty study recorded when it was made, not
+// at the time the study-data dialog's record holds from an earlier study.
+TEST_F(NewStudy, AnEmptyStudyIsRecordedWhenItWasMade) {
+  start("Demo");
+  FormStudyData->studyRecord.recordingDateTime = "20190305101500";
+  answerStudyData();
+  const std::string before = localTimeStamp();
+  MainForm->FileNewExecute();
+  const std::string after = localTimeStamp();
+  ASSERT_EQ(sessions, 1);
+  StudyRecord record;
+  ASSERT_TRUE(ergoDatabase->firstStudy(record));
+  EXPECT_GE(record.recordingDateTime.str(), before);
+  EXPECT_LE(record.recordingDateTime.str(), after);
 }
 
 // A working protocol without stages (a new one never saved) would run a test that never

@@ -177,16 +177,19 @@ TEST_F(OrganizerTest, DeleteRefusesOpenStudiesAsksAndRebuildsTheIndexes) {
   db->closeStudy(opened.back());
   opened.clear();
   answerYes = false;
+  select({0, 1, 2});
   form->ActionDeleteExecute();
-  EXPECT_TRUE(messages.back().startsWith("ATENCIÓN: se eliminará el ECG"));
+  EXPECT_EQ(messages.back(),
+            "ATENCIÓN: se eliminarán los ECG y todos los archivos asociados a los 3 estudios seleccionados. "
+            "¿Desea eliminar estos 3 estudios?");
   EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 4, 5}));
 
   answerYes = true;
   form->ActionDeleteExecute();
-  std::vector<int> left = numbers();
-  std::sort(left.begin(), left.end());
-  ASSERT_EQ(left, (std::vector<int>{4, 5}));
-  for (const char* name : {"00000001.study", "00000001.ecg", "00000003.study", "00000003.ecg"})
+  EXPECT_EQ(messages.back(), "Se eliminaron 3 estudios.");
+  ASSERT_EQ(numbers(), (std::vector<int>{5}));
+  for (const char* name :
+       {"00000001.study", "00000001.ecg", "00000003.study", "00000003.ecg", "00000004.ecg"})
     EXPECT_FALSE(fs::exists(path(name))) << name;
   PatientRecord patient;
   EXPECT_FALSE(db->findPatient(1, patient)) << "the rebuilt patient list drops the deleted study's patient";
@@ -194,10 +197,16 @@ TEST_F(OrganizerTest, DeleteRefusesOpenStudiesAsksAndRebuildsTheIndexes) {
 
   int rebuilds = 0;
   form->setIndexRebuild([&] { ++rebuilds; });
-  select({rowOf(4)});
+  select({rowOf(5)});
+  const size_t asked = messages.size();
   form->ActionDeleteExecute();
   EXPECT_EQ(rebuilds, 1);
-  EXPECT_EQ(numbers(), (std::vector<int>{5}));
+  EXPECT_TRUE(numbers().empty());
+  ASSERT_EQ(messages.size(), asked + 2);
+  EXPECT_EQ(messages[asked],
+            "ATENCIÓN: se eliminará el ECG y todos los archivos asociados al estudio seleccionado. ¿Desea "
+            "eliminar este estudio?");
+  EXPECT_EQ(messages[asked + 1], "Se eliminó el estudio seleccionado.");
 }
 
 TEST_F(OrganizerTest, ArchiveSaveAndRestoreRoundTrip) {

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <iostream>
+#include <optional>
 
 #include "ErrorText.h"
 #include "RecordedStudies.h"
@@ -171,18 +172,23 @@ TEST_F(StudyFileRefusals, ARebuildNamesStudiesWithoutTheirFilesAndFilesOfNoStudy
         << note;
 }
 
-// A recording cut within its header, emptied, or whose header is not XML is named by the rebuild
-// of the patient index with why, and its study keeps the patient it had.
+// A recording cut within its header, emptied, whose header is not XML, or a folder in its place
+// is named by the rebuild of the patient index with why, and its study keeps the patient it had.
 TEST_F(StudyFileRefusals, ARebuildNamesEveryRecordingItCannotRead) {
   const std::string recording = bytes(file(3, ".ecg"));
-  const std::pair<std::string, std::string> cases[] = {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
       {recording.substr(0, 1000), "está cortado dentro de su cabecera"},
       {"", "está vacío"},
       {std::string(4096, 'x') + recording.substr(4096), "su cabecera no se puede leer"},
+      {std::nullopt, "es una carpeta, no un archivo"},
   };
   for (const auto& [damaged, why] : cases) {
     SCOPED_TRACE(why);
-    std::ofstream(file(3, ".ecg"), std::ios::binary) << damaged;
+    fs::remove_all(file(3, ".ecg"));
+    if (damaged)
+      std::ofstream(file(3, ".ecg"), std::ios::binary) << *damaged;
+    else
+      fs::create_directory(file(3, ".ecg"));
     TVclErgoDatabase& db = open();
     db.rebuildPatientIndex();
     EXPECT_EQ(db.getNotes(), std::vector<std::string>{"El índice de pacientes se rehízo sin poder leer estos "

@@ -25,6 +25,7 @@
 #include "TTrend.h"
 #include "TXmlFileErgoEventList.h"
 #include "TestApplication.h"
+#include "Translation.h"
 
 namespace {
 
@@ -214,6 +215,15 @@ TEST_F(SessionStripTest, ManualPrintSpan) {
   EXPECT_NEAR(strip.stripStart, 10.0, 0.01);
   const std::string text = pdfText(pdf);
   EXPECT_NE(text.find("00:00:10"), std::string::npos) << text;
+
+  // The job's name follows the program's language.
+  i18n::setLocaleFolder(ONDRELIX_LOCALE_DIR);
+  i18n::setLanguage("pt");
+  printTo(strip);
+  EXPECT_TRUE(strip.printFrom(10.0, "grabado"));
+  EXPECT_EQ(printer->docName(), "Laudo Ondrelix ECG");
+  i18n::setLanguage("");
+  i18n::setLocaleFolder({});
 }
 
 // "Imprimir" prints one strip length at 25 mm/s from the span's start, whatever the span,

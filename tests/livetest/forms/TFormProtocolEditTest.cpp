@@ -476,6 +476,7 @@ TEST_F(ProtocolEditTest, EnglishListLoadsTheStoredProtocols) {
   i18n::setLanguage("en");
   TFormProtocolEdit editor;
   EXPECT_EQ(types(editor)->currentText(), "ECG");
+  EXPECT_EQ(row(editor, 0), (QStringList{"1", "Rest 1", "05:00", "ECG - patient at rest", "Yes"}));
   types(editor)->setCurrentIndex(1);
   EXPECT_EQ(listed(editor), (QStringList{"Astrand (men)", "Astrand (women)", "Who"}));
   types(editor)->setCurrentIndex(0);

@@ -160,8 +160,8 @@ TEST_F(TFormSessionTest, UnderEcgTheStageKeysDoNothingAndBothPanelsStartHidden) 
 }
 
 // The stage panel is shown for every protocol type: the protocol's name in the window's
-// language, the stage, and the values of the type in the working units with the workstation's
-// decimal separator; captions of values the type lacks are greyed.
+// language, the stage, the built-in comment, and the values of the type in the working units with the
+// workstation's decimal separator; captions of values the type lacks are greyed.
 TEST_F(TFormSessionTest, TheStagePanelShowsTheProtocolTheStageAndItsValues) {
   struct Case {
     const char* protocol;  // stored name, loaded in Spanish
@@ -186,7 +186,7 @@ TEST_F(TFormSessionTest, TheStagePanelShowsTheProtocolTheStageAndItsValues) {
        "Exercise 1",
        {"", "", "300.0 kgm/min"},
        {false, false, true}},
-      {"ECG", "", QLocale::Spanish, "ECG", "1º Reposo", {"", "", ""}, {false, false, false}},
+      {"ECG", "pt", QLocale::Portuguese, "ECG", "1º Repouso", {"", "", ""}, {false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.protocol);
@@ -200,6 +200,8 @@ TEST_F(TFormSessionTest, TheStagePanelShowsTheProtocolTheStageAndItsValues) {
     startProtocol(*form);
     if (form->getProtocol().getStageCount() > 1) QTest::keyClick(form.get(), Qt::Key_N);
     EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), c.stage.toStdString());
+    if (form->getProtocol().getType() == TErgoProtocol::ecg)  // the built-in comment, translated
+      EXPECT_EQ(child<QPlainTextEdit>(*form, "memoComment")->toPlainText(), "ECG - paciente em repouso");
     const char* const values[] = {"lbSpeed", "lbIncline", "lbWorkload"};
     const char* const captions[] = {"lbSpeedCaption", "lbInclineCaption", "lbWorkloadCaption"};
     for (int i = 0; i < 3; ++i) {

@@ -178,7 +178,7 @@ TEST_F(HeadingsEditorTest, NoSelectedRow) {
 }
 
 // "Predeterminado" on the second of three headings: only it is bold and "true", and the
-// settings hold its values; the memo keeps two data lines at most.
+// settings hold its values, also after it is edited; the memo keeps two data lines at most.
 TEST_F(HeadingsEditorTest, DefaultHeadingAndDataLines) {
   db->headings.clear();
   show();
@@ -201,6 +201,24 @@ TEST_F(HeadingsEditorTest, DefaultHeadingAndDataLines) {
   EXPECT_EQ(db->getConfigString("institution/data[1]"), "Línea 2");
   EXPECT_FALSE(db->getConfigBool("institution/printSign"));
 
+  // Correcting the default heading corrects what the reports print; editing another does not.
+  show();
+  selectRow(1);
+  click("btEdit");
+  typeInto("editInstitutionName", "Sanatorio Allende Córdoba");
+  typeInto("memoData", "Línea 1 corregida");
+  child<QCheckBox>("cbSign")->setChecked(true);
+  click("btOK");
+  selectRow(2);
+  click("btEdit");
+  typeInto("editInstitutionName", "Instituto Modelo Norte");
+  click("btOK");
+  reopenDatabase();
+  EXPECT_EQ(db->getConfigString("institution/name"), "Sanatorio Allende Córdoba");
+  EXPECT_EQ(db->getConfigString("institution/data[0]"), "Línea 1 corregida");
+  EXPECT_EQ(db->getConfigString("institution/data[1]"), "");
+  EXPECT_TRUE(db->getConfigBool("institution/printSign"));
+
   // Deleting the default heading, after confirming, leaves the settings as they were.
   show();
   selectRow(1);
@@ -209,8 +227,8 @@ TEST_F(HeadingsEditorTest, DefaultHeadingAndDataLines) {
   click("btDel");
   EXPECT_EQ(question, "Desea eliminar este rótulo?");
   ASSERT_EQ(db->headings.size(), 2u);
-  EXPECT_EQ(db->headings[1].name, "Instituto Modelo");
-  EXPECT_EQ(db->getConfigString("institution/name"), "Sanatorio Allende");
+  EXPECT_EQ(db->headings[1].name, "Instituto Modelo Norte");
+  EXPECT_EQ(db->getConfigString("institution/name"), "Sanatorio Allende Córdoba");
 }
 
 }  // namespace

@@ -337,6 +337,8 @@ TEST_F(OpenStudyTest, RestoreRebuildsTheIndexesFromTheStudyFiles) {
 TEST_F(OpenStudyTest, TheOrganizerDeletesAndTheBrowserFillsAgain) {
   TFormStudyOrganizer organizer;
   organizer.prompts().confirm = [](const QString&, const QString&) { return true; };
+  QString note;
+  organizer.prompts().message = [&note](const QString& text) { note = text; };
   FormStudyOrganizer = &organizer;
   form->show();
   db->deletePatient(1);  // a restore puts the patient back from the study's header
@@ -355,6 +357,7 @@ TEST_F(OpenStudyTest, TheOrganizerDeletesAndTheBrowserFillsAgain) {
   EXPECT_EQ(numbers(), (std::vector<int>{4, 3, 2, 1}));
   EXPECT_EQ(cell(3, 1), "García");
   EXPECT_FALSE(fs::exists(path("00000005.ecg")));
+  EXPECT_EQ(note, "Se eliminó el estudio seleccionado.");
 }
 
 }  // namespace

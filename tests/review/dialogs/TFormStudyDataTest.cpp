@@ -260,7 +260,7 @@ TEST_F(StudyDataDialog, BirthDateTypedWithAFourDigitYear) {
             QString::number(TFormStudyData::calendarAge(QDate(1962, 3, 15), QDate::currentDate())));
 }
 
-// The built-in risk factors read in the workstation's language; a name of the user's stays.
+// The built-in risk factors read whole in the workstation's language; a name of the user's stays.
 TEST_F(StudyDataDialog, RiskFactorNamesInTheWorkstationsLanguage) {
   const struct {
     const char* language;
@@ -276,11 +276,14 @@ TEST_F(StudyDataDialog, RiskFactorNamesInTheWorkstationsLanguage) {
     SCOPED_TRACE(c.language);
     const i18n::LanguageSwitch language(c.language, "default");
     dialog->setRiskFactors(
-        {{"Hipertensión", 0, ""}, {"Infarto Agudo de Miocardio", -1, ""}, {"Apnea", 1, ""}});
+        {{"Hipertensión", 0, ""}, {"Infarto Agudo de Miocardio", -1, ""}, {"Apnea", 1, ""}, {"CRM", -1, ""}});
     const auto* list = field<QTableWidget>("lvRisks");
     EXPECT_EQ(list->item(0, 0)->text(), QString::fromUtf8(c.hypertension));
     EXPECT_EQ(list->item(1, 0)->text(), QString::fromUtf8(c.infarction));
     EXPECT_EQ(list->item(2, 0)->text(), "Apnea");
+    for (int row = 0; row < list->rowCount(); ++row)
+      EXPECT_LT(list->fontMetrics().horizontalAdvance(list->item(row, 0)->text()), list->columnWidth(0) - 8)
+          << list->item(row, 0)->text().toStdString();
   }
   i18n::setLocaleFolder({});
   std::vector<RiskFactorData> table;

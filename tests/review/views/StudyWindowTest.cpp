@@ -4,6 +4,7 @@
 // the class and events files and gives the study back to the database.
 #include <QAction>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
@@ -93,6 +94,20 @@ TEST_F(StudyWindowTest, StartsWithTheStripAndBeatDataThenSwitchesViews) {
   EXPECT_EQ(visible(), "ecg data");
   window->showView("averages");
   EXPECT_EQ(visible(), "ecg data averages");
+  // Split, the ECG view's stage panel keeps each caption clear of the gauges.
+  QCoreApplication::processEvents();
+  const auto below = [&](const char* upper, const char* lower) {
+    const QWidget* top = window->findChild<QWidget*>(upper);
+    const QWidget* bottom = window->findChild<QWidget*>(lower);
+    ASSERT_TRUE(top && bottom);
+    EXPECT_LT(top->geometry().bottom(), bottom->geometry().top()) << upper << " over " << lower;
+  };
+  below("lbMaxCaption", "gaugeMaxBPM");
+  below("gaugeMaxBPM", "lbSubMaxCaption");
+  below("lbSubMaxCaption", "gaugeSubMaxBPM");
+  const auto* jumpTime = window->findChild<QLineEdit*>("edJumpToTime");
+  EXPECT_GT(jumpTime->width(), jumpTime->fontMetrics().horizontalAdvance(jumpTime->text()) + 8)
+      << "the time field shows the whole time";
   window->showView("report");
   EXPECT_EQ(visible(), "report");
   window->showView("averages");
