@@ -15,8 +15,9 @@ constexpr double mostGain = 2.0;
 constexpr double premature = 0.85;  // interval before less than this times the one after
 constexpr double fading = 0.98;     // of a group's weight at each beat
 constexpr double leastWeight = 3.0;
-constexpr int settled = 30;           // beats of a dominant group kept for the whole test
-constexpr double forgetAfter = 20.0;  // s without a beat of a dominant group not settled
+constexpr int settled = 30;              // beats of a dominant group kept for the whole test
+constexpr double forgetAfter = 20.0;     // s without a beat of a dominant group not settled
+constexpr double slopeHalfSpan = 0.004;  // s: slopes over 8 ms
 constexpr int groupLimit = 6;
 constexpr int learningBeats = 16;  // the template follows its last beats with this weight
 
@@ -26,7 +27,8 @@ DominantBeat::DominantBeat(int rate)
     : rate(rate),
       before(static_cast<int>(qrsBefore * rate)),
       after(static_cast<int>(qrsAfter * rate)),
-      maxShift(static_cast<int>(largestShift * rate)) {}
+      maxShift(static_cast<int>(largestShift * rate)),
+      slopeSpan(std::max(1, static_cast<int>(slopeHalfSpan * rate + 0.5))) {}
 
 void DominantBeat::reset() {
   groups.clear();
@@ -141,7 +143,8 @@ void DominantBeat::learn(Group& group, const Qrs& qrs, int shift) {
     double mean = 0.0;
     for (int i = 0; i < width; ++i) mean += qrs[c][first + i];
     mean /= width;
-    for (int i = 0; i < width; ++i) group.shape[c][i] += weight * (qrs[c][first + i] - mean - group.shape[c][i]);
+    for (int i = 0; i < width; ++i)
+      group.shape[c][i] += weight * (qrs[c][first + i] - mean - group.shape[c][i]);
   }
 }
 
@@ -153,10 +156,12 @@ void DominantBeat::weigh(double rrAfter) {
 
 DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double time, double rrBefore) {
   weigh(rrBefore);
+  const std::size_t span = slopeSpan;
   Qrs slopes(qrs.size());
   for (std::size_t c = 0; c < qrs.size(); ++c) {
     slopes[c].assign(qrs[c].size(), 0.0);
-    for (std::size_t i = 1; i + 1 < qrs[c].size(); ++i) slopes[c][i] = qrs[c][i + 1] - qrs[c][i - 1];
+    for (std::size_t i = span; i + span < qrs[c].size(); ++i)
+      slopes[c][i] = qrs[c][i + span] - qrs[c][i - span];
   }
   int index = -1;
   Fit best;

@@ -24,7 +24,7 @@ class DominantBeat {
   explicit DominantBeat(int rate);
 
   // Samples read on each side of the fiducial point.
-  int margin() const { return maxShift + std::max(before, after); }
+  int margin() const { return maxShift + std::max(before, after) + slopeSpan; }
 
   // Forgets every group.
   void reset();
@@ -66,9 +66,10 @@ class DominantBeat {
   void weigh(double rrAfter);
 
   int rate;
-  int before;    // samples of the QRS window before R
-  int after;     // and from R on
-  int maxShift;  // largest shift between the fiducial point and R
+  int before;     // samples of the QRS window before R
+  int after;      // and from R on
+  int maxShift;   // largest shift between the fiducial point and R
+  int slopeSpan;  // samples on each side of a slope
   std::vector<Group> groups;
   int dominant = -1;
   std::vector<std::pair<int, int>> merged;  // groups joined to the dominant: id, shift of their R

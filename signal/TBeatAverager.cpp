@@ -13,8 +13,9 @@ constexpr double referenceFrom = -0.1;  // s from R: each beat's level is its me
 constexpr double referenceTo = 0.2;
 constexpr double comparedFrom = -0.1;  // s from R: the part of a beat held against the median beat
 constexpr double comparedTo = 0.35;
-constexpr double leastRR = 0.8;        // of the median interval before the window's dominant beats
-constexpr double mostDifference = 4.0;  // squared difference from the median beat, to its median over the beats
+constexpr double leastRR = 0.8;  // of the median interval before the window's dominant beats
+constexpr double mostDifference =
+    4.0;  // squared difference from the median beat, to its median over the beats
 
 }  // namespace
 
@@ -102,37 +103,48 @@ void TBeatAverager::recompute() {
     }
   if (!intervals.empty()) {
     const double least = leastRR * median(intervals);
-    std::erase_if(taking, [least](const Taking& t) { return t.entry->rrBefore > 0.0 && t.entry->rrBefore < least; });
+    std::erase_if(taking,
+                  [least](const Taking& t) { return t.entry->rrBefore > 0.0 && t.entry->rrBefore < least; });
   }
   dominantCount = static_cast<int>(taking.size());
   averagedCount = 0;
   if (!isReadable()) return;
 
-  std::vector<const std::vector<Vector>*> segments;
-  for (const Taking& t : taking) segments.push_back(&segmentsOf(*t.entry, t.shift));
-
-  // Each beat's squared difference from the median beat over its PQ-ST-T.
   const int channels = signal->getChannelCount();
   const int rate = signal->getSampleRate();
+  const std::size_t n = taking.size();
+  std::vector<const std::vector<Vector>*> segments;
+  for (const Taking& t : taking) segments.push_back(&segmentsOf(*t.entry, t.shift));
+  std::vector<double> values(n);
+  auto medianBeat = [&](int c, int from, int to) {
+    std::vector<double> middle(length, 0.0);
+    for (int i = from; i < to; ++i) {
+      for (std::size_t b = 0; b < n; ++b) values[b] = (*segments[b])[c][i];
+      middle[i] = median(values);
+    }
+    return middle;
+  };
+
+  // Each beat's squared difference from the median beat over its PQ-ST-T.
   const int from = fiducialOffset + static_cast<int>(comparedFrom * rate);
   const int to = fiducialOffset + static_cast<int>(comparedTo * rate);
-  std::vector<double> differences(segments.size(), 0.0), values(segments.size());
-  for (int c = 0; c < channels; ++c)
-    for (int i = from; i < to; ++i) {
-      for (std::size_t b = 0; b < segments.size(); ++b) values[b] = (*segments[b])[c][i];
-      const double middle = median(values);
-      for (std::size_t b = 0; b < segments.size(); ++b) {
-        const double d = (*segments[b])[c][i] - middle;
+  std::vector<double> differences(n, 0.0);
+  for (int c = 0; c < channels; ++c) {
+    const std::vector<double> middle = medianBeat(c, from, to);
+    for (std::size_t b = 0; b < n; ++b)
+      for (int i = from; i < to; ++i) {
+        const double d = (*segments[b])[c][i] - middle[i];
         differences[b] += d * d;
       }
-    }
+  }
+  // The beats far from the median beat (a baseline step, a burst) leave; each sample is the
+  // mean of the middle half of the others' values.
   const double most = mostDifference * median(differences);
   std::vector<const std::vector<Vector>*> kept;
-  for (std::size_t b = 0; b < segments.size(); ++b)
+  for (std::size_t b = 0; b < n; ++b)
     if (differences[b] <= most) kept.push_back(segments[b]);
   averagedCount = static_cast<int>(kept.size());
 
-  // The mean of the middle half of the kept beats' values, sample by sample.
   const std::size_t trim = kept.size() / 4;
   values.resize(kept.size());
   for (int c = 0; c < channels; ++c) {
