@@ -9,6 +9,7 @@ constexpr double qrsBefore = 0.08;     // s of the QRS window before R
 constexpr double qrsAfter = 0.12;      // and from R on
 constexpr double largestShift = 0.06;  // s between the detector's fiducial point and R
 constexpr double sameShape = 0.85;     // least correlation of a beat with its group's template
+constexpr double nearDominant = 0.7;   // of a beat nearer the dominant template than any other
 constexpr double sameTemplate = 0.95;  // of two templates of one morphology
 constexpr double leastGain = 0.5;      // of a beat's QRS against its group's template
 constexpr double mostGain = 2.0;
@@ -173,6 +174,8 @@ DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double time, double r
   if (index >= 0 && best.correlation >= sameShape) {
     learn(groups[index], slopes, best.shift);
     groups[index].lastSeen = time;
+  } else if (index >= 0 && index == dominant && best.correlation >= nearDominant) {
+    groups[index].lastSeen = time;  // a dominant beat in noise: taken, not learnt from
   } else {
     Group group = newGroup(qrs, slopes, time, best.shift);
     if (static_cast<int>(groups.size()) < groupLimit) {

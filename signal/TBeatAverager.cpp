@@ -115,28 +115,17 @@ void TBeatAverager::recompute() {
   const std::size_t n = taking.size();
   std::vector<const std::vector<Vector>*> segments;
   for (const Taking& t : taking) segments.push_back(&segmentsOf(*t.entry, t.shift));
-  std::vector<double> values(n);
-  auto medianBeat = [&](int c, int from, int to) {
-    std::vector<double> middle(length, 0.0);
-    for (int i = from; i < to; ++i) {
-      for (std::size_t b = 0; b < n; ++b) values[b] = (*segments[b])[c][i];
-      middle[i] = median(values);
-    }
-    return middle;
-  };
-
   // Each beat's squared difference from the median beat over its PQ-ST-T.
   const int from = fiducialOffset + static_cast<int>(comparedFrom * rate);
   const int to = fiducialOffset + static_cast<int>(comparedTo * rate);
-  std::vector<double> differences(n, 0.0);
-  for (int c = 0; c < channels; ++c) {
-    const std::vector<double> middle = medianBeat(c, from, to);
-    for (std::size_t b = 0; b < n; ++b)
-      for (int i = from; i < to; ++i) {
-        const double d = (*segments[b])[c][i] - middle[i];
-        differences[b] += d * d;
-      }
-  }
+  std::vector<double> differences(n, 0.0), values(n);
+  for (int c = 0; c < channels; ++c)
+    for (int i = from; i < to; ++i) {
+      for (std::size_t b = 0; b < n; ++b) values[b] = (*segments[b])[c][i];
+      const double middle = median(values);
+      for (std::size_t b = 0; b < n; ++b)
+        differences[b] += ((*segments[b])[c][i] - middle) * ((*segments[b])[c][i] - middle);
+    }
   // The beats far from the median beat (a baseline step, a burst) leave; each sample is the
   // mean of the middle half of the others' values.
   const double most = mostDifference * median(differences);
@@ -146,15 +135,19 @@ void TBeatAverager::recompute() {
   averagedCount = static_cast<int>(kept.size());
 
   const std::size_t trim = kept.size() / 4;
-  values.resize(kept.size());
   for (int c = 0; c < channels; ++c) {
     Vector& average = averages[c];
+    // The beats in the order of their values, sorted again from the last sample's order,
+    // which the next sample's nearly keeps.
+    std::vector<const Vector*> order;
+    for (const std::vector<Vector>* beat : kept) order.push_back(&(*beat)[c]);
     for (int i = 0; i < length; ++i) {
-      for (std::size_t b = 0; b < kept.size(); ++b) values[b] = (*kept[b])[c][i];
-      std::sort(values.begin(), values.end());
+      for (std::size_t k = 1; k < order.size(); ++k)
+        for (std::size_t j = k; j > 0 && (*order[j])[i] < (*order[j - 1])[i]; --j)
+          std::swap(order[j], order[j - 1]);
       double sum = 0.0;
-      for (std::size_t b = trim; b < values.size() - trim; ++b) sum += values[b];
-      average[i] = sum / static_cast<double>(values.size() - 2 * trim);
+      for (std::size_t k = trim; k < order.size() - trim; ++k) sum += (*order[k])[i];
+      average[i] = sum / static_cast<double>(order.size() - 2 * trim);
     }
     double mean = 0.0;
     for (int i = 0; i < length; ++i) mean += average[i];
