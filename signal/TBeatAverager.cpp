@@ -115,12 +115,12 @@ void TBeatAverager::recompute() {
   const std::size_t n = taking.size();
   std::vector<const std::vector<Vector>*> segments;
   for (const Taking& t : taking) segments.push_back(&segmentsOf(*t.entry, t.shift));
-  // Each beat's squared difference from the median beat over its PQ-ST-T.
+  // Each beat's squared difference from the median beat over its PQ-ST-T, every other sample.
   const int from = fiducialOffset + static_cast<int>(comparedFrom * rate);
   const int to = fiducialOffset + static_cast<int>(comparedTo * rate);
   std::vector<double> differences(n, 0.0), values(n);
   for (int c = 0; c < channels; ++c)
-    for (int i = from; i < to; ++i) {
+    for (int i = from; i < to; i += 2) {
       for (std::size_t b = 0; b < n; ++b) values[b] = (*segments[b])[c][i];
       const double middle = median(values);
       for (std::size_t b = 0; b < n; ++b)
