@@ -1,9 +1,12 @@
 #pragma once
 // The patient's dominant QRS: the morphology of the conducted beats, learnt from the first
 // beats and followed as it slowly changes with rate and exercise. Beats are grouped by the
-// shape of their QRS over all leads together (the correlation of the 200 ms around R, each
-// lead less its mean, leads concatenated, so the leads with the largest QRS weigh most), at the
-// shift that best matches each group's template. The dominant group is the one with most beats
+// shape of their QRS over all leads together (the correlation of the slopes over 8 ms of the
+// 200 ms around R, free of the baseline and of most electrode motion, each lead less its mean,
+// leads side by side, so the leads with the largest QRS weigh most), at the shift that best
+// matches each group's template; two templates that come to correlate at 0.95 are one group.
+// A beat in noise nearer the dominant template than any other, at 0.7 or more, counts as
+// dominant without changing the template. The dominant group is the one with most beats
 // that are not premature: a beat is premature when the interval before it is shorter than
 // 0.85 times the one after it, as an ectopic beat's coupling interval is shorter than its
 // pause, so ectopic beats do not become dominant where they outnumber the conducted ones. A
