@@ -10,6 +10,8 @@ constexpr double qrsAfter = 0.12;      // and from R on
 constexpr double largestShift = 0.06;  // s between the detector's fiducial point and R
 constexpr double sameShape = 0.85;     // least correlation of a beat with its group's template
 constexpr double nearDominant = 0.7;   // of a beat nearer the dominant template than any other
+constexpr double quietFrom = 0.1;      // s from R, before it and after the QRS window: no QRS slopes
+constexpr double maxNoiseShare = 0.75;
 constexpr double sameTemplate = 0.95;  // of two templates of one morphology
 constexpr double leastGain = 0.5;      // of a beat's QRS against its group's template
 constexpr double mostGain = 2.0;
@@ -155,6 +157,29 @@ void DominantBeat::weigh(double rrAfter) {
   if (!(lastRR > 0.0 && rrAfter > 0.0 && lastRR < premature * rrAfter)) groups[lastGroup].weight += 1.0;
 }
 
+// The share of the QRS window's slope energy that noise makes, from the slopes away from the
+// QRS (its PR and ST segments, whose own slopes are small), at most maxNoiseShare.
+double DominantBeat::noiseShare(const Qrs& slopes) const {
+  const int centre = margin(), length = 2 * margin() + 1;
+  const int quietBefore = centre - static_cast<int>(quietFrom * rate);
+  const int quietAfter = centre + static_cast<int>(quietFrom * rate) + after - before;
+  double noise = 0.0, energy = 0.0;
+  int count = 0;
+  for (const std::vector<double>& lead : slopes) {
+    for (int i = slopeSpan; i < quietBefore; ++i, ++count) noise += lead[i] * lead[i];
+    for (int i = quietAfter; i < length - slopeSpan; ++i, ++count) noise += lead[i] * lead[i];
+    double sum = 0.0, squares = 0.0;
+    for (int i = centre - before; i < centre + after; ++i) {
+      sum += lead[i];
+      squares += lead[i] * lead[i];
+    }
+    energy += squares - sum * sum / (before + after);
+  }
+  if (count == 0 || energy <= 0.0) return 0.0;
+  return std::min(maxNoiseShare,
+                  noise / count * (before + after) * static_cast<double>(slopes.size()) / energy);
+}
+
 DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double time, double rrBefore) {
   weigh(rrBefore);
   const std::size_t span = slopeSpan;
@@ -171,7 +196,7 @@ DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double time, double r
       best = f;
       index = g;
     }
-  if (index >= 0 && best.correlation >= sameShape) {
+  if (index >= 0 && best.correlation >= sameShape * std::sqrt(1.0 - noiseShare(slopes))) {
     learn(groups[index], slopes, best.shift);
     groups[index].lastSeen = time;
   } else if (index >= 0 && index == dominant && best.correlation >= nearDominant) {

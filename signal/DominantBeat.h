@@ -59,6 +59,7 @@ class DominantBeat {
   };
 
   Fit fit(const Group& group, const Qrs& qrs) const;
+  double noiseShare(const Qrs& slopes) const;
   // The correlation of two templates and the shift that best puts the second on the first.
   Fit fit(const Group& group, const Group& other) const;
   // A group that has come to the dominant's shape joins it.
