@@ -6,12 +6,17 @@
 
 bool commandExchange(ByteStream& stream, std::string_view frame, int replyLength,
                      const std::function<bool(std::string_view reply)>& accept) {
-  stream.purge();
   for (int attempt = 0; attempt < 3; ++attempt) {
-    std::string reply;
-    if (stream.writeBytes(frame) == int(frame.size()) && stream.readBytes(reply, replyLength) == replyLength)
-      return accept(reply);
-    waitRetry();
+    stream.purge();
+    std::string reply, late;
+    if (stream.writeBytes(frame) != int(frame.size()) || stream.readBytes(reply, replyLength) < 0) {
+      waitRetry();
+      continue;
+    }
+    if (int(reply.size()) == replyLength) return accept(reply);
+    const int missing = replyLength - int(reply.size());
+    if (stream.readBytesWithin(late, missing, serialTiming().retryWait) == missing)
+      return accept(reply + late);
   }
   return false;
 }

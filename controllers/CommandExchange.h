@@ -1,8 +1,9 @@
 #pragma once
-// Internal. The command exchange of the serial drivers: the queues are discarded once, then
-// up to three attempts write the frame and read the whole reply. The first complete attempt
-// ends the exchange with the reply's test, right or wrong; an incomplete one is followed by
-// the retry wait, and three give false.
+// Internal. The command exchange of the serial drivers: up to three attempts, each of which
+// discards what came before it (what was written before goes out first), writes the frame and
+// reads the whole reply. The first complete reply ends the exchange with the reply's test,
+// right or wrong; a reply still incomplete at the time-out may complete during the retry wait
+// that follows, as it answers this attempt and no other. Three incomplete attempts give false.
 #include <functional>
 #include <string_view>
 

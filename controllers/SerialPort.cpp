@@ -115,7 +115,12 @@ int SerialPort::writeBytes(std::string_view bytes) {
 }
 
 int SerialPort::readBytes(std::string& bytes, int count) {
-  const auto deadline = deadlineFor(std::size_t(count));
+  const SerialTiming& timing = serialTiming();
+  return readBytesWithin(bytes, count, timing.timeoutConstant + timing.timeoutPerByte * count);
+}
+
+int SerialPort::readBytesWithin(std::string& bytes, int count, std::chrono::milliseconds wait) {
+  const auto deadline = Clock::now() + wait;
   bytes.assign(std::size_t(count), '\0');
   int received = 0;
   while (received < count) {
@@ -134,7 +139,8 @@ int SerialPort::readBytes(std::string& bytes, int count) {
 }
 
 void SerialPort::purge() {
-  tcflush(portHandle, TCIOFLUSH);
+  tcdrain(portHandle);
+  tcflush(portHandle, TCIFLUSH);
 }
 
 void SerialPort::raisePortError(int errorCode) const {

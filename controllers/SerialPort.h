@@ -23,6 +23,7 @@ class SerialPort : public ByteStream {
 
   int writeBytes(std::string_view bytes) override;
   int readBytes(std::string& bytes, int count) override;
+  int readBytesWithin(std::string& bytes, int count, std::chrono::milliseconds wait) override;
   void purge() override;
 
   // Throws the translated "No se pudo establecer comunicación con el equipo de ergometría

@@ -35,6 +35,13 @@ const FactoryEntry factory[] = {
     {"parkerTreadmill",
      [](const char* port) -> TErgoController* { return new TParkerTreadmillController(port); }},
     {"kipMachines", [](const char* port) -> TErgoController* { return new TKipMachinesController(port); }},
+    // Its own id, which no other begins, so that a stored choice selects it again.
+    {"kipCicloErgometer",
+     [](const char* port) -> TErgoController* {
+       auto* controller = new TKipMachinesController(port);
+       controller->kind = 1;
+       return controller;
+     }},
     {"inbraSportTreadmillClassic", [](const char* port) { return inbraSport(port, 0, 1); }},
     {"inbraSportTreadmillATL", [](const char* port) { return inbraSport(port, 0, 1); }},
     {"inbraSportTreadmillSuperATL", [](const char* port) { return inbraSport(port, 0, 2); }},
@@ -54,7 +61,7 @@ const char* const TErgoController::controllerNames[] = {
     "inbraSportTreadmillSuperATL/Cinta InbraSport Super ATL",
     "parkerTreadmill/Cinta Parker Treadmill",
     "kipMachines/Cinta KIP Machines",
-    "kipMachines/Ciclo Ergómetro KIP Machines",
+    "kipCicloErgometer/Ciclo Ergómetro KIP Machines",
     "challengerStressTrak/Cinta Challenger StressTrak",
     "testController/Controlador de prueba",
     nullptr,

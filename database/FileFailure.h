@@ -60,6 +60,19 @@ auto named(const std::filesystem::path& file, bool writing, Action action) -> de
                                               {file.string(), text::formatInt(study)}));
 }
 
+// Refuses a study one of whose files is a pipe, device or socket, which would be waited on or
+// read without end.
+inline void refuseSpecialFile(const std::filesystem::path& file, int study) {
+  std::error_code unknown;
+  const std::filesystem::file_status status = std::filesystem::status(file, unknown);
+  if (unknown || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status) ||
+      std::filesystem::is_directory(status))
+    return;
+  throw StudyFileError(file,
+                       i18n::substitute(i18n::_("El archivo \"%s\" del estudio %s no es un archivo común."),
+                                        {file.string(), text::formatInt(study)}));
+}
+
 // Runs a step of opening a study; a failure that does not name its file yet is blamed on
 // the file given.
 template <class Step>

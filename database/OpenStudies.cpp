@@ -132,7 +132,8 @@ TErgoStudy* TVclErgoDatabase::openStudy(int id) {
   FilesMade made;
   OwnedStudy study = loadStudy(record, made.paths);
   setHeaderProperties(*study, record, patient);
-  if (study->status == TErgoStudy::newStudy) writeEcgHeader(*study->signal, buildEcgHeader(*study));
+  if (study->status == TErgoStudy::newStudy && writable)
+    writeEcgHeader(*study->signal, buildEcgHeader(*study));
   registerAnalyses(*study);
 
   made.keep();
@@ -154,6 +155,7 @@ TVclErgoDatabase::OwnedStudy TVclErgoDatabase::loadStudy(const StudyRecord& reco
   study->id = id;
   study->patientId = record.patientId;
   study->status = record.status;
+  for (const char* extension : studyExtensions) refuseSpecialFile(studyFile(id, extension), id);
   // The document first: a study whose document does not read leaves its files untouched.
   const std::filesystem::path document = studyFile(id, ".study");
   blaming(document, [&] {
@@ -256,7 +258,7 @@ void TVclErgoDatabase::closeStudy(TErgoStudy* study) {
   if (found == openStudies.end()) return;
   openStudies.erase(found);
   // Class edits are saved at closing; after a failure the beats take back the classes of
-  // the file, and the failure is told.
+  // the file, and the failure is told. So is a failure to save the events.
   std::exception_ptr failure;
   if (study->classesUnsaved) {
     try {
@@ -264,6 +266,13 @@ void TVclErgoDatabase::closeStudy(TErgoStudy* study) {
     } catch (...) {
       failure = std::current_exception();
       study->classification->matchBeatsToFile();
+    }
+  }
+  if (study->eventList && writable) {
+    try {
+      study->eventList->save();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
   }
   destroyStudy(study);

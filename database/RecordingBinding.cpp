@@ -6,9 +6,8 @@
 
 #include "StudyFileError.h"
 #include "TBeat.h"
-#include "TRawFileBeatList.h"
-#include "TRawFileSignal.h"
-#include "TVclErgoDatabase.h"
+#include "TBeatList.h"
+#include "TSignal.h"
 #include "TextFormat.h"
 #include "Translation.h"
 
@@ -38,15 +37,11 @@ bool fiducial(const TBeat& beat, double& t) {
 
 }  // namespace
 
-void RecordingBinding::check(const std::filesystem::path& ecg, const std::filesystem::path& beats,
-                             int channels, int rate, int study) {
-  std::error_code unknown;
-  if (!std::filesystem::exists(ecg, unknown) || std::filesystem::file_size(beats, unknown) == 0 || unknown)
-    return;
-  TRawFileSignal<short> signal(ecg.string(), channels, rate, TVclErgoDatabase::ecgHeaderSize, FileMode::open);
-  TRawFileBeatList list(&signal, beats.string(), FileMode::open);
+void RecordingBinding::check(TSignal& signal, TBeatList& list, const std::filesystem::path& ecg,
+                             const std::filesystem::path& beats, int study) {
   const int count = list.getCount();
   const int step = std::max(1, count / sampledBeats);
+  const double least = leastChange * signal.getChannelCount();
   int votes = 0, forRecording = 0;
   TBeat beat, next;
   for (int i = 0; i + 1 < count; i += step) {
@@ -56,7 +51,7 @@ void RecordingBinding::check(const std::filesystem::path& ecg, const std::filesy
     while (list.getBeat(j, next) && !next.valid) ++j;
     if (j >= count || !fiducial(next, following) || following <= t + 2 * window) continue;
     const double on = steepest(signal, t), between = steepest(signal, (t + following) / 2);
-    if (on < 0 || between < 0) continue;
+    if (on < 0 || between < 0 || std::max(on, between) < least) continue;  // flat: no vote
     if (on >= 2 * between) {
       ++votes;
       ++forRecording;

@@ -15,8 +15,11 @@
 
 #include "ErgoError.h"
 #include "FileFailure.h"
+#include "RecordingBinding.h"
 #include "StagingFolder.h"
 #include "SystemReason.h"
+#include "TErgoStudy.h"
+#include "TRawFileBeatList.h"
 #include "TRawFileSignal.h"
 #include "TVclErgoDatabase.h"
 #include "TZipFileCreator.h"
@@ -29,7 +32,6 @@
 namespace {
 
 const char* const studyLineStart = "StudyID=";
-const char* const importArchiveName = "TVclErgoDatabase::importArchive : ";
 
 // Study files deflate 2 to 14 times; a member that expands further, or an archive that
 // does so as a whole (a comment that lists one small study thousands of times), is
@@ -128,8 +130,8 @@ std::string leftOutStudy(int number, const std::string& why) {
 uint64_t freeSpace(const std::filesystem::path& folder) {
   struct statvfs info {};
   if (::statvfs(folder.c_str(), &info) != 0)
-    throw ErgoError(std::string(importArchiveName) + "no se pudo medir el espacio libre de \"" +
-                    folder.string() + "\": " + i18n::systemReason(errno));
+    throw ErgoError(i18n::substitute(i18n::_("No se pudo medir el espacio libre de \"%s\". %s"),
+                                     {folder.string(), i18n::systemReason(errno)}));
   return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
@@ -155,17 +157,18 @@ void checkStagedSampleFile(TVclErgoDatabase& database, const std::filesystem::pa
   if (!std::filesystem::exists(samples) || !database.readStudyFile(document, record)) return;
   const long long channels = text::parseInt(record.ECGChannels.str()).value_or(0);
   if (channels < 1 || channels > TSignal::maxChannels) return;
-  const std::string refused = "TVclErgoDatabase : \"" + shown + "\" ";
   const uintmax_t size = std::filesystem::file_size(samples);
   if (size < static_cast<uintmax_t>(TVclErgoDatabase::ecgHeaderSize))
-    throw ErgoError(refused + "mide " + std::to_string(size) + " bytes, menos que su cabecera de " +
-                    text::formatInt(TVclErgoDatabase::ecgHeaderSize));
+    throw ErgoError(
+        i18n::substitute(i18n::_("El archivo \"%s\" mide %s bytes, menos que su cabecera de %s."),
+                         {shown, std::to_string(size), text::formatInt(TVclErgoDatabase::ecgHeaderSize)}));
   if ((size - TVclErgoDatabase::ecgHeaderSize) % (2 * channels) != 0)
-    throw ErgoError(refused + "no contiene tramas enteras de " + text::formatInt(channels) + " canales (" +
-                    std::to_string(size - TVclErgoDatabase::ecgHeaderSize) + " bytes de muestras)");
+    throw ErgoError(i18n::substitute(
+        i18n::_("El archivo \"%s\" no contiene tramas enteras de %s canales (%s bytes de muestras)."),
+        {shown, text::formatInt(channels), std::to_string(size - TVclErgoDatabase::ecgHeaderSize)}));
   if (const std::optional<long long> stated = headerChannels(samples); stated && *stated != channels)
-    throw ErgoError(refused + "indica " + text::formatInt(*stated) + " canales y el estudio " +
-                    text::formatInt(channels));
+    throw ErgoError(i18n::substitute(i18n::_("El archivo \"%s\" indica %s canales y su estudio %s."),
+                                     {shown, text::formatInt(*stated), text::formatInt(channels)}));
 }
 
 // A member name without any folder part.
@@ -183,11 +186,18 @@ void TVclErgoDatabase::exportStudies(const std::vector<std::string>& studyIds,
     if (!id) throw ErgoError("'" + text + "' is not a valid integer value");
     ids.push_back(*id);
   }
-  // A study that opening refuses stops the whole export before anything is written.
+  // A study that opening refuses, or whose beats are not its recording's, stops the whole
+  // export before anything is written.
   for (const int id : ids) {
     const auto indexed = std::find_if(studyIndex.begin(), studyIndex.end(),
                                       [id](const StudyRecord& record) { return record.id == id; });
-    if (indexed != studyIndex.end() && !isStudyOpen(id)) checkStudy(*indexed, true);
+    const auto open = std::find_if(openStudies.begin(), openStudies.end(),
+                                   [id](const TErgoStudy* study) { return study->id == id; });
+    if (open != openStudies.end())
+      RecordingBinding::check(*(*open)->signal, *(*open)->beatList, studyFile(id, ".ecg"),
+                              studyFile(id, ".beats"), id);
+    else if (indexed != studyIndex.end())
+      checkStudy(*indexed, true);
   }
   // Recordings given their patient's name, outside a data folder that may not be writable.
   StagingFolder copies(std::filesystem::temp_directory_path());
@@ -257,20 +267,21 @@ TErgoDatabase::ArchiveImport TVclErgoDatabase::importArchive(const std::string& 
       }
     }
   if (const uint64_t available = freeSpace(dataFolder); total > available)
-    throw ErgoError(importArchiveName +
-                    ("el archivo ocupa " + std::to_string(total) + " bytes al extraerlo y en \"" +
-                     dataFolder.string() + "\" quedan " + std::to_string(available) + " libres"));
+    throw ErgoError(i18n::substitute(
+        i18n::_("El archivo \"%s\" ocupa %s bytes al extraerlo y en \"%s\" quedan %s libres."),
+        {archivePath, std::to_string(total), dataFolder.string(), std::to_string(available)}));
   for (const auto& [member, sizes] : members)
     if (sizes.uncompressed > expansionFloor && (sizes.uncompressed - 1) / maxExpansion >= sizes.compressed)
-      throw ErgoError(importArchiveName +
-                      ("\"" + member + "\" se expande a más de " + std::to_string(maxExpansion) +
-                       " veces su tamaño comprimido (" + std::to_string(sizes.uncompressed) + " bytes de " +
-                       std::to_string(sizes.compressed) + ")"));
+      throw ErgoError(
+          i18n::substitute(i18n::_("\"%s\" del archivo \"%s\" se expande a más de %s veces su tamaño "
+                                   "comprimido (%s bytes de %s)."),
+                           {member, archivePath, std::to_string(maxExpansion),
+                            std::to_string(sizes.uncompressed), std::to_string(sizes.compressed)}));
   if (const uint64_t size = std::filesystem::file_size(archivePath);
       total > expansionFloor && (total - 1) / maxExpansion >= size)
-    throw ErgoError(importArchiveName +
-                    ("el archivo se expande a más de " + std::to_string(maxExpansion) + " veces su tamaño (" +
-                     std::to_string(total) + " bytes de " + std::to_string(size) + ")"));
+    throw ErgoError(i18n::substitute(
+        i18n::_("El archivo \"%s\" se expande a más de %s veces su tamaño (%s bytes de %s)."),
+        {archivePath, std::to_string(maxExpansion), std::to_string(total), std::to_string(size)}));
   // Every study is staged and checked under its archived number before any is moved in.
   StagingFolder staging(dataFolder);
   std::vector<StagedStudy> staged;

@@ -193,6 +193,14 @@ void TVclErgoDatabase::rebuildStudyIndex() {
           return std::filesystem::exists(other.replace_extension(extension));
         }))
       fault = i18n::_("un documento sin ninguno de los demás archivos de su estudio");
+    // A recorded study cannot open without its recording and beats (a delete cut short).
+    if (fault.empty() && record.status != TErgoStudy::newStudy)
+      for (const char* needed : {".ecg", ".beats"}) {
+        std::filesystem::path other = path;
+        if (fault.empty() && !std::filesystem::exists(other.replace_extension(needed)))
+          fault = i18n::substitute(i18n::_("un documento sin el archivo \"%s\" de su estudio"),
+                                   {other.filename().string()});
+      }
     if (fault.empty())
       studyIndex.push_back(std::move(record));
     else
@@ -204,6 +212,17 @@ void TVclErgoDatabase::rebuildStudyIndex() {
     std::filesystem::path document = path;
     if (std::filesystem::exists(document.replace_extension(".study"))) continue;
     orphans += "\n\"" + path.filename().string() + "\": " + unlistedRecording(path);
+  }
+  // The other files of a study without its document or recording belong to no study.
+  for (const char* extension : studyExtensions) {
+    if (std::string_view(extension) == ".study" || std::string_view(extension) == ".ecg") continue;
+    for (const std::filesystem::path& path : filesWithExtension(dataFolder, extension)) {
+      std::filesystem::path document = path, recording = path;
+      if (std::filesystem::exists(document.replace_extension(".study")) ||
+          std::filesystem::exists(recording.replace_extension(".ecg")))
+        continue;
+      orphans += "\n\"" + path.filename().string() + "\": " + i18n::_("un archivo de ningún estudio");
+    }
   }
   if (!orphans.empty())
     noteOnce(
@@ -279,7 +298,10 @@ int TVclErgoDatabase::newId() {
   for (const StudyRecord& record : studyIndex) largest = std::max(largest, record.id);
   for (const PatientRecord& record : patientIndex) largest = std::max(largest, record.id);
   for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
-    const std::filesystem::path& path = entry.path();
+    // A file set aside as damaged keeps its study's number taken.
+    std::string name = entry.path().filename().string();
+    if (const size_t aside = name.find(".damaged"); aside != std::string::npos) name.resize(aside);
+    const std::filesystem::path path(name);
     const std::string extension = path.extension().string();
     if (std::find(studyExtensions.begin(), studyExtensions.end(), extension) == studyExtensions.end())
       continue;

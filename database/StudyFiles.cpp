@@ -8,7 +8,9 @@
 
 #include "ErgoError.h"
 #include "FileFailure.h"
+#include "RecordingBinding.h"
 #include "StandardLeads.h"
+#include "StudyFileError.h"
 #include "TErgoProtocol.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
@@ -66,7 +68,7 @@ bool TVclErgoDatabase::studyNumberUsed(int id) const {
     if (record.id == id) return true;
   for (const char* extension : studyExtensions)
     if (std::filesystem::exists(studyFile(id, extension))) return true;
-  return false;
+  return !setAsideFiles(id).empty();
 }
 
 std::unique_ptr<TXmlFileErgoReportData> TVclErgoDatabase::reportFile(const std::filesystem::path& file,
@@ -147,6 +149,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
                        processed)
                        .release();
   if (processed) checkTrend(study, checkBeats(study));
+  if (!createAll) checkBinding(study);
   // Processing made the averaged beats; refused before the class file, which is written when closed.
   const std::filesystem::path averages = studyFile(study.id, ".averages");
   if (processed && !std::filesystem::exists(averages)) refuseMissingFile(averages, study.id);
@@ -157,6 +160,7 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
                          }).release();
   // One made anew in place of a missing or damaged file is written when the study is closed.
   study.classesUnsaved = !createAll && std::find(created.begin(), created.end(), classes) != created.end();
+  if (processed && !study.classesUnsaved && writable && !checkingOnly) matchClassesToBeats(study);
   study.averages =
       (createAll
            ? attach(averages, [&](FileMode mode) { return averagesSignal(study.signal, averages, mode); })
@@ -170,6 +174,39 @@ void TVclErgoDatabase::attachStudyFiles(TErgoStudy& study, const StudyRecord& re
   const std::filesystem::path report = studyFile(study.id, ".report");
   study.reportData =
       attachReplaceable(report, [&](FileMode mode) { return reportFile(report, mode); }).release();
+}
+
+// A check (export, import) refuses beats that are not the recording's; an opening warns, and
+// the study's owner still reviews it (a noisy study of their own may fail the check).
+void TVclErgoDatabase::checkBinding(TErgoStudy& study) {
+  try {
+    RecordingBinding::check(*study.signal, *study.beatList, studyFile(study.id, ".ecg"),
+                            studyFile(study.id, ".beats"), study.id);
+  } catch (const StudyFileError& error) {
+    if (checkingOnly) throw;
+    note(i18n::N_("%s El estudio se abrió, pero no podrá exportarse mientras sea así."), {error.what()});
+  }
+}
+
+// Beat edits reach the beat file at once, class edits the class file at closing: after a crash
+// the beat file holds the latest edits, and the classes are mended from it.
+void TVclErgoDatabase::matchClassesToBeats(TErgoStudy& study) {
+  // A file that holds no beat at all lost the classes: the study is classified again.
+  TRawFileBeatClassification& classes = *study.classification;
+  if (classes.getClassCount() == 0 && classes.getUnclassifiedClass()->getMemberCount() == 0 &&
+      classes.getDeletedClass()->getMemberCount() == 0)
+    return;
+  const int moved = classes.matchClassesToBeats();
+  if (moved == 0) return;
+  note(i18n::N_("Los archivos \"%s\" y \"%s\" del estudio %s no concordaban en la clase de %s latidos; se "
+                "tomó la del archivo de latidos, que guarda las últimas ediciones."),
+       {studyFile(study.id, ".class").filename().string(), studyFile(study.id, ".beats").filename().string(),
+        text::formatInt(study.id), text::formatInt(moved)});
+  try {
+    study.classification->save();
+  } catch (const ErgoError&) {
+    study.classesUnsaved = true;  // tried again at closing, which tells a failure
+  }
 }
 
 void TVclErgoDatabase::setAsideUnread(const std::filesystem::path& file, int id, const std::string& reason,
@@ -227,10 +264,23 @@ void TVclErgoDatabase::deleteStudy(int id) {
                                   [id](const StudyRecord& record) { return record.id == id; });
   if (found != studyIndex.end()) studyIndex.erase(found);
   saveStudyIndex();
-  for (const char* extension : studyExtensions) {
+  std::vector<std::filesystem::path> files = setAsideFiles(id);
+  for (const char* extension : studyExtensions) files.push_back(studyFile(id, extension));
+  for (const std::filesystem::path& file : files) {
     std::error_code ignored;
-    std::filesystem::remove(studyFile(id, extension), ignored);
+    std::filesystem::remove(file, ignored);
   }
+}
+
+std::vector<std::filesystem::path> TVclErgoDatabase::setAsideFiles(int id) const {
+  std::vector<std::filesystem::path> found;
+  std::error_code unreadable;
+  for (const auto& entry : std::filesystem::directory_iterator(dataFolder, unreadable)) {
+    const std::string name = entry.path().filename().string();
+    for (const char* extension : studyExtensions)
+      if (name.starts_with(studyFileName(id, extension) + ".damaged")) found.push_back(entry.path());
+  }
+  return found;
 }
 
 int TVclErgoDatabase::createEcgFile(TErgoStudy& study) {

@@ -9,7 +9,6 @@
 
 #include "FileFailure.h"
 #include "FilesMade.h"
-#include "RecordingBinding.h"
 #include "StagingFolder.h"
 #include "TErgoStudy.h"
 #include "TVclErgoDatabase.h"
@@ -71,10 +70,6 @@ bool TVclErgoDatabase::checkStagedStudy(const StagedStudy& staged, std::string* 
   const std::filesystem::path kept = std::exchange(dataFolder, staged.folder);
   try {
     checkStudy(record, false);
-    RecordingBinding::check(studyFile(staged.number, ".ecg"), studyFile(staged.number, ".beats"),
-                            static_cast<int>(text::parseInt(record.ECGChannels.str()).value_or(0)),
-                            static_cast<int>(text::parseInt(record.ECGSamplingRate.str()).value_or(0)),
-                            staged.number);
   } catch (const StudyFileError& error) {
     dataFolder = kept;
     const auto as = shown.find(error.file().filename().string());

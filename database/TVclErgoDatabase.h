@@ -274,6 +274,12 @@ class TVclErgoDatabase : public TErgoDatabase {
   void checkTrend(const TErgoStudy& study, const std::vector<double>& beatTimes) const;
   // Refuses an event beyond the end of the samples, naming the event and sample files.
   void checkEvents(const TErgoStudy& study) const;
+  // Refuses at a check, and notes at an opening, beats that do not lie on the study's recording.
+  void checkBinding(TErgoStudy& study);
+  // The study's files set aside as damaged ("<file>.damaged", "<file>.damaged.2", ...).
+  std::vector<std::filesystem::path> setAsideFiles(int id) const;
+  // Gives a processed study's classes the beats its beat file holds in them, with a note.
+  void matchClassesToBeats(TErgoStudy& study);
   // Sets aside the study's file that could not be read, with a note giving the reason, and adds
   // it to `created` for the empty one that takes its place.
   void setAsideUnread(const std::filesystem::path& file, int id, const std::string& reason,

@@ -27,11 +27,11 @@ void check(const pugi::xml_parse_result& result, const std::filesystem::path& fi
 
 void load(const std::filesystem::path& file, pugi::xml_document& document) {
   // The parser copies the mapped bytes as it converts them from ISO-8859-1.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openForReading(file);
   struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0) {
+  if (::fstat(fd, &status) != 0) {
     const int error = errno;
-    if (fd >= 0) ::close(fd);
+    ::close(fd);
     throw ErgoError(fileErrorText(FileAction::open, file, error));
   }
   const size_t size = static_cast<size_t>(status.st_size);

@@ -20,6 +20,11 @@ void TTrendGraphic::setStyle(TGraphStyle style) {
   updateGraphic();
 }
 
+void TTrendGraphic::setLongestJoin(double days) {
+  longestJoin_ = days;
+  updateGraphic();
+}
+
 void TTrendGraphic::setSelectedTime(double time) {
   if (!values_ || values_->getCount() < 1 || time == selectedTime_) return;
   const int i = pointAtOrBefore(values_->getCount(), time, [this](int k) { return values_->getTime(k); });
@@ -64,7 +69,7 @@ void TTrendGraphic::render(QPainter& painter, const QRect& area) {
 
     if (values_) {
       const TrendStrokes strokes =
-          style_ == gsLine ? lineStrokes(*values_, scale) : barStrokes(*values_, scale);
+          style_ == gsLine ? lineStrokes(*values_, scale, longestJoin_) : barStrokes(*values_, scale);
       const PixelBox& plot = scale.plot();
       painter.save();
       painter.setClipRect(QRect(plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top));

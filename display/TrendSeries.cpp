@@ -57,12 +57,18 @@ void addStroke(TrendStrokes& strokes, QPoint a, QPoint b) {
 
 }  // namespace
 
-TrendStrokes lineStrokes(ITrendValues& values, const TrendScale& scale) {
+TrendStrokes lineStrokes(ITrendValues& values, const TrendScale& scale, double longestJoin) {
   TrendStrokes strokes;
   walk(
       values, scale,
       [&](double t1, double v1, double t2, double v2) {
-        addStroke(strokes, {scale.column(t1), scale.row(v1)}, {scale.column(t2), scale.row(v2)});
+        const QPoint a(scale.column(t1), scale.row(v1)), b(scale.column(t2), scale.row(v2));
+        if (t2 - t1 <= longestJoin) {
+          addStroke(strokes, a, b);
+        } else {
+          addStroke(strokes, a, a);
+          addStroke(strokes, b, b);
+        }
       },
       [&](double t, double low, double high) {
         const int x = scale.column(t);

@@ -8,6 +8,7 @@
 #include <QPolygon>
 #include <QRect>
 
+#include <limits>
 #include <vector>
 
 #include "IMinMaxTrendValues.h"
@@ -29,8 +30,14 @@ struct ValueRange {
   double minimum, maximum;
 };
 
+// Two points of the heart-rate trend farther apart than this (days) are not joined: the
+// rate was unknown between them (noise), and a gap shows it.
+constexpr double heartRateLongestJoin = 5.0 / 86400.0;
+
 // Nothing unless the scale is drawable and at least one point follows the first in view.
-TrendStrokes lineStrokes(ITrendValues& values, const TrendScale& scale);
+// Points farther apart than `longestJoin` (days) are not joined: each end is a pixel.
+TrendStrokes lineStrokes(ITrendValues& values, const TrendScale& scale,
+                         double longestJoin = std::numeric_limits<double>::infinity());
 // Bars from the zero row to each value, in drawing order; a collapsed run is a column
 // from 0 to its extremes.
 TrendStrokes barStrokes(ITrendValues& values, const TrendScale& scale);

@@ -85,6 +85,9 @@ void completeInterruptedTest(TErgoStudy& study) {
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
                                  IBeatClassificatorObserver* progress) {
   try {
+    // Saved as a test that ended: a processing cut short is done again, the test kept whole.
+    study->status = TErgoStudy::acquiredStudy;
+    database.saveStudy(*study);
     classifyStudy(*study, progress);
     study->status = TErgoStudy::processedStudy;
     database.saveStudy(*study);
@@ -105,9 +108,10 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
   note.clear();
   TErgoStudy* study = database.openStudy(id);
   if (!study) return nullptr;
-  const bool interrupted = study->status != TErgoStudy::processedStudy && study->signal->getSampleCount() > 0;
+  const bool interrupted = study->status == TErgoStudy::newStudy && study->signal->getSampleCount() > 0;
+  const bool cutShort = study->status == TErgoStudy::acquiredStudy;
   const bool unlabelled = !interrupted && study->classification->labelsLost();
-  if (!interrupted && !unlabelled && !withoutClasses(*study)) {
+  if (!interrupted && !cutShort && !unlabelled && !withoutClasses(*study)) {
     analyzeOrClose(database, *study);
     return study;
   }
@@ -115,6 +119,8 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
   note = i18n::substitute(
       interrupted ? i18n::_("La prueba del estudio %s se interrumpió antes de terminar; se clasificaron y "
                             "analizaron los latidos registrados al abrirlo.")
+      : cutShort  ? i18n::_("La prueba del estudio %s terminó, pero su procesamiento no llegó al final; "
+                             "se clasificaron y analizaron sus latidos al abrirlo.")
       : unlabelled
           ? i18n::_("Los tipos de las clases de los latidos del estudio %s no se habían guardado; se "
                     "clasificaron de nuevo al abrirlo.")
@@ -122,6 +128,7 @@ TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificat
                     "abrirlo."),
       {number});
   try {
+    database.saveStudy(*study);  // before any file changes: a folder that cannot be written says so
     clearClasses(*study->classification);
     if (interrupted) completeInterruptedTest(*study);
   } catch (...) {

@@ -17,9 +17,10 @@ class TErgoStudy;
 void classifyStudy(TErgoStudy& study, IBeatClassificatorObserver* progress);
 
 // Processes the study, which the database then no longer holds open, and returns the
-// reopened and analysed study; null when the database cannot reopen it. The study is
-// marked processed only once its labelled classes are written, so a process that ends in
-// the middle leaves it to be processed again. A failure closes the study and passes on.
+// reopened and analysed study; null when the database cannot reopen it. The study is first
+// saved "ACQUIRED_STUDY" (a test that ended, whole), and marked processed only once its
+// labelled classes are written, so a process that ends in the middle leaves the whole test
+// to be processed again. A failure closes the study and passes on.
 TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
                                  IBeatClassificatorObserver* progress);
 
@@ -29,11 +30,10 @@ TErgoStudy* processRecordedStudy(TErgoDatabase& database, TErgoStudy* study,
 void completeInterruptedTest(TErgoStudy& study);
 
 // Opens the stored study for review and runs its analyses; null when no study has that
-// number. A study left "NEW_STUDY" or "ACQUIRED_STUDY" with recorded samples (its test
-// ended by a crash or a power cut), or one whose beats lost their classes or whose classes
-// never had their labels written, first gets the
-// after-test processing over what was recorded (completed first when interrupted), and
-// `note` says so to the user; it is
-// left empty otherwise.
+// number. A study left "NEW_STUDY" with recorded samples (its test ended by a crash or a
+// power cut) is completed and processed; one left "ACQUIRED_STUDY" (its processing cut
+// short) or one whose beats lost their classes or whose classes never had their labels
+// written is processed over what it holds. `note` then says which to the user; it is left
+// empty otherwise.
 TErgoStudy* openStudyForReview(TErgoDatabase& database, int id, IBeatClassificatorObserver* progress,
                                std::string& note);

@@ -27,7 +27,8 @@ void waitServing(std::unique_lock<std::mutex>& lock, std::condition_variable& ch
 
 }  // namespace
 
-MachineLink::MachineLink(Make make, Free free) : free(std::move(free)), context(std::make_unique<QObject>()) {
+MachineLink::MachineLink(Make make, Free free, bool takesLoads)
+    : free(std::move(free)), loads(takesLoads), context(std::make_unique<QObject>()) {
   std::exception_ptr failure;
   bool made = false;
   thread = std::thread([this, &make, &failure, &made] {
@@ -73,12 +74,17 @@ void MachineLink::send(Command command) {
 
 bool MachineLink::fits(int protocolType) const {
   return !(protocolType == TErgoProtocol::treadmill && machineKind != 0) &&
-         !(protocolType == TErgoProtocol::ergometer && machineKind != 1);
+         !(protocolType == TErgoProtocol::ergometer && (machineKind != 1 || !loads));
 }
 
 bool MachineLink::failed() const {
   std::lock_guard lock(mutex);
   return dropped;
+}
+
+bool MachineLink::idle() const {
+  std::lock_guard lock(mutex);
+  return queue.empty() && !busy;
 }
 
 void MachineLink::onFailure(std::function<void()> handler) {

@@ -25,18 +25,21 @@ class MachineLink {
 
   // Runs `make` on the command thread and waits for it, rethrowing what it threw. While it
   // waits, calls that the library hands to the main thread (the test controller's boxes) are
-  // served.
-  MachineLink(Make make, Free free);
+  // served. A machine that does not take loads follows no cycle-ergometer protocol.
+  MachineLink(Make make, Free free, bool takesLoads = true);
   // Frees the controller once every command queued has ended, and waits for that.
   ~MachineLink();
   MachineLink(const MachineLink&) = delete;
   MachineLink& operator=(const MachineLink&) = delete;
 
   // Whether the machine runs a protocol of `type`: a treadmill no cycle-ergometer protocol,
-  // a cycle ergometer no treadmill protocol.
+  // a cycle ergometer no treadmill protocol, and a machine that takes no loads no load.
   bool fits(int protocolType) const;
+  bool takesLoads() const { return loads; }
   void send(Command command);
   bool failed() const;
+  // Whether every command queued so far has ended.
+  bool idle() const;
   // Main thread: `handler` hears of the failure, once; a failure that nobody has heard of yet
   // is told to it at once. Null hears nothing.
   void onFailure(std::function<void()> handler);
@@ -48,6 +51,7 @@ class MachineLink {
   void delivered();
 
   Free free;
+  bool loads;
   int machineKind = 0;
   TErgoController* controller = nullptr;
   mutable std::mutex mutex;

@@ -22,6 +22,8 @@ constexpr int ringLength = 20480;  // samples per channel
 constexpr int liveBeatCapacity = 200;
 constexpr double averagingWindow = 20.0;  // s
 constexpr int smootherLength = 3;
+// Seconds of detection without a valid beat after which the live rate is unknown.
+constexpr double liveRateTimeout = 5.0;
 
 }  // namespace
 
@@ -91,8 +93,11 @@ std::vector<std::uint8_t> TErgoManager::getClearedLeads() const {
 void TErgoManager::onData(TErgoDriver*) {
   streamFilter->process();
   lowpassFilter->process();
-  if (qrsProcessing && signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
-    detector->process();
+  if (qrsProcessing) {
+    if (signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
+      detector->process();
+    if (detector->getProcessedTime() - lastValidBeatTime > liveRateTimeout) heartRate = 0.0;
+  }
   if (protocolRunning) {
     recordSamples();
     if (protocol.getStage(currentStage)->getDuration() <= study->signal->getDuration() - stageStartTime)
@@ -117,14 +122,20 @@ void TErgoManager::recordSamples() {
 }
 
 void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
-  averager->addBeat(*beat);
   const double t = beat->getMeasure(0, TBeat::fiducialTime);
   lastBeatTime = std::max(lastBeatTime, t);
+  // The first valid beat after noise has no RR: it opens a new run of the rate.
+  const bool afterGap = beat->getGlobalValue(TBeat::rrInterval) <= 0.0;
   // Beats before the protocol starts fall in the detector's learning: some are misplaced,
-  // some are no beats. The rate counts the recorded ones only.
+  // some are no beats. The rate counts the recorded ones only; a rejected beat, noise,
+  // leaves it unknown until valid beats give it again.
   if (beat->valid) {
-    heartBeats.addBeat(t);
+    averager->addBeat(*beat);
+    lastValidBeatTime = std::max(lastValidBeatTime, t);
+    heartBeats.addBeat(t, afterGap);
     heartRate = protocolRunning ? heartBeats.rateAt(t, recordingOffset()) : 0.0;
+  } else {
+    heartRate = 0.0;
   }
   if (!protocolRunning) {
     if (beat->valid) tell([beat](IErgoManagerObserver* o) { o->onBeat(beat); });
@@ -138,7 +149,7 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   // A held beat the detector rejects comes before the beat that released it, which may start earlier.
   recorded.id = study->beatList->addBeatInTimeOrder(recorded);
   if (!recorded.valid) return;
-  recordedBeats.addBeat(t);
+  recordedBeats.addBeat(t, afterGap);
   if (awaitedRate && t - t0 > awaitedRate->end) {
     setStageRate(*awaitedRate);
     awaitedRate.reset();

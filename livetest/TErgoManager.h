@@ -46,8 +46,18 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   static constexpr const char* machineError = i18n::N_(
       "Error de comunicación con el ergómetro/cinta. Deberá accionarlo en forma manual por el resto de la "
       "sesión.");
+  // The events that mark in the study where the machine stopped following the protocol; the
+  // stages keep what the protocol asked.
+  static constexpr const char* machineDroppedEvent =
+      i18n::N_("El equipo de ergometría dejó de responder: desde aquí no siguió el protocolo");
+  static constexpr const char* stopFailedEvent =
+      i18n::N_("El equipo de ergometría no respondió al finalizar: puede haber seguido en marcha");
   static constexpr const char* sourceError =
       i18n::N_("Error de comunicación con el dispositivo adquisidor de ECG. La prueba debe ser finalizada.");
+
+  // Adds to the study's events, and saves them, the machine event `text` (translated) over the
+  // seconds of recording before `end`; its strip prints in the report.
+  static void addMachineEvent(TErgoStudy& study, double end, const char* text);
 
   // Running mean of the last `capacity` values of one lead, the value just added
   // included.
@@ -143,7 +153,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   // The rate of the valid beats of the 10 s before the last one, every RR counted:
   // the live number, the trend, and at a stage's end over the stage's own seconds. Only
   // recorded beats count: 0 before the protocol starts, and in its first 10 s the RRs
-  // between its own beats.
+  // between its own beats. 0 (unknown) as well after a rejected beat, after some seconds
+  // without a valid beat, and while those 10 s are mostly noise.
   double heartRate = 0.0;
   double stageMaxSystolic = 0.0;
   double stageMaxDiastolic = 0.0;
@@ -211,7 +222,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   HeartRateWindow heartBeats;  // fiducial times of the valid beats, in live-signal seconds
   // The same of the valid beats written to the study: the stages' rates count only them.
   HeartRateWindow recordedBeats;
-  double lastBeatTime = 0.0;  // fiducial time of the last beat heard of, likewise
+  double lastBeatTime = 0.0;       // fiducial time of the last beat heard of, likewise
+  double lastValidBeatTime = 0.0;  // and of the last valid one
   std::optional<AwaitedRate> awaitedRate;
   std::vector<double> recordBuffer;  // the samples recordSamples copies, lead after lead
 };

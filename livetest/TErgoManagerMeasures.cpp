@@ -111,7 +111,7 @@ void TErgoManager::addBloodPressure(double systolic, double diastolic) {
   const double t = study->signal->getDuration();
   addPoint(*study, "SYS_BP_TREND", t, systolic);
   addPoint(*study, "DIA_BP_TREND", t, diastolic);
-  addPoint(*study, "DP_TREND", t, std::lround(heartRate) * systolic);
+  if (heartRate > 0) addPoint(*study, "DP_TREND", t, std::lround(heartRate) * systolic);
   stageMaxSystolic = std::max(stageMaxSystolic, systolic);
   stageMaxDiastolic = std::max(stageMaxDiastolic, diastolic);
 }

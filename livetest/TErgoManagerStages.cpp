@@ -104,6 +104,9 @@ void TErgoManager::finishProtocol() {
     machine->onFailure(nullptr);
   }
   tell([](IErgoManagerObserver* o) { o->onProtocolEnded(); });
+  // The last stage, its events and the trends reach the disk before any processing: the test ended.
+  study->status = TErgoStudy::acquiredStudy;
+  store.saveStudy(*study);
 }
 
 void TErgoManager::stopMachine() {
@@ -116,6 +119,7 @@ void TErgoManager::stopMachine() {
 // more reaches it, even from a stage change made while the message is read.
 void TErgoManager::dropMachine() {
   machine = nullptr;
+  if (protocolRunning) addMachineEvent(*study, study->signal->getDuration(), machineDroppedEvent);
   tell([](IErgoManagerObserver* o) { o->onMessage(machineError); });
 }
 
@@ -233,6 +237,15 @@ void TErgoManager::appendAveragedBeats() {
   for (int lead = 0; lead < leads; ++lead) beats.push_back(averager->getAverage(lead));
   for (const Vector& beat : beats) channels.push_back(beat.getData());
   study->averages->appendChannelValues(channels.data(), averager->getLength());
+}
+
+void TErgoManager::addMachineEvent(TErgoStudy& study, double end, const char* text) {
+  TErgoEvent* event = study.eventList->addEvent();
+  event->position = std::max(0.0, end - stageEventLength);
+  event->duration = stageEventLength;
+  event->setDescription(i18n::_(text));
+  event->showReport = true;
+  study.eventList->save();
 }
 
 void TErgoManager::addStageEvent(const TErgoProtocolStage& closed, double now) {

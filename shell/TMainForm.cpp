@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -31,6 +33,7 @@
 #include "QtText.h"
 #include "StudyFileError.h"
 #include "TAboutBox.h"
+#include "TErgoManager.h"
 #include "TErgoStudy.h"
 #include "TFormAuxConfig.h"
 #include "TFormColorCodeConfig.h"
@@ -584,5 +587,50 @@ void TMainForm::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  releaseMachine();  // the program does not end while it holds the machine's port
   event->accept();
+}
+
+void TMainForm::releaseMachine() {
+  if (!machine) return;
+  if (!machine->idle()) {
+    QProgressDialog waiting(
+        qs(_("Esperando la respuesta del equipo de ergometría a la orden de detenerse...")), QString(), 0, 0,
+        this);
+    waiting.setObjectName(QStringLiteral("machineWait"));
+    waiting.setWindowTitle(qs(_("Atención")));
+    waiting.setWindowModality(Qt::ApplicationModal);
+    waiting.setMinimumDuration(0);
+    waiting.show();
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+      if (machine->idle()) loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+  }
+  machine->finish();
+  machine.reset();
+}
+
+void TMainForm::addMachineEvent(int studyId, double end, const char* text) {
+  try {
+    if (QMdiSubWindow* window = studyWindow(studyId)) {
+      TErgoManager::addMachineEvent(*qobject_cast<TFormStudy*>(window->widget())->study, end, text);
+      return;
+    }
+    TErgoStudy* study = ergoDatabase->openStudy(studyId);
+    try {
+      TErgoManager::addMachineEvent(*study, end, text);
+    } catch (...) {
+      ergoDatabase->closeStudy(study);
+      throw;
+    }
+    ergoDatabase->closeStudy(study);
+  } catch (const std::exception& error) {
+    showMessage(qs(
+        i18n::substitute(_("No se pudo anotar en el estudio %s que el equipo de ergometría no respondió: %s"),
+                         {std::to_string(studyId), error.what()})));
+  }
 }

@@ -82,6 +82,10 @@ class TMainForm : public QMainWindow {
   void Convenios1Click(int tag);
   void HelpContentsExecute();
 
+  // Frees the last test's machine once its last command has ended: meanwhile a box says that
+  // the program waits for it and the windows go on; a failure is told before it is freed.
+  void releaseMachine();
+
   QAction* action(const char* name) const;
   QFrame* classificationPanel() const { return panelClassificationProgress; }
 
@@ -100,6 +104,8 @@ class TMainForm : public QMainWindow {
   // "Distribución Horizontal": the study windows one above another, each the full width.
   void tileHorizontally();
   void showProgress(const std::string& stage, double percent);
+  // The machine's event `text` in the stored study, shown in its window or not; a failure is told.
+  void addMachineEvent(int studyId, double end, const char* text);
 
   // The progress panel and the hourglass while a classification may run: the panel shows
   // at the first progress and hides, and the cursor returns, on every exit.

@@ -13,6 +13,7 @@
 #include "QtText.h"
 #include "TErgoController.h"
 #include "TErgoDatabase.h"
+#include "TErgoManager.h"
 #include "TErgoProtocol.h"
 #include "TErgoStudy.h"
 #include "TFormProtocolEdit.h"
@@ -26,6 +27,13 @@
 #include "Translation.h"
 
 using i18n::_;
+
+namespace {
+
+// The InbraSport cycle ergometer is never sent its load: it follows no load protocol.
+constexpr const char* inbraSportErgometer = "inbraSportCicloErgometer";
+
+}  // namespace
 
 void TMainForm::FileNewExecute() {
   const std::string sourceKind = ergoDatabase->getConfigString("adquisition/source");
@@ -67,7 +75,7 @@ void TMainForm::FileNewExecute() {
     } else {
       throw ErgoError(_("El origen de grabación definido no es válido"));
     }
-    machine.reset();  // the last test's machine is freed first: it may hold the port
+    releaseMachine();  // the last test's machine is freed first: it may hold the port
     if (!controllerType.empty()) {
       if (!askOkCancel(qs(i18n::substitute(
               _("Conecte el equipo de ergometría al puerto %s \ny presione <Aceptar> cuando esté listo."),
@@ -78,7 +86,8 @@ void TMainForm::FileNewExecute() {
           [&controllerType, &controllerPort] {
             return TErgoController::createController(controllerType.c_str(), controllerPort.c_str());
           },
-          [](TErgoController* controller) { TErgoController::freeController(controller); });
+          [](TErgoController* controller) { TErgoController::freeController(controller); },
+          !text::equalsIgnoringCase(controllerType, inbraSportErgometer));
     }
     StudyRecord& record = dialog.studyRecord;
     record.ECGSampleFormat = "";
@@ -96,8 +105,12 @@ void TMainForm::FileNewExecute() {
     study->patientId = study->id;
     FormProtocolEdit->planRampFor(dialog.patientAge());
     const TErgoProtocol protocol = FormProtocolEdit->protocol;
-    // The engine leaves a machine of the other kind alone.
-    if (machine && !machine->fits(protocolType))
+    // The engine leaves a machine of the other kind, or one that cannot follow, alone.
+    if (machine && !machine->takesLoads() && protocolType == TErgoProtocol::ergometer)
+      showAttention(qs(
+          _("ATENCIÓN: El cicloergómetro conectado no recibe la carga desde la PC.\n\nEl estudio se iniciará "
+            "normalmente, pero el programa no accionará\nel equipo: deberá accionarlo en forma manual.")));
+    else if (machine && !machine->fits(protocolType))
       showAttention(
           qs(_("ATENCIÓN: El tipo de protocolo seleccionado no coincide\ncon el tipo de equipo de ergometría "
                "conectado a la PC.\n\nEl estudio se iniciará normalmente, pero el programa no accionará\nel "
@@ -118,11 +131,14 @@ void TMainForm::FileNewExecute() {
     source.reset();
     TErgoStudy* recorded = study;
     study = nullptr;  // processing closes it, whatever happens
+    const int studyId = recorded->id;
+    const double end = recorded->signal->getDuration();
     finishRecordedStudy(recorded);
     // A command that failed after the live window closed (the stop at "Finalizar") is told
-    // over the study window, when it is known.
+    // when it is known, over whatever window is shown then, and noted in the study.
     if (machine)
-      machine->onFailure([this] {
+      machine->onFailure([this, studyId, end] {
+        addMachineEvent(studyId, end, TErgoManager::stopFailedEvent);
         showAttention(
             qs(_("El equipo de ergometría no respondió al finalizar la prueba: la cinta o el "
                  "ergómetro puede seguir en marcha.\nDeténgalo en forma manual.")));

@@ -19,7 +19,12 @@ constexpr double pauseInRRs = 1.5;     // the two RRs around a premature beat, i
 
 }  // namespace
 
-void HeartRateWindow::addBeat(double time) {
+void HeartRateWindow::addBeat(double time, bool afterGap) {
+  if (afterGap) {
+    held.reset();
+    count(time, false, true);
+    return;
+  }
   if (held) {
     const double first = *held;
     held.reset();
@@ -30,9 +35,9 @@ void HeartRateWindow::addBeat(double time) {
       return;
     }
     // Followed by a pause, it was premature; else it split one RR.
-    if (first - times.back() + after >= pauseInRRs * usualRR()) count(first, false);
+    if (first - times.back().time + after >= pauseInRRs * usualRR()) count(first, false);
   }
-  const bool tooSoon = !times.empty() && time - times.back() < shortestRR();
+  const bool tooSoon = !times.empty() && time - times.back().time < shortestRR();
   if (tooSoon && !inRun)
     held = time;
   else
@@ -49,24 +54,41 @@ double HeartRateWindow::shortestRR() const {
   return qtAtOneSecond * std::sqrt(usualRR());
 }
 
-void HeartRateWindow::count(double time, bool fast) {
-  if (!times.empty()) {
-    intervals.push_back(time - times.back());
+void HeartRateWindow::count(double time, bool fast, bool afterGap) {
+  if (!times.empty() && !afterGap) {
+    intervals.push_back(time - times.back().time);
     if (intervals.size() > usualRRCount) intervals.pop_front();
   }
-  times.push_back(time);
-  while (times.size() > 2 && times[1] < time - span - keptBeyondSpan) times.pop_front();
+  times.push_back({time, afterGap});
+  while (times.size() > 2 && times[1].time < time - span - keptBeyondSpan) times.pop_front();
   inRun = fast;
 }
 
 double HeartRateWindow::rateAt(double time, double from) const {
   const bool cut = from > time - span;
   const double opens = cut ? from : time - span;
-  const auto first = std::upper_bound(times.begin(), times.end(), opens);
-  const auto end = std::upper_bound(first, times.end(), time);
+  const auto later = [](double t, const Counted& beat) { return t < beat.time; };
+  const auto first = std::upper_bound(times.begin(), times.end(), opens, later);
+  const auto end = std::upper_bound(first, times.end(), time, later);
   if (first == end) return 0.0;
-  const double last = *(end - 1);
-  if (first != times.begin() && !cut) return 60.0 * (end - first) / (last - *(first - 1));
-  const auto rrs = end - first - 1;
-  return rrs > 0 ? 60.0 * rrs / (last - *first) : 0.0;
+  // Each run counts its RRs from its first beat to its last, as a whole.
+  long rrs = 0;
+  double counted = 0.0;
+  double unmeasured = time - (end - 1)->time;
+  auto runStart = first != times.begin() && !cut && !first->afterGap ? first - 1 : first;
+  if (first->afterGap && first != times.begin())
+    unmeasured += first->time - std::max(opens, (first - 1)->time);
+  const auto closeRun = [&](auto last) {
+    rrs += last - runStart;
+    counted += last->time - runStart->time;
+  };
+  for (auto it = first + 1; it != end; ++it) {
+    if (!it->afterGap) continue;
+    closeRun(it - 1);
+    unmeasured += it->time - (it - 1)->time;
+    runStart = it;
+  }
+  closeRun(end - 1);
+  if (rrs == 0 || unmeasured > (time - opens) / 2) return 0.0;
+  return 60.0 * static_cast<double>(rrs) / counted;
 }

@@ -12,6 +12,11 @@
 // of fast beats: a salvo, a tachycardia; every beat going on with the run counts at once)
 // or after a pause (the two RRs span 1.5 RRs or more: a premature beat). Otherwise it
 // split one RR: noise, a pacing spike or the same QRS found again, and is left out.
+//
+// A beat after a gap (a stretch of noise where no beat could be found) opens a new run:
+// no RR reaches back across the gap, and a held beat before it is dropped. The gaps and
+// the time after the last beat are the window's unmeasured seconds; when they fill more
+// than half of the window, its rate cannot be measured.
 #include <deque>
 #include <optional>
 
@@ -22,10 +27,10 @@ class HeartRateWindow {
   explicit HeartRateWindow(double span = defaultSpan) : span(span) {}
 
   // Beat times in s, in increasing order.
-  void addBeat(double time);
+  void addBeat(double time, bool afterGap = false);
   // The rate at `time` over the counted beats after `from` as well (a stage's start); a
   // window that `from` cuts counts the RRs between its own beats only, none reaching back
-  // before it. 0 when fewer than two beats give it.
+  // before it. 0 when fewer than two beats give it or when it cannot be measured.
   double rateAt(double time, double from) const;
   double rateAt(double time) const { return rateAt(time, time - span); }
 
@@ -34,10 +39,15 @@ class HeartRateWindow {
   double usualRR() const;
   // The shortest RR after which a beat counts at once.
   double shortestRR() const;
-  void count(double time, bool fast);
+  void count(double time, bool fast, bool afterGap = false);
+
+  struct Counted {
+    double time;
+    bool afterGap;  // opens a run: no RR from the beat before
+  };
 
   double span;
-  std::deque<double> times;      // the counted beats
+  std::deque<Counted> times;     // the counted beats
   std::deque<double> intervals;  // their last RRs
   std::optional<double> held;    // a beat too soon after the last counted one
   bool inRun = false;            // the last counted beat came too soon, in a run

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <numeric>
 
+#include "Median.h"
 #include "TBeatList.h"
 #include "TSignal.h"
 
@@ -30,22 +33,28 @@ void clearRecord(TOnlineQRSDetector::BeatData& record) {
   record = TOnlineQRSDetector::BeatData{};
 }
 
-// Beat acceptance, in s: a beat this close after the last one is the same QRS again,
-// and one this close after a held beat replaces it.
-constexpr double sameQrsWithin = 0.2;
-constexpr double replacesHeldBeatWithin = 0.15;
-// Shares of the checked leads showing a QRS: under the least the beat is dropped, under
-// `doubtfulShare` an early beat is in doubt, more so under `fewLeadsShare`.
+// Beat acceptance, in s: a beat this close to another is the same QRS.
+constexpr double sameQrsWithin = 0.25;
+// Lead records within this of the earliest are one QRS, s.
+constexpr double fusionWindow = 0.075;
+// A lead whose slopes between beats reach half its usual QRS slope a tenth of the time cannot
+// tell its QRS from noise. A candidate's slope counts up to twice the usual.
+constexpr double noisyFrom = 0.5;
+constexpr double strengthCap = 2.0;
+constexpr std::size_t recentBeatCount = 8;
+
+// Shares of the clean leads showing a QRS: under the least the beat is dropped, under
+// `doubtfulShare` it is in doubt.
 constexpr double minQrsLeadShare = 0.2;
 constexpr double doubtfulShare = 0.6;
-constexpr double fewLeadsShare = 0.4;
-// A doubtful beat's RR as a fraction of the last mean RR: below the first it is dropped,
-// below the second held until the next beat; only RRs under `doubtfulRR` s are doubted.
-constexpr double dropBelowFewLeads = 0.6, holdBelowFewLeads = 0.85;
-constexpr double dropBelow = 0.5, holdBelow = 0.75;
-constexpr double doubtfulRR = 1.0;
-// A held beat is a premature beat when the interval over it spans this many mean RRs.
-constexpr double compensatedFrom = 1.7, compensatedTo = 4.0;
+// A detection less steep than this share of the usual QRS and less like the last beats
+// than this is in doubt.
+constexpr double weakBelow = 0.7;
+constexpr double unlikeBelow = 0.9;
+// Beats in doubt are decided at the next beat not in doubt, or once they span this long, s;
+// an interval this much longer than the upper quartile of the last RRs holds no beat.
+constexpr double longestDoubt = 3.0;
+constexpr double ordinaryUpTo = 1.25;
 
 // RR averaging: every plausible RR (under `longestRR` s) is averaged over the first
 // beats and after a run of beats left out; then only those within a band of the mean.
@@ -94,7 +103,6 @@ int TOnlineQRSDetector::TAverager::positiveCount() const {
 
 TOnlineQRSDetector::TOnlineQRSDetector() {
   lastBeat.valid = false;
-  pendingBeat.valid = false;
 }
 
 TOnlineQRSDetector::~TOnlineQRSDetector() = default;
@@ -103,18 +111,26 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   signal = newSignal;
   nextSample = signal->timeToSample(newStart);
   beatCount = 0;
+  keptCount = 0;
   waitCount = 0;
   start = newStart;
   end = newEnd > newStart ? newEnd : 0.0;
   rrAverager = std::make_unique<TAverager>(8);
   lastAveraged = 0;
   lastBeat.valid = false;
-  pendingBeat.valid = false;
+  inDoubt.clear();
+  quality.assign(std::min(signal->getChannelCount(), maxLeads), LeadQuality(signal->getSampleRate()));
+  recentBeats.clear();
+  shapes.emplace(signal->getSampleRate());
+  waiting.reset();
+  decided.reset();
+  afterNoise = false;
 }
 
 void TOnlineQRSDetector::reset() {
   for (auto& queue : leadQueues) queue.clear();
   rrAverager.reset();
+  waiting.reset();
 }
 
 double TOnlineQRSDetector::getProcessedTime() const {
@@ -156,16 +172,13 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
       leadQueues[i].push_back(copy);
     }
 
-  if (lastBeat.valid) {
-    const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
-    if (last > 0) {
-      const int limit = signal->timeToSample(last + sameQrsWithin);
-      for (int i = 0; i < leads; ++i)
-        while (!leadQueues[i].empty() && leadQueues[i].front().fiducial < limit) leadQueues[i].pop_front();
-    }
+  const int window = static_cast<int>(fusionWindow * signal->getSampleRate());
+  // A lead's record from before the waiting candidate's QRS came late: that QRS is decided.
+  if (waiting) {
+    const int limit = waiting->fiducial - static_cast<int>(sameQrsWithin * signal->getSampleRate());
+    for (int i = 0; i < leads; ++i)
+      while (!leadQueues[i].empty() && leadQueues[i].front().fiducial < limit) leadQueues[i].pop_front();
   }
-
-  const int window = static_cast<int>(0.075 * signal->getSampleRate());
   for (;;) {
     bool enough = false;
     int withRecord = 0;
@@ -195,15 +208,107 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
     std::sort(fiducials.begin(), fiducials.end());
     const int fiducial = fiducials[fiducials.size() / 2];
 
-    Records working{};
+    Candidate candidate;
+    candidate.takingPart = takingPart;
+    candidate.fiducial = fiducial;
     for (int i = 0; i < leads; ++i) {
-      if (takingPart[i]) working[i] = leadQueues[i].front();
-      working[i].fiducial = fiducial;
+      if (takingPart[i]) candidate.records[i] = leadQueues[i].front();
+      candidate.records[i].fiducial = fiducial;
     }
-    buildBeat(working, takingPart);
     for (int i = 0; i < leads; ++i)
       if (takingPart[i]) leadQueues[i].pop_front();
+    offer(std::move(candidate));
   }
+}
+
+void TOnlineQRSDetector::offer(Candidate candidate) {
+  const int rate = signal->getSampleRate();
+  // A group that came after its QRS was decided is that QRS again.
+  if (decided && std::abs(candidate.fiducial - *decided) <= sameQrsWithin * rate) return;
+  judge(candidate);
+  if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= fusionWindow * rate) {
+    // A lead's record that came late: the same QRS.
+    for (int c = 0; c < maxLeads; ++c)
+      if (candidate.takingPart[c] && !waiting->takingPart[c]) {
+        waiting->records[c] = candidate.records[c];
+        waiting->records[c].fiducial = waiting->fiducial;
+        waiting->takingPart[c] = true;
+      }
+    return;
+  }
+  if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= sameQrsWithin * rate) {
+    // Two groups this close are one QRS and something else (a P or T wave, noise): the
+    // steeper against the leads' usual QRS is the QRS, whichever came first.
+    if (rank(candidate) > rank(*waiting)) {
+      waiting = std::move(candidate);
+      recentBeats.back() = waiting->fiducial;
+    }
+    return;
+  }
+  if (waiting) {
+    decided = waiting->fiducial;
+    buildBeat(*waiting);
+  }
+  waiting = std::move(candidate);
+  recentBeats.push_back(waiting->fiducial);
+  if (recentBeats.size() > recentBeatCount) recentBeats.pop_front();
+}
+
+bool TOnlineQRSDetector::judgeTogether(const Candidate& candidate) {
+  const int leads = std::min(signal->getChannelCount(), maxLeads);
+  summed.clear();
+  int together = 0;
+  for (int c = 0; c < leads; ++c) {
+    const double usual = quality[c].usualSlope();
+    if (!candidate.live[c] || usual <= 0) continue;
+    const std::vector<double>& slopes = quality[c].series();
+    summed.resize(slopes.size());
+    for (std::size_t i = 0; i < slopes.size(); ++i) summed[i] += slopes[i] / usual;
+    ++together;
+  }
+  if (together < 2) return false;
+  const LeadQuality::Reading reading = LeadQuality::measure(
+      summed, quality[0].seriesStart(), candidate.fiducial, recentBeats, signal->getSampleRate());
+  return reading.noise < noisyFrom * together;
+}
+
+double TOnlineQRSDetector::rank(const Candidate& candidate) {
+  return candidate.strength * (0.5 + 0.5 * candidate.likeness);
+}
+
+void TOnlineQRSDetector::judge(Candidate& candidate) {
+  const int leads = std::min(signal->getChannelCount(), maxLeads);
+  const double t = signal->sampleToTime(candidate.fiducial);
+  double sum = 0.0;
+  candidate.cleanLeads = candidate.liveLeads = 0;
+  for (int c = 0; c < leads; ++c) {
+    LeadQuality::Reading reading =
+        quality[c].read(*signal, c, candidate.fiducial, recentBeats, shapes->halfLength());
+    candidate.shape[c] = std::move(reading.shape);
+    const double usual = quality[c].usualSlope();
+    const double reference = usual > 0 ? usual : reading.slope;
+    candidate.slopes[c] = reading.slope;
+    if (!passesLeadChecks(c, t)) continue;
+    candidate.live[c] = true;
+    ++candidate.liveLeads;
+    candidate.clean[c] = reference > 0 && reading.noise < noisyFrom * reference;
+    if (!candidate.clean[c]) continue;
+    sum += std::min(reading.slope / reference, strengthCap);
+    ++candidate.cleanLeads;
+  }
+  if (candidate.cleanLeads == 0 && judgeTogether(candidate)) {
+    // No lead alone shows the QRS, but the leads together do: their noise is their own, the
+    // QRS is in all of them at once.
+    for (int c = 0; c < leads; ++c) {
+      const double usual = quality[c].usualSlope();
+      if (!candidate.live[c] || usual <= 0) continue;
+      candidate.clean[c] = true;
+      sum += std::min(candidate.slopes[c] / usual, strengthCap);
+      ++candidate.cleanLeads;
+    }
+  }
+  candidate.strength = candidate.cleanLeads ? sum / candidate.cleanLeads : 0.0;
+  candidate.likeness = shapes->likeness(candidate.shape, candidate.clean);
 }
 
 bool TOnlineQRSDetector::isLeadNoisy(const Vector& samples, int rate, int resolution) {
@@ -254,46 +359,111 @@ bool TOnlineQRSDetector::passesLeadChecks(int c, double t) {
   return amplitude >= (1 << signal->getResolution()) / 32;
 }
 
-void TOnlineQRSDetector::buildBeat(Records records, const Flags& takingPart) {
+void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   if (!beatList) return;
-  const double t = static_cast<double>(records[0].fiducial) / signal->getSampleRate();
+  Records records = candidate.records;
+  const double t = signal->sampleToTime(candidate.fiducial);
   if (!isNewQrs(t)) return;
-  forgetHeldBeatNear(t);
-  const double share = qrsLeadShare(records, t);
-  if (share < minQrsLeadShare) return;
+  if (candidate.liveLeads == 0) return;  // flat or saturated: nothing to judge
+  if (candidate.cleanLeads == 0) {
+    resolveDoubts(t);
+    rejectAsNoise(records, candidate.takingPart, t);
+    return;
+  }
+  const double share = qrsLeadShare(records, candidate.clean);
+  // A QRS as steep and shaped as the last beats' counts even where few leads' detectors found it.
+  const bool unlike = candidate.likeness < unlikeBelow, weak = candidate.strength < weakBelow;
+  if (share < minQrsLeadShare && (unlike || weak)) return;
 
   TBeat beat(beatCount, signal);
-  setLeadMeasures(beat, records, takingPart, t);
+  setLeadMeasures(beat, records, candidate.takingPart, t);
   setExtent(beat, records);
-  const double rr = medianLeadRR(records, t);
+  // The first beat after noise has no RR: the interval spans the noise.
+  const double rr = afterNoise ? 0.0 : medianLeadRR(records, t);
   beat.setGlobalValue(TBeat::rrInterval, rr);
   beat.setGlobalValue(TBeat::meanRR, rr);
   beat.setGlobalValue(TBeat::heartRate, rr != 0.0 ? 60.0 / rr : 0.0);
 
-  if (beatCount == 0) {
-    emitBeat(beat);
-    lastBeat = beat;
+  if (!lastBeat.valid) {
+    afterNoise = false;
+    keepBeat(beat, candidate);
     return;
   }
 
-  const double lastMean = lastBeat.getGlobalValue(TBeat::meanRR);
-  const Timing timing = earlyBeatTiming(share, rr, lastMean);
-  if (timing == Timing::drop) return;
-  if (pendingBeat.valid) releaseHeldBeat(beat, rr, lastMean);
+  // A detection that few leads show, or that is neither as steep as the usual QRS nor
+  // shaped like the last beats, is a beat only where the rhythm needs it: held with the
+  // others in doubt until the next sure beat (or for at most `longestDoubt`), when as many
+  // are kept as the gap needs and the rest, splitting ordinary RRs, are rejected.
+  const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
+  const bool hold = doubtful && usualRR() > 0;
+  if (hold && !inDoubt.empty() && t - lastBeat.getMeasure(0, TBeat::fiducialTime) > longestDoubt)
+    resolveDoubts(t);
+  if (!hold && resolveDoubts(t))
+    beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
 
-  const double meanRR = averageRR(rr, timing == Timing::onTime);
+  const double meanRR = averageRR(beat.getGlobalValue(TBeat::rrInterval), !hold);
   beat.setGlobalValue(TBeat::meanRR, meanRR);
   const bool rateKnown =
       getProcessedTime() > rateKnownAfter && rrAverager->positiveCount() >= minAveragedRRs && meanRR > 0;
-  beat.setGlobalValue(TBeat::heartRate, rateKnown ? 60.0 / meanRR : 0.0);
+  beat.setGlobalValue(TBeat::heartRate, rateKnown && !afterNoise ? 60.0 / meanRR : 0.0);
+  afterNoise = false;
+  if (hold)
+    inDoubt.emplace_back(beat, candidate);
+  else
+    keepBeat(beat, candidate);
+}
 
-  if (timing == Timing::onTime) {
-    emitBeat(beat);
-    lastBeat = beat;
-  } else {
-    pendingBeat = beat;
-    pendingBeat.valid = true;
+bool TOnlineQRSDetector::resolveDoubts(double next) {
+  if (inDoubt.empty()) return false;
+  // As many of them are beats as the interval from the last beat to `next` holds usual RRs
+  // less one: the likeliest QRSs; the others are rejected.
+  const double span = next - lastBeat.getMeasure(0, TBeat::fiducialTime);
+  const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
+  const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
+  const long room = span < ordinaryUpTo * longUsual ? 0 : std::lround(span / usualRR()) - 1;
+  const std::size_t beats =
+      static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
+  std::vector<std::size_t> order(inDoubt.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    return rank(inDoubt[a].second) > rank(inDoubt[b].second);
+  });
+  std::vector<bool> chosen(inDoubt.size());
+  for (std::size_t i = 0; i < beats; ++i) chosen[order[i]] = true;
+  for (std::size_t i = 0; i < inDoubt.size(); ++i) {
+    auto& [beat, candidate] = inDoubt[i];
+    if (chosen[i]) {
+      // The first beat after noise keeps its RR of 0.
+      const double t = beat.getMeasure(0, TBeat::fiducialTime);
+      if (beat.getGlobalValue(TBeat::rrInterval) != 0.0)
+        beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
+      keepBeat(beat, candidate);
+    } else {
+      beat.valid = false;
+      beat.classId = -1;
+      emitBeat(beat);
+    }
   }
+  inDoubt.clear();
+  return beats > 0;
+}
+
+void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
+  for (std::size_t c = 0; c < quality.size(); ++c)
+    if (candidate.clean[c]) quality[c].learn(candidate.slopes[c]);
+  shapes->keep(candidate.shape);
+  const double rr = beat.getGlobalValue(TBeat::rrInterval);
+  if (rr > 0) {
+    recentRRs.push_back(rr);
+    if (recentRRs.size() > recentBeatCount) recentRRs.pop_front();
+  }
+  emitBeat(beat);
+  lastBeat = beat;
+  ++keptCount;
+}
+
+double TOnlineQRSDetector::usualRR() const {
+  return recentRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(recentRRs.begin(), recentRRs.end()));
 }
 
 bool TOnlineQRSDetector::isNewQrs(double t) const {
@@ -303,17 +473,11 @@ bool TOnlineQRSDetector::isNewQrs(double t) const {
   return !(last > 0 && t <= last + sameQrsWithin);
 }
 
-void TOnlineQRSDetector::forgetHeldBeatNear(double t) {
-  if (!pendingBeat.valid) return;
-  const double held = pendingBeat.getMeasure(0, TBeat::fiducialTime);
-  if (held > 0 && t <= held + replacesHeldBeatWithin) pendingBeat.valid = false;
-}
-
-double TOnlineQRSDetector::qrsLeadShare(Records& records, double t) {
+double TOnlineQRSDetector::qrsLeadShare(Records& records, const Flags& clean) const {
   const int leads = std::min(signal->getChannelCount(), maxLeads);
   int checked = 0;
   for (int c = 0; c < leads; ++c) {
-    if (passesLeadChecks(c, t))
+    if (clean[c])
       ++checked;
     else
       clearRecord(records[c]);
@@ -397,48 +561,32 @@ void TOnlineQRSDetector::setExtent(TBeat& beat, const Records& records) const {
   beat.duration = beatEnd - beatStart;
 }
 
-TOnlineQRSDetector::Timing TOnlineQRSDetector::earlyBeatTiming(double share, double rr, double lastMean) {
-  // Only a beat seen by few leads, coming early in a regular rhythm, is in doubt; the
-  // fewer its leads, the less early it may come.
-  if (!(share < doubtfulShare && rr > 0 && rr < doubtfulRR && lastMean > 0 && lastMean < longestRR))
-    return Timing::onTime;
-  const bool fewLeads = share < fewLeadsShare;
-  if (rr < (fewLeads ? dropBelowFewLeads : dropBelow) * lastMean) return Timing::drop;
-  if (rr < (fewLeads ? holdBelowFewLeads : holdBelow) * lastMean) return Timing::hold;
-  return Timing::onTime;
-}
-
-void TOnlineQRSDetector::releaseHeldBeat(TBeat& beat, double rr, double lastMean) {
-  // The held beat was a real premature beat when the interval over it spans a
-  // compensatory pause; otherwise it goes out invalid, as noise.
-  const double span = rr > 0 && lastMean > 0 ? rr / lastMean : 0.0;
-  if (span <= compensatedFrom || span >= compensatedTo) {
-    pendingBeat.valid = false;
-    pendingBeat.classId = -1;
-    emitBeat(pendingBeat);
-  } else {
-    emitBeat(pendingBeat);
-    lastBeat = pendingBeat;
-    beat.setGlobalValue(TBeat::rrInterval, rr - pendingBeat.getGlobalValue(TBeat::rrInterval));
-  }
-  pendingBeat.valid = false;
-}
-
 double TOnlineQRSDetector::averageRR(double rr, bool onTime) {
   const bool plausible = rr > 0 && rr < longestRR;
   // While learning, or after a run of beats left out, every plausible RR is averaged.
-  if (beatCount < learningBeats || beatCount - lastAveraged > staleAfterBeats) {
-    if (beatCount - lastAveraged > staleAfterBeats) rrAverager->reset();
+  if (keptCount < learningBeats || keptCount - lastAveraged > staleAfterBeats) {
+    if (keptCount - lastAveraged > staleAfterBeats) rrAverager->reset();
     if (!plausible) return 0.0;
-    lastAveraged = beatCount;
+    lastAveraged = keptCount;
     return rrAverager->add(rr);
   }
   // Then only an on-time beat's RR within a band around the mean.
   const double meanRR = rrAverager->lastMean();
   if (!onTime || !(meanRR == 0 || (plausible && regularFrom * meanRR < rr && rr < regularTo * meanRR)))
     return meanRR;
-  lastAveraged = beatCount;
+  lastAveraged = keptCount;
   return rrAverager->add(rr);
+}
+
+void TOnlineQRSDetector::rejectAsNoise(const Records& records, const Flags& takingPart, double t) {
+  TBeat beat(beatCount, signal);
+  setLeadMeasures(beat, records, takingPart, t);
+  setExtent(beat, records);
+  for (auto value : {TBeat::rrInterval, TBeat::meanRR, TBeat::heartRate}) beat.setGlobalValue(value, 0.0);
+  beat.valid = false;
+  beat.classId = -1;
+  afterNoise = true;
+  emitBeat(beat);
 }
 
 void TOnlineQRSDetector::emitBeat(TBeat& beat) {

@@ -1,11 +1,18 @@
 #pragma once
 // On-line QRS detector over a growing multichannel signal. Each process() asks the
 // per-lead operation for every lead's complexes up to `delay` samples before the
-// signal's end, fuses the per-lead records into one beat per QRS (median fiducial
-// of the leads within 75 ms of the earliest), rejects noisy and flat leads, groups
-// with too few leads showing a QRS, refractory and premature beats, fills the wave
-// points, RR, mean RR and heart rate, appends the beat to the beat list and tells
-// the observers. A beat is emitted once the next beat of its leads has been found.
+// signal's end and fuses the per-lead records into candidates, one per QRS (median
+// fiducial of the leads within 75 ms of the earliest). Each candidate is judged on the
+// signal itself (see LeadQuality and QrsShapes): which leads are clean (their QRS slope
+// stands clear of the slopes between beats), how steep it is against the clean leads'
+// usual QRS, and how like the last beats' QRS it is. Of two candidates within 0.25 s the
+// steeper and likelier is the QRS, whichever came first (a tall P or T wave, noise). A
+// candidate where no lead is clean is noise: emitted rejected (invalid, class -1), and the
+// next beat carries no RR. A candidate that few leads show, or that is both weaker and
+// less like the last beats than a QRS, is in doubt: the beats in doubt are decided at the
+// next sure beat, as many kept as the interval holds usual RRs (none within a premature
+// beat's pause), the likeliest first, the others emitted rejected. A beat is emitted once
+// the candidate after it is known, with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
@@ -14,9 +21,12 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "IOnlineQRSDetectorObserver.h"
+#include "LeadQuality.h"
+#include "QrsShapes.h"
 #include "TBeat.h"
 #include "Vector.h"
 
@@ -100,42 +110,76 @@ class TOnlineQRSDetector {
   using Records = std::array<BeatData, maxLeads>;
   using Flags = std::array<bool, maxLeads>;
 
+  // A fused group of lead records waiting for the groups that may be the same QRS.
+  struct Candidate {
+    Records records;
+    Flags takingPart{};
+    Flags live{};                           // neither flat nor saturated
+    Flags clean{};                          // leads that can show beats here
+    std::array<double, maxLeads> slopes{};  // each lead's QRS slope here
+    int fiducial = 0;
+    QrsShapes::Shape shape;
+    double strength = 0.0;  // QRS slope against the usual, over the clean leads
+    double likeness = 0.0;  // to the last beats' QRS shapes, over the clean leads
+    int liveLeads = 0;      // neither flat nor saturated
+    int cleanLeads = 0;
+  };
+
   void fuseLeads(const std::vector<std::vector<BeatData>>& buffers, const std::vector<int>& counts);
-  // How a beat in doubt is treated: emitted, held until the next beat, or dropped.
-  enum class Timing { onTime, hold, drop };
+  // Judges a fused group and keeps the likelier QRS of it and the waiting candidate.
+  void offer(Candidate candidate);
+  void judge(Candidate& candidate);
+  // Whether the live leads' slopes summed, each against its usual QRS slope, show the QRS
+  // clear of the noise between beats.
+  bool judgeTogether(const Candidate& candidate);
 
   // Checks, measures and times the fused beat, then emits it, holds it or drops it.
-  void buildBeat(Records records, const Flags& takingPart);
+  void buildBeat(const Candidate& candidate);
   // Inside the accepted span and not the last beat's QRS again.
   bool isNewQrs(double t) const;
-  void forgetHeldBeatNear(double t);
-  // Share of the leads passing their checks that show a QRS; clears the others' records.
-  double qrsLeadShare(Records& records, double t);
+  // Share of the clean leads that show a QRS; clears the others' records.
+  double qrsLeadShare(Records& records, const Flags& clean) const;
   void setLeadMeasures(TBeat& beat, const Records& records, const Flags& takingPart, double t) const;
   // Median over the leads of the RR to the last beat; 0 when none.
   double medianLeadRR(const Records& records, double t) const;
   // Beat start and duration from the wave positions averaged over the leads.
   void setExtent(TBeat& beat, const Records& records) const;
-  static Timing earlyBeatTiming(double share, double rr, double lastMean);
-  // Emits the held beat, as valid or as noise, once the beat after it is known.
-  void releaseHeldBeat(TBeat& beat, double rr, double lastMean);
+  static double rank(const Candidate& candidate);
+  // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
+  // one was kept.
+  bool resolveDoubts(double next);
+  // Takes the beat's slopes, shape and RR in, emits it and makes it the last beat.
+  void keepBeat(TBeat& beat, const Candidate& candidate);
+  // The median of the last kept RRs; 0 until three are known.
+  double usualRR() const;
   // The mean RR after this beat, its RR taken in when it fits.
   double averageRR(double rr, bool onTime);
-  // Noise and amplitude checks of lead c around time t; false clears its record.
+  // Saturation and amplitude checks of lead c around time t.
   bool passesLeadChecks(int c, double t);
+  // Emits a detection where no lead can show beats as rejected.
+  void rejectAsNoise(const Records& records, const Flags& takingPart, double t);
   // Numbers the beat, lists it and tells the observers.
   void emitBeat(TBeat& beat);
 
   int nextSample = 0;
-  int beatCount = 0;
+  int beatCount = 0;  // emitted
+  int keptCount = 0;  // kept as valid
   int waitCount = 0;
   double start = 0.0;
   double end = 0.0;
   std::array<std::deque<BeatData>, maxLeads> leadQueues;
-  TBeat lastBeat;     // its `valid` tells whether there is one
-  TBeat pendingBeat;  // a premature beat held back, likewise
+  TBeat lastBeat;  // its `valid` tells whether there is one
   std::unique_ptr<TAverager> rrAverager;
   int lastAveraged = 0;
   std::vector<IOnlineQRSDetectorObserver*> observers;
   std::vector<std::vector<BeatData>> buffers;  // per-lead records of one process()
+  std::vector<LeadQuality> quality;            // per lead
+  std::vector<double> summed;                  // the leads' slopes, summed
+  std::deque<int> recentBeats;                 // fiducials of the last candidates kept
+  std::optional<Candidate> waiting;
+  std::optional<int> decided;  // fiducial of the last candidate built
+  std::optional<QrsShapes> shapes;
+  std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
+  std::deque<double> recentRRs;                      // of the last kept beats
+  bool afterNoise = false;                           // beats were rejected as noise since the last valid beat
 };

@@ -7,14 +7,15 @@
 // a 0.15 s refractory period and a search-back at 70% thresholds after an RR longer
 // than 1.4 mean RR. Each accepted complex is delineated once the next one is found.
 //
-// Measured in the live chain: the valid beats of `ecg_replay RECORD` (bench/, every
-// channel at 250 Hz) matched to the record's .atr beats within 150 ms (ANSI/AAMI EC57),
-// on the shared recordings:
-//   MIT-BIH 100   Se 99.78 %  +P 100.00 %      MIT-BIH 208   Se 98.95 %  +P 99.09 %
-//   MIT-BIH 105   Se 91.21 %  +P  89.75 %      QT sel302     Se 99.60 %  +P 99.80 %
-//   MIT-BIH 119   Se 99.40 %  +P  99.90 %      QT sele0203   Se 99.76 %  +P 100.00 %
+// Measured in the live chain with the fusion of TOnlineQRSDetector: the valid beats of
+// `ecg_replay RECORD` (bench/, every channel at 250 Hz) matched to the record's .atr beats
+// within 150 ms (ANSI/AAMI EC57), on the shared recordings:
+//   MIT-BIH 100   Se 99.74 %  +P 100.00 %      MIT-BIH 208   Se 99.26 %  +P 99.80 %
+//   MIT-BIH 105   Se 98.72 %  +P  98.72 %      QT sel302     Se 99.60 %  +P 99.87 %
+//   MIT-BIH 119   Se 99.80 %  +P  99.90 %      QT sele0203   Se 99.68 %  +P 100.00 %
 // 105 is the noisiest of them; sele0203 is run with --center, as its 4 to 7 mV offset
-// saturates the +-2 mV input otherwise.
+// saturates the +-2 mV input otherwise. With electrode-motion noise added as the MIT-BIH
+// Noise Stress Test made it, see the README ("Beats in noise").
 #include <array>
 #include <memory>
 #include <vector>

@@ -313,3 +313,41 @@ void TRawFileBeatClassification::matchBeatsToFile() {
   for (TBeatClass* beatClass = stored->firstClass(); beatClass; beatClass = stored->nextClass())
     match(*beatClass);
 }
+
+int TRawFileBeatClassification::matchClassesToBeats() {
+  const auto classOf = [this](int id) {
+    return id == TBeatClass::deletedId        ? &deleted
+           : id == TBeatClass::unclassifiedId ? &unclassified
+                                              : getClass(id);
+  };
+  // The class the file holds each beat in.
+  std::map<int, int> holder;
+  const auto hold = [&](const TBeatClass& beatClass) {
+    for (const int member : beatClass.getMembers()) holder[member] = beatClass.getId();
+  };
+  hold(deleted);
+  hold(unclassified);
+  for (const auto& [id, beatClass] : classes) hold(*beatClass);
+
+  int moved = 0;
+  std::set<int> emptied;
+  TBeat beat;
+  for (int i = 0; beatList->getBeat(i, beat); ++i) {
+    const auto held = holder.find(i);
+    int wanted = std::max(beat.classId, TBeatClass::deletedId);
+    if (wanted > 0 && !getClass(wanted)) wanted = TBeatClass::unclassifiedId;
+    if (held == holder.end() ? wanted == TBeatClass::deletedId
+                             : held->second == wanted && wanted == beat.classId)
+      continue;
+    if (held != holder.end()) {
+      TBeatClass* from = classOf(held->second);
+      from->removeBeat(i);
+      if (from->getMemberCount() == 0 && held->second > 0) emptied.insert(held->second);
+    }
+    classOf(wanted)->addBeat(i);
+    emptied.erase(wanted);
+    ++moved;
+  }
+  for (const int id : emptied) classes.erase(id);
+  return moved;
+}

@@ -48,6 +48,13 @@ class TRawFileBeatClassification : public TBeatClassification {
   // Gives every beat the class the file holds it in, after a save that failed: beat and
   // class files then agree again. A file that cannot be read changes nothing.
   void matchBeatsToFile();
+  // Gives every class the beats whose records carry its id, after edits of the beat file
+  // that never reached the class file: a member whose record carries another id leaves its
+  // class; a beat carrying 0 or the id of a class is added to it, one carrying the id of
+  // a class the file lacks joins the unclassified class, one carrying -1 that a class held
+  // joins the deleted class. A rejected beat (-1) in no class agrees. Classes emptied go.
+  // Returns how many beats were moved.
+  int matchClassesToBeats();
 
  private:
   void readAllClasses(std::FILE* file);

@@ -183,14 +183,13 @@ int findQrs(const std::vector<double>& beat, const Scale& s2, int fiducial, Wave
   // (the beat's median level, within `restLevel` of the complex's span): the PR segment. The
   // complex's own waves follow each other without such a rest; a broad R may rest at its top.
   const double baseline = upperMedian(beat);
-  const auto [low, high] =
-      std::minmax_element(beat.begin() + std::max(0, main - samples(qrsReach)),
-                          beat.begin() + std::min(s2.size(), main + samples(qrsReach) + 1));
+  const auto extremes = std::minmax_element(beat.begin() + std::max(0, main - samples(qrsReach)),
+                                            beat.begin() + std::min(s2.size(), main + samples(qrsReach) + 1));
+  const double span = *extremes.second - *extremes.first;
   const auto rests = [&](int a, int b) {
     int run = 0;
     for (int k = a + 1; k < b; ++k) {
-      const bool resting =
-          s2.modulus(k) <= levelBefore && std::abs(beat[k] - baseline) <= restLevel * (*high - *low);
+      const bool resting = s2.modulus(k) <= levelBefore && std::abs(beat[k] - baseline) <= restLevel * span;
       if ((run = resting ? run + 1 : 0) >= samples(qrsPause)) return true;
     }
     return false;

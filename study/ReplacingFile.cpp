@@ -1,6 +1,7 @@
 #include "ReplacingFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,9 +71,25 @@ std::string fileErrorText(FileAction action, const std::filesystem::path& file, 
   return text;
 }
 
-std::string readFileStart(const std::filesystem::path& file, size_t limit) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+int openForReading(const std::filesystem::path& file) {
+  // Without blocking: opening a pipe for reading waits for a writer.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw ErgoError(fileErrorText(FileAction::open, file, errno));
+  struct stat status {};
+  const bool stated = ::fstat(fd, &status) == 0;
+  const int error = errno;
+  if (!stated || (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))) {
+    ::close(fd);
+    throw ErgoError(stated
+                        ? fileErrorText(FileAction::open, file, 0) + " " + i18n::_("No es un archivo común.")
+                        : fileErrorText(FileAction::open, file, error));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string readFileStart(const std::filesystem::path& file, size_t limit) {
+  const int fd = openForReading(file);
   std::string bytes;
   char block[65536];
   while (bytes.size() < limit) {

@@ -40,6 +40,9 @@ enum class FileAction { open, read, create, lock };
 // The failure to open, read or create the file (or to lock the folder) in the current language,
 // naming it, then the system's text of the errno value (left out when 0).
 std::string fileErrorText(FileAction action, const std::filesystem::path& file, int error);
+// A descriptor of the file opened for reading; a pipe, device or socket in its place is
+// refused at once (raising a message naming it), never waited on or read without end.
+int openForReading(const std::filesystem::path& file);
 // At most `limit` bytes from the start of the file (all of a shorter file); raises a message
 // naming it and the reason when it cannot be read.
 std::string readFileStart(const std::filesystem::path& file, size_t limit);

@@ -81,8 +81,11 @@ void TErgoStudy::deleteBeat(int i) {
   beatList->deleteBeat(i);
   TBeat next;
   if (findNextValid(i, next)) {
+    // A beat without an RR follows noise: no RR is made across it.
+    const bool afterNoise =
+        beat.getGlobalValue(TBeat::rrInterval) <= 0 || next.getGlobalValue(TBeat::rrInterval) <= 0;
     TBeat previous;
-    updateRR(next, findPreviousValid(i, previous) ? rrBetween(next, previous) : 0.0);
+    updateRR(next, !afterNoise && findPreviousValid(i, previous) ? rrBetween(next, previous) : 0.0);
   }
   leaveClass(i, beat.classId);
   classification->getDeletedClass()->addBeat(i);
@@ -95,9 +98,17 @@ void TErgoStudy::restoreBeat(int i) {
   beatList->restoreBeat(i);
   beatList->getBeat(i, beat);
   TBeat previous;
-  updateRR(beat, findPreviousValid(i, previous) ? rrBetween(beat, previous) : 0.0);
+  const bool hasPrevious = findPreviousValid(i, previous);
   TBeat next;
-  if (findNextValid(i, next)) updateRR(next, rrBetween(next, beat));
+  const bool hasNext = findNextValid(i, next);
+  // Noise lies somewhere between the beats around it when the next one has no RR: the
+  // restored beat gets none either, and no RR is made across the noise.
+  if (hasPrevious && hasNext && next.getGlobalValue(TBeat::rrInterval) <= 0) {
+    updateRR(beat, 0.0);
+  } else {
+    updateRR(beat, hasPrevious ? rrBetween(beat, previous) : 0.0);
+    if (hasNext) updateRR(next, rrBetween(next, beat));
+  }
   classification->getDeletedClass()->removeBeat(i);
   classification->getUnclassifiedClass()->addBeat(i);
   edited();

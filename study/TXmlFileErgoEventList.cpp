@@ -28,13 +28,7 @@ TXmlFileErgoEventList::TXmlFileErgoEventList(TSignal* signal, const std::string&
     save();
 }
 
-TXmlFileErgoEventList::~TXmlFileErgoEventList() {
-  try {
-    save();
-  } catch (const std::exception&) {
-    // A destructor cannot report the failure; the events in memory are lost with it.
-  }
-}
+TXmlFileErgoEventList::~TXmlFileErgoEventList() = default;
 
 TErgoEvent* TXmlFileErgoEventList::getEvent(int index) {
   if (index < 0 || index >= getCount()) return nullptr;

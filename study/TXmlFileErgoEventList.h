@@ -1,8 +1,9 @@
 #pragma once
 // The events of a study in its ".events" XML file (root "ergoEventList", ISO-8859-1).
 // Read at construction with FileMode::open, written empty at once with FileMode::create,
-// and written on every save and at destruction, each time whole beside the old file and
-// then renamed over it.
+// and written on every save, each time whole beside the old file and then renamed over it.
+// Destruction writes nothing: a failure there could not be told; whoever changes the events
+// saves them.
 #include <memory>
 #include <string>
 #include <vector>

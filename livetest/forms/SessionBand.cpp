@@ -109,6 +109,12 @@ void SessionBand::showRate(int rate) {
   ui->gaugeSubMaxBPM->setValue(std::min(rate, ui->gaugeSubMaxBPM->maximum()));
 }
 
+void SessionBand::showNoRate() {
+  ui->lbBPM->setText("---");
+  ui->gaugeMaxBPM->setValue(0);
+  ui->gaugeSubMaxBPM->setValue(0);
+}
+
 void SessionBand::setSpeedShown(bool shown) {
   ui->lbSpeed->setVisible(shown);
 }

@@ -38,6 +38,8 @@ class SessionBand : public QWidget {
   // The marks of the bars and the rate gauges.
   void setMarks(int maximum, int submaximal);
   void showRate(int rate);
+  // "---", as before a test starts: the rate is unknown.
+  void showNoRate();
   void setSpeedShown(bool shown);
   // The stage comment; `editable` starts an unmodified comment.
   void showComment(const QString& text, bool editable);

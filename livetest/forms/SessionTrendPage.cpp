@@ -14,6 +14,7 @@
 #include "TTrendGraphic.h"
 #include "TextFormat.h"
 #include "Translation.h"
+#include "TrendSeries.h"
 
 using i18n::_;
 
@@ -120,6 +121,7 @@ void SessionTrendPage::setStudy(TErgoStudy* studyArg) {
     chart.graphic->setValueLimits(chart.minimum, chart.maximum);
     chart.graphic->setScaleInterval(fiveMinutes, chart.grid);
   }
+  trendGraphicBPM->setLongestJoin(heartRateLongestJoin);
   trendGraphicMETS->setStyle(TTrendGraphic::gsBar);
   trendGraphicDP->setNumberFormat("0");
   trendGraphicBP->setValues(pressureValues.get());

@@ -6,8 +6,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include "ClockTime.h"
@@ -44,6 +46,15 @@ constexpr int rampMode = 1;
 constexpr int exercisePhase = 1;
 constexpr double daySeconds = 86400.0;
 
+// Whether the control types what is keyed: a text field, not one that takes digits only.
+bool takesText(const QWidget* control) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+    return !edit->isReadOnly() && !edit->validator();
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(control)) return !edit->isReadOnly();
+  if (const auto* edit = qobject_cast<const QTextEdit*>(control)) return !edit->isReadOnly();
+  return false;
+}
+
 QString unitValue(double value, const std::string& units) {
   return workstationDecimal(value, 1) + ' ' + qs(units);
 }
@@ -79,6 +90,7 @@ TFormSession::TFormSession(QWidget* owner, TSource* source, TErgoStudy* study,
     setUpDisplays();
     ui->topBand->showProtocol(i18n::dgettext("default", protocol.getName()), protocol.getType(),
                               protocol.getMode() != rampMode);
+    showMachineState();
     ui->topBand->setMarks(maxHeartRateMark, subMaxHeartRateMark);
     ui->tabSheetTrends->setStudy(study);
     setInitialCommandState();
@@ -115,9 +127,7 @@ void TFormSession::connectControls() {
   ui->splitter->setStretchFactor(1, 2);
   ui->splitter->setStretchFactor(2, 2);
   ui->panelMonitor->installEventFilter(this);
-  for (QWidget* watched : {static_cast<QWidget*>(ui->ecgDisplay0), static_cast<QWidget*>(ui->cbScale),
-                           static_cast<QWidget*>(ui->cbTimeScale)})
-    watched->installEventFilter(this);
+  qApp->installEventFilter(this);  // the window's keys, whichever of its controls has the focus
   for (TSignalMonitorDisplay* monitor : {ui->ecgDisplay1, ui->ecgDisplay2}) {
     monitor->OnKeyPress = [this](TSignalMonitorDisplay*, QChar key) { formKeyPress(key); };
     monitor->OnDblClick = [this](TSignalMonitorDisplay* sender) { markMonitor(sender); };
@@ -233,19 +243,17 @@ void TFormSession::btStartClick() {
 }
 
 void TFormSession::btNextStageClick() {
-  if (engine && stageCommandActs('N')) engine->nextStage();
+  if (engine && stageCommandActs()) engine->nextStage();
 }
 
 void TFormSession::btRecoveryClick() {
-  if (engine && stageCommandActs('R')) engine->goToRecovery();
+  if (engine && stageCommandActs()) engine->goToRecovery();
 }
 
-bool TFormSession::stageCommandActs(QChar command) {
+bool TFormSession::stageCommandActs() {
   constexpr qint64 bounce = 1000;  // ms
-  auto& [last, when] = lastStageCommand;
-  if (last == command && when.isValid() && when.elapsed() < bounce) return false;
-  last = command;
-  when.start();
+  if (lastStageCommand.isValid() && lastStageCommand.elapsed() < bounce) return false;
+  lastStageCommand.start();
   return true;
 }
 
@@ -274,13 +282,10 @@ void TFormSession::formKeyPress(QChar key) {
   if (upper == 'R') btRecoveryClick();
 }
 
+// Escape and the stage keys are taken before they reach any control (takeWindowKey).
 void TFormSession::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    formKeyPress(QChar(0x1b));
-    return;
-  }
-  if (!event->text().isEmpty()) {
-    formKeyPress(event->text().at(0));
+  if (event->text() == " ") {
+    formKeyPress(' ');
     return;
   }
   QDialog::keyPressEvent(event);
@@ -288,17 +293,27 @@ void TFormSession::keyPressEvent(QKeyEvent* event) {
 
 bool TFormSession::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->panelMonitor && event->type() == QEvent::Resize) panelMonitorResize();
-  if (event->type() == QEvent::KeyPress && watched != ui->panelMonitor) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QChar character = key->key() == Qt::Key_Escape ? QChar(0x1b)
-                            : key->text().isEmpty()      ? QChar()
-                                                         : key->text().at(0).toUpper();
-    if (character == QChar(0x1b) || character == 'N' || character == 'R' || character == ' ') {
-      formKeyPress(character);
+  if (event->type() == QEvent::KeyPress) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && takeWindowKey(key)) return true;
+    // Space marks the strip from the strip and the scale lists, as from the monitors.
+    if ((watched == ui->ecgDisplay0 || watched == ui->cbScale || watched == ui->cbTimeScale) &&
+        key.text() == " ") {
+      formKeyPress(' ');
       return true;
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool TFormSession::takeWindowKey(const QKeyEvent& key) {
+  const bool typing = takesText(focusWidget());
+  const QChar character = key.text().isEmpty() ? QChar() : key.text().at(0).toUpper();
+  const bool stageKey = !typing && (character == 'N' || character == 'R');
+  if (key.key() != Qt::Key_Escape && !stageKey) return !typing && key.isAutoRepeat() && character == ' ';
+  if (!key.isAutoRepeat()) formKeyPress(key.key() == Qt::Key_Escape ? QChar(0x1b) : character);
+  return true;
 }
 
 void TFormSession::showEvent(QShowEvent* event) {
@@ -436,6 +451,7 @@ void TFormSession::dataUpdated() {
   ui->ecgDisplay1->updateGraphic();
   ui->ecgDisplay2->updateGraphic();
   if (!engine->protocolRunning) return;
+  if (std::lround(engine->heartRate) <= 0) ui->topBand->showNoRate();
   const double duration = study->signal->getDuration();
   const QString elapsed = qs(formatMinutes(static_cast<int>(duration)));
   const double start = protocol.getMode() == rampMode ? engine->phaseStartTime : engine->stageStartTime;

@@ -74,6 +74,9 @@ class TFormSession : public QDialog {
   void sbSpeedClick();
   // Keys of the window, the monitors, the strip and the scale lists.
   void formKeyPress(QChar key);
+  // The stage keys and Escape wherever the focus is in the window, except that fields which
+  // take text type N and R; a key held down acts once. True when the key was taken.
+  bool takeWindowKey(const QKeyEvent& key);
 
   // Displays.
   void checkFilterClick();
@@ -147,9 +150,9 @@ class TFormSession : public QDialog {
   void stageChanged();
   void showStage();
   void message(const char* text);
-  // Whether a stage key or button pressed now acts: not within a second of the last press of
-  // the same one that acted.
-  bool stageCommandActs(QChar command);
+  // Whether a stage key or button pressed now acts: not within a second of the last stage key
+  // or button that acted.
+  bool stageCommandActs();
   void showMachineState();
 
   void setMonitorSpan(double factor);
@@ -178,5 +181,5 @@ class TFormSession : public QDialog {
   std::unique_ptr<TSessionStripReport> stripReport;  // over the current engine
   QPointer<QMessageBox> notice;                      // the last notice, while shown
   QStringList noticeTexts;                           // its messages, the newest first
-  std::pair<QChar, QElapsedTimer> lastStageCommand;  // 'N' or 'R' and when it acted
+  QElapsedTimer lastStageCommand;                    // since the last N or R that acted
 };

@@ -9,7 +9,9 @@
 
 #include "CatalogueTranslator.h"
 #include "QtText.h"
+#include "SessionTimes.h"
 #include "TErgoManager.h"
+#include "TErgoStudy.h"
 #include "Translation.h"
 #include "ui_TFrameSessionEntry.h"
 
@@ -56,7 +58,8 @@ TFrameSessionEntry::TFrameSessionEntry(QWidget* owner, TErgoManager* engine)
   connect(ui->ActionPressureUpdate, &QAction::triggered, this, [this] { ActionPressureUpdateExecute(); });
   connect(ui->ActionCommentUpdate, &QAction::triggered, this, [this] { ActionCommentUpdateExecute(); });
   connect(ui->memoComment, &QPlainTextEdit::textChanged, this, [this] { actionsUpdate(); });
-  for (QObject* child : std::initializer_list<QObject*>{ui->memoComment, ui->bbPressure, ui->btCommentUpdate})
+  for (QObject* child : std::initializer_list<QObject*>{ui->memoComment, ui->bbPressure, ui->btCommentUpdate,
+                                                        ui->edSysBP, ui->edDiaBP})
     child->installEventFilter(this);
   setEntryEnabled(false);
   actionsUpdate();
@@ -85,6 +88,7 @@ void TFrameSessionEntry::showComment(const QString& text, bool editable) {
 
 // The spinner moved: the edit shows its position.
 void TFrameSessionEntry::upDownClick(bool systolic) {
+  droppedKeys.clear();
   QLineEdit* edit = systolic ? ui->edSysBP : ui->edDiaBP;
   edit->setText(QString::number((systolic ? ui->UpDown2 : ui->UpDown3)->value()));
 }
@@ -105,11 +109,13 @@ void TFrameSessionEntry::ActionPressureUpdateExecute() {
   const int systolic = integerOf(ui->edSysBP->text()).value_or(0);
   const int diastolic = integerOf(ui->edDiaBP->text()).value_or(0);
   // As the spinners take them: a value past their range is refused as an invalid pair is.
-  const bool valid = systolic > 0 && diastolic > 0 && systolic >= diastolic && systolic <= maxPressure;
+  const bool valid = systolic > 0 && diastolic > 0 && systolic >= diastolic && systolic <= maxPressure &&
+                     droppedKeys.isEmpty();
   if (valid)
     engine->addBloodPressure(systolic, diastolic);
   else if (tell)
-    tell(qs(i18n::_("Valores de presión inválidos")));
+    tell(refusal());
+  droppedKeys.clear();
   sysModified = false;
   diaModified = false;
   actionsUpdate();
@@ -118,6 +124,20 @@ void TFrameSessionEntry::ActionPressureUpdateExecute() {
     ui->edSysBP->setFocus();
   else if (OnPressureAdded)
     OnPressureAdded();
+}
+
+// The refused pair as the edits hold it, the keys they dropped, and the test's clock.
+QString TFrameSessionEntry::refusal() const {
+  const std::string systolic = ui->edSysBP->text().toStdString();
+  const std::string diastolic = ui->edDiaBP->text().toStdString();
+  const std::string when = formatMinutes(static_cast<int>(engine->study->signal->getDuration()));
+  if (droppedKeys.isEmpty())
+    return qs(i18n::substitute(i18n::_("Valores de presión inválidos: %s/%s, a los %s de la prueba"),
+                               {systolic, diastolic, when}));
+  return qs(i18n::substitute(
+      i18n::_(
+          "Valores de presión inválidos: %s/%s, con teclas que no son cifras (%s), a los %s de la prueba"),
+      {systolic, diastolic, droppedKeys.toStdString(), when}));
 }
 
 void TFrameSessionEntry::ActionCommentUpdateExecute() {
@@ -138,6 +158,10 @@ void TFrameSessionEntry::actionsUpdate() {
 // buttons run on Enter as on Space, so pressure and comment go in by keyboard alone.
 bool TFrameSessionEntry::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const QString text = static_cast<QKeyEvent*>(event)->text();
+  if ((watched == ui->edSysBP || watched == ui->edDiaBP) && !static_cast<QLineEdit*>(watched)->isReadOnly() &&
+      !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit())
+    droppedKeys += text;
   const auto key = static_cast<QKeyEvent*>(event)->key();
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(watched, event);
   if (watched == ui->memoComment) {

@@ -2,7 +2,8 @@
 // The blood-pressure and stage-comment entry of the live test window: systolic and
 // diastolic edits with their spinners and the pressure button, the comment memo with its
 // button. Entries act on the engine only while its protocol runs. The pressure edits take
-// digits only; the comment's button is enabled while the memo differs from the stored text.
+// digits only: a pair typed with another key is refused, since the edits do not show what
+// was typed; the comment's button is enabled while the memo differs from the stored text.
 #include <QWidget>
 
 #include <functional>
@@ -49,10 +50,12 @@ class TFrameSessionEntry : public QWidget {
   void ActionPressureUpdateExecute();
   void ActionCommentUpdateExecute();
   void actionsUpdate();
+  QString refusal() const;
 
   std::unique_ptr<Ui::TFrameSessionEntry> ui;
   TErgoManager* engine;
   bool sysModified = false;
   bool diaModified = false;
+  QString droppedKeys;    // typed into the pressure edits since the last entry, not digits
   QString storedComment;  // the stage's comment as the memo was given it or updated it
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "TfrSingleBeatView.h"
 #include "TfrTrendView.h"
 #include "Translation.h"
+#include "TrendSeries.h"
 
 using i18n::DN_;
 using reportformat::decimal;
@@ -284,12 +286,13 @@ bool TFormErgoReport::namedValue(const std::string& name, std::string& value) {
   } else if (name == "PREDICTED_MAX_BPM" || name == "PREDICTED_SUBMAX_BPM") {
     value = positiveOrDash(singleValue(s, name), 0);  // none without an age
   } else if (name == "MAX_BPM") {
-    value = decimal(singleValue(s, name), 0);
+    value = positiveOrDash(singleValue(s, name), 0);  // none without a measured stage
   } else if (name == "PREDICTED_MAX_BPM_PERCENT" || name == "PREDICTED_SUBMAX_BPM_PERCENT") {
     const auto predicted =
         printedNumber(name == "PREDICTED_MAX_BPM_PERCENT" ? "PREDICTED_MAX_BPM" : "PREDICTED_SUBMAX_BPM");
     const auto reached = printedNumber("MAX_BPM");
-    value = predicted && reached && *predicted > 0 ? decimal(100.0 * *reached / *predicted, 0) : "-";
+    value = predicted && reached && *predicted > 0 && *reached > 0 ? decimal(100.0 * *reached / *predicted, 0)
+                                                                   : "-";
   } else if (name == "MAX_SYS_BP" || name == "MAX_DIA_BP" || name == "MAX_DP") {
     value = positiveOrDash(singleValue(s, name), 0);
   } else if (name == "MAX_METS" || name == "MAX_VO2") {
@@ -510,9 +513,10 @@ void TFormErgoReport::feedTrend(TfrView& view, const std::string& name) {
     const char* second;
     double minimum, maximum, valueInterval;
     const char* format;
+    double longestJoin = std::numeric_limits<double>::infinity();
   };
   static const std::array<Feed, 4> feeds = {
-      {{"BPMTrendGraphic", "BPM_TREND", nullptr, 0, 200, 10, "0"},
+      {{"BPMTrendGraphic", "BPM_TREND", nullptr, 0, 200, 10, "0", heartRateLongestJoin},
        {"BPTrendGraphic", "DIA_BP_TREND", "SYS_BP_TREND", 0, 300, 50, "0"},
        {"METSTrendGraphic", "METS_TREND", nullptr, 0, 20, 5, "0.0"},
        {"DPTrendGraphic", "DP_TREND", nullptr, 0, 30000, 500, "0"}}};
@@ -536,6 +540,7 @@ void TFormErgoReport::feedTrend(TfrView& view, const std::string& name) {
       chart.setScaleInterval(daysFromSeconds(60), feed.valueInterval);
       chart.setNumberFormat(feed.format);
       chart.setData(0, trend(feed.first));
+      chart.longestJoin = feed.longestJoin;
     }
     return;
   }

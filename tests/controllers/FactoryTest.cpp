@@ -46,6 +46,7 @@ TEST_F(FactoryTest, BuildsTheControllerEachIdNames) {
       {"challengerStressTrak", trackmasterProtocol('1'), typeid(TChallengerStressTrakController), 0, 0},
       {"parkerTreadmill", parkerProtocol(), typeid(TParkerTreadmillController), 0, 0},
       {"kipMachines", kipProtocol(), typeid(TKipMachinesController), 0, 0},
+      {"kipCicloErgometer", kipProtocol(), typeid(TKipMachinesController), 1, 0},
       {"inbraSportTreadmillClassic", inbraSportProtocol(), typeid(TInbraSportController), 0, 1},
       {"inbraSportTreadmillATL", inbraSportProtocol(), typeid(TInbraSportController), 0, 1},
       {"inbrasporttreadmillsuperatl", inbraSportProtocol(), typeid(TInbraSportController), 0, 2},
@@ -78,7 +79,7 @@ TEST_F(FactoryTest, ListsNineNamesAndSixPorts) {
       "inbraSportTreadmillSuperATL/Cinta InbraSport Super ATL",
       "parkerTreadmill/Cinta Parker Treadmill",
       "kipMachines/Cinta KIP Machines",
-      "kipMachines/Ciclo Ergómetro KIP Machines",
+      "kipCicloErgometer/Ciclo Ergómetro KIP Machines",
       "challengerStressTrak/Cinta Challenger StressTrak",
       "testController/Controlador de prueba",
   };

@@ -143,6 +143,27 @@ TEST_F(TrackmasterTest, ExchangeEndsOnFirstCompleteReplyAndRetriesIncompleteOnes
   }
 }
 
+// Each attempt hears only its own command's reply: a reply that comes within the retry wait
+// after the time-out ends its exchange, and one later than that is taken by the retry of the
+// same command, never by the next command.
+TEST_F(TrackmasterTest, ALateReplyAnswersItsOwnCommandOnly) {
+  setSerialTiming({500ms, 10ms, 500ms});  // a one-byte reply times out after 510 ms
+  TTrackmasterTreadmillController controller(trackmaster.slavePath());
+  trackmaster.clear();
+  trackmaster.answerLateBy(760ms);
+  trackmaster.script({Answer::Late, Answer::Late, Answer::Late});
+  EXPECT_TRUE(controller.Start());
+  EXPECT_EQ(trackmaster.commands(), (Commands{command("\xA3", "0010"), command("\xA4", "0000"), "\xA1"}));
+
+  trackmaster.clear();
+  trackmaster.answerLateBy(1260ms);  // past the retry wait: the second attempt reads it
+  trackmaster.script({Answer::Late});
+  EXPECT_TRUE(controller.SetParam("speed", 8));
+  EXPECT_TRUE(controller.SetParam("incline", 12));
+  EXPECT_EQ(trackmaster.commands(),
+            (Commands{command("\xA3", "0050"), command("\xA3", "0050"), command("\xA4", "0120")}));
+}
+
 TEST_F(TrackmasterTest, FailedTransfersGiveFalseWithoutThrowing) {
   TTrackmasterTreadmillController controller(trackmaster.slavePath());
   trackmaster.hangUp();

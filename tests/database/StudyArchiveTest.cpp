@@ -370,11 +370,11 @@ TEST_F(StudyArchive, AMemberThatExpandsHugelyIsRefusedBeforeAnythingIsWritten) {
   const auto before = otherContents();
   EXPECT_EQ(
       importFailure(database, archive()),
-      "TVclErgoDatabase::importArchive : \"00000001.ecg\" se expande a más de 100 veces su tamaño "
-      "comprimido (" +
-          std::to_string(4096 + 26 * frames) + " bytes de " +
+      "\"00000001.ecg\" del archivo \"" + archive().string() +
+          "\" se expande a más de 100 veces su tamaño comprimido (" + std::to_string(4096 + 26 * frames) +
+          " bytes de " +
           std::to_string(TZipFileExtractor(archive().string()).GetFileSizes("00000001.ecg")->compressed) +
-          ")");
+          ").");
   EXPECT_TRUE(otherContents() == before);
 }
 
@@ -389,9 +389,10 @@ TEST_F(StudyArchive, AStudyListedThousandsOfTimesIsRefusedBeforeAnythingIsWritte
 
   TVclErgoDatabase& database = otherDatabase();
   const auto before = otherContents();
-  EXPECT_EQ(importFailure(database, archive()),
-            "TVclErgoDatabase::importArchive : el archivo se expande a más de 100 veces su tamaño (" +
-                std::to_string(3000 * total) + " bytes de " + std::to_string(fs::file_size(archive())) + ")");
+  EXPECT_EQ(importFailure(database, archive()), "El archivo \"" + archive().string() +
+                                                    "\" se expande a más de 100 veces su tamaño (" +
+                                                    std::to_string(3000 * total) + " bytes de " +
+                                                    std::to_string(fs::file_size(archive())) + ").");
   EXPECT_TRUE(otherContents() == before);
 }
 
@@ -413,7 +414,7 @@ TEST_F(StudyArchive, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWri
 
   const auto before = otherContents();
   const std::string failure = importFailure(database, archive());
-  EXPECT_TRUE(failure.starts_with("TVclErgoDatabase::importArchive : el archivo ocupa ")) << failure;
+  EXPECT_TRUE(failure.starts_with("El archivo \"" + archive().string() + "\" ocupa ")) << failure;
   EXPECT_NE(failure.find("\"" + otherFolder().string() + "\" quedan "), std::string::npos) << failure;
   EXPECT_TRUE(otherContents() == before);
 }
@@ -425,9 +426,9 @@ TEST_F(StudyArchive, ImportedSampleFilesHoldWholeFramesOfTheStudysChannels) {
   std::string otherChannels = samples;
   otherChannels.replace(otherChannels.find("<channels>13</channels>"), 23, "<channels>12</channels>");
   const std::pair<std::string, std::string> cases[] = {
-      {samples + "x", "no contiene tramas enteras de 13 canales (" + sampleBytes + " bytes de muestras)"},
-      {samples.substr(0, 100), "mide 100 bytes, menos que su cabecera de 4096"},
-      {otherChannels, "indica 12 canales y el estudio 13"},
+      {samples + "x", "no contiene tramas enteras de 13 canales (" + sampleBytes + " bytes de muestras)."},
+      {samples.substr(0, 100), "mide 100 bytes, menos que su cabecera de 4096."},
+      {otherChannels, "indica 12 canales y su estudio 13."},
   };
   TVclErgoDatabase& database = otherDatabase();
   const auto before = otherContents();
@@ -438,12 +439,12 @@ TEST_F(StudyArchive, ImportedSampleFilesHoldWholeFramesOfTheStudysChannels) {
     SCOPED_TRACE(error);
     write("00000001.ecg", bytes);
     archiveStudyOne("00000001", "[ergoArchive]\nStudyID=1\n \n");
-    EXPECT_EQ(importFailure(database, archive()), "TVclErgoDatabase : \"00000001.ecg\" " + error);
+    EXPECT_EQ(importFailure(database, archive()), "El archivo \"00000001.ecg\" " + error);
     EXPECT_TRUE(otherContents() == before);
 
     std::ofstream(loose / "prueba.ecg", std::ios::binary) << bytes;
     EXPECT_EQ(errorText([&] { database.importStudyFiles((loose / "prueba.*").string()); }),
-              "TVclErgoDatabase : \"" + (loose / "prueba.ecg").string() + "\" " + error);
+              "El archivo \"" + (loose / "prueba.ecg").string() + "\" " + error);
     EXPECT_TRUE(otherContents() == before);
   }
 }

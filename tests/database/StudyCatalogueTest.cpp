@@ -33,8 +33,14 @@ class StudyIndex : public DatabaseFixture {
     return name;
   }
 
+  // A recorded study's document with its recording and beats beside it, which a rebuild
+  // requires of it.
   void writeStudy(TVclErgoDatabase& database, const StudyRecord& r) {
     database.writeStudyDocument(path(studyFile(r.id)), r, nullptr);
+    if (r.status == TErgoStudy::newStudy) return;
+    std::string name = studyFile(r.id);
+    for (const char* extension : {".ecg", ".beats"})
+      write(name.replace(name.find('.'), std::string::npos, extension), "");
   }
 
   std::vector<StudyRecord> walk(TVclErgoDatabase& database) {

@@ -4,7 +4,15 @@
 // failures name the file and the system's reason.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 
 #include "ErrorText.h"
@@ -18,8 +26,8 @@ namespace {
 
 class StudyFileFaults : public StudyFixture {
  protected:
-  // The next study (1 first) with samples, beats, a class holding its middle beat, two
-  // events and a user text, closed.
+  // The next study (1 first) with samples, beats, a class holding its middle beat (the
+  // others unclassified), two events and a user text, closed.
   void recordStudy(int status, int frames = 2500, int beats = 5) {
     TVclErgoDatabase& database = open();
     TErgoStudy* study = newStudy(database);
@@ -29,6 +37,8 @@ class StudyFileFaults : public StudyFixture {
     const std::vector<short> average(averageFrames, 7);
     study->averages->appendChannels(std::vector<const short*>(13, average.data()).data(), averageFrames);
     study->classification->createNewClass()->addBeat(beats / 2);
+    for (int i = 0; i < beats; ++i)
+      if (i != beats / 2) study->classification->getUnclassifiedClass()->addBeat(i);
     study->classification->save();
     study->eventList->addEvent()->setDescription("Fin de etapa");
     study->eventList->addEvent()->setDescription("Dolor torácico");
@@ -232,12 +242,14 @@ TEST_F(StudyFileFaults, ARejectedBeatBeforeAnEarlierOneOpensAsStored) {
     TErgoStudy* study = open().openStudy(1);
     ASSERT_NE(study, nullptr);
     TBeat beat;
-    for (const auto& [index, time, classId] : {std::tuple{1, 1.35, -1}, std::tuple{2, c.releasedAt, 0}}) {
+    for (const auto& [index, time, classId] : {std::tuple{1, 1.35, -1}, std::tuple{2, c.releasedAt, 1}}) {
       study->beatList->getBeat(index, beat);
       beat.time = time;
       beat.classId = classId;
       study->beatList->updateBeat(beat);
     }
+    study->classification->getUnclassifiedClass()->removeBeat(1);  // rejected: in no class
+    study->classesUnsaved = true;
     db->closeStudy(study);
     db.reset();
     const auto before = folderContents();
@@ -475,6 +487,180 @@ TEST_F(StudyFileFaults, LeftoversOfAKillAreCleanedAndADeleteTakesTheIndexEntryFi
   EXPECT_FALSE(errorText([&] { database.deleteStudy(1); }).empty());
   for (const char* extension : {".study", ".ecg", ".beats", ".class", ".averages", ".events", ".report"})
     EXPECT_TRUE(std::filesystem::exists(path(std::string("00000001") + extension))) << extension;
+}
+
+// Whether every class member carries its class's id in the beat file and every beat with an
+// id of 0 or more is in its class (a rejected beat, -1, in no class agrees).
+void expectClassesAgreeWithBeats(TErgoStudy& study) {
+  TBeatClassification& classes = *study.classification;
+  std::map<int, int> holder;
+  std::vector<TBeatClass*> all = {classes.getDeletedClass(), classes.getUnclassifiedClass()};
+  for (TBeatClass* c = classes.firstClass(); c; c = classes.nextClass()) all.push_back(c);
+  for (const TBeatClass* c : all)
+    for (const int member : c->getMembers()) holder[member] = c->getId();
+  TBeat beat;
+  for (int i = 0; study.beatList->getBeat(i, beat); ++i) {
+    const auto held = holder.find(i);
+    if (held == holder.end())
+      EXPECT_EQ(beat.classId, -1) << "beat " << i << " in no class";
+    else
+      EXPECT_EQ(beat.classId, held->second) << "beat " << i;
+  }
+}
+
+// Beat edits reach the beat file at once, class edits the class file at closing: files as a
+// kill between the two leaves them disagree, and opening mends the classes from the beat
+// file, which holds the latest edits, with a note; the next opening has nothing to mend.
+TEST_F(StudyFileFaults, BeatEditsKilledBeforeTheClassSaveOpenMendedFromTheBeatFile) {
+  const struct {
+    const char* edit;
+    std::function<void(TErgoStudy&)> before;  // saved with its classes
+    std::function<void(TErgoStudy&)> killed;  // its classes never saved
+    int deleted, unclassified, classes;       // members after the mend, and classes
+  } cases[] = {
+      {"delete a class member", nullptr, [](TErgoStudy& s) { s.deleteBeat(2); }, 1, 4, 0},
+      {"delete an unclassified beat", nullptr, [](TErgoStudy& s) { s.deleteBeat(0); }, 1, 3, 1},
+      {"reclassify", nullptr,
+       [](TErgoStudy& s) { s.reclassifyBeat(0, *TBeatClassification::getBasicTypeLabel(1)); }, 0, 4, 1},
+      {"restore", [](TErgoStudy& s) { s.deleteBeat(2); }, [](TErgoStudy& s) { s.restoreBeat(2); }, 0, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    std::filesystem::remove_all(dataFolder());
+    recordStudy(TErgoStudy::processedStudy);
+    if (c.before) {
+      TErgoStudy* study = open().openStudy(1);
+      ASSERT_NE(study, nullptr);
+      c.before(*study);
+      db->closeStudy(study);
+    }
+    TErgoStudy* study = open().openStudy(1);
+    ASSERT_NE(study, nullptr);
+    c.killed(*study);
+    const auto killed = folderContents();
+    db->closeStudy(study);
+    db.reset();
+    for (const auto& [name, bytes] : killed) write(name, bytes);
+
+    TErgoStudy* mended = open().openStudy(1);
+    ASSERT_NE(mended, nullptr);
+    ASSERT_EQ(db->getNotes().size(), 1u);
+    EXPECT_NE(db->getNotes()[0].find("no concordaban"), std::string::npos) << db->getNotes()[0];
+    expectClassesAgreeWithBeats(*mended);
+    EXPECT_EQ(mended->classification->getDeletedClass()->getMemberCount(), c.deleted);
+    EXPECT_EQ(mended->classification->getUnclassifiedClass()->getMemberCount(), c.unclassified);
+    EXPECT_EQ(mended->classification->getClassCount(), c.classes);
+    db->closeStudy(mended);
+    db.reset();
+    TErgoStudy* again = open().openStudy(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(db->getNotes().empty());
+    expectClassesAgreeWithBeats(*again);
+    db->closeStudy(again);
+  }
+}
+
+// Killed at random moments while it reclassifies, deletes and restores beats, closing the
+// study now and then: every opening after finds the files agreeing, or mends them with a note.
+TEST_F(StudyFileFaults, AKillDuringBeatEditsNeverLeavesFilesThatOpenDisagreeing) {
+  constexpr int beats = 40, kills = 12;
+  std::mt19937 random(76);
+  int mended = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    SCOPED_TRACE(kill);
+    std::filesystem::remove_all(dataFolder());
+    recordStudy(TErgoStudy::processedStudy, 25000, beats);
+    const unsigned seed = random();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::mt19937 edits(seed);
+      for (;;) {
+        TVclErgoDatabase database(dataFolder(), settingsFile());
+        TErgoStudy* study = database.openStudy(1);
+        for (int n = std::uniform_int_distribution<int>(1, 5)(edits); n > 0; --n) {
+          const int beat = std::uniform_int_distribution<int>(0, beats - 1)(edits);
+          switch (std::uniform_int_distribution<int>(0, 2)(edits)) {
+            case 0:
+              study->deleteBeat(beat);
+              break;
+            case 1:
+              study->restoreBeat(beat);
+              break;
+            default:
+              study->reclassifyBeat(beat, *TBeatClassification::getBasicTypeLabel(1));
+          }
+        }
+        database.closeStudy(study);
+      }
+    }
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 400)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the edits ended before the kill";
+
+    TErgoStudy* study = open().openStudy(1);
+    ASSERT_NE(study, nullptr);
+    for (const std::string& note : db->getNotes()) {
+      EXPECT_NE(note.find("no concordaban"), std::string::npos) << note;
+      ++mended;
+    }
+    expectClassesAgreeWithBeats(*study);
+    db->closeStudy(study);
+  }
+  RecordProperty("mended", mended);
+}
+
+// A pipe, or a device that never ends, in place of a study file is refused at once, naming it.
+TEST_F(StudyFileFaults, ASpecialFileInPlaceOfAStudyFileIsRefusedAtOnce) {
+  const struct {
+    const char* name;
+    bool pipe;  // else /dev/zero
+  } cases[] = {{"00000001.study", true},  {"00000001.ecg", true},     {"00000001.class", true},
+               {"00000001.events", true}, {"00000001.events", false}, {"00000001.report", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.pipe ? " pipe" : " /dev/zero"));
+    std::filesystem::remove_all(dataFolder());
+    recordStudy(TErgoStudy::processedStudy);
+    std::filesystem::remove(path(c.name));
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(path(c.name).c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", path(c.name));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = errorText([&] { open().openStudy(1); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(message.find(path(c.name).string()), std::string::npos) << message;
+    EXPECT_NE(message.find("no es un archivo común"), std::string::npos) << message;
+    EXPECT_FALSE(db->isStudyOpen(1));
+    db.reset();
+  }
+}
+
+// A delete takes the study's files set aside as damaged with it: the next study of its number
+// starts with none beside it.
+TEST_F(StudyFileFaults, ADeletedStudysSetAsideFilesGoWithIt) {
+  recordStudy(TErgoStudy::processedStudy);
+  write("00000001.events", read("00000001.events").substr(0, 10));
+  write("00000001.report", "<a");
+  TErgoStudy* study = open().openStudy(1);
+  ASSERT_NE(study, nullptr);
+  db->closeStudy(study);
+  write("00000001.events", "<b");
+  db.reset();
+  study = open().openStudy(1);  // a second damage: ".damaged.2"
+  ASSERT_NE(study, nullptr);
+  db->closeStudy(study);
+  ASSERT_TRUE(std::filesystem::exists(path("00000001.events.damaged.2")));
+
+  db->deleteStudy(1);
+  TErgoStudy* next = newStudy(*db);
+  ASSERT_NE(next, nullptr);
+  const std::string number = TVclErgoDatabase::studyFileName(next->id, "");
+  db->closeStudy(next);
+  for (const auto& [name, bytes] : folderContents())
+    EXPECT_EQ(name.find(".damaged"), std::string::npos) << name << " beside study " << number;
 }
 
 }  // namespace

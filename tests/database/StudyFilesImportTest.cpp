@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "ErrorText.h"
 #include "StudyFixture.h"
 #include "SyntheticEcg.h"
@@ -126,6 +130,21 @@ TEST_F(StudyFilesImport, FilesOfAnotherWorkstationsRecordingAreRefusedNamingThem
   EXPECT_NE(message.find("no caen en los complejos QRS del registro."), std::string::npos) << message;
   EXPECT_EQ(folderContents(), before);
 
+  // The stranger's recording flat for its second half (electrodes off): a flat stretch votes
+  // neither way.
+  std::string flat;
+  {
+    std::ifstream in(temp / "b" / "00000001.ecg", std::ios::binary);
+    flat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const size_t half =
+      TVclErgoDatabase::ecgHeaderSize + (flat.size() - TVclErgoDatabase::ecgHeaderSize) / 26 / 2 * 26;
+  std::fill(flat.begin() + static_cast<long>(half), flat.end(), '\0');
+  std::ofstream(mixed / "00000001.ecg", std::ios::binary) << flat;
+  const std::string flatMessage = errorText([&] { db->importStudyFiles((mixed / "00000001.*").string()); });
+  EXPECT_NE(flatMessage.find("no caen en los complejos QRS del registro."), std::string::npos) << flatMessage;
+  EXPECT_EQ(folderContents(), before);
+
   for (const char* workstation : {"a", "b"}) {
     SCOPED_TRACE(workstation);
     const int id = db->importStudyFiles((temp / workstation / "00000001.*").string());
@@ -134,6 +153,37 @@ TEST_F(StudyFilesImport, FilesOfAnotherWorkstationsRecordingAreRefusedNamingThem
     ASSERT_NE(study, nullptr);
     EXPECT_TRUE(db->getNotes().empty());
     db->closeStudy(study);
+  }
+}
+
+// Another study's recording copied into the data folder is named when its study opens, which
+// still opens, and an export of the study, open or closed, is refused before an archive is written.
+TEST_F(StudyFilesImport, AForeignRecordingInTheDataFolderIsNamedAtOpeningAndRefusedAtExport) {
+  SyntheticEcg::Options slow, fast;
+  slow.rr = 0.95;
+  fast.rr = 0.62;
+  fast.rrVariation = 0.04;
+  const fs::path own = temp / "a";
+  recordWorkstationStudy(own, "Marta", slow);
+  recordWorkstationStudy(temp / "b", "Marta", fast);
+  fs::copy_file(temp / "b" / "00000001.ecg", own / "00000001.ecg", fs::copy_options::overwrite_existing);
+
+  TVclErgoDatabase database(own, own / "DB.ini");
+  TErgoStudy* study = database.openStudy(1);
+  ASSERT_NE(study, nullptr);
+  ASSERT_EQ(database.getNotes().size(), 1u);
+  const std::string naming = "Los archivos \"" + (own / "00000001.beats").string() + "\" y \"" +
+                             (own / "00000001.ecg").string() + "\" del estudio 1 no son del mismo estudio";
+  EXPECT_TRUE(database.getNotes()[0].starts_with(naming)) << database.getNotes()[0];
+  EXPECT_NE(database.getNotes()[0].find("no podrá exportarse"), std::string::npos);
+
+  const fs::path archive = temp / "copia.zip";
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    if (!open) database.closeStudy(study);
+    const std::string message = errorText([&] { database.exportStudies({"1"}, archive.string()); });
+    EXPECT_TRUE(message.starts_with(naming)) << message;
+    EXPECT_FALSE(fs::exists(archive));
   }
 }
 

@@ -47,6 +47,16 @@ TEST(TrendSeriesTest, LineSegmentsFromTheLastPointBeforeTheWindow) {
   EXPECT_EQ(strokes.lines[2], QLine(90, 21, 180, 11));
 }
 
+// Points farther apart than the longest join (the heart rate unknown between them) are
+// left unjoined: a gap, each end a pixel, instead of a line across it.
+TEST(TrendSeriesTest, ALineBreaksWherePointsAreFartherApartThanTheLongestJoin) {
+  VectorTrend t = trend({10, 14, 30, 34, 60}, {0, 10, 20, 30, 40});
+  const TrendStrokes strokes = lineStrokes(t, scale, 5);
+  EXPECT_EQ(strokes.lines, (std::vector<QLine>{QLine(40, 51, 44, 41), QLine(60, 31, 64, 21)}));
+  EXPECT_EQ(strokes.pixels, (std::vector<QPoint>{{44, 41}, {60, 31}, {64, 21}, {90, 11}}));
+  EXPECT_EQ(lineStrokes(t, scale).lines.size(), 4u);  // joined without a limit
+}
+
 TEST(TrendSeriesTest, PointsWithinAPixelCollapseIntoOneStroke) {
   // A thousand points within the column of day 10, then one in column 20.
   VectorTrend t;

@@ -1,4 +1,5 @@
-// A class file of a 13-lead study over an empty beat file: read, walked, saved back.
+// A class file of a 13-lead study over an empty beat file: read, walked, matched to the beats,
+// saved back.
 #include <exception>
 
 #include "RawSignal.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       c->getMeanRR();
     }
     classes.countBeats("");
+    classes.matchClassesToBeats();
     classes.save();
   } catch (const std::exception&) {
   }

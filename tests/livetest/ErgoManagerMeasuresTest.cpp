@@ -69,8 +69,9 @@ TEST_F(EngineMeasures, HeartRateCountsEveryValidBeatOfTheLastTenSeconds) {
   // Bigeminy: 0.5 s and 1.0 s alternate, two beats in 1.5 s, 80 bpm; a noise beat between.
   double t = 1.0;
   for (int i = 0; t < 22.0; ++i, t += i % 2 ? 0.5 : 1.0) beat(t, 40);
-  beat(21.8, 40, false);
   EXPECT_NEAR(e.heartRate, 80.0, 2.5);
+  beat(21.8, 40, false);  // counts in nothing, but leaves the live rate unknown
+  EXPECT_EQ(e.heartRate, 0.0);
   const std::vector<double> trend = trendValues("BPM_TREND");
   ASSERT_EQ(trend.size(), trendTimes("BPM_TREND").size());
   EXPECT_EQ(trend.size(), 27u);  // every valid beat but the first, which has no RR
@@ -140,6 +141,50 @@ TEST_F(EngineMeasures, APrematureRunDoesNotLiftTheRateAboveTheHearts) {
   EXPECT_NEAR(e.heartRate, 60.0 * 12 / (19.6 - 9.0), 1e-9);
   e.finishProtocol();  // at 21 s: 10 beats in (11, 21], from the one at 11
   EXPECT_EQ(singleValue("MAX_BPM"), std::round(60.0 * 10 / (19.6 - 11.0)));
+}
+
+// Noise as the detector reports it: its detections are rejected beats, and the first valid
+// beat after it has no RR (given as heart rate 0). The live rate is unknown during noise and
+// while it fills most of the last 10 s; a stage whose last 10 s are mostly noise has no
+// rate, and noise elsewhere changes no stage's rate and no maximum.
+TEST_F(EngineMeasures, NoiseGivesNoRateAndNoRRAcrossIt) {
+  TErgoManager& e =
+      running(makeProtocol(treadmill, 0, {{exercise, 30, 4, 10}, {exercise, 30, 5, 12}, {recovery, 30}}));
+  const auto noise = [this](double from, double to) {
+    for (double t = from; t < to; t += 0.4) beat(t, 150, false);
+  };
+  feed(11.6);
+  for (double t = 0.5; t < 12; ++t) beat(t, 60);
+  EXPECT_NEAR(e.heartRate, 60, 1e-9);
+  feed(6.9);  // no valid beat for 7 s
+  EXPECT_EQ(e.heartRate, 0.0);
+  for (double t = 18.5; t < 30; ++t) {
+    beat(t, t == 18.5 ? 0 : 60);
+    // The 7-s gap fills more than half of the last 10 s until 23.5 s.
+    EXPECT_EQ(e.heartRate, t < 23 ? 0.0 : 60.0) << t;
+  }
+  noise(29.7, 30);
+  EXPECT_EQ(e.heartRate, 0.0);  // at once after a rejected beat
+
+  feed(12);  // stage 2, 75 bpm, noise from 52 to 55 s
+  for (int k = 0; k < 28; ++k) beat(30.3 + 0.8 * k, k == 0 ? 0 : 75);
+  e.addBloodPressure(150, 80);
+  feed(18);
+  noise(52.2, 55);
+  for (int k = 31; k < 37; ++k) beat(30.3 + 0.8 * k, k == 31 ? 0 : 75);
+
+  feed(22);  // stage 3, 60 bpm until 81.5 s, then noise to the end
+  for (double t = 60.5; t < 82; ++t) beat(t, 60);
+  e.addBloodPressure(200, 90);
+  feed(19.5);
+  noise(82, 90);
+  e.finishProtocol();
+  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{60, 75, 0}));
+  EXPECT_EQ(stageValues("DP_PER_STAGE"), (std::vector<double>{0, 75 * 150, 0}));
+  EXPECT_EQ(singleValue("MAX_BPM"), 75.0);
+  EXPECT_EQ(singleValue("MAX_DP"), 75.0 * 150);
+  // Nothing of the noise in the trend: no point while the rate is unknown.
+  for (double t : trendTimes("BPM_TREND")) EXPECT_FALSE(t > 11.6 && t < 23.4) << t;
 }
 
 // A beat that starts `start` and is detected at `fiducial` (live-signal seconds), as the

@@ -93,7 +93,9 @@ TEST_F(EngineStages, StagesChangeOnTimeAndCloseIntoTheStudy) {
   for (const auto& event : storedEvents()) texts.push_back(event.second);
   EXPECT_EQ(texts,
             (Calls{"Fin de etapa 1º Reposo", "Fin de etapa 1º Esfuerzo", "Fin de etapa 1º Recuperación"}));
-  EXPECT_EQ(db->saves, 2);  // finishing does not save
+  // Finishing saves the test that ended, its last stage with it, before any processing.
+  EXPECT_EQ(db->saves, 3);
+  EXPECT_EQ(study.status, TErgoStudy::acquiredStudy);
 }
 
 TEST_F(EngineStages, EventTextsCountEachPhaseAndStartAtZeroEarlyOn) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "AfterTestProcessing.h"
 #include "StartupLabels.h"
 #include "TErgoStudy.h"
+#include "TTrend.h"
 #include "TValue.h"
 #include "TValueArray.h"
 #include "TVclErgoDatabase.h"
@@ -275,10 +277,90 @@ TEST_F(InterruptedRun, AStudyWhoseClassesDidNotReachTheDiskIsClassifiedAgain) {
     }
     EXPECT_FALSE(database.isStudyOpen(1));
   }
-  EXPECT_NE(fileBytes(full / "STUDIES").find("NEW_STUDY"), std::string::npos);
+  EXPECT_NE(fileBytes(full / "STUDIES").find("ACQUIRED_STUDY"), std::string::npos);
   std::filesystem::remove(study(full, ".class.new"));
-  EXPECT_NE(review(full).find("se interrumpió"), std::string::npos);
+  EXPECT_NE(review(full).find("no llegó al final"), std::string::npos);
   EXPECT_TRUE(fileBytes(study(full, ".class")) == classes);
+}
+
+// A test cut short, in a data folder that cannot be written: opening it for review is refused
+// at its first save, naming the study document in the user's language, and no file changes.
+TEST_F(InterruptedRun, ATestCutShortInAReadOnlyFolderIsRefusedNamingItsDocument) {
+  const std::filesystem::path data = temp / "killed";
+  const pid_t run = startRun(data);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (fileSize(study(data, ".ecg")) < headerSize + 60L * 250 * frameBytes &&
+         std::chrono::steady_clock::now() < deadline && ::waitpid(run, &status, WNOHANG) == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::kill(run, SIGKILL);
+  ::waitpid(run, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+  { TVclErgoDatabase settle(data, data / "DB.ini"); }  // leftovers of the kill cleaned
+  const std::string beats = fileBytes(study(data, ".beats"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path()))
+    std::filesystem::permissions(
+        entry.path(), entry.is_directory() ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms(0444));
+  std::filesystem::permissions(data, std::filesystem::perms(0555));
+  std::filesystem::permissions(temp.path(), std::filesystem::perms(0755));
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+        TVclErgoDatabase database(data, data / "DB.ini");
+        std::string note;
+        try {
+          openStudyForReview(database, 1, nullptr, note);
+        } catch (const std::exception& error) {
+          std::cerr << error.what();
+          std::_Exit(
+              std::string(error.what())
+                      .starts_with("No se puede crear el archivo \"" + study(data, ".study").string() + "\".")
+                  ? 0
+                  : 1);
+        }
+        std::_Exit(2);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::filesystem::permissions(data, std::filesystem::perms(0755));
+  EXPECT_TRUE(fileBytes(study(data, ".beats")) == beats);
+}
+
+// The test's end reaches the disk before its processing: a class file that cannot be written
+// leaves every stage and the whole trend, and the next opening processes them without
+// completing the test again.
+TEST_F(InterruptedRun, AProcessingThatFailsLeavesTheWholeTest) {
+  const std::filesystem::path whole = temp / "whole";
+  ASSERT_NO_FATAL_FAILURE(runToTheEnd(whole));
+  const std::filesystem::path failed = temp / "failed";
+  std::filesystem::create_directories(study(failed, ".class.new"));
+  int status = 0;
+  ::waitpid(startRun(failed), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the processing did not fail";
+  std::filesystem::remove(study(failed, ".class.new"));
+
+  const auto measure = [](const std::filesystem::path& data, int& stages, int& trend, int& beats) {
+    TVclErgoDatabase database(data, data / "DB.ini");
+    TErgoStudy* opened = database.openStudy(1);
+    ASSERT_NE(opened, nullptr);
+    stages = opened->protocol->getStageCount();
+    trend = static_cast<TTrend*>(opened->resultSet->getResult("BPM_TREND"))->getCount();
+    beats = opened->beatList->getCount();
+    database.closeStudy(opened);
+  };
+  int stages = 0, trend = 0, beats = 0, wholeStages = 0, wholeTrend = 0, wholeBeats = 0;
+  ASSERT_NO_FATAL_FAILURE(measure(whole, wholeStages, wholeTrend, wholeBeats));
+  ASSERT_NO_FATAL_FAILURE(measure(failed, stages, trend, beats));
+  EXPECT_EQ(stages, wholeStages);
+  EXPECT_EQ(trend, wholeTrend);
+  EXPECT_EQ(beats, wholeBeats);
+  EXPECT_NE(fileBytes(failed / "STUDIES").find("ACQUIRED_STUDY"), std::string::npos);
+
+  const std::string note = review(failed);
+  EXPECT_NE(note.find("no llegó al final"), std::string::npos) << note;
+  EXPECT_TRUE(fileBytes(study(failed, ".class")) == fileBytes(study(whole, ".class")));
+  EXPECT_TRUE(fileBytes(study(failed, ".beats")) == fileBytes(study(whole, ".beats")));
 }
 
 }  // namespace

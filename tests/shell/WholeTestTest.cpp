@@ -5,16 +5,23 @@
 // comment, strips printed by hand and at a flagged stage, the finish), the after-test
 // processing and the study window; then the stored files read back after a restart. Also with
 // a simulated TrackMaster treadmill on a pseudo-terminal.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <iostream>
 #include <thread>
 
 #include "MachineProtocols.h"
@@ -135,6 +142,27 @@ class WholeTest : public ProgramFixture {
     session.findChild<QPushButton*>("btEnd")->click();
   }
 
+  // A test whose stop at "Finalizar" the treadmill does not answer (its three tries silent).
+  static void endWithAnUnansweredStop(TFormSession& session, SimulatedMachine& trackmaster) {
+    session.show();
+    session.findChild<QPushButton*>("btStart")->click();
+    ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return session.getStudy()->signal->getDuration() > 10; }));
+    trackmaster.script(std::vector<Answer>(3, Answer::Silent));
+    answerNextMessage(QMessageBox::Yes);
+    session.findChild<QPushButton*>("btEnd")->click();
+    EXPECT_FALSE(session.isVisible());
+  }
+
+  // The program on the treadmill through such a test: the number of the study shown after it.
+  int studyWithAnUnansweredStop(SimulatedMachine& trackmaster) {
+    start("trackmasterTreadmill", trackmaster.slavePath());
+    answerStudyData();
+    MainForm->runSession = [&](TFormSession& session) { endWithAnUnansweredStop(session, trackmaster); };
+    MainForm->FileNewExecute();
+    return MainForm->activeStudyWindow() ? MainForm->activeStudyWindow()->study->id : 0;
+  }
+
   QStringList messages;
   std::unique_ptr<QPrinter> byHand, automatic;
 };
@@ -212,32 +240,116 @@ namespace {
 // A treadmill that does not answer the stop at "Finalizar": the live window closes at once and
 // the study window opens while the library's time-outs run (about 17 s); then the technician is
 // told, over the study window, to stop the belt by hand.
+const QString stopByHand = QString::fromUtf8(
+    "El equipo de ergometría no respondió al finalizar la prueba: la cinta o el ergómetro puede seguir en "
+    "marcha.\nDeténgalo en forma manual.");
+
+// The stored study's events that say the stop was not answered.
+int stopFailedEvents(TErgoStudy& study) {
+  int count = 0;
+  for (int i = 0; i < study.eventList->getCount(); ++i)
+    if (study.eventList->getEvent(i)->description == TErgoManager::stopFailedEvent) ++count;
+  return count;
+}
+
+// Those of the study of that number, in its window or stored.
+int storedStopFailedEvents(int studyId) {
+  if (QMdiSubWindow* window = MainForm->studyWindow(studyId))
+    return stopFailedEvents(*qobject_cast<TFormStudy*>(window->widget())->study);
+  TErgoStudy* study = ergoDatabase->openStudy(studyId);
+  const int count = stopFailedEvents(*study);
+  ergoDatabase->closeStudy(study);
+  return count;
+}
+
+// The longest time the main thread did not turn, while it lives.
+class TurnProbe {
+ public:
+  TurnProbe() {
+    clock.start();
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      longest = std::max(longest, clock.restart());
+      if (auto* wait = MainForm->findChild<QWidget*>("machineWait"); wait && wait->isVisible())
+        waitShown = true;
+    });
+    timer.start(20);
+  }
+  qint64 longest = 0;
+  bool waitShown = false;  // the box that says the program waits for the machine
+
+ private:
+  QElapsedTimer clock;
+  QTimer timer;
+};
+
 TEST_F(WholeTest, AStopNotAnsweredAtFinalizarIsToldOverTheStudyWindow) {
   SimulatedMachine trackmaster(trackmasterProtocol('1'));
   start("trackmasterTreadmill", trackmaster.slavePath());
   answerStudyData();
   QElapsedTimer closing;
   MainForm->runSession = [&](TFormSession& session) {
-    session.show();
-    session.findChild<QPushButton*>("btStart")->click();
-    ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
-    ASSERT_TRUE(waitUntil([&] { return session.getStudy()->signal->getDuration() > 10; }));
-    trackmaster.script(std::vector<Answer>(64, Answer::Silent));
-    answerNextMessage(QMessageBox::Yes);
+    endWithAnUnansweredStop(session, trackmaster);
     closing.start();
-    session.findChild<QPushButton*>("btEnd")->click();
-    EXPECT_FALSE(session.isVisible());
   };
   MainForm->FileNewExecute();
   EXPECT_LT(closing.elapsed(), 10000) << "the study window opens while the stop is awaited";
   ASSERT_NE(MainForm->activeStudyWindow(), nullptr);
-  const QString stopByHand = QString::fromUtf8(
-      "El equipo de ergometría no respondió al finalizar la prueba: la cinta o el ergómetro puede seguir en "
-      "marcha.\nDeténgalo en forma manual.");
   EXPECT_FALSE(messages.contains(stopByHand));
   EXPECT_TRUE(waitUntil([&] { return messages.contains(stopByHand); }, 40.0));
   EXPECT_EQ(messages.count(stopByHand), 1);
   EXPECT_EQ(trackmaster.commands().back(), "\xAA") << "the stop sent";
+  EXPECT_EQ(stopFailedEvents(*MainForm->activeStudyWindow()->study), 1) << "noted in the study shown";
+}
+
+// A new study started at once after such a "Finalizar": the program waits for the old
+// machine's stop without freezing, tells its failure before the next test and notes it in the
+// finished study.
+TEST_F(WholeTest, ANewStudyAtOnceAfterAnUnansweredStopTellsItWithoutFreezing) {
+  SimulatedMachine trackmaster(trackmasterProtocol('1'));
+  const int first = studyWithAnUnansweredStop(trackmaster);
+  ASSERT_NE(first, 0);
+
+  answerStudyData();
+  TurnProbe probe;
+  bool toldBeforeTheTest = false;
+  qint64 longestWait = -1;  // up to the next test
+  MainForm->runSession = [&](TFormSession& session) {
+    toldBeforeTheTest = messages.contains(stopByHand);
+    longestWait = probe.longest;
+    session.show();
+    session.findChild<QPushButton*>("btStart")->click();
+    ASSERT_TRUE(waitUntil([&] { return session.getEngine()->protocolRunning; }));
+    answerNextMessage(QMessageBox::Yes);
+    session.findChild<QPushButton*>("btEnd")->click();
+  };
+  MainForm->FileNewExecute();
+  EXPECT_TRUE(toldBeforeTheTest);
+  EXPECT_TRUE(probe.waitShown);
+  EXPECT_GE(longestWait, 0);
+  EXPECT_LT(longestWait, 1000) << "ms the main thread stood still";
+  std::cout << "longest stand-still of the main thread while the old stop was awaited: " << longestWait
+            << " ms\n";
+  EXPECT_EQ(messages.count(stopByHand), 1);
+  MainForm->releaseMachine();
+  EXPECT_EQ(storedStopFailedEvents(first), 1);
+}
+
+// The program closed a second after such a "Finalizar" says it waits for the machine, tells
+// the stop's failure before it ends, notes it in the study, and holds the port no more.
+TEST_F(WholeTest, TheProgramClosedAfterAnUnansweredStopTellsItBeforeItEnds) {
+  SimulatedMachine trackmaster(trackmasterProtocol('1'));
+  const int id = studyWithAnUnansweredStop(trackmaster);
+  ASSERT_NE(id, 0);
+  QTest::qWait(1000);
+  TurnProbe probe;
+  EXPECT_TRUE(MainForm->close());
+  EXPECT_TRUE(probe.waitShown);
+  EXPECT_EQ(messages.count(stopByHand), 1) << "told before the program ends";
+  const int port = open(trackmaster.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(port, 0);
+  EXPECT_EQ(flock(port, LOCK_EX | LOCK_NB), 0) << "the port is free";
+  ::close(port);
+  EXPECT_EQ(storedStopFailedEvents(id), 1);
 }
 
 TEST_F(WholeTest, ASilentTreadmillIsReportedWithoutHanging) {

@@ -66,4 +66,27 @@ TEST(HeartRateWindow, AStageShorterThanTheSpanTakesItsOwnBeats) {
   EXPECT_EQ(window.rateAt(30.0), 0.0);                 // no beat in (20, 30]
 }
 
+// Beats every second from 0 to 20 s but none in (gapFrom, gapTo): the beat at gapTo comes
+// after noise and opens a new run.
+TEST(HeartRateWindow, NoRRCrossesAGapAndMostlyNoiseIsNoRate) {
+  struct Case {
+    const char* what;
+    double gapFrom, gapTo, at;
+    double rate;  // over (at - 10, at]
+  };
+  const Case cases[] = {
+      {"3 s of noise between runs", 15, 18, 20, 60.0},
+      {"6 s of noise", 12, 18, 20, 0.0},
+      {"noise before the window, beats again from 13 s", 8, 13, 20, 60.0},
+      {"beats end at 14 s", 14, 21, 20, 0.0},
+      {"beats end at 17 s", 17, 21, 20, 60.0},
+  };
+  for (const Case& c : cases) {
+    HeartRateWindow window;
+    for (double t = 0; t <= 20; ++t)
+      if (t <= c.gapFrom || t >= c.gapTo) window.addBeat(t, t == c.gapTo);
+    EXPECT_NEAR(window.rateAt(c.at), c.rate, 1e-9) << c.what;
+  }
+}
+
 }  // namespace

@@ -47,33 +47,42 @@ TEST(WfdbRecord, ReadsHeaderSamplesAndAnnotations) {
   EXPECT_EQ(annotations.back().sample, 649991);
 }
 
-TEST(QRSDetectorRecord, FindsTheBeatsOfMitBih100) {
-  WfdbCountSource source(mitdb / "100", false);
-  TBufferedSignal<short> signal(1024, 20480, source.channelCount(), WfdbCountSource::Rate);
-  signal.setResolution(10);
-  signal.setRange(-2.0, 2.0);
-  TBufferedBeatList beats(&signal, 200);
-  TOnlineWaveletQRSDetector<short> detector;
-  BeatTimes found;
-  detector.addObserver(&found);
-  detector.beatList = &beats;
-  detector.setSignal(&signal, 0.0, 0.0);
+// 105 is noisy of its own and has tall P waves: a detection on the P or on noise just before
+// a QRS must not delete that QRS.
+TEST(QRSDetectorRecord, FindsTheBeatsOfMitBihRecords) {
+  const struct {
+    const char* record;
+    double least;  // Se and +P, %
+  } cases[] = {{"100", 99.5}, {"105", 98.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    WfdbCountSource source(mitdb / c.record, false);
+    TBufferedSignal<short> signal(1024, 20480, source.channelCount(), WfdbCountSource::Rate);
+    signal.setResolution(10);
+    signal.setRange(-2.0, 2.0);
+    TBufferedBeatList beats(&signal, 200);
+    TOnlineWaveletQRSDetector<short> detector;
+    BeatTimes found;
+    detector.addObserver(&found);
+    detector.beatList = &beats;
+    detector.setSignal(&signal, 0.0, 0.0);
 
-  // Hand-overs of 10 frames; the detector runs once 0.2 s beyond its look-ahead arrived.
-  std::vector<short> counts(10 * source.channelCount());
-  while (const int frames = source.read(counts.data(), 10)) {
-    signal.appendData(counts.data(), static_cast<unsigned>(frames * source.channelCount() * sizeof(short)));
-    if (signal.getDuration() >= detector.getProcessedTime() + detector.getDelay() + 0.2) detector.process();
+    // Hand-overs of 10 frames; the detector runs once 0.2 s beyond its look-ahead arrived.
+    std::vector<short> counts(10 * source.channelCount());
+    while (const int frames = source.read(counts.data(), 10)) {
+      signal.appendData(counts.data(), static_cast<unsigned>(frames * source.channelCount() * sizeof(short)));
+      if (signal.getDuration() >= detector.getProcessedTime() + detector.getDelay() + 0.2) detector.process();
+    }
+    detector.reset();
+
+    std::vector<double> reference;
+    for (const auto& a : readWfdbAnnotations(mitdb / (std::string(c.record) + ".atr")))
+      if (a.isBeat()) reference.push_back(a.sample / 360.0);
+    const BeatScore score = scoreBeats(reference, found.times);
+    EXPECT_GE(score.sensitivity(), c.least);
+    EXPECT_GE(score.positivePredictivity(), c.least);
+    EXPECT_EQ(beats.getCount(), 200);
   }
-  detector.reset();
-
-  std::vector<double> reference;
-  for (const auto& a : readWfdbAnnotations(mitdb / "100.atr"))
-    if (a.isBeat()) reference.push_back(a.sample / 360.0);
-  const BeatScore score = scoreBeats(reference, found.times);
-  EXPECT_GE(score.sensitivity(), 99.0);
-  EXPECT_GE(score.positivePredictivity(), 99.0);
-  EXPECT_EQ(beats.getCount(), 200);
 }
 
 }  // namespace

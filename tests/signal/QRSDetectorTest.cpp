@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "TBufferedBeatList.h"
@@ -98,7 +99,8 @@ class ScriptedDetector : public TOnlineQRSDetector, public IOnlineQRSDetectorObs
   std::vector<TBeat> emitted;
 };
 
-// A live-like signal whose leads carry a 5 Hz wave (or nothing for flat leads).
+// A live-like signal whose leads carry a QRS-like spike (a triangle of 64 ms) at every
+// beat given, or nothing for flat leads; `weakAt` beats' spikes are a fifth as tall.
 class Fusion : public ::testing::Test {
  protected:
   void build(int channels, std::vector<int> flat = {}) {
@@ -110,6 +112,13 @@ class Fusion : public ::testing::Test {
     detector.addObserver(&detector);
     detector.setSignal(signal.get(), 0.0, 0.0);
   }
+  double sample(int i) const {
+    // A motion burst: uniform noise of +-100 counts, as steep as the spikes.
+    double value = noiseFrom <= i && i < noiseTo ? noise() : 0.0;
+    for (const auto& [at, height] : spikes)
+      if (std::abs(i - at) < 8) value += height * (8 - std::abs(i - at)) / 8.0;
+    return value;
+  }
   // Appends samples up to `seconds` and runs one process().
   void processUpTo(double seconds) {
     const int channels = signal->getChannelCount();
@@ -117,15 +126,16 @@ class Fusion : public ::testing::Test {
     while (signal->getSampleCount() < static_cast<int>(seconds * 250)) {
       const int i = signal->getSampleCount();
       for (int c = 0; c < channels; ++c)
-        frame[c] =
-            std::find(flat.begin(), flat.end(), c) == flat.end() ? static_cast<short>(wave(i * 5, 100)) : 0;
+        frame[c] = std::find(flat.begin(), flat.end(), c) == flat.end() ? static_cast<short>(sample(i)) : 0;
       signal->appendData(frame.data(), static_cast<unsigned>(channels * sizeof(short)));
     }
     detector.process();
   }
+  void spike(double t, double height = 200.0) { spikes.emplace_back(static_cast<int>(t * 250), height); }
   // Gives every lead a record per beat at the given times (s) and processes each.
   void beatsAt(const std::vector<double>& times, int leads) {
     for (double t : times) {
+      spike(t);
       detector.giveAll(static_cast<int>(t * 250), leads);
       processUpTo(t + 0.3);
     }
@@ -139,14 +149,21 @@ class Fusion : public ::testing::Test {
   std::unique_ptr<TBufferedSignal<short>> signal;
   std::unique_ptr<TBufferedBeatList> list;
   std::vector<int> flat;
+  std::vector<std::pair<int, double>> spikes;
+  int noiseFrom = 0, noiseTo = 0;
+  mutable std::uniform_int_distribution<int> noiseLevel{-100, 100};
+  mutable std::minstd_rand generator{7};
+  int noise() const { return noiseLevel(generator); }
   ScriptedDetector detector;
 };
 
 TEST_F(Fusion, FirstBeatsHaveNoRRAndHeartRateWaitsForFiveSecondsAndFourIntervals) {
   build(2);
   beatsAt(regular(12), 2);
-  ASSERT_EQ(detector.emitted.size(), 11u);  // the newest waits for its successor
+  // The newest waits for its successor, and the one before it for a QRS within 0.25 s.
+  ASSERT_EQ(detector.emitted.size(), 10u);
   const TBeat& first = detector.emitted[0];
+  EXPECT_TRUE(first.valid);
   EXPECT_EQ(first.getGlobalValue(TBeat::rrInterval), 0.0);
   EXPECT_EQ(first.getGlobalValue(TBeat::meanRR), 0.0);
   EXPECT_EQ(first.getGlobalValue(TBeat::heartRate), 0.0);
@@ -155,62 +172,106 @@ TEST_F(Fusion, FirstBeatsHaveNoRRAndHeartRateWaitsForFiveSecondsAndFourIntervals
   EXPECT_EQ(first.getMeasure(1, TBeat::detectionLead), 1.0);
   EXPECT_NEAR(detector.emitted[1].getGlobalValue(TBeat::rrInterval), 0.8, 1e-9);
   for (const TBeat& beat : detector.emitted) {
-    // Beat k is built in the call after its own; the processed time then is its time + 0.3 s.
+    // Beat k is built two calls after its own; the processed time then is its time + 1.1 s.
     SCOPED_TRACE(beat.id);
-    const bool known = beat.getMeasure(0, 0) + 0.3 > 5.0 && beat.id >= 4;
+    EXPECT_TRUE(beat.valid);
+    const bool known = beat.getMeasure(0, 0) + 1.1 > 5.0 && beat.id >= 4;
     EXPECT_EQ(beat.getGlobalValue(TBeat::heartRate) > 0, known);
   }
   EXPECT_NEAR(detector.emitted.back().getGlobalValue(TBeat::heartRate), 75.0, 1e-9);
-  EXPECT_EQ(list->getCount(), 11);
+  EXPECT_EQ(list->getCount(), 10);
 }
 
 TEST_F(Fusion, WaitsTwoCallsForMoreLeadsThenFusesWhatItHas) {
   build(13);
-  for (int c = 0; c < 6; ++c) {
-    detector.give(c, 250);
-    detector.give(c, 450);
-  }
-  processUpTo(2.0);
-  processUpTo(2.2);
+  for (double t : {1.0, 1.8, 2.6}) spike(t);
+  for (int c = 0; c < 6; ++c)
+    for (int at : {250, 450, 650}) detector.give(c, at);
+  processUpTo(3.0);
+  processUpTo(3.2);
   EXPECT_TRUE(detector.emitted.empty());
-  processUpTo(2.4);
+  // Then the first group is fused, and built once the second is.
+  for (double t : {3.4, 3.6, 3.8, 4.0}) processUpTo(t);
   ASSERT_EQ(detector.emitted.size(), 1u);
   for (int c = 0; c < 13; ++c)
     EXPECT_EQ(detector.emitted[0].getMeasure(c, TBeat::detectionLead), c < 6 ? 1.0 : 0.0);
 }
 
-TEST_F(Fusion, LeadsLaterThan75MsJoinTheNextGroup) {
+TEST_F(Fusion, LeadsWithin75MsOfTheEarliestFuseAndALateRecordJoinsItsQrs) {
   build(3);
+  for (double t : {4.0, 5.2, 6.4, 7.6}) spike(t);
   detector.give(0, 1000);
   detector.give(1, 1018);
-  detector.give(2, 1019);  // more than 18 samples after the earliest
+  detector.give(2, 1019);  // more than 18 samples after the earliest: a group of its own
   detector.giveAll(1300, 3);
-  processUpTo(5.5);
-  ASSERT_EQ(detector.emitted.size(), 1u);
-  const TBeat& beat = detector.emitted[0];
-  EXPECT_EQ(beat.getMeasure(0, TBeat::detectionLead), 1.0);
-  EXPECT_EQ(beat.getMeasure(1, TBeat::detectionLead), 1.0);
-  EXPECT_EQ(beat.getMeasure(2, TBeat::detectionLead), 0.0);
-  EXPECT_DOUBLE_EQ(beat.getMeasure(2, TBeat::fiducialTime), 1018 / 250.0);  // median of the two
-  EXPECT_FALSE(beat.hasMeasure(2, TBeat::rWaveTime));
-  // Lead 2's late record is within 0.2 s of that beat and is discarded, not emitted.
   detector.giveAll(1600, 3);
   processUpTo(6.7);
+  ASSERT_EQ(detector.emitted.size(), 1u);
+  const TBeat& beat = detector.emitted[0];
+  EXPECT_DOUBLE_EQ(beat.getMeasure(2, TBeat::fiducialTime), 1018 / 250.0);  // median of the first two
+  // Lead 2's record lies a sample from that fiducial: the same QRS, no beat of its own.
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(beat.getMeasure(c, TBeat::detectionLead), 1.0);
+  detector.giveAll(1900, 3);
+  processUpTo(7.9);
   ASSERT_EQ(detector.emitted.size(), 2u);
   EXPECT_DOUBLE_EQ(detector.emitted[1].getMeasure(0, TBeat::fiducialTime), 1300 / 250.0);
 }
 
-TEST_F(Fusion, RefractoryPeriodDropsBeatsWithin200Ms) {
+// Of two detections within 0.25 s, the steeper is the QRS, whichever came first.
+TEST_F(Fusion, OfTwoDetectionsWithin250MsTheSteeperIsTheQrs) {
   build(2);
-  beatsAt({1.0, 1.8, 1.99, 2.6, 3.4}, 2);
+  beatsAt(regular(6), 2);  // to 5.0 s
+  const struct {
+    double first, second, firstHeight, secondHeight, kept;
+  } cases[] = {
+      {5.8, 6.0, 200, 40, 5.8},  // a T wave or noise after the QRS
+      {6.6, 6.8, 40, 200, 6.8},  // a tall P wave before the QRS
+      {7.6, 7.8, 40, 200, 7.8},
+  };
+  for (const auto& c : cases) {
+    spike(c.first, c.firstHeight);
+    spike(c.second, c.secondHeight);
+    detector.giveAll(static_cast<int>(c.first * 250), 2);
+    detector.giveAll(static_cast<int>(c.second * 250), 2);
+    processUpTo(c.second + 0.3);
+  }
+  beatsAt({8.6, 9.4}, 2);
   std::vector<double> times;
   for (const TBeat& beat : detector.emitted) times.push_back(beat.getMeasure(0, 0));
-  EXPECT_EQ(times, (std::vector<double>{1.0, 1.8, 2.6}));
+  EXPECT_EQ(times, (std::vector<double>{1.0, 1.8, 2.6, 3.4, 4.2, 5.0, 5.8, 6.8, 7.8}));
+}
+
+// Where no lead can show beats, what is detected is rejected, and the first beat after the
+// noise carries no RR, so that no pause and no rate spans the noise.
+TEST_F(Fusion, DetectionsInNoiseAreRejectedAndTheFirstBeatAfterHasNoRR) {
+  build(3);
+  noiseFrom = 6 * 250;
+  noiseTo = 12 * 250;
+  beatsAt(regular(20), 3);  // 1.0 to 16.2 s
+  bool rejected = false;
+  const TBeat* firstAfter = nullptr;
+  for (const TBeat& beat : detector.emitted) {
+    const double t = beat.getMeasure(0, TBeat::fiducialTime);
+    SCOPED_TRACE(t);
+    if (t > 7.0 && t < 12.0) EXPECT_FALSE(beat.valid);
+    if (!beat.valid) {
+      EXPECT_EQ(beat.classId, -1);
+      rejected = true;
+    } else if (t > 12.0 && !firstAfter) {
+      firstAfter = &beat;
+    }
+  }
+  EXPECT_TRUE(rejected);
+  ASSERT_NE(firstAfter, nullptr);
+  EXPECT_EQ(firstAfter->getGlobalValue(TBeat::rrInterval), 0.0);
+  EXPECT_EQ(firstAfter->getGlobalValue(TBeat::heartRate), 0.0);
+  EXPECT_NEAR(detector.emitted.back().getGlobalValue(TBeat::rrInterval), 0.8, 1e-9);
 }
 
 TEST_F(Fusion, TooFewLeadsWithAMainWaveBuildNoBeat) {
   build(13);
-  for (double t : {1.0, 1.8, 2.6}) {
+  for (double t : {1.0, 1.8, 2.6, 3.4}) {
+    spike(t, t == 1.8 ? 40.0 : 200.0);
     for (int c = 0; c < 13; ++c) detector.give(c, static_cast<int>(t * 250), t == 1.8 && c >= 2 ? 0 : 1);
     processUpTo(t + 0.3);
   }
@@ -221,7 +282,7 @@ TEST_F(Fusion, TooFewLeadsWithAMainWaveBuildNoBeat) {
 
 TEST_F(Fusion, FlatAndNoisyLeadsDoNotCount) {
   build(3, {1, 2});
-  beatsAt(regular(4), 3);
+  beatsAt(regular(5), 3);
   ASSERT_EQ(detector.emitted.size(), 3u);
   // The flat leads' records are cleared: the beat keeps only lead 0's wave points.
   EXPECT_TRUE(detector.emitted[1].hasMeasure(0, TBeat::rWaveTime));
@@ -232,20 +293,22 @@ TEST_F(Fusion, FlatAndNoisyLeadsDoNotCount) {
 
 TEST_F(Fusion, OneChannelSignalsYieldBeatsFromTheirLead) {
   build(1);
-  beatsAt(regular(5), 1);
+  beatsAt(regular(6), 1);
   EXPECT_EQ(detector.emitted.size(), 4u);
 }
 
 TEST_F(Fusion, OneFlatChannelYieldsNoBeat) {
   build(1, {0});
-  beatsAt(regular(5), 1);
+  beatsAt(regular(6), 1);
   EXPECT_TRUE(detector.emitted.empty());
 }
 
-// 13 leads of which 7 show the QRS: an agreement of 7/13, so premature beats are held.
+// 13 leads of which 7 show the QRS: an agreement of 7/13; a premature beat a fifth as steep
+// as the others is in doubt and held until the next beat.
 class Prematurity : public Fusion {
  protected:
-  void beat(double t) {
+  void beat(double t, double height = 200.0) {
+    spike(t, height);
     for (int c = 0; c < 13; ++c) detector.give(c, static_cast<int>(t * 250), c < 7 ? 1 : 0);
     processUpTo(t + 0.3);
   }
@@ -258,10 +321,11 @@ class Prematurity : public Fusion {
 
 TEST_F(Prematurity, HeldBeatIsEmittedWhenACompensatoryPauseFollows) {
   build(13);
-  for (double t : regular(10)) beat(t);  // mean RR 0.8 s; last beat at 8.2 s
-  beat(8.76);                            // RR 0.56 s: below 0.75 of the mean, held
-  beat(9.9);                             // 1.7 s after the last beat: 2.1 mean RR
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  beat(8.76, 40.0);                      // weak, in doubt
+  beat(9.9);                             // 1.7 s after the last beat: 2.1 RRs
   beat(10.7);
+  beat(11.5);
   const auto result = emitted();
   ASSERT_EQ(result.size(), 12u);
   EXPECT_EQ(result[9], std::make_pair(8.2, true));
@@ -270,12 +334,13 @@ TEST_F(Prematurity, HeldBeatIsEmittedWhenACompensatoryPauseFollows) {
   EXPECT_NEAR(detector.emitted[11].getGlobalValue(TBeat::rrInterval), 1.7 - 0.56, 1e-9);
 }
 
-TEST_F(Prematurity, HeldBeatIsDeletedWithoutACompensatoryPause) {
+TEST_F(Prematurity, HeldBeatIsRejectedWhenItSplitsAnOrdinaryRR) {
   build(13);
   for (double t : regular(10)) beat(t);
-  beat(8.76);
-  beat(9.3);  // 1.1 s after the last beat: 1.375 mean RR
+  beat(8.76, 40.0);
+  beat(9.3);  // 1.1 s after the last beat: 1.375 RRs
   beat(10.1);
+  beat(10.9);
   const auto result = emitted();
   ASSERT_EQ(result.size(), 12u);
   EXPECT_EQ(result[10], std::make_pair(8.76, false));

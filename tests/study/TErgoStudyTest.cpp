@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +159,30 @@ TEST(TErgoStudy, ARestoredBeatIsUnclassifiedWithItsRRAndItsSuccessorsMended) {
   s.study.restoreBeat(0);
   EXPECT_EQ(s.storedRR(0), 0.0);  // no valid beat before it
   EXPECT_NEAR(s.storedRR(1), 0.8, msTolerance);
+}
+
+// Beat 3 is the first after noise and has no RR. Deleting and restoring the beats at the
+// noise's edges never makes an RR across it: no pause appears there.
+TEST(TErgoStudy, EditsMakeNoRRAcrossNoise) {
+  FileStudy s("NNNNNNN");
+  TBeat beat;
+  s.beats.getBeat(3, beat);
+  beat.setGlobalValue(TBeat::rrInterval, 0.0);
+  s.beats.updateBeat(beat);
+
+  s.study.deleteBeat(2);  // the last beat before the noise
+  s.study.restoreBeat(2);
+  s.study.deleteBeat(3);  // the first after it
+  std::vector<double> rrs;
+  std::vector<TBeat> valid;
+  for (int i = 0; s.beats.getBeat(i, beat); ++i) {
+    rrs.push_back(beat.valid ? std::round(beat.getGlobalValue(TBeat::rrInterval) * 100) / 100 : -1);
+    if (beat.valid) valid.push_back(beat);
+  }
+  EXPECT_EQ(rrs, (std::vector<double>{0.8, 0.8, 0, -1, 0, 0.8, 0.8}));
+  TPauseAnalysis pauses(1.5);
+  s.feed(pauses, valid);
+  EXPECT_EQ(value(pauses, "PAUSE_COUNT"), 0);
 }
 
 TEST(TErgoStudy, NoPositiveDifferenceGivesRRZero) {

@@ -25,14 +25,20 @@ TEST(TXmlFileErgoEventList, NewListWritesAnEmptyDocumentAtOnce) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ergoEventList count=\"0\" />\n");
 }
 
-TEST(TXmlFileErgoEventList, MissingFileReadsEmptyAndIsWrittenOnlyOnSaveOrDestruction) {
+// Destruction writes nothing: a failure there could not be told.
+TEST(TXmlFileErgoEventList, MissingFileReadsEmptyAndIsWrittenOnlyOnSave) {
   TempDir dir;
   std::string path = (dir / "1.events").string();
   {
     TXmlFileErgoEventList list(someSignal, path, FileMode::open);
     EXPECT_EQ(list.getCount(), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
     list.addEvent()->position = 4.0;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  {
+    TXmlFileErgoEventList list(someSignal, path, FileMode::open);
+    list.addEvent()->position = 4.0;
+    list.save();
   }
   TXmlFileErgoEventList reread(someSignal, path, FileMode::open);
   ASSERT_EQ(reread.getCount(), 1);

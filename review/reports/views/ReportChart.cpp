@@ -96,7 +96,8 @@ void ReportChart::drawAxes() {
 }
 
 void ReportChart::drawSeries(const std::vector<double>& xs, const std::vector<double>& ys, double xMinimum,
-                             double xMaximum, const QColor& ink, int penWidth, bool bars) const {
+                             double xMaximum, const QColor& ink, int penWidth, bool bars,
+                             double longestJoin) const {
   QPainter& canvas = canvas_;
   const ReportChart& chart = *this;
   const int n = static_cast<int>(std::min(xs.size(), ys.size()));
@@ -128,10 +129,14 @@ void ReportChart::drawSeries(const std::vector<double>& xs, const std::vector<do
             QRect(QPoint(x, zero), QPoint(x1, chart.Y(ys[i]))).normalized().adjusted(0, 0, -1, -1), ink);
       } else {
         const int y = chart.Y(ys[i]), y1 = chart.Y(ys[i + 1]);
-        if (x == x1 && y == y1)
+        if (xs[i + 1] - xs[i] > longestJoin) {
           canvas.drawPoint(x, y);
-        else
+          canvas.drawPoint(x1, y1);
+        } else if (x == x1 && y == y1) {
+          canvas.drawPoint(x, y);
+        } else {
           canvas.drawLine(x, y, x1, y1);
+        }
       }
       ++i;
       continue;

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,11 @@ class ReportChart {
 
   // A series in x order, clipped to the plot: a line (or bars from the zero line) between
   // points at least a pixel apart; points closer than that merge into one vertical stroke
-  // from their lowest to their highest value.
+  // from their lowest to their highest value. Line points farther apart than `longestJoin`
+  // are not joined: each is a dot.
   void drawSeries(const std::vector<double>& xs, const std::vector<double>& ys, double xMinimum,
-                  double xMaximum, const QColor& ink, int penWidth, bool bars) const;
+                  double xMaximum, const QColor& ink, int penWidth, bool bars,
+                  double longestJoin = std::numeric_limits<double>::infinity()) const;
 
   // The first label at or above the minimum for a step, as the axes place them.
   static double firstLabel(double minimum, double step);

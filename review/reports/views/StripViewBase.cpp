@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -94,8 +95,11 @@ std::string StripViewBase::heartRateText() const {
   HeartRateWindow window(std::numeric_limits<double>::infinity());
   for (double t : beatsBefore) window.addBeat(t);
   if (beatsBefore.empty() && marks.front().rr > 0) window.addBeat(marks.front().time - marks.front().rr);
-  for (const StripMark& mark : marks) window.addBeat(mark.time);
-  const double rate = window.rateAt(marks.back().time, std::nextafter(marks.front().time, -INFINITY));
+  // A mark without an RR follows noise: no RR reaches across it, and a strip mostly of noise
+  // (its seconds before, between and after the beats) has no rate.
+  for (const StripMark& mark : marks) window.addBeat(mark.time, mark.rr <= 0);
+  const double from = std::min(stripStart, std::nextafter(marks.front().time, -INFINITY));
+  const double rate = window.rateAt(std::max(stripStart + stripLength, marks.back().time), from);
   if (!(rate > 0.0)) return {};
   return formatFloat("0", rate) + " " + heartRateUnit;
 }

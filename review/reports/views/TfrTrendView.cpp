@@ -20,5 +20,5 @@ void TfrTrendView::chooseValueInterval(const views::ReportChart& chart) {
 
 void TfrTrendView::drawData(QPainter&, const views::ReportChart& chart) {
   chart.drawSeries(times, values, timeMinimum, timeMaximum, colorFromCode(color), barStyle != 0 ? 1 : 2,
-                   barStyle != 0);
+                   barStyle != 0, longestJoin);
 }

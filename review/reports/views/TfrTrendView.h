@@ -1,6 +1,7 @@
 #pragma once
 // One trend over time, as a line or as bars, on a chart whose value grid is 2, 5 or 10
 // times a power of ten and at least 1.5 text lines apart.
+#include <limits>
 #include <vector>
 
 #include "TrendViewBase.h"
@@ -13,6 +14,8 @@ class TfrTrendView : public TrendViewBase {
   void setData(double start, const TTrend* trend);
 
   std::vector<double> values;
+  // Points farther apart (days) are not joined; no limit by default.
+  double longestJoin = std::numeric_limits<double>::infinity();
 
  protected:
   void chooseValueInterval(const views::ReportChart& chart) override;

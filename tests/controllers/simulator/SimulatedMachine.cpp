@@ -27,6 +27,11 @@ void SimulatedMachine::script(std::vector<Answer> answers) {
   script_ = std::move(answers);
 }
 
+void SimulatedMachine::answerLateBy(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  lateBy_ = delay;
+}
+
 std::vector<ReceivedCommand> SimulatedMachine::received() const {
   std::lock_guard lock(mutex_);
   return received_;
@@ -66,6 +71,7 @@ void SimulatedMachine::run() {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
+    sendDue();
     pollfd entry{master_, POLLIN, 0};
     if (poll(&entry, 1, 5) <= 0) continue;
     const ssize_t n = read(master_, buffer, sizeof buffer);
@@ -89,8 +95,24 @@ void SimulatedMachine::take(std::string_view bytes) {
       for (char& c : reply) c = static_cast<char>(c ^ 0x0F);
     if (answer == Answer::Silent) reply.clear();
     if (answer == Answer::Short && !reply.empty()) reply.pop_back();
-    if (!reply.empty() && write(master_, reply.data(), reply.size()) != ssize_t(reply.size()))
-      throw std::runtime_error("reply not written");
+    if (answer == Answer::Late)
+      late_.emplace_back(SimClock::now() + lateBy_, reply);
+    else
+      this->reply(reply);
   }
   changed_.notify_all();
+}
+
+void SimulatedMachine::sendDue() {
+  std::lock_guard lock(mutex_);
+  const auto now = SimClock::now();
+  while (!late_.empty() && late_.front().first <= now) {
+    reply(late_.front().second);
+    late_.erase(late_.begin());
+  }
+}
+
+void SimulatedMachine::reply(const std::string& bytes) {
+  if (!bytes.empty() && write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+    throw std::runtime_error("reply not written");
 }

@@ -15,9 +15,9 @@
 
 using SimClock = std::chrono::steady_clock;
 
-// How the machine answers a command: rightly, with every reply byte wrong, not at all, or
-// without the reply's last byte.
-enum class Answer { Right, Wrong, Silent, Short };
+// How the machine answers a command: rightly, with every reply byte wrong, not at all, without
+// the reply's last byte, or rightly but late (after the delay set by answerLateBy).
+enum class Answer { Right, Wrong, Silent, Short, Late };
 
 // A command at the front of the bytes received: its length and its right reply.
 struct MachineCommand {
@@ -46,6 +46,8 @@ class SimulatedMachine {
 
   // The answers to the next commands, in order.
   void script(std::vector<Answer> answers);
+  // How long after its command a late reply comes.
+  void answerLateBy(std::chrono::milliseconds delay);
   std::vector<ReceivedCommand> received() const;
   std::vector<std::string> commands() const;
   // Forgets what was received so far.
@@ -59,6 +61,9 @@ class SimulatedMachine {
  private:
   void run();
   void take(std::string_view bytes);
+  void reply(const std::string& bytes);
+  // Writes the late replies that are due.
+  void sendDue();
 
   MachineProtocol protocol_;
   int master_ = -1;
@@ -69,6 +74,8 @@ class SimulatedMachine {
   std::string pending_;
   std::vector<Answer> script_;
   std::vector<ReceivedCommand> received_;
+  std::chrono::milliseconds lateBy_{0};
+  std::vector<std::pair<SimClock::time_point, std::string>> late_;
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -147,6 +147,30 @@ TEST_F(StudyFileRefusals, ARebuildNamesARecordingLeftWithoutItsStudyDocument) {
                                       "[0-9]{2}:[0-9]{2}"));
 }
 
+// What a delete cut short leaves: a recorded study's document without its recording, and files
+// whose document and recording are gone, are named by the rebuild and not listed.
+TEST_F(StudyFileRefusals, ARebuildNamesStudiesWithoutTheirFilesAndFilesOfNoStudy) {
+  for (const char* extension : {".ecg", ".beats", ".class", ".averages", ".events", ".report"})
+    fs::remove(file(2, extension));
+  fs::remove(file(3, ".study"));
+  fs::remove(file(3, ".ecg"));
+  TVclErgoDatabase& db = open();
+  db.rebuildStudyIndex();
+  StudyRecord record;
+  std::vector<int> listed;
+  for (bool more = db.firstStudy(record); more; more = db.nextStudy(record)) listed.push_back(record.id);
+  EXPECT_EQ(listed, (std::vector<int>{1, 4}));
+  ASSERT_EQ(db.getNotes().size(), 1u);
+  const std::string note = db.getNotes()[0];
+  EXPECT_NE(note.find("\n\"00000002.study\": un documento sin el archivo \"00000002.ecg\" de su estudio"),
+            std::string::npos)
+      << note;
+  for (const char* extension : {".beats", ".class", ".averages", ".events", ".report"})
+    EXPECT_NE(note.find("\n\"00000003" + std::string(extension) + "\": un archivo de ningún estudio"),
+              std::string::npos)
+        << note;
+}
+
 // A recording cut within its header, emptied, or whose header is not XML is named by the rebuild
 // of the patient index with why, and its study keeps the patient it had.
 TEST_F(StudyFileRefusals, ARebuildNamesEveryRecordingItCannotRead) {

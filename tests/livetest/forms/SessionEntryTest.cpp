@@ -8,6 +8,7 @@
 #include "EngineFixture.h"
 #include "FormChild.h"
 #include "ModalSteps.h"
+#include "SessionTimes.h"
 #include "TFrameSessionEntry.h"
 #include "TTrend.h"
 #include "TUpDown.h"
@@ -77,7 +78,10 @@ TEST_F(SessionEntryTest, PressureValidation) {
     told.clear();
     pressure->trigger();
     EXPECT_EQ(pressures(), before + (c.accepted ? 1 : 0));
-    EXPECT_EQ(told, c.accepted ? QStringList() : QStringList{"Valores de presión inválidos"});
+    const std::string refused = "Valores de presión inválidos: " + std::string(c.systolic) + "/" +
+                                c.diastolic + ", a los " + formatMinutes(int(study.signal->getDuration())) +
+                                " de la prueba";
+    EXPECT_EQ(told, c.accepted ? QStringList() : QStringList{QString::fromStdString(refused)});
     EXPECT_EQ(systolic->text(), c.systolic);
     EXPECT_FALSE(pressure->isEnabled());
   }
@@ -85,6 +89,34 @@ TEST_F(SessionEntryTest, PressureValidation) {
   const auto* trend = static_cast<const TTrend*>(study.resultSet->getResult("DIA_BP_TREND"));
   ASSERT_EQ(trend->getCount(), 3);
   EXPECT_DOUBLE_EQ(trend->getValue(0), 90);
+}
+
+// A pair typed with a key that the edits drop is refused, whatever they show: the refusal
+// names the pair shown and the keys dropped. The next pair typed rightly is taken.
+TEST_F(SessionEntryTest, APairTypedWithAKeyTheEditsDropIsRefused) {
+  startProtocol();
+  QStringList told;
+  frame->tell = [&told](const QString& text) { told << text; };
+  struct Case {
+    const char *systolic, *diastolic;  // typed over the selected text
+    const char* refusal;               // the refusal's start; null when taken
+  } cases[] = {
+      {"abc", "80", "Valores de presión inválidos: 120/80, con teclas que no son cifras (abc), a los "},
+      {"1a50", "8o", "Valores de presión inválidos: 150/8, con teclas que no son cifras (ao), a los "},
+      {"150", "85", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.systolic) + "/" + c.diastolic);
+    const int before = pressures();
+    told.clear();
+    for (auto [edit, keys] : {std::pair{systolic, c.systolic}, {diastolic, c.diastolic}}) {
+      edit->selectAll();
+      QTest::keyClicks(edit, keys);
+    }
+    pressure->trigger();
+    EXPECT_EQ(pressures(), before + (c.refusal ? 0 : 1));
+    ASSERT_EQ(told.size(), c.refusal ? 1 : 0);
+    if (c.refusal) EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.refusal))) << told[0].toStdString();
+  }
 }
 
 // Keys other than digits do not reach the pressure edits, also after a refusal.

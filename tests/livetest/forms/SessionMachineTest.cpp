@@ -21,6 +21,8 @@
 #include "SerialTiming.h"
 #include "SessionWindowFixture.h"
 #include "SimulatedMachine.h"
+#include "TErgoController.h"
+#include "TErgoEventList.h"
 #include "TSignal.h"
 #include "TSignalMonitorDisplay.h"
 #include "TTrackmasterTreadmillController.h"
@@ -108,6 +110,12 @@ TEST_F(SessionMachineTest, ASilentMachineLeavesTheRecordingTheClockAndTheKeysGoi
     ASSERT_TRUE(waitUntil([&] { return !noticeText(*form).isEmpty(); }, 20.0));
     EXPECT_EQ(noticeText(*form).toStdString(), TErgoManager::machineError);
     EXPECT_EQ(engine.machine, nullptr);
+    // The study notes where the machine was dropped, its strip printed in the report.
+    const double dropped = study->signal->getDuration();
+    const TErgoEvent* event = study->eventList->getEvent(study->eventList->getCount() - 1);
+    EXPECT_EQ(event->description, TErgoManager::machineDroppedEvent);
+    EXPECT_NEAR(event->position + event->duration, dropped, 1.0);
+    EXPECT_TRUE(event->showReport);
     EXPECT_TRUE(child<QLabel>(*form, "lbProtocol")->text().contains("equipo en manual"));
     link->finish();
     const std::size_t commands = treadmill.commands().size();
@@ -153,6 +161,46 @@ TEST_F(SessionMachineTest, ATreadmillIsNeverStartedOnACycleErgometerProtocol) {
   EXPECT_EQ(treadmill.commands(), std::vector<std::string>{"\xC0"});
 }
 
+// A cycle ergometer is never sent a speed or an elevation: the KIP cycle ergometer is a
+// machine of its own that takes a load protocol's loads, and is left alone on a speed protocol;
+// the InbraSport cycle ergometer, which takes no load, is left alone on a load protocol. The
+// panel says a machine left alone is set by hand from the window's opening.
+TEST_F(SessionMachineTest, ACycleErgometerIsNeverSentASpeed) {
+  struct Case {
+    const char* id;
+    MachineProtocol protocol;
+    bool takesLoads;
+    const char* protocolName;
+    std::vector<std::string> commandCodes;  // the command of each frame sent, in order
+  };
+  const Case cases[] = {
+      {"kipCicloErgometer", kipProtocol(), true, "Bruce", {}},
+      {"kipCicloErgometer", kipProtocol(), true, "Who", {"GO", "N", "N", "ST"}},
+      {"inbraSportCicloErgometer", inbraSportProtocol(), false, "Who", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " on " + c.protocolName);
+    SimulatedMachine machine(c.protocol);
+    link = std::make_unique<MachineLink>(
+        [&] { return TErgoController::createController(c.id, machine.slavePath().c_str()); },
+        [](TErgoController* controller) { TErgoController::freeController(controller); }, c.takesLoads);
+    auto form = openWindow(c.protocolName);
+    form->show();
+    EXPECT_EQ(child<QLabel>(*form, "lbProtocol")->text().contains("equipo en manual"),
+              c.commandCodes.empty());
+    startProtocol(*form);
+    QTest::keyClick(form.get(), Qt::Key_N);
+    endTest(*form);
+    form.reset();
+    link.reset();
+    std::vector<std::string> codes;
+    for (const std::string& frame : machine.commands())
+      codes.push_back(frame.substr(2, frame[2] == 'N' ? 1 : 2));
+    EXPECT_EQ(codes, c.commandCodes);
+    database->closeStudy(std::exchange(study, nullptr));
+  }
+}
+
 // A refused command, then refused pressures: both stay in the notice, the newest first, until
 // it is read. Escape then closes the notice, not the window.
 TEST_F(SessionMachineTest, EveryMessageStaysInTheNoticeUntilRead) {
@@ -165,19 +213,21 @@ TEST_F(SessionMachineTest, EveryMessageStaysInTheNoticeUntilRead) {
   child<QLineEdit>(*form, "edSysBP")->setText("70");
   form->findChild<QAction*>("ActionPressureUpdate")->trigger();
   const QString machine = QString::fromUtf8(TErgoManager::machineError);
-  EXPECT_EQ(noticeText(*form), "Valores de presión inválidos\n\n" + machine);
+  EXPECT_TRUE(noticeText(*form).startsWith("Valores de presión inválidos: 70/80, a los "));
+  EXPECT_TRUE(noticeText(*form).endsWith(" de la prueba\n\n" + machine));
 
   QTest::keyClick(form.get(), Qt::Key_Escape);
   EXPECT_TRUE(noticeText(*form).isEmpty());
   EXPECT_TRUE(form->isVisible()) << "no question to end the test";
   child<QLineEdit>(*form, "edSysBP")->setText("60");
   form->findChild<QAction*>("ActionPressureUpdate")->trigger();
-  EXPECT_EQ(noticeText(*form), "Valores de presión inválidos") << "a new notice starts empty";
+  EXPECT_TRUE(noticeText(*form).startsWith("Valores de presión inválidos: 60/80"));
+  EXPECT_FALSE(noticeText(*form).contains(machine)) << "a new notice starts empty";
   endTest(*form);
 }
 
-// N or R pressed again within a second acts once; a second later it acts again, and R in a
-// recovery stage begins it again.
+// A stage key (N or R, key or button) pressed within a second of the last that acted is
+// ignored; a second later it acts again, and R in a recovery stage begins it again.
 TEST_F(SessionMachineTest, AStageKeyPressedTwiceWithinASecondActsOnce) {
   auto form = openOnTreadmill("Bruce");
   startProtocol(*form);
@@ -193,6 +243,9 @@ TEST_F(SessionMachineTest, AStageKeyPressedTwiceWithinASecondActsOnce) {
   EXPECT_EQ(engine.currentStage, 2);
   child<QPushButton>(*form, "btNextStage")->click();
   EXPECT_EQ(engine.currentStage, 2) << "the button is the same command as the key";
+  press(Qt::Key_R, 1);
+  EXPECT_EQ(engine.currentStage, 2) << "R within a second of N";
+  QTest::qWait(1100);
   press(Qt::Key_R, 2);
   const int recovery = engine.currentStage;
   EXPECT_EQ(engine.protocol.getStage(recovery)->getPhase(), 2);

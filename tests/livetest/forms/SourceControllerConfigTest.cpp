@@ -155,13 +155,13 @@ TEST_F(DeviceDialogsTest, ControllerOkWritesIdAndPortOrNothingForManual) {
         form.findChild<QComboBox*>("cbControllerName")->setCurrentIndex(6);
       },
       "btOK");
-  EXPECT_EQ(showing.changes,
-            (SettingsValues{{"Config/controller/type", "kipMachines"}, {"Config/controller/port", "COM1"}}));
+  EXPECT_EQ(showing.changes, (SettingsValues{{"Config/controller/type", "kipCicloErgometer"},
+                                             {"Config/controller/port", "COM1"}}));
 
   showing = show(
       form,
       [&] {
-        EXPECT_EQ(form.findChild<QComboBox*>("cbControllerName")->currentIndex(), 5);
+        EXPECT_EQ(form.findChild<QComboBox*>("cbControllerName")->currentIndex(), 6) << "the cycle ergometer";
         click(form, "rbManual");
         EXPECT_FALSE(form.findChild<QWidget*>("cbControllerPort")->isEnabled());
       },

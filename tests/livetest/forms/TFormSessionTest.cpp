@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -79,6 +80,11 @@ TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRat
   EXPECT_EQ(study->recordingDateTime, "20261212213000");
   // The rate shows from the test's second beat: the beats before it are the detector's learning.
   ASSERT_TRUE(waitUntil([&] { return child<QLabel>(*form, "lbBPM")->text() != "---"; }));
+  // While the engine knows no rate (noise), "---" again, until the beats give one.
+  form->getEngine()->heartRate = 0;
+  form->getEngine()->observers.front()->onDataUpdated();
+  EXPECT_EQ(child<QLabel>(*form, "lbBPM")->text(), "---");
+  ASSERT_TRUE(waitUntil([&] { return child<QLabel>(*form, "lbBPM")->text() != "---"; }));
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Reposo");
   EXPECT_TRUE(child<QPushButton>(*form, "btNextStage")->isEnabled());
   EXPECT_FALSE(child<QPushButton>(*form, "btRecovery")->isEnabled());
@@ -95,6 +101,7 @@ TEST_F(TFormSessionTest, MonitorsFirstThenTheProtocolAtTheFirstBeatWithAHeartRat
   EXPECT_EQ(form->getEngine()->currentStage, 1);
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text(), "1º Esfuerzo");
   EXPECT_TRUE(child<QPushButton>(*form, "btRecovery")->isEnabled());
+  QTest::qWait(1100);  // a stage key within a second of the last that acted is ignored
   QTest::keyClick(child<TLinearEcgDisplay>(*form, "ecgDisplay0"), Qt::Key_R);
   const TErgoProtocolStage* stage = form->getEngine()->protocol.getStage(form->getEngine()->currentStage);
   EXPECT_EQ(stage->getPhase(), 2);
@@ -211,7 +218,7 @@ TEST_F(TFormSessionTest, TheStagePanelShowsTheProtocolTheStageAndItsValues) {
 
 // Typed keys as a technician types them: after a pressure entered with Enter and after the
 // comment's button, the stage keys act on the test and nothing reaches the comment; refused
-// pressures give the systolic edit the focus.
+// pressures give the systolic edit the focus, where N and R act on the test too.
 TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
   auto form = openWindow("Bruce");
   form->show();
@@ -245,21 +252,27 @@ TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
   enterPressure("80", "90");
   auto* notice = form->findChild<QMessageBox*>("sessionNotice");
   ASSERT_NE(notice, nullptr) << "refused in the window's notice, which stops nothing";
-  EXPECT_EQ(notice->text(), "Valores de presión inválidos");
+  EXPECT_TRUE(notice->text().startsWith("Valores de presión inválidos: 80/90, a los "))
+      << notice->text().toStdString();
   EXPECT_EQ(focused(), systolic);
   EXPECT_EQ(pressures(), 0);
+  QTest::qWait(1100);
+  key(Qt::Key_N);
+  EXPECT_EQ(form->getEngine()->currentStage, 2) << "N in the systolic edit acts on the test";
+  EXPECT_EQ(systolic->text(), "80");
 
   enterPressure("150", "85");
   EXPECT_EQ(pressures(), 1);
   EXPECT_EQ(focused(), child<TSignalMonitorDisplay>(*form, "ecgDisplay1"));
   const QString comment = memo->toPlainText();
+  QTest::qWait(1100);
   key(Qt::Key_R);
-  // The first exercise stage, closed by R, holds the pressure.
+  // The second exercise stage, closed by R, holds the pressure.
   const auto perStage = [this](const char* name) {
     return static_cast<const TValueArray*>(study->resultSet->getResult(name))->values;
   };
-  EXPECT_EQ(perStage("SYS_BP_PER_STAGE"), (std::vector<double>{0, 150}));
-  EXPECT_EQ(perStage("DIA_BP_PER_STAGE"), (std::vector<double>{0, 85}));
+  EXPECT_EQ(perStage("SYS_BP_PER_STAGE"), (std::vector<double>{0, 0, 150}));
+  EXPECT_EQ(perStage("DIA_BP_PER_STAGE"), (std::vector<double>{0, 0, 85}));
   EXPECT_EQ(form->getEngine()->protocol.getStage(form->getEngine()->currentStage)->getPhase(), 2);
   EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), "1º Recuperación");
   // The stage name, whole, apart from its clock, once the layouts have taken the new name.
@@ -277,9 +290,45 @@ TEST_F(TFormSessionTest, StageKeysActAfterThePressureAndTheComment) {
   memo->clear();
   typeInto(memo, "Sin dolor", 2);
   EXPECT_EQ(form->getEngine()->protocol.getStage(recovery)->getComment(), "Sin dolor");
+  QTest::qWait(1100);
   key(Qt::Key_N);
   EXPECT_EQ(form->getEngine()->currentStage, recovery + 1);
   EXPECT_EQ(form->getEngine()->protocol.getStage(recovery)->getComment(), "Sin dolor");
+  endTest(*form);
+}
+
+// A key held down acts once: its auto-repeat is no press. Escape reaches the window wherever
+// the focus is, the monitors included: it closes the notice, then asks to end the test.
+TEST_F(TFormSessionTest, AHeldKeyActsOnceAndEscapeActsFromTheMonitor) {
+  auto form = openWindow("Bruce");
+  form->show();
+  startProtocol(*form);
+  auto* monitor = child<TSignalMonitorDisplay>(*form, "ecgDisplay1");
+  for (const Qt::Key held : {Qt::Key_N, Qt::Key_R}) {
+    const QString text = held == Qt::Key_N ? "n" : "r";
+    const int stages = study->protocol->getStageCount();
+    for (int i = 0; i < 30; ++i) {  // 3 s held
+      QKeyEvent press(QEvent::KeyPress, held, Qt::NoModifier, text, i > 0);
+      QApplication::sendEvent(monitor, &press);
+      QTest::qWait(100);
+    }
+    QKeyEvent release(QEvent::KeyRelease, held, Qt::NoModifier, text);
+    QApplication::sendEvent(monitor, &release);
+    EXPECT_EQ(study->protocol->getStageCount(), stages + 1) << text.toStdString() << " held for 3 s";
+    QTest::qWait(1100);
+  }
+
+  child<QLineEdit>(*form, "edSysBP")->setText("70");
+  form->findChild<QAction*>("ActionPressureUpdate")->trigger();
+  monitor->setFocus();
+  QTest::keyClick(monitor, Qt::Key_Escape);
+  for (const QMessageBox* notice : form->findChildren<QMessageBox*>("sessionNotice"))
+    EXPECT_FALSE(notice->isVisible()) << "the first Escape closes the notice";
+  QString asked;
+  answerNextMessage(QMessageBox::No, &asked);
+  QTest::keyClick(monitor, Qt::Key_Escape);
+  EXPECT_TRUE(asked.contains("Desea finalizar el protocolo?"));
+  EXPECT_TRUE(form->isVisible());
   endTest(*form);
 }
 

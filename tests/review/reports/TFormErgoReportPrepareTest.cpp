@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "ErgoError.h"
@@ -15,6 +16,7 @@
 #include "TfrSingleBeatView.h"
 #include "TfrTrendView.h"
 #include "Translation.h"
+#include "TrendSeries.h"
 
 namespace {
 
@@ -242,6 +244,10 @@ TEST_F(ErgoReportPrepareTest, GraphicFeed) {
   const auto heartRate = feed("TfrTrendView", "BPMTrendGraphic");
   EXPECT_EQ(static_cast<TfrTrendView&>(*heartRate).values, std::vector<double>{90});
   EXPECT_EQ(static_cast<TfrTrendView&>(*heartRate).valueMaximum, 200);
+  // Only the heart rate's line breaks at a gap, where the rate was unknown.
+  EXPECT_EQ(static_cast<TfrTrendView&>(*heartRate).longestJoin, heartRateLongestJoin);
+  EXPECT_EQ(static_cast<TfrTrendView&>(*feed("TfrTrendView", "STTrendGraphic0")).longestJoin,
+            std::numeric_limits<double>::infinity());
 
   // The averaged beats of the first two of the three stages.
   const std::vector<short> averaged(400, 5);

@@ -182,6 +182,10 @@ TEST_F(ErgoReportTest, ResultsBox) {
                                                                      {"institution/logo", "<unchanged>"}};
   setStages({{0, 60}});
   for (const auto& [name, text] : expected) EXPECT_EQ(value(name), text) << name;
+  // No stage whose rate could be measured: no maximum, no percentage.
+  setValue("MAX_BPM", 0);
+  EXPECT_EQ(value("MAX_BPM"), "-");
+  EXPECT_EQ(value("PREDICTED_MAX_BPM_PERCENT"), "-");
 }
 
 // A user text replaces any value by its name, but not the report name. The percentages are of

@@ -85,11 +85,13 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
   enterStudyData(script, "Gomez", "Marta", birth);
   startTest(script, session);
   const auto recorded = [&session] { return session->getStudy()->signal->getDuration(); };
+  QElapsedTimer sinceN;
   script.step(
       "15 s at rest", [&] { return engine() && engine()->protocolRunning && recorded() > 15; },
-      [&session] {
+      [&session, &sinceN] {
         click(child<TLinearEcgDisplay>(session, "ecgDisplay0"));
         keys("n");
+        sinceN.start();
       });
   script.step(
       "first Bruce stage", [&engine] { return engine()->currentStage == 1; },
@@ -109,7 +111,8 @@ TEST(ProgramMenus, BruceTestFromTheMenusToThePdf) {
         keys("Return");  // entered as the button does
       });
   script.step(
-      "pressure entered", [&pressures] { return pressures() == 1; }, [] { keys("r"); });
+      "pressure entered, a second and a half after N",  // a stage key within a second of N is ignored
+      [&pressures, &sinceN] { return pressures() == 1 && sinceN.elapsed() > 1500; }, [] { keys("r"); });
   script.step(
       "recovery started by R",
       [&engine] { return engine()->protocol.getStage(engine()->currentStage)->getPhase() == 2; }, [] {});

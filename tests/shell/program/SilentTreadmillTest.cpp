@@ -47,6 +47,7 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
   TFormSession* session = nullptr;
   const auto engine = [&session] { return session ? session->getEngine() : nullptr; };
   const auto recorded = [&session] { return session->getStudy()->signal->getDuration(); };
+  QElapsedTimer sinceThirdStage;
   const auto notice = [&session] {
     return session->findChild<QMessageBox*>(QStringLiteral("sessionNotice"));
   };
@@ -143,7 +144,13 @@ TEST(ProgramMenus, ATreadmillThatFallsSilentLeavesTheTestRunningToAStoredStudy) 
         keys("n");
       });
   script.step(
-      "third exercise stage", [&] { return engine()->currentStage == 3; }, [] { keys("r"); });
+      "third exercise stage, a second and a half on",  // a stage key within a second of N is ignored
+      [&] {
+        if (engine()->currentStage != 3) return false;
+        if (!sinceThirdStage.isValid()) sinceThirdStage.start();
+        return sinceThirdStage.elapsed() > 1500;
+      },
+      [] { keys("r"); });
   script.step(
       "recovery started by R",
       [&] { return engine()->protocol.getStage(engine()->currentStage)->getPhase() == 2 && recorded() > 40; },

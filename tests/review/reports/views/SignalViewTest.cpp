@@ -98,6 +98,38 @@ TEST(SignalView, TheStripRateCountsTheBeatsAsTheLiveRateDoes) {
   EXPECT_EQ(view.heartRateText(), "75 lpm");
 }
 
+// Noise over the strip: no beat in (gapFrom, gapTo), the first after it without an RR. No
+// RR is counted across it, and a strip mostly of noise prints no rate.
+TEST(SignalView, TheStripRateCountsNoRRAcrossNoiseAndNoneWhenMostlyNoise) {
+  struct RateText : TfrSignalView {
+    using StripViewBase::heartRateText;
+  };
+  struct Case {
+    double gapFrom, gapTo;
+    const char* text;
+  };
+  for (const Case& c : {Case{12.0, 14.5, "75 lpm"}, Case{11.0, 17.5, ""}, Case{14.0, 21.0, ""}}) {
+    auto signal = flatSignal(22, 2);
+    MemoryBeatList beats;
+    for (int k = 0; k < 27; ++k) {
+      const double t = 0.5 + 0.8 * k;
+      if (t > c.gapFrom && t < c.gapTo) continue;
+      TBeat beat(beats.getCount(), signal.get());
+      beat.time = t;
+      beat.duration = 0.1;
+      const bool afterGap = t - 0.8 > c.gapFrom && t - 0.8 < c.gapTo;
+      beat.setGlobalValue(TBeat::rrInterval, afterGap ? 0.0 : 0.8);
+      for (int lead = 0; lead < 2; ++lead) beat.setMeasure(lead, TBeat::fiducialTime, t + 0.05);
+      beats.addBeat(beat);
+    }
+    RateText view;
+    view.setStripStart(10.0);
+    view.setStripLength(10.0);
+    view.setSignal(signal.get(), &beats, {true, true});
+    EXPECT_EQ(view.heartRateText(), c.text) << c.gapFrom;
+  }
+}
+
 TEST(SignalView, ALeadlessViewDrawsPaperAndMarksButNoTraces) {
   for (const unsigned char two : {0, 1}) {
     auto signal = flatSignal(10, 2);
