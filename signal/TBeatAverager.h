@@ -1,12 +1,18 @@
 #pragma once
-// One averaged beat per lead over the beats of a moving time window: 0.8 s segments
-// of the signal, each less its own mean, aligned so that the reference lead's R peak
-// falls at the fiducial offset (0.3 s). Only beats with an upright QRS and an R time
-// in the reference lead, 0.2 < RR < 2.0 s and 0.85 < RR / mean RR < 1.2 take part.
+// One averaged beat per lead of the patient's dominant beat over a moving time window: 0.8 s
+// segments of the signal aligned on the dominant template's R, which falls at the fiducial
+// offset (0.3 s). Only valid beats of the dominant QRS morphology (DominantBeat) whose interval
+// from the beat before is at least 0.8 times the median of those of the window's dominant beats
+// take part; rejected beats, ectopic, fusion and aberrant beats and premature beats of the
+// dominant shape stay out. The average is robust to noise: the beats whose PQ-ST-T differs
+// most from the window's median beat (a baseline step or a burst there) are left out, and
+// each sample is the mean of the middle half of the remaining beats' values. With fewer than
+// `minimumBeats` dominant beats in the window the averages are zeros: nothing is read.
 #include <array>
 #include <deque>
 #include <vector>
 
+#include "DominantBeat.h"
 #include "TBeat.h"
 #include "Vector.h"
 
@@ -15,43 +21,61 @@ class TSignal;
 
 class TBeatAverager {
  public:
+  static constexpr int minimumBeats = 8;
+
   // Neither the signal nor the beat list is owned; `window` is in seconds.
   TBeatAverager(TSignal* signal, TBeatList* beats, double window);
 
-  // Empties the window; every average becomes zeros.
+  // Empties the window and forgets the dominant beat; every average becomes zeros.
   void reset();
   // Adds the beat, drops the beats `window` s or more older than it and recomputes the
-  // averages; true when at least one beat took part.
+  // averages; true when the averages can be read.
   bool addBeat(const TBeat& beat);
   // The averaged beat of channel 0..15, in signal units.
   Vector getAverage(int channel) const { return averages.at(channel); }
 
   int getLength() const { return length; }
   int getFiducialOffset() const { return fiducialOffset; }
-  int getReferenceLead() const { return referenceLead; }
+  // The dominant beats of the window: the averages are read when there are `minimumBeats`.
+  int getDominantCount() const { return dominantCount; }
+  // The beats the averages are made of.
   int getAveragedCount() const { return averagedCount; }
+  bool isReadable() const { return dominantCount >= minimumBeats; }
   TBeatList* getBeatList() const { return beatList; }
 
  private:
-  // A beat of the window with its mean-free segments, once read in full for the
-  // reference lead of `segmentLead` (a complete segment never changes).
+  // A valid beat of the window; once its samples have all arrived, its group and its samples
+  // from `margin` before its segment (at its fiducial point) to `margin` after it.
   struct Entry {
-    TBeat beat;
-    int segmentLead = -1;
+    double time = 0.0;      // of its fiducial point, s
+    double rrBefore = 0.0;  // s from the valid beat before; 0 for the first
+    bool read = false;
+    DominantBeat::Match match{-1, 0};
+    std::vector<std::vector<double>> samples;
+    // Its segments aligned on R `shift` samples from the fiducial point, each less its mean
+    // over the PQ-ST segment.
+    int shift = 0;
     std::vector<Vector> segments;
   };
+  struct Taking {
+    Entry* entry;
+    int shift;
+  };
 
+  const std::vector<Vector>& segmentsOf(Entry& entry, int shift) const;
+  void read(Entry& entry);
   void recompute();
-  bool takesPart(const TBeat& beat) const;
-  const std::vector<Vector>& segmentsOf(Entry& entry);
 
   double window;
   TSignal* signal;
   TBeatList* beatList;
   int length;
   int fiducialOffset;
-  int referenceLead = 0;
+  int margin;  // samples read beyond the segment on each side, for the shift to R
+  int dominantCount = 0;
   int averagedCount = 0;
+  double lastTime = -1.0;
+  DominantBeat dominant;
   std::array<Vector, 16> averages;
   std::deque<Entry> beats;
 };

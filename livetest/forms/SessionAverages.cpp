@@ -94,7 +94,7 @@ AveragedBeatPainter::Beat SessionAverages::averagedBeat(int lead) const {
   }
   const std::string trendName = "STLEVEL_TREND(" + text::formatInt(lead) + ")";
   if (const auto* trend = dynamic_cast<const TTrend*>(study->resultSet->getResult(trendName));
-      trend && trend->getCount() > 0)
+      trend && trend->getCount() > 0 && averager.isReadable())
     beat.stLevel = trend->getValue(trend->getCount() - 1);
   beat.name = lead < study->signal->getChannelCount() ? study->signal->getChannel(lead)->getName()
                                                       : TFormSession::leadNames[lead];

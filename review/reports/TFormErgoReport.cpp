@@ -1,8 +1,10 @@
 #include "TFormErgoReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "ClockTime.h"
 #include "ErgoError.h"
@@ -233,10 +235,24 @@ std::string TFormErgoReport::perStageLeadValue(const std::string& name, const ch
       study->resultSet->getResult(std::string(trendName) + "(" + std::to_string(lead) + ")"));
   const TErgoProtocolStage* stage = currentStage();
   if (!stage || entryAt(valueArray(*study, "BPM_PER_STAGE"), stageIndex) <= 0 ||
-      !hasPointWithin(trend, stageStartTime, stageStartTime + stage->getDuration()))
+      !hasPointWithin(trend, stageStartTime, stageStartTime + stage->getDuration()) ||
+      !stageHasAveragedBeat())
     return "-";
   const TValueArray* values = valueArray(*study, name);
   return values ? decimal(entryAt(values, stageIndex), 1) : "-";
+}
+
+bool TFormErgoReport::stageHasAveragedBeat() const {
+  TSignal* averages = study->averages;
+  const int count = study->signal->timeToSample(averagedBeatSeconds);
+  const int first = study->signal->timeToSample(stageIndex * averagedBeatSeconds);
+  if (!averages || first + count > averages->getSampleCount()) return true;
+  std::vector<double> samples(count);
+  for (int lead = 0; lead < averages->getChannelCount(); ++lead) {
+    averages->getSamples(lead, first, count, samples.data());
+    if (std::any_of(samples.begin(), samples.end(), [](double v) { return v != 0.0; })) return true;
+  }
+  return false;
 }
 
 std::optional<double> TFormErgoReport::printedNumber(const std::string& name) const {

@@ -132,9 +132,12 @@ class TFormErgoReport {
   std::optional<double> printedNumber(const std::string& name) const;
   std::string eventWorkLoad() const;
   std::string eventPasPad() const;
-  // A lead's per-stage value; "-" for a lead not printed, a stage without heart rate, or no
-  // point of the lead's trend within the stage.
+  // A lead's per-stage value; "-" for a lead not printed, a stage without heart rate, no
+  // point of the lead's trend within the stage, or a stage whose stored averaged beat is empty.
   std::string perStageLeadValue(const std::string& name, const char* pattern, const char* trendName) const;
+  // False when the averaged-beat file holds the stage's block and it is all zeros: the stage
+  // ended with too few dominant beats to be read.
+  bool stageHasAveragedBeat() const;
   // The stage at stageIndex, or null.
   const TErgoProtocolStage* currentStage() const;
   int channelCount() const;

@@ -156,20 +156,25 @@ void TFrameAverageView::buildTitles() {
   }
 }
 
+// On the first stage whose averaged beat is measured: a stage that ended with too few dominant
+// beats stored an empty one.
 void TFrameAverageView::placeSTCursors() {
-  if (stageBlocks.empty() || !study->averages) return;
-  std::vector<std::vector<double>> beats;
-  for (int lead = 0; lead < study->averages->getChannelCount(); ++lead)
-    if (std::vector<double> beat = readBeat(lead, stageBlocks.front());
-        !AveragedBeatST::flat(beat, study->signal->getLSB()))
-      beats.push_back(std::move(beat));
+  if (!study->averages) return;
   const int rate = study->signal->getSampleRate();
-  const auto points = AveragedBeatST::find(beats, rate, study->signal->timeToSample(fiducialSeconds), rate,
-                                           AveragedBeatST::stAfterJ(*ergoDatabase));
-  if (!points) return;
-  cursors[AverageBeatMeasures::ISO].position = static_cast<double>(points->pq) / rate;
-  cursors[AverageBeatMeasures::J].position = static_cast<double>(points->j) / rate;
-  cursors[AverageBeatMeasures::ST].position = static_cast<double>(points->st) / rate;
+  for (const int block : stageBlocks) {
+    std::vector<std::vector<double>> beats;
+    for (int lead = 0; lead < study->averages->getChannelCount(); ++lead)
+      if (std::vector<double> beat = readBeat(lead, block);
+          !AveragedBeatST::flat(beat, study->signal->getLSB()))
+        beats.push_back(std::move(beat));
+    const auto points = AveragedBeatST::find(beats, rate, study->signal->timeToSample(fiducialSeconds), rate,
+                                             AveragedBeatST::stAfterJ(*ergoDatabase));
+    if (!points) continue;
+    cursors[AverageBeatMeasures::ISO].position = static_cast<double>(points->pq) / rate;
+    cursors[AverageBeatMeasures::J].position = static_cast<double>(points->j) / rate;
+    cursors[AverageBeatMeasures::ST].position = static_cast<double>(points->st) / rate;
+    return;
+  }
 }
 
 void TFrameAverageView::retranslateUi() {

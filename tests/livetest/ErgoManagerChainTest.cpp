@@ -165,16 +165,13 @@ TEST_F(EngineChain, TheAveragingWindowStaysTwentySecondsOfLiveTime) {
 
   std::vector<double> liveTimes;
   for (const TBeat& told : log.beats)
-    liveTimes.push_back(told.signal == samples.get() ? told.time + t0 : told.time);
+    liveTimes.push_back(told.getMeasure(0, TBeat::fiducialTime) + (told.signal == samples.get() ? t0 : 0.0));
   const double newest = liveTimes.back();
   int inWindow = 0;
-  for (std::size_t i = 0; i < log.beats.size(); ++i) {
-    const TBeat& b = log.beats[i];
-    const double ratio = b.getGlobalValue(TBeat::rrInterval) / b.getGlobalValue(TBeat::meanRR);
-    if (newest - liveTimes[i] < 20.0 && ratio > 0.85 && ratio < 1.2) ++inWindow;
-  }
+  for (std::size_t i = 0; i < log.beats.size(); ++i)
+    if (newest - liveTimes[i] < 20.0 && log.beats[i].valid) ++inWindow;
   EXPECT_GT(inWindow, 20);
-  EXPECT_EQ(e.averager->getAveragedCount(), inWindow);
+  EXPECT_EQ(e.averager->getDominantCount(), inWindow);
 }
 
 TEST_F(EngineChain, DeletingARunningEngineEndsAcquisition) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ class STLevelRun : public ::testing::Test {
   // record in the demonstration layout (13 doubles a frame, CM5 at 0), `settings` the DB.ini lines.
   std::array<double, leads> restLevels(const std::vector<std::array<double, leads>>& frames,
                                        const std::string& settings) {
+    return run(frames, settings, {}, 40, [](TErgoStudy&) {});
+  }
+
+  // Runs the frames as a Bruce test with `keys`, finished at `finishAt` s; `look` sees the study.
+  std::array<double, leads> run(const std::vector<std::array<double, leads>>& frames,
+                                const std::string& settings, const std::vector<StressRunOptions::Key>& keys,
+                                double finishAt, const std::function<void(TErgoStudy&)>& look) {
     const std::filesystem::path data = temp / std::to_string(++runs), recording = temp / "record.ecg";
     std::filesystem::create_directories(data);
     if (!settings.empty()) std::ofstream(data / "DB.ini") << "[Config]\n" << settings << "\n";
@@ -61,7 +69,8 @@ class STLevelRun : public ::testing::Test {
     options.recording = recording;
     options.protocol = "Bruce";
     options.data = data;
-    options.finishAt = 40;
+    options.keys = keys;
+    options.finishAt = finishAt;
     const StressRunReport report = runStressTest(options);
     TVclErgoDatabase db(data, data / "DB.ini");
     TErgoStudy* study = db.openStudy(report.studyId);
@@ -73,6 +82,7 @@ class STLevelRun : public ::testing::Test {
           static_cast<const TValueArray*>(study->resultSet->getResult("STLEVEL_PER_STAGE" + suffix))->values;
       levels[lead] = trend->getCount() > 0 && !stages.empty() ? stages[0] : std::nan("");
     }
+    look(*study);
     db.closeStudy(study);
     return levels;
   }
@@ -126,6 +136,42 @@ TEST_F(STLevelRun, ALeadWithoutSignalHasNoValue) {
   for (auto& frame : frames) frame[8] = 0.0;  // V3
   const auto levels = restLevels(frames, "");
   for (int lead = 0; lead < leads; ++lead) EXPECT_EQ(std::isnan(levels[lead]), lead == 8) << leadNames[lead];
+}
+
+// 50 s of sinus rhythm, then a stage of 40 s of ventricular beats alone: the dominant beat
+// learnt at rest stays, the ventricular stage stores an empty averaged beat (its ST prints "-")
+// while the rest stage stores the sinus beat's.
+TEST_F(STLevelRun, AStageOfVentricularBeatsAloneHasNoAveragedBeat) {
+  const SyntheticEcg ecg(leads, {.rr = 0.8, .firstBeat = 0.5});
+  std::vector<std::array<double, leads>> frames(90 * rate);
+  for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double v = 50.45 + 0.9 * std::round((t - 50.45) / 0.9);  // the nearest ventricular beat
+    for (int c = 0; c < leads; ++c) {
+      if (t < 50.0) {
+        frames[i][c] = ecg.millivolts(c, t);
+        continue;
+      }
+      const double x = (t - v) / 0.04, y = (t - v - 0.3) / 0.07;
+      const double st = std::clamp(std::min(t - v - 0.06, v + 0.25 - t) / 0.03, 0.0, 1.0);
+      frames[i][c] = (c % 3 == 0 ? -1.0 : 1.0) *
+                     (1.2 * std::exp(-0.5 * x * x) - 0.25 * st - 0.35 * std::exp(-0.5 * y * y));
+    }
+  }
+  std::vector<bool> blocksWithBeat;
+  run(frames, "", {{'N', 50.0}}, 90, [&](TErgoStudy& study) {
+    const int length = 200;
+    for (int first = 0; first + length <= study.averages->getSampleCount(); first += length) {
+      bool any = false;
+      std::vector<double> samples(length);
+      for (int lead = 0; lead < study.averages->getChannelCount(); ++lead) {
+        study.averages->getSamples(lead, first, length, samples.data());
+        any = any || std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; });
+      }
+      blocksWithBeat.push_back(any);
+    }
+  });
+  EXPECT_EQ(blocksWithBeat, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -4,157 +4,191 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "AveragedBeatST.h"
-#include "SyntheticEcg.h"
 #include "TBufferedSignal.h"
 #include "WfdbCountSource.h"
 
 namespace {
 
-// Two leads of a regular synthetic ECG (R every 0.8 s from 0.5 s) in counts; lead 1 inverted.
+constexpr int rate = 250;
+constexpr int fiducial = 75;  // 0.3 s into an averaged beat
+constexpr int pq = fiducial - 15;
+constexpr int st = fiducial + 30;
+
+double wave(double t, double at, double width, double size) {
+  const double x = (t - at) / width;
+  return size * std::exp(-0.5 * x * x);
+}
+
+// A conducted beat with R at `r`: P, QRS, an ST depression of 0.1 mV and T; lead 1 is lead 0
+// at 0.6 times its size.
+double sinus(int lead, double t, double r) {
+  const double ramp = std::clamp(std::min(t - r - 0.04, r + 0.2 - t) / 0.02, 0.0, 1.0);
+  const double mv = wave(t, r - 0.16, 0.025, 0.15) + wave(t, r - 0.02, 0.008, -0.1) + wave(t, r, 0.012, 1.0) +
+                    wave(t, r + 0.025, 0.01, -0.25) - 0.1 * ramp + wave(t, r + 0.3, 0.05, 0.3);
+  return lead == 0 ? mv : 0.6 * mv;
+}
+
+// A ventricular beat with its largest deflection at `r`: wide, negative in lead 0 and positive
+// in lead 1, its ST raised by 0.3 mV.
+double ventricular(int lead, double t, double r) {
+  const double ramp = std::clamp(std::min(t - r - 0.06, r + 0.25 - t) / 0.03, 0.0, 1.0);
+  const double mv =
+      wave(t, r, 0.035, -1.4) + wave(t, r + 0.07, 0.03, 0.5) + 0.3 * ramp + wave(t, r + 0.32, 0.06, 0.4);
+  return lead == 0 ? mv : -0.8 * mv;
+}
+
+// A two-lead recording in counts and detected beats to hand to the averager.
 class Averaging : public ::testing::Test {
  protected:
-  Averaging() : signal(1024, 20480, 2, 250) {
-    const SyntheticEcg ecg(1, {.rr = 0.8, .firstBeat = 0.5});
-    for (int i = 0; i < 60 * 250; ++i) {
-      const short x = WfdbCountSource::toCounts(ecg.millivolts(0, i / 250.0));
-      const short frame[2] = {x, static_cast<short>(-x)};
+  Averaging() : signal(1024, 20480, 2, rate) {}
+
+  void record(double seconds, const std::function<double(int, double)>& millivolts) {
+    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const short frame[2] = {WfdbCountSource::toCounts(millivolts(0, t)),
+                              WfdbCountSource::toCounts(millivolts(1, t))};
       signal.appendData(frame, sizeof frame);
     }
   }
 
-  // A detected beat with its R time in both leads, upright in `upright` leads.
-  TBeat beat(double r, double rr, double meanRR, std::vector<int> upright = {0}) {
+  // A valid beat whose fused fiducial point is `at`, R times `r0` and `r1` (none where empty)
+  // with an upright QRS, and the detector's RR and mean RR.
+  TBeat beat(double at, std::optional<double> r0, std::optional<double> r1, double rr, double meanRR) {
     TBeat b(0, &signal);
-    b.time = r - 0.2;
+    b.time = at - 0.2;
     b.setGlobalValue(TBeat::rrInterval, rr);
     b.setGlobalValue(TBeat::meanRR, meanRR);
+    const std::optional<double> r[2] = {r0, r1};
     for (int c = 0; c < 2; ++c) {
-      b.setMeasure(c, TBeat::rWaveTime, r);
-      b.setMeasure(c, TBeat::qrsPolarity, std::count(upright.begin(), upright.end(), c) ? 1.0 : -1.0);
+      b.setMeasure(c, TBeat::fiducialTime, at);
+      if (r[c]) b.setMeasure(c, TBeat::rWaveTime, *r[c]);
+      b.setMeasure(c, TBeat::qrsPolarity, 1.0);
     }
     return b;
+  }
+
+  // The averaged beat's ST level (at R + 120 ms less R - 60 ms) in mV.
+  static double stLevel(const TBeatAverager& averager, int lead) {
+    const Vector a = averager.getAverage(lead);
+    return (a[st] - a[pq]) / 256.0;
   }
 
   TBufferedSignal<short> signal;
 };
 
-TEST_F(Averaging, AlignsTheReferenceRPeakAtTheFiducialOffset) {
+// A regular sinus rhythm, R every 0.8 s from 0.5 s.
+double sinusRhythm(int lead, double t) {
+  const double r = 0.5 + 0.8 * std::round((t - 0.5) / 0.8);
+  return sinus(lead, t, r);
+}
+
+TEST_F(Averaging, AlignsTheDominantRAtTheFiducialOffsetAndReadsFromEightBeats) {
+  record(40, sinusRhythm);
   TBeatAverager averager(&signal, nullptr, 20.0);
   EXPECT_EQ(averager.getLength(), 200);
-  EXPECT_EQ(averager.getFiducialOffset(), 75);
-  for (int k = 1; k < 40; ++k) averager.addBeat(beat(0.5 + 0.8 * k, 0.8, 0.8));
-  EXPECT_EQ(averager.getAveragedCount(), 25);  // the beats of the last 20 s
-  const Vector lead0 = averager.getAverage(0), lead1 = averager.getAverage(1);
-  ASSERT_EQ(lead0.getSize(), 200);
-  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), 75);
-  EXPECT_EQ(std::min_element(lead1.getData(), lead1.getData() + 200) - lead1.getData(), 75);
+  EXPECT_EQ(averager.getFiducialOffset(), fiducial);
+  for (int k = 1; k < 40; ++k) {
+    const double r = 0.5 + 0.8 * k;
+    // The detector's fiducial point wanders around R.
+    averager.addBeat(beat(r + 0.02 * std::sin(k), r, r, 0.8, 0.8));
+    EXPECT_EQ(averager.isReadable(), k >= TBeatAverager::minimumBeats) << k;
+    if (!averager.isReadable()) {
+      for (int c = 0; c < 2; ++c) EXPECT_EQ(averager.getAverage(c)[fiducial], 0.0);
+    }
+  }
+  EXPECT_NEAR(averager.getDominantCount(), 25, 1);  // the beats of the last 20 s
+  const Vector lead0 = averager.getAverage(0);
+  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), fiducial);
+  // Aligned to the sample: R as tall as a single beat's.
+  EXPECT_NEAR((lead0[fiducial] - lead0[pq]) / 256.0, sinus(0, 0.0, 0.0) - sinus(0, -0.06, 0.0), 0.02);
+  EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
   double mean = 0.0;
   for (int i = 0; i < 200; ++i) mean += lead0[i] / 200;
   EXPECT_NEAR(mean, 0.0, 1e-9);
 
-  // One PQ junction and one J for both leads, around the QRS at the fiducial.
-  const auto points = AveragedBeatST::find({std::vector<double>(lead0.getData(), lead0.getData() + 200),
-                                            std::vector<double>(lead1.getData(), lead1.getData() + 200)},
-                                           250, 75, 200, 0.08);
-  ASSERT_TRUE(points);
-  EXPECT_LT(points->pq, 75);
-  EXPECT_GT(points->j, 75);
-  EXPECT_EQ(points->st, points->j + 20);
-}
-
-TEST_F(Averaging, TakesOnlyBeatsWithPlausibleIntervals) {
-  struct Case {
-    double rr, meanRR;
-    bool takesPart;
-  };
-  const Case cases[] = {
-      {0.8, 0.8, true},   {0.2, 0.2, false},  {0.21, 0.21, true}, {2.0, 2.0, false},
-      {1.99, 1.99, true}, {0.85, 1.0, false}, {0.86, 1.0, true},  {1.2, 1.0, false},
-      {1.19, 1.0, true},  {0.0, 0.0, false},  {0.8, 0.0, false},  {0.8, -1.0, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.rr);
-    SCOPED_TRACE(c.meanRR);
-    TBeatAverager averager(&signal, nullptr, 20.0);
-    EXPECT_EQ(averager.addBeat(beat(10.5, c.rr, c.meanRR)), c.takesPart);
-    EXPECT_EQ(averager.getAveragedCount(), c.takesPart ? 1 : 0);
-  }
-}
-
-TEST_F(Averaging, KeepsTwentySecondsOfBeats) {
-  TBeatAverager averager(&signal, nullptr, 20.0);
-  averager.addBeat(beat(10.5, 0.8, 0.8));
-  averager.addBeat(beat(30.49, 0.8, 0.8));
-  EXPECT_EQ(averager.getAveragedCount(), 2);
-  averager.addBeat(beat(30.5, 0.8, 0.8));  // exactly 20 s after the first
-  EXPECT_EQ(averager.getAveragedCount(), 2);
-}
-
-TEST_F(Averaging, ReferenceLeadIsTheOneMostOftenUpright) {
-  TBeatAverager averager(&signal, nullptr, 20.0);
-  averager.addBeat(beat(10.5, 0.8, 0.8, {1}));
-  averager.addBeat(beat(11.3, 0.8, 0.8, {0, 1}));
-  EXPECT_EQ(averager.getReferenceLead(), 1);
-  EXPECT_EQ(averager.getAveragedCount(), 2);
-
-  TBeatAverager none(&signal, nullptr, 20.0);
-  EXPECT_FALSE(none.addBeat(beat(10.5, 0.8, 0.8, {})));
-  EXPECT_EQ(none.getReferenceLead(), 0);
-  for (int c = 0; c < 2; ++c) EXPECT_EQ(none.getAverage(c)[75], 0.0);
-
   averager.reset();
-  EXPECT_EQ(averager.getAveragedCount(), 0);
+  EXPECT_FALSE(averager.isReadable());
   const Vector cleared = averager.getAverage(0);
-  EXPECT_EQ(cleared.getSize(), 200);
   EXPECT_TRUE(std::all_of(cleared.getData(), cleared.getData() + 200, [](double v) { return v == 0.0; }));
 }
 
-TEST_F(Averaging, AveragesAreTheMeanOfTheSelectedSegments) {
-  // The straightforward mean of the segments of the beats that take part.
-  auto expectAverages = [&](const TBeatAverager& averager, const std::vector<TBeat>& added, double window) {
-    const int reference = averager.getReferenceLead();
-    std::vector<const TBeat*> taking;
-    for (const TBeat& b : added)
-      if (added.back().time - b.time < window && b.getMeasure(reference, TBeat::qrsPolarity) == 1.0)
-        taking.push_back(&b);
-    ASSERT_EQ(averager.getAveragedCount(), static_cast<int>(taking.size()));
-    for (int c = 0; c < 2; ++c) {
-      Vector expected(200);
-      for (const TBeat* b : taking) {
-        Vector segment(200);
-        signal.getSamples(c, static_cast<int>((b->getMeasure(reference, TBeat::rWaveTime) - 0.3) * 250), 200,
-                          segment.getData());
-        double sum = 0.0;
-        for (int i = 0; i < 200; ++i) sum += segment[i];
-        for (int i = 0; i < 200; ++i) segment[i] -= sum / 200;
-        expected = vectorAdd(expected, vectorScale(1.0 / static_cast<double>(taking.size()), segment));
-      }
-      const Vector average = averager.getAverage(c);
-      for (int i = 0; i < 200; ++i) ASSERT_EQ(average[i], expected[i]) << c << " " << i;
-    }
+TEST_F(Averaging, RejectedAndDeletedBeatsNeverTakePart) {
+  record(30, sinusRhythm);
+  struct Case {
+    const char* name;
+    std::function<void(TBeat&)> mark;
   };
-
-  // The upright lead changes, so the reference lead moves.
-  std::vector<TBeat> added;
-  TBeatAverager averager(&signal, nullptr, 5.0);
-  for (int k = 1; k < 20; ++k) {
-    SCOPED_TRACE(k);
-    added.push_back(beat(0.5 + 0.8 * k, 0.8, 0.8, k % 7 < 4 ? std::vector<int>{0} : std::vector<int>{1}));
-    averager.addBeat(added.back());
-    expectAverages(averager, added, 5.0);
+  const Case cases[] = {
+      {"rejected", [](TBeat& b) { b.valid = false; }},
+      {"deleted", [](TBeat& b) { b.classId = -1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBeatAverager averager(&signal, nullptr, 20.0);
+    for (int k = 1; k < 30; ++k) {
+      const double r = 0.5 + 0.8 * k;
+      TBeat b = beat(r, r, r, 0.8, 0.8);
+      if (k % 3 == 0) c.mark(b);
+      averager.addBeat(b);
+    }
+    EXPECT_EQ(averager.getDominantCount(), 17);  // 25 in the last 20 s, 8 of them marked
   }
+}
 
-  // A segment that reaches past the samples held is read again once they arrive.
-  added.push_back(beat(59.9, 0.8, 0.8));
-  averager.addBeat(added.back());
-  expectAverages(averager, added, 5.0);
-  const short frame[2] = {40, -40};
-  for (int i = 0; i < 250; ++i) signal.appendData(frame, sizeof frame);
-  added.push_back(beat(60.7, 0.8, 0.8));
-  averager.addBeat(added.back());
-  expectAverages(averager, added, 5.0);
+// Bigeminy: a ventricular beat 0.45 s after each sinus beat, the sinus beat 1.05 s after it.
+// The detector's mean RR locks onto the coupling interval.
+TEST_F(Averaging, BigeminalAverageIsTheSinusBeats) {
+  auto sinusAt = [](double t) { return 0.5 + 1.5 * std::round((t - 0.5) / 1.5); };
+  record(45, [&](int lead, double t) {
+    const double r = sinusAt(t), v = sinusAt(t - 0.45) + 0.45;
+    return sinus(lead, t, r) + ventricular(lead, t, v);
+  });
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  for (int k = 1; k < 28; ++k) {
+    const double r = 0.5 + 1.5 * k;
+    averager.addBeat(beat(r, r, r, 1.05, 0.45));
+    averager.addBeat(beat(r + 0.45, r + 0.47, r + 0.45, 0.45, 0.45));
+  }
+  EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.02);
+  EXPECT_NEAR(stLevel(averager, 1), -0.06, 0.02);
+  const Vector lead0 = averager.getAverage(0);
+  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), fiducial);
+}
+
+// A lead without R times in most beats, and R times of the other lead 120 ms late (a late
+// wave taken for its R): the beats stay on their QRS.
+TEST_F(Averaging, AReferenceLeadLosingItsRTimesDoesNotShiftBeats) {
+  record(40, sinusRhythm);
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  for (int k = 1; k < 40; ++k) {
+    const double r = 0.5 + 0.8 * k;
+    averager.addBeat(beat(r, k % 3 == 0 ? std::optional(r) : std::nullopt, r + 0.12, 0.8, 0.8));
+  }
+  for (int c = 0; c < 2; ++c) {
+    const Vector a = averager.getAverage(c);
+    EXPECT_EQ(std::max_element(a.getData(), a.getData() + 200) - a.getData(), fiducial) << c;
+  }
+  EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
+}
+
+// Noise taken for a beat 0.26 s after every QRS, on the T wave's upslope: the detector's
+// mean RR locks at 0.27 s.
+TEST_F(Averaging, AFalseBeatAfterEveryQrsStaysOut) {
+  record(40, sinusRhythm);
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  for (int k = 1; k < 40; ++k) {
+    const double r = 0.5 + 0.8 * k;
+    averager.addBeat(beat(r, r, r, 0.54, 0.27));
+    averager.addBeat(beat(r + 0.26, r + 0.26, r + 0.26, 0.26, 0.27));
+  }
+  EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
+  EXPECT_NEAR(stLevel(averager, 1), -0.06, 0.01);
+  const Vector lead0 = averager.getAverage(0);
+  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), fiducial);
 }
 
 }  // namespace

@@ -112,6 +112,27 @@ TEST_F(ErgoReportTest, StageWithoutMeasurementPrintsEmpty) {
                                       "2º Esfuerzo|-|-|-|-", "3º Esfuerzo|110|-1.2|4.0|0.6"}));
 }
 
+// A stage that ended with too few dominant beats stores an empty averaged beat: its ST prints
+// "-" though its trends have points; a stage whose block the file lacks keeps its values.
+TEST_F(ErgoReportTest, AStageWithAnEmptyAveragedBeatPrintsNoST) {
+  setStages({{0, 30}, {1, 30}, {1, 30}});
+  setValues("BPM_PER_STAGE", {70, 95, 110});
+  setValues("STLEVEL_PER_STAGE(0)", {-0.5, -2.5, -1.2});
+  setValues("STSLOPE_PER_STAGE(0)", {2.5, -9.0, 4.0});
+  std::vector<double> beats;
+  for (double t = 0.1; t < 90; t += 1.0) beats.push_back(t);
+  addTrendPoints("STLEVEL_TREND(0)", beats);
+  addTrendPoints("STSLOPE_TREND(0)", beats);
+  const int leads = study->averages->getChannelCount();
+  std::vector<double> beat(200, 3.0), empty(200, 0.0);
+  for (const std::vector<double>* block : {&beat, &empty}) {
+    std::vector<const double*> channels(leads, block->data());
+    study->averages->appendChannelValues(channels.data(), 200);
+  }
+  EXPECT_EQ(stageRows({"BPM_PER_STAGE", "STLEVEL_PER_STAGE(0)", "STSLOPE_PER_STAGE(0)"}),
+            (std::vector<std::string>{"70|-0.5|2.5", "95|-|-", "110|-1.2|4.0"}));
+}
+
 // Names read several times for one row (as a stretched band measures before it prints)
 // keep their number.
 TEST_F(ErgoReportTest, StageNameIsTheSameOnEveryReading) {

@@ -274,7 +274,8 @@ TEST_F(AverageViewTest, ZoomStepsStopAtTheirLimits) {
 }
 
 // ISO, J and ST start at the PQ junction, the QRS end and J + 80 ms found on the first
-// stage's averaged beats (J + 60 ms when chosen); on beats without a QRS where they were built.
+// stage's averaged beats that are measured (J + 60 ms when chosen); on beats without a QRS where
+// they were built.
 TEST_F(AverageViewTest, TheSTCursorsStartWhereTheSTMeasureFindsItsPoints) {
   addStage(0);
   auto view = makeView();
@@ -286,7 +287,12 @@ TEST_F(AverageViewTest, TheSTCursorsStartWhereTheSTMeasureFindsItsPoints) {
   for (int i = 62; i < 75; ++i) block[i] = static_cast<short>(300 * (i - 62) / 13);
   for (int i = 75; i < 79; ++i) block[i] = static_cast<short>(300 - 400 * (i - 75) / 4);
   for (int i = 79; i < 83; ++i) block[i] = static_cast<short>(-100 + 100 * (i - 79) / 4);
-  std::vector<const short*> leads(study->averages->getChannelCount(), block.data());
+  // After a first stage that stored an empty averaged beat (too few dominant beats).
+  addStage(1);
+  const std::vector<short> empty(200);
+  std::vector<const short*> leads(study->averages->getChannelCount(), empty.data());
+  study->averages->appendChannels(leads.data(), 200);
+  leads.assign(leads.size(), block.data());
   study->averages->appendChannels(leads.data(), 200);
   for (const char* point : {"80", "60"}) {
     SCOPED_TRACE(point);
