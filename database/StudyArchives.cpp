@@ -297,7 +297,7 @@ TErgoDatabase::ArchiveImport TVclErgoDatabase::importArchive(const std::string& 
     for (const char* extension : studyExtensions) {
       const std::string member = studyFileName(study.number, extension);
       study.shown[member] = member;
-      archive.LocateAndExtractFile(member, (study.folder / member).string());
+      archive.LocateAndExtractFile(member, (study.folder / member).string(), member);
     }
     const std::string ecg = studyFileName(study.number, ".ecg");
     checkStagedSampleFile(*this, study.folder / document, study.folder / ecg, ecg);
@@ -344,8 +344,8 @@ int TVclErgoDatabase::importStudyFiles(const std::string& pathPattern) {
     std::error_code error;
     std::filesystem::copy_file(source, study.folder / name, error);
     if (error)
-      throw ErgoError("TVclErgoDatabase::importStudyFiles : no se pudo copiar \"" + source.string() +
-                      "\": " + i18n::systemReason(error.value()));
+      throw ErgoError(i18n::substitute(i18n::_("No se pudo copiar \"%s\": %s"),
+                                       {source.string(), i18n::systemReason(error.value())}));
   }
   const std::string ecg = studyFileName(study.number, ".ecg");
   checkStagedSampleFile(*this, study.folder / studyFileName(study.number, ".study"), study.folder / ecg,

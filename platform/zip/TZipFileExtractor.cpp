@@ -149,13 +149,15 @@ std::optional<TZipFileExtractor::FileSizes> TZipFileExtractor::GetFileSizes(cons
   return FileSizes{info.compressed_size, info.uncompressed_size};
 }
 
-bool TZipFileExtractor::LocateAndExtractFile(const std::string& memberName, const std::string& targetPath) {
+bool TZipFileExtractor::LocateAndExtractFile(const std::string& memberName, const std::string& targetPath,
+                                             const std::string& shownTarget) {
   if (!locate(archive.get(), memberName)) return false;
-  extractCurrentFile(targetPath);
+  extractCurrentFile(targetPath, shownTarget);
   return true;
 }
 
-void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
+void TZipFileExtractor::extractCurrentFile(const std::string& targetPath, const std::string& shownTarget) {
+  const std::string& shown = shownTarget.empty() ? targetPath : shownTarget;
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
     unreadable();
@@ -164,7 +166,7 @@ void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
   OpenMember member(archive.get(), opened);
   if (!opened) unreadable();
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(targetPath.c_str(), "wb"));
-  if (!out) zipFileFailure(i18n::N_("No se puede crear el archivo \"%s\"."), targetPath, errno);
+  if (!out) zipFileFailure(i18n::N_("No se puede crear el archivo \"%s\"."), shown, errno);
   std::vector<char> buffer(bufferSize);
   uint64_t total = 0;
   for (;;) {
@@ -173,11 +175,11 @@ void TZipFileExtractor::extractCurrentFile(const std::string& targetPath) {
     if (read == 0) break;
     if (static_cast<uint64_t>(read) > info.uncompressed_size - total) corrupted(name);
     if (std::fwrite(buffer.data(), 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
-      zipFileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
+      zipFileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), shown, errno);
     total += static_cast<uint64_t>(read);
   }
   if (std::fclose(out.release()) != 0)
-    zipFileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), targetPath, errno);
+    zipFileFailure(i18n::N_("No se puede escribir el archivo \"%s\"."), shown, errno);
   SetFileDosDateTime(targetPath, static_cast<uint32_t>(info.dosDate));
   if (!member.close() || total != info.uncompressed_size) corrupted(name);
 }

@@ -44,8 +44,10 @@ class TZipFileExtractor {
   // Extracts the member at the position and moves on; nothing once every member is out.
   void ExtractNextFile(const std::string& targetPath);
   // Extracts the member of that name (letter case not significant) and returns true;
-  // false, creating nothing, when there is none.
-  bool LocateAndExtractFile(const std::string& memberName, const std::string& targetPath);
+  // false, creating nothing, when there is none. A target that cannot be written is named as
+  // `shownTarget` when one is given (a file the user knows, not a working copy).
+  bool LocateAndExtractFile(const std::string& memberName, const std::string& targetPath,
+                            const std::string& shownTarget = {});
 
  private:
   struct ArchiveCloser {
@@ -53,7 +55,7 @@ class TZipFileExtractor {
   };
 
   std::string currentName();
-  void extractCurrentFile(const std::string& targetPath);
+  void extractCurrentFile(const std::string& targetPath, const std::string& shownTarget = {});
   [[noreturn]] void unreadable() const;
   [[noreturn]] void corrupted(const std::string& member) const;
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "ErrorText.h"
+#include "FileSizeLimit.h"
 #include "StudyFixture.h"
 #include "TZipFileCreator.h"
 #include "TZipFileExtractor.h"
@@ -210,6 +212,28 @@ TEST_F(StudyArchive, AProcessedStudyWithoutItsAveragedBeatsIsRefusedAtImport) {
   EXPECT_EQ(errorText([&] { database.importStudyFiles((loose / "prueba.*").string()); }),
             "Falta el archivo \"" + (loose / "prueba.averages").string() + "\" del estudio 1.");
   EXPECT_TRUE(otherContents() == before);
+}
+
+// A disk that fills during an import is told naming the user's files, never the staging folder
+// the import writes in first.
+TEST_F(StudyArchive, AFullDiskDuringAnImportNamesTheUsersFiles) {
+  recordTwoStudies();
+  db->exportStudies({"1", "2"}, archive().string());
+  const fs::path loose = temp / "sueltos";
+  fs::create_directories(loose);
+  for (const char* extension : studyExtensions)
+    if (fs::exists(path(std::string("00000001") + extension)))
+      fs::copy_file(path(std::string("00000001") + extension), loose / (std::string("prueba") + extension));
+  TVclErgoDatabase& database = otherDatabase();
+  const long limit = static_cast<long>(fs::file_size(path("00000001.ecg")) / 2);
+  const std::string fromArchive =
+      runWithFileSizeLimit(limit, [&] { return importFailure(database, archive()); });
+  EXPECT_THAT(fromArchive, ::testing::HasSubstr("\"00000001.ecg\""));
+  EXPECT_THAT(fromArchive, ::testing::Not(::testing::HasSubstr(".staging")));
+  const std::string fromFiles = runWithFileSizeLimit(
+      limit, [&] { return errorText([&] { database.importStudyFiles((loose / "prueba.*").string()); }); });
+  EXPECT_THAT(fromFiles, ::testing::HasSubstr((loose / "prueba.ecg").string()));
+  EXPECT_THAT(fromFiles, ::testing::Not(::testing::HasSubstr("TVclErgoDatabase")));
 }
 
 TEST_F(StudyArchive, AnEmptyExportImportsNothing) {
