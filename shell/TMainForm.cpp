@@ -5,15 +5,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
-#include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressBar>
-#include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
 #include <cmath>
@@ -554,30 +551,6 @@ void TMainForm::Convenios1Click(int tag) {
   if (showModal(editor) == mrOk) ergoDatabase->saveAuxTables();
 }
 
-void TMainForm::HelpContentsExecute() {
-  if (!std::filesystem::is_regular_file(helpFile)) {
-    showMessage(qs(i18n::substitute(_("No se encontró el archivo de ayuda %s"), {helpFile})));
-    return;
-  }
-  // The opener returns once a viewer shows the file, or fails when it finds none.
-  auto* opener = new QProcess(this);
-  connect(opener, &QProcess::errorOccurred, this, [this, opener](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;
-    showMessage(qs(i18n::substitute(
-        _("No se pudo abrir el archivo de ayuda %s: no hay un programa para ver archivos PDF."),
-        {helpFile})));
-    opener->deleteLater();
-  });
-  connect(opener, &QProcess::finished, this, [this, opener](int code, QProcess::ExitStatus status) {
-    if (status != QProcess::NormalExit || code != 0)
-      showMessage(qs(i18n::substitute(_("No se pudo abrir el archivo de ayuda %s: %s no encontró un programa "
-                                        "para ver archivos PDF (código %s)."),
-                                      {helpFile, opener->program().toStdString(), std::to_string(code)})));
-    opener->deleteLater();
-  });
-  opener->start(documentOpener, {qs(helpFile)});
-}
-
 void TMainForm::tileHorizontally() {
   QList<QMdiSubWindow*> windows;
   for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
@@ -600,48 +573,4 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   releaseMachine();  // the program does not end while it holds the machine's port
   event->accept();
-}
-
-void TMainForm::releaseMachine() {
-  if (!machine) return;
-  if (!machine->idle()) {
-    QProgressDialog waiting(
-        qs(_("Esperando la respuesta del equipo de ergometría a la orden de detenerse...")), QString(), 0, 0,
-        this);
-    waiting.setObjectName(QStringLiteral("machineWait"));
-    waiting.setWindowTitle(qs(_("Atención")));
-    waiting.setWindowModality(Qt::ApplicationModal);
-    waiting.setMinimumDuration(0);
-    waiting.show();
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-      if (machine->idle()) loop.quit();
-    });
-    poll.start(50);
-    loop.exec();
-  }
-  machine->finish();
-  machine.reset();
-}
-
-void TMainForm::addMachineEvent(int studyId, double end, const char* text) {
-  try {
-    if (QMdiSubWindow* window = studyWindow(studyId)) {
-      TErgoManager::addMachineEvent(*qobject_cast<TFormStudy*>(window->widget())->study, end, text);
-      return;
-    }
-    TErgoStudy* study = ergoDatabase->openStudy(studyId);
-    try {
-      TErgoManager::addMachineEvent(*study, end, text);
-    } catch (...) {
-      ergoDatabase->closeStudy(study);
-      throw;
-    }
-    ergoDatabase->closeStudy(study);
-  } catch (const std::exception& error) {
-    showMessage(qs(
-        i18n::substitute(_("No se pudo anotar en el estudio %s que el equipo de ergometría no respondió: %s"),
-                         {std::to_string(studyId), error.what()})));
-  }
 }

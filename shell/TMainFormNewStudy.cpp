@@ -1,8 +1,14 @@
 // The new-study action: the patient and study data, the acquisition source and the exercise
 // machine, the study in the database, the live test window, then the after-test processing
 // that ends in the study window. Every failure frees what the action made and leaves no
-// study open in the database (a study already created stays on disk and is listed).
+// study open in the database (a study already created stays on disk and is listed). The
+// machine is released, its last stop answered or given up, before the next study and at the
+// program's end.
 #include <QDate>
+#include <QEventLoop>
+#include <QMdiSubWindow>
+#include <QProgressDialog>
+#include <QTimer>
 #include <memory>
 
 #include "BusyCursor.h"
@@ -20,6 +26,7 @@
 #include "TFormProtocolEdit.h"
 #include "TFormSession.h"
 #include "TFormSourceConfig.h"
+#include "TFormStudy.h"
 #include "TFormStudyData.h"
 #include "TMainForm.h"
 #include "TUSBSource.h"
@@ -154,5 +161,49 @@ void TMainForm::FileNewExecute() {
     show();
     if (study) ergoDatabase->closeStudy(study);
     showMessage(qs(_("Error no especificado al crear estudio")));
+  }
+}
+
+void TMainForm::releaseMachine() {
+  if (!machine) return;
+  if (!machine->idle()) {
+    QProgressDialog waiting(
+        qs(_("Esperando la respuesta del equipo de ergometría a la orden de detenerse...")), QString(), 0, 0,
+        this);
+    waiting.setObjectName(QStringLiteral("machineWait"));
+    waiting.setWindowTitle(qs(_("Atención")));
+    waiting.setWindowModality(Qt::ApplicationModal);
+    waiting.setMinimumDuration(0);
+    waiting.show();
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+      if (machine->idle()) loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+  }
+  machine->finish();
+  machine.reset();
+}
+
+void TMainForm::addMachineEvent(int studyId, double end, const char* text) {
+  try {
+    if (QMdiSubWindow* window = studyWindow(studyId)) {
+      TErgoManager::addMachineEvent(*qobject_cast<TFormStudy*>(window->widget())->study, end, text);
+      return;
+    }
+    TErgoStudy* study = ergoDatabase->openStudy(studyId);
+    try {
+      TErgoManager::addMachineEvent(*study, end, text);
+    } catch (...) {
+      ergoDatabase->closeStudy(study);
+      throw;
+    }
+    ergoDatabase->closeStudy(study);
+  } catch (const std::exception& error) {
+    showMessage(qs(
+        i18n::substitute(_("No se pudo anotar en el estudio %s que el equipo de ergometría no respondió: %s"),
+                         {std::to_string(studyId), error.what()})));
   }
 }

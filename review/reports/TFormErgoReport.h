@@ -104,6 +104,8 @@ class TFormErgoReport {
   TfrUserDataset dataFullDisclosureSegments{"dataFullDisclosureSegments"};
 
  private:
+  // Each stage's averaged beat: this many seconds of the averaged-beat signal per stage.
+  static constexpr double averagedBeatSeconds = 0.8;
   void dataSummaryFirst();
   void dataSummaryNext();
   void dataSummaryCheckEOF(bool& eof);
