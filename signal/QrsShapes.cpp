@@ -50,12 +50,14 @@ void QrsShapes::keep(const Shape& shape) {
   all.fill(true);
   if (!usual) {
     usual = shape;
+    unlikeInRow = 0;
   } else if (correlation(shape, *usual, all) >= usualLikeness) {
     for (int c = 0; c < maxLeads; ++c)
       for (std::size_t n = 0; n < shape[c].size() && n < (*usual)[c].size(); ++n)
         (*usual)[c][n] += usualWeight * (shape[c][n] - (*usual)[c][n]);
+    unlikeInRow = 0;
   } else if (++unlikeInRow >= keptBeats) {
     usual = shape;  // the rhythm changed
+    unlikeInRow = 0;
   }
-  if (correlation(shape, *usual, all) >= usualLikeness) unlikeInRow = 0;
 }

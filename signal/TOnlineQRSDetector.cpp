@@ -363,7 +363,7 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   if (!beatList) return;
   Records records = candidate.records;
   const double t = signal->sampleToTime(candidate.fiducial);
-  if (!isNewQrs(t)) return;
+  if (!isInSpan(t)) return;              // candidates are decided over 0.25 s apart: never the same QRS
   if (candidate.liveLeads == 0) return;  // flat or saturated: nothing to judge
   if (candidate.cleanLeads == 0) {
     resolveDoubts(t);
@@ -466,11 +466,8 @@ double TOnlineQRSDetector::usualRR() const {
   return recentRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(recentRRs.begin(), recentRRs.end()));
 }
 
-bool TOnlineQRSDetector::isNewQrs(double t) const {
-  if (t < start || (end > 0 && t > end)) return false;
-  if (!lastBeat.valid) return true;
-  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
-  return !(last > 0 && t <= last + sameQrsWithin);
+bool TOnlineQRSDetector::isInSpan(double t) const {
+  return t >= start && (end <= 0 || t <= end);
 }
 
 double TOnlineQRSDetector::qrsLeadShare(Records& records, const Flags& clean) const {

@@ -135,8 +135,8 @@ class TOnlineQRSDetector {
 
   // Checks, measures and times the fused beat, then emits it, holds it or drops it.
   void buildBeat(const Candidate& candidate);
-  // Inside the accepted span and not the last beat's QRS again.
-  bool isNewQrs(double t) const;
+  // Inside the accepted span.
+  bool isInSpan(double t) const;
   // Share of the clean leads that show a QRS; clears the others' records.
   double qrsLeadShare(Records& records, const Flags& clean) const;
   void setLeadMeasures(TBeat& beat, const Records& records, const Flags& takingPart, double t) const;
