@@ -1,5 +1,9 @@
 #include "LiveChain.h"
 
+#include <algorithm>
+
+#include "LastBeats.h"
+
 LiveSignal::LiveSignal(int channels, int rate) : TBufferedSignal<short>(1024, 20480, channels, rate) {
   setResolution(10);
   setRange(-2.0, 2.0);
@@ -27,7 +31,13 @@ void LiveChain::handOver(const short* counts, int frames) {
   lowpassFilter.process();
 }
 
+void LiveChain::finish() {
+  for (TBeat& beat : detectLastBeats(signal, lastBeatTime, signal.getSampleCount()))
+    beatDetected(&detector, &beat);
+}
+
 void LiveChain::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
+  lastBeatTime = std::max(lastBeatTime, beat->getMeasure(0, TBeat::fiducialTime));
   averager.addBeat(*beat);
   if (beat->valid) {
     const int rr = signal.timeToSample(beat->getGlobalValue(TBeat::rrInterval));

@@ -35,6 +35,10 @@ class LiveChain : public IOnlineQRSDetectorObserver {
   // each beat the detector emits meanwhile, the averager and the ST points.
   void handOver(const short* counts, int frames);
 
+  // At the recording's end: the beats of its last seconds, found as the test engine finds
+  // them when a recording stops, go through the chain as the detector's own.
+  void finish();
+
   // Told of every emitted beat after the averager has taken it.
   std::function<void(const TBeat&)> onBeat;
 
@@ -49,4 +53,5 @@ class LiveChain : public IOnlineQRSDetectorObserver {
   TECGStreamFilter streamFilter;
   TECGLowpassStreamFilter lowpassFilter;
   TBeatAverager averager;
+  double lastBeatTime = 0.0;
 };

@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     processing += std::chrono::steady_clock::now() - start;
     if (study) study->append(counts.data(), frames);
   }
+  chain.finish();
 
   std::ostringstream classified;
   if (study) {
