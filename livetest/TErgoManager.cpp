@@ -161,6 +161,7 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
 
 void TErgoManager::recordLastBeats() {
   if (!qrsProcessing) return;
+  detector->finish();
   const int end = recordingStart + study->signal->getSampleCount();
   for (TBeat& beat : detectLastBeats(*signal, lastBeatTime, end)) beatDetected(detector.get(), &beat);
 }

@@ -64,8 +64,18 @@ LeadQuality::Reading LeadQuality::measure(const std::vector<double>& slopes, int
   return reading;
 }
 
-void LeadQuality::learn(double slope) {
-  usual.push_back(slope);
+double LeadQuality::steepest(TSignal& signal, int channel, int from, int to) {
+  if (to <= from) return 0.0;
+  std::vector<double> x(static_cast<std::size_t>(to - from + 2 * slopeReach + 1));
+  signal.getSamples(channel, from - slopeReach, static_cast<int>(x.size()), x.data());
+  double most = 0.0;
+  for (std::size_t n = slopeReach; n + slopeReach < x.size(); ++n)
+    most = std::max(most, std::fabs(x[n + 1] + x[n + 2] + x[n + 3] - x[n - 1] - x[n - 2] - x[n - 3]));
+  return most;
+}
+
+void LeadQuality::learn(double qrsSlope) {
+  usual.push_back(qrsSlope);
   if (usual.size() > learnedBeats) usual.pop_front();
 }
 

@@ -30,6 +30,8 @@ class LeadQuality {
   // The last read's absolute slopes, from sample `seriesStart()` to 50 ms after the candidate.
   const std::vector<double>& series() const { return slopes; }
   int seriesStart() const { return first; }
+  // The steepest slope of `channel` of `signal` from sample `from` to `to`.
+  double steepest(TSignal& signal, int channel, int from, int to);
   // Takes in the slope of a valid beat.
   void learn(double slope);
   // The usual QRS slope; 0 until three beats are known.

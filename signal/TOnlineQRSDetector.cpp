@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numeric>
 
 #include "Median.h"
@@ -41,6 +40,10 @@ constexpr double fusionWindow = 0.075;
 // tell its QRS from noise. A candidate's slope counts up to twice the usual.
 constexpr double noisyFrom = 0.5;
 constexpr double strengthCap = 2.0;
+constexpr double cleanestNoise = 0.05;
+// The filters settle over the recording's first half second, s.
+constexpr double settleTime = 0.5;
+constexpr double learningFloor = 0.5;
 constexpr std::size_t recentBeatCount = 8;
 
 // Shares of the clean leads showing a QRS: under the least the beat is dropped, under
@@ -131,6 +134,14 @@ void TOnlineQRSDetector::reset() {
   for (auto& queue : leadQueues) queue.clear();
   rrAverager.reset();
   waiting.reset();
+}
+
+void TOnlineQRSDetector::finish() {
+  if (waiting) {
+    decided = waiting->fiducial;
+    buildBeat(*waiting);
+    waiting.reset();
+  }
 }
 
 double TOnlineQRSDetector::getProcessedTime() const {
@@ -227,7 +238,11 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
   if (decided && std::abs(candidate.fiducial - *decided) <= sameQrsWithin * rate) return;
   judge(candidate);
   if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= fusionWindow * rate) {
-    // A lead's record that came late: the same QRS.
+    // Leads' records that came late: the same QRS, placed where it ranks higher.
+    if (rank(candidate) > rank(*waiting)) {
+      std::swap(candidate, *waiting);
+      recentBeats.back() = waiting->fiducial;
+    }
     for (int c = 0; c < maxLeads; ++c)
       if (candidate.takingPart[c] && !waiting->takingPart[c]) {
         waiting->records[c] = candidate.records[c];
@@ -254,22 +269,25 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
   if (recentBeats.size() > recentBeatCount) recentBeats.pop_front();
 }
 
-bool TOnlineQRSDetector::judgeTogether(const Candidate& candidate) {
+double TOnlineQRSDetector::readCombined(const Candidate& candidate, LeadQuality::Reading& reading) {
   const int leads = std::min(signal->getChannelCount(), maxLeads);
-  summed.clear();
-  int together = 0;
+  combined.clear();
+  double expected = 0.0;
   for (int c = 0; c < leads; ++c) {
     const double usual = quality[c].usualSlope();
     if (!candidate.live[c] || usual <= 0) continue;
+    // A lead's noise counts down to a twentieth of its QRS slope: cleaner is as good as clean.
+    const double noise = std::max(candidate.noise[c], cleanestNoise * usual);
+    const double weight = usual / (noise * noise);
     const std::vector<double>& slopes = quality[c].series();
-    summed.resize(slopes.size());
-    for (std::size_t i = 0; i < slopes.size(); ++i) summed[i] += slopes[i] / usual;
-    ++together;
+    combined.resize(slopes.size());
+    for (std::size_t i = 0; i < slopes.size(); ++i) combined[i] += weight * slopes[i];
+    expected += weight * usual;
   }
-  if (together < 2) return false;
-  const LeadQuality::Reading reading = LeadQuality::measure(
-      summed, quality[0].seriesStart(), candidate.fiducial, recentBeats, signal->getSampleRate());
-  return reading.noise < noisyFrom * together;
+  if (expected > 0)
+    reading = LeadQuality::measure(combined, quality[0].seriesStart(), candidate.fiducial, recentBeats,
+                                   signal->getSampleRate());
+  return expected;
 }
 
 double TOnlineQRSDetector::rank(const Candidate& candidate) {
@@ -280,14 +298,21 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
   const int leads = std::min(signal->getChannelCount(), maxLeads);
   const double t = signal->sampleToTime(candidate.fiducial);
   double sum = 0.0;
+  const int settled = static_cast<int>(settleTime * signal->getSampleRate());
   candidate.cleanLeads = candidate.liveLeads = 0;
   for (int c = 0; c < leads; ++c) {
     LeadQuality::Reading reading =
         quality[c].read(*signal, c, candidate.fiducial, recentBeats, shapes->halfLength());
     candidate.shape[c] = std::move(reading.shape);
     const double usual = quality[c].usualSlope();
-    const double reference = usual > 0 ? usual : reading.slope;
+    // Until a lead's QRS is known, its steepest slope from 1.4 s before the candidate to the
+    // detector's look-ahead after it stands for it: the QRS is the steepest part of the ECG.
+    const double reference =
+        usual > 0 ? usual
+                  : quality[c].steepest(*signal, c, std::max(settled, quality[c].seriesStart()),
+                                        candidate.fiducial + delay);
     candidate.slopes[c] = reading.slope;
+    candidate.noise[c] = reading.noise;
     if (!passesLeadChecks(c, t)) continue;
     candidate.live[c] = true;
     ++candidate.liveLeads;
@@ -296,18 +321,26 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
     sum += std::min(reading.slope / reference, strengthCap);
     ++candidate.cleanLeads;
   }
-  if (candidate.cleanLeads == 0 && judgeTogether(candidate)) {
-    // No lead alone shows the QRS, but the leads together do: their noise is their own, the
-    // QRS is in all of them at once.
-    for (int c = 0; c < leads; ++c) {
-      const double usual = quality[c].usualSlope();
-      if (!candidate.live[c] || usual <= 0) continue;
-      candidate.clean[c] = true;
-      sum += std::min(candidate.slopes[c] / usual, strengthCap);
-      ++candidate.cleanLeads;
+  candidate.strength = candidate.cleanLeads ? sum / candidate.cleanLeads : 0.0;
+  // The leads combined, each weighted by its QRS slope over its noise squared: where noise is
+  // spread over many leads, the QRS, in all of them at once, stands out of their sum.
+  LeadQuality::Reading reading;
+  const double expected = readCombined(candidate, reading);
+  if (expected > 0) {
+    const double together = std::min(reading.slope / expected, strengthCap);
+    if (candidate.cleanLeads > 0) {
+      // As steep as both the clean leads and all leads together show it.
+      candidate.strength = std::min(candidate.strength, together);
+    } else if (reading.noise < noisyFrom * expected) {
+      // No lead alone shows the QRS, the leads together do.
+      for (int c = 0; c < leads; ++c)
+        if (candidate.live[c] && quality[c].usualSlope() > 0) {
+          candidate.clean[c] = true;
+          ++candidate.cleanLeads;
+        }
+      candidate.strength = together;
     }
   }
-  candidate.strength = candidate.cleanLeads ? sum / candidate.cleanLeads : 0.0;
   candidate.likeness = shapes->likeness(candidate.shape, candidate.clean);
 }
 
@@ -395,6 +428,8 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   // others in doubt until the next sure beat (or for at most `longestDoubt`), when as many
   // are kept as the gap needs and the rest, splitting ordinary RRs, are rejected.
   const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
+  // While the rhythm is learnt, what is not half as steep as the steepest is no QRS to learn.
+  if (usualRR() <= 0 && candidate.strength < learningFloor) return;
   const bool hold = doubtful && usualRR() > 0;
   if (hold && !inDoubt.empty() && t - lastBeat.getMeasure(0, TBeat::fiducialTime) > longestDoubt)
     resolveDoubts(t);

@@ -89,6 +89,9 @@ class TOnlineQRSDetector {
 
   // Analyses every sample at least `delay` old.
   void process();
+  // At the recording's end: decides the candidate waiting for its successor. What follows the
+  // last beat emitted is left to a look at the recording's end.
+  void finish();
   double getProcessedTime() const;
   double getDelay() const;
 
@@ -117,9 +120,10 @@ class TOnlineQRSDetector {
     Flags live{};                           // neither flat nor saturated
     Flags clean{};                          // leads that can show beats here
     std::array<double, maxLeads> slopes{};  // each lead's QRS slope here
+    std::array<double, maxLeads> noise{};   // and its slope between beats
     int fiducial = 0;
     QrsShapes::Shape shape;
-    double strength = 0.0;  // QRS slope against the usual, over the clean leads
+    double strength = 0.0;  // QRS slope against the usual, over the clean leads and all combined
     double likeness = 0.0;  // to the last beats' QRS shapes, over the clean leads
     int liveLeads = 0;      // neither flat nor saturated
     int cleanLeads = 0;
@@ -129,9 +133,9 @@ class TOnlineQRSDetector {
   // Judges a fused group and keeps the likelier QRS of it and the waiting candidate.
   void offer(Candidate candidate);
   void judge(Candidate& candidate);
-  // Whether the live leads' slopes summed, each against its usual QRS slope, show the QRS
-  // clear of the noise between beats.
-  bool judgeTogether(const Candidate& candidate);
+  // Reads the live leads' slopes combined, each weighted by its usual QRS slope over its noise
+  // squared; returns the QRS slope the combination expects (0 while no lead's is known).
+  double readCombined(const Candidate& candidate, LeadQuality::Reading& reading);
 
   // Checks, measures and times the fused beat, then emits it, holds it or drops it.
   void buildBeat(const Candidate& candidate);
@@ -174,7 +178,7 @@ class TOnlineQRSDetector {
   std::vector<IOnlineQRSDetectorObserver*> observers;
   std::vector<std::vector<BeatData>> buffers;  // per-lead records of one process()
   std::vector<LeadQuality> quality;            // per lead
-  std::vector<double> summed;                  // the leads' slopes, summed
+  std::vector<double> combined;                // the leads' slopes, weighted and summed
   std::deque<int> recentBeats;                 // fiducials of the last candidates kept
   std::optional<Candidate> waiting;
   std::optional<int> decided;  // fiducial of the last candidate built

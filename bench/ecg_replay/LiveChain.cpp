@@ -32,6 +32,7 @@ void LiveChain::handOver(const short* counts, int frames) {
 }
 
 void LiveChain::finish() {
+  detector.finish();
   for (TBeat& beat : detectLastBeats(signal, lastBeatTime, signal.getSampleCount()))
     beatDetected(&detector, &beat);
 }

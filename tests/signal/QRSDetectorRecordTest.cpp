@@ -1,6 +1,9 @@
 // The on-line detector on a real recording, fed as the live test feeds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "BeatScore.h"
@@ -14,6 +17,7 @@
 namespace {
 
 const std::filesystem::path mitdb = std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / "mitdb";
+const std::filesystem::path ludb = std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / "ludb";
 
 class BeatTimes : public IOnlineQRSDetectorObserver {
  public:
@@ -22,6 +26,71 @@ class BeatTimes : public IOnlineQRSDetectorObserver {
   }
   std::vector<double> times;
 };
+
+// The valid beats' times of interleaved frames of counts fed as the live test feeds them.
+std::vector<double> detectBeats(const std::vector<short>& counts, int channels) {
+  TBufferedSignal<short> signal(1024, 20480, channels, WfdbCountSource::Rate);
+  signal.setResolution(10);
+  signal.setRange(-2.0, 2.0);
+  TBufferedBeatList beats(&signal, 200);
+  TOnlineWaveletQRSDetector<short> detector;
+  BeatTimes found;
+  detector.addObserver(&found);
+  detector.beatList = &beats;
+  detector.setSignal(&signal, 0.0, 0.0);
+  const std::size_t handOver = 10 * static_cast<std::size_t>(channels);
+  for (std::size_t at = 0; at < counts.size(); at += handOver) {
+    const std::size_t n = std::min(handOver, counts.size() - at);
+    signal.appendData(counts.data() + at, static_cast<unsigned>(n * sizeof(short)));
+    if (signal.getDuration() >= detector.getProcessedTime() + detector.getDelay() + 0.2) detector.process();
+  }
+  detector.finish();
+  return found.times;
+}
+
+// Broadband noise of 2-40 Hz, independent in each lead, at `snr` dB as noise stress tests
+// define it: (S^2 / 8) / RMS^2, S the lead's QRS amplitude (the median peak-to-peak within
+// 50 ms of the `beats`).
+std::vector<short> withMuscleNoise(const std::vector<short>& counts, int channels,
+                                   const std::vector<double>& beats, double snr) {
+  std::vector<short> noisy(counts);
+  std::minstd_rand generator(11);
+  std::normal_distribution<double> gaussian;
+  const int rate = WfdbCountSource::Rate;
+  const double high = std::exp(-2 * M_PI * 2 / rate), low = std::exp(-2 * M_PI * 40 / rate);
+  const long frames = static_cast<long>(counts.size()) / channels;
+  for (int c = 0; c < channels; ++c) {
+    std::vector<double> noise(frames);
+    double previous = 0, highPassed = 0, once = 0, twice = 0, power = 0;
+    for (double& n : noise) {
+      const double x = gaussian(generator);
+      highPassed = high * (highPassed + x - previous);
+      previous = x;
+      once += (1 - low) * (highPassed - once);
+      twice += (1 - low) * (once - twice);
+      n = twice;
+      power += n * n;
+    }
+    std::vector<double> amplitudes;
+    for (double t : beats) {
+      const long at = std::lround(t * rate), half = rate / 20;
+      if (at - half < 0 || at + half >= frames) continue;
+      short lo = counts[at * channels + c], hi = lo;
+      for (long i = at - half; i <= at + half; ++i) {
+        lo = std::min(lo, counts[i * channels + c]);
+        hi = std::max(hi, counts[i * channels + c]);
+      }
+      amplitudes.push_back(hi - lo);
+    }
+    std::nth_element(amplitudes.begin(), amplitudes.begin() + amplitudes.size() / 2, amplitudes.end());
+    const double rms = amplitudes[amplitudes.size() / 2] / std::sqrt(8.0) / std::pow(10.0, snr / 20);
+    const double gain = rms / std::sqrt(power / frames);
+    for (long i = 0; i < frames; ++i)
+      noisy[i * channels + c] =
+          WfdbCountSource::toCounts((counts[i * channels + c] + gain * noise[i]) / 256.0);
+  }
+  return noisy;
+}
 
 TEST(WfdbRecord, ReadsHeaderSamplesAndAnnotations) {
   WfdbRecord record(mitdb / "100");
@@ -82,6 +151,33 @@ TEST(QRSDetectorRecord, FindsTheBeatsOfMitBihRecords) {
     EXPECT_GE(score.sensitivity(), c.least);
     EXPECT_GE(score.positivePredictivity(), c.least);
     EXPECT_EQ(beats.getCount(), 200);
+  }
+}
+
+// Muscle-like noise on every lead from the recording's first second (each QRS still plain to
+// see): the rhythm is learnt from the QRS complexes, which stand steepest, and the leads'
+// combined evidence holds it, noise spread over all leads notwithstanding. Held against the
+// same recording without noise, looped to 40 s as a resting test records it.
+TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
+  for (const char* record : {"1", "24"}) {
+    SCOPED_TRACE(record);
+    WfdbCountSource source(ludb / record, false);
+    const int channels = source.channelCount();
+    std::vector<short> once, frame(channels);
+    while (source.read(frame.data(), 1)) once.insert(once.end(), frame.begin(), frame.end());
+    std::vector<short> counts;
+    for (int loop = 0; loop < 4; ++loop) counts.insert(counts.end(), once.begin(), once.end());
+
+    const std::vector<double> clean = detectBeats(counts, channels);
+    const std::vector<double> noisy = detectBeats(withMuscleNoise(counts, channels, clean, 12.0), channels);
+    // Scored after 10 s: the first beats are learnt while the noise lasts.
+    auto after = [](std::vector<double> times) {
+      std::erase_if(times, [](double t) { return t < 10.0; });
+      return times;
+    };
+    const BeatScore score = scoreBeats(after(clean), after(noisy));
+    EXPECT_GE(score.sensitivity(), 95.0);
+    EXPECT_GE(score.positivePredictivity(), 95.0);
   }
 }
 
