@@ -16,6 +16,11 @@ constexpr double beatHalfWidth = 0.08;  // s about each beat left out of the qui
 constexpr int slopeReach = 3;           // samples each side of the difference
 constexpr double noisePercentile = 0.9;
 
+// Slope at the sample `x` points at: the sum of the 3 samples after it less the sum of the 3 before.
+double slopeAt(const double* x) {
+  return x[1] + x[2] + x[3] - x[-1] - x[-2] - x[-3];
+}
+
 }  // namespace
 
 LeadQuality::LeadQuality(int rate) : rate(rate) {}
@@ -27,11 +32,7 @@ LeadQuality::Reading LeadQuality::read(TSignal& signal, int channel, int at, con
   const int count = at + halfQrs + 2 * slopeReach + 1 - first;
   samples.resize(count);
   signal.getSamples(channel, first - slopeReach, count, samples.data());
-  // Slope at sample n: the sum of the 3 samples after it less the sum of the 3 before.
-  auto signedSlope = [this](int n) {
-    const double* x = samples.data() + (n - first + slopeReach);
-    return x[1] + x[2] + x[3] - x[-1] - x[-2] - x[-3];
-  };
+  auto signedSlope = [this](int n) { return slopeAt(samples.data() + (n - first + slopeReach)); };
   slopes.resize(count - 2 * slopeReach);
   for (std::size_t i = 0; i < slopes.size(); ++i)
     slopes[i] = std::fabs(signedSlope(first + static_cast<int>(i)));
@@ -70,12 +71,12 @@ double LeadQuality::steepest(TSignal& signal, int channel, int from, int to) {
   signal.getSamples(channel, from - slopeReach, static_cast<int>(x.size()), x.data());
   double most = 0.0;
   for (std::size_t n = slopeReach; n + slopeReach < x.size(); ++n)
-    most = std::max(most, std::fabs(x[n + 1] + x[n + 2] + x[n + 3] - x[n - 1] - x[n - 2] - x[n - 3]));
+    most = std::max(most, std::fabs(slopeAt(x.data() + n)));
   return most;
 }
 
-void LeadQuality::learn(double qrsSlope) {
-  usual.push_back(qrsSlope);
+void LeadQuality::learn(double slope) {
+  usual.push_back(slope);
   if (usual.size() > learnedBeats) usual.pop_front();
 }
 
