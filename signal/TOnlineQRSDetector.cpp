@@ -436,11 +436,7 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   if (!hold && resolveDoubts(t))
     beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
 
-  const double meanRR = averageRR(beat.getGlobalValue(TBeat::rrInterval), !hold);
-  beat.setGlobalValue(TBeat::meanRR, meanRR);
-  const bool rateKnown =
-      getProcessedTime() > rateKnownAfter && rrAverager->positiveCount() >= minAveragedRRs && meanRR > 0;
-  beat.setGlobalValue(TBeat::heartRate, rateKnown && !afterNoise ? 60.0 / meanRR : 0.0);
+  setRate(beat, !hold, !afterNoise);
   afterNoise = false;
   if (hold)
     inDoubt.emplace_back(beat, candidate);
@@ -470,8 +466,9 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
     if (chosen[i]) {
       // The first beat after noise keeps its RR of 0.
       const double t = beat.getMeasure(0, TBeat::fiducialTime);
-      if (beat.getGlobalValue(TBeat::rrInterval) != 0.0)
-        beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
+      const bool afterGap = beat.getGlobalValue(TBeat::rrInterval) == 0.0;
+      if (!afterGap) beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
+      setRate(beat, true, !afterGap);
       keepBeat(beat, candidate);
     } else {
       beat.valid = false;
@@ -591,6 +588,14 @@ void TOnlineQRSDetector::setExtent(TBeat& beat, const Records& records) const {
                                  : time(fiducialMean) + afterFiducial;
   beat.time = beatStart;
   beat.duration = beatEnd - beatStart;
+}
+
+void TOnlineQRSDetector::setRate(TBeat& beat, bool onTime, bool withRate) {
+  const double meanRR = averageRR(beat.getGlobalValue(TBeat::rrInterval), onTime);
+  beat.setGlobalValue(TBeat::meanRR, meanRR);
+  const bool rateKnown =
+      getProcessedTime() > rateKnownAfter && rrAverager->positiveCount() >= minAveragedRRs && meanRR > 0;
+  beat.setGlobalValue(TBeat::heartRate, rateKnown && withRate ? 60.0 / meanRR : 0.0);
 }
 
 double TOnlineQRSDetector::averageRR(double rr, bool onTime) {

@@ -156,6 +156,8 @@ class TOnlineQRSDetector {
   void keepBeat(TBeat& beat, const Candidate& candidate);
   // The median of the last kept RRs; 0 until three are known.
   double usualRR() const;
+  // Sets the beat's mean RR and, once known and `withRate`, its heart rate.
+  void setRate(TBeat& beat, bool onTime, bool withRate);
   // The mean RR after this beat, its RR taken in when it fits.
   double averageRR(double rr, bool onTime);
   // Saturation and amplitude checks of lead c around time t.

@@ -22,13 +22,16 @@ const std::filesystem::path ludb = std::filesystem::path(ONDRELIX_ECG_DATA_DIR) 
 class BeatTimes : public IOnlineQRSDetectorObserver {
  public:
   void beatDetected(TOnlineQRSDetector*, TBeat* beat) override {
-    if (beat->valid) times.push_back(beat->getMeasure(0, TBeat::fiducialTime));
+    if (!beat->valid) return;
+    times.push_back(beat->getMeasure(0, TBeat::fiducialTime));
+    if (beat->getGlobalValue(TBeat::heartRate) > 0) rated.push_back(times.back());
   }
   std::vector<double> times;
+  std::vector<double> rated;  // the beats that carry a heart rate
 };
 
-// The valid beats' times of interleaved frames of counts fed as the live test feeds them.
-std::vector<double> detectBeats(const std::vector<short>& counts, int channels) {
+// The valid beats of interleaved frames of counts fed as the live test feeds them.
+BeatTimes detectBeats(const std::vector<short>& counts, int channels) {
   TBufferedSignal<short> signal(1024, 20480, channels, WfdbCountSource::Rate);
   signal.setResolution(10);
   signal.setRange(-2.0, 2.0);
@@ -45,7 +48,7 @@ std::vector<double> detectBeats(const std::vector<short>& counts, int channels) 
     if (signal.getDuration() >= detector.getProcessedTime() + detector.getDelay() + 0.2) detector.process();
   }
   detector.finish();
-  return found.times;
+  return found;
 }
 
 // Broadband noise of 2-40 Hz, independent in each lead, at `snr` dB as noise stress tests
@@ -168,16 +171,18 @@ TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
     std::vector<short> counts;
     for (int loop = 0; loop < 4; ++loop) counts.insert(counts.end(), once.begin(), once.end());
 
-    const std::vector<double> clean = detectBeats(counts, channels);
-    const std::vector<double> noisy = detectBeats(withMuscleNoise(counts, channels, clean, 12.0), channels);
+    const std::vector<double> clean = detectBeats(counts, channels).times;
+    const BeatTimes noisy = detectBeats(withMuscleNoise(counts, channels, clean, 12.0), channels);
     // Scored after 10 s: the first beats are learnt while the noise lasts.
     auto after = [](std::vector<double> times) {
       std::erase_if(times, [](double t) { return t < 10.0; });
       return times;
     };
-    const BeatScore score = scoreBeats(after(clean), after(noisy));
+    const BeatScore score = scoreBeats(after(clean), after(noisy.times));
     EXPECT_GE(score.sensitivity(), 95.0);
     EXPECT_GE(score.positivePredictivity(), 95.0);
+    // The beats carry the rate that starts the test, those decided by the rhythm too.
+    EXPECT_GE(after(noisy.rated).size(), after(noisy.times).size() * 9 / 10);
   }
 }
 
