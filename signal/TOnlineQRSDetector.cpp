@@ -238,8 +238,11 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
   if (decided && std::abs(candidate.fiducial - *decided) <= sameQrsWithin * rate) return;
   judge(candidate);
   if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= fusionWindow * rate) {
-    // Leads' records that came late: the same QRS, placed where it ranks higher.
-    if (rank(candidate) > rank(*waiting)) {
+    // Leads' records that came late: the same QRS, placed where more leads place it.
+    const auto leadCount = [](const Candidate& c) {
+      return std::count(c.takingPart.begin(), c.takingPart.end(), true);
+    };
+    if (leadCount(candidate) > leadCount(*waiting)) {
       std::swap(candidate, *waiting);
       recentBeats.back() = waiting->fiducial;
     }
