@@ -77,7 +77,7 @@ void TBeatAverager::read(Entry& entry) {
   DominantBeat::Qrs qrs(channels);
   for (int c = 0; c < channels; ++c)
     qrs[c].assign(entry.samples[c].begin() + (f - m - first), entry.samples[c].begin() + (f + m + 1 - first));
-  entry.match = dominant.classify(qrs, entry.time, entry.rrBefore);
+  entry.match = dominant.classify(qrs, entry.rrBefore);
   entry.read = true;
 }
 
