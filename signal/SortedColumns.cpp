@@ -4,9 +4,15 @@
 
 void SortedColumns::clear() {
   count = 0;
+  leaving.clear();
 }
 
 void SortedColumns::insert(const std::vector<double>& beat) {
+  if (!leaving.empty()) {
+    replace(leaving.back(), beat);
+    leaving.pop_back();
+    return;
+  }
   if (count == capacity) {
     const int larger = std::max(16, 2 * capacity);
     std::vector<double> moved(static_cast<std::size_t>(columns) * larger);
@@ -26,6 +32,15 @@ void SortedColumns::insert(const std::vector<double>& beat) {
 }
 
 void SortedColumns::erase(const std::vector<double>& beat) {
+  leaving.push_back(beat);
+}
+
+void SortedColumns::settle() {
+  for (const std::vector<double>& beat : leaving) remove(beat);
+  leaving.clear();
+}
+
+void SortedColumns::remove(const std::vector<double>& beat) {
   for (int c = 0; c < columns; ++c) {
     double* x = column(c);
     const double v = beat[c];
@@ -34,6 +49,25 @@ void SortedColumns::erase(const std::vector<double>& beat) {
     std::copy(x + at + 1, x + count, x + at);
   }
   --count;
+}
+
+void SortedColumns::replace(const std::vector<double>& outgoing, const std::vector<double>& incoming) {
+  for (int c = 0; c < columns; ++c) {
+    double* x = column(c);
+    const double out = outgoing[c], in = incoming[c];
+    int below = 0, notAbove = 0;  // values below the leaving one, and not above the joining one
+    for (int k = 0; k < count; ++k) {
+      below += x[k] < out;
+      notAbove += x[k] <= in;
+    }
+    if (in >= out) {
+      std::copy(x + below + 1, x + notAbove, x + below);
+      x[notAbove - 1] = in;
+    } else {
+      std::copy_backward(x + notAbove, x + below, x + below + 1);
+      x[notAbove] = in;
+    }
+  }
 }
 
 double SortedColumns::median(int c) const {

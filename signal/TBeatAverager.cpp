@@ -99,17 +99,19 @@ const std::vector<double>& TBeatAverager::segmentsOf(Entry& entry, int shift) co
   return entry.segments;
 }
 
-std::vector<double> TBeatAverager::comparedOf(const Entry& entry) const {
-  std::vector<double> values;
+void TBeatAverager::join(Entry& entry, int shift) {
+  const std::vector<double>& segments = segmentsOf(entry, shift);
+  entry.compared.clear();
   for (std::size_t c = 0; c < entry.samples.size(); ++c)
-    for (int i = comparedFrom; i < comparedTo; i += 2) values.push_back(entry.segments[c * length + i]);
-  return values;
+    for (int i = comparedFrom; i < comparedTo; i += 2) entry.compared.push_back(segments[c * length + i]);
+  dominantColumns.insert(entry.compared);
+  entry.dominant = changed = true;
 }
 
 // Takes the beat's values out of the columns it is in.
 void TBeatAverager::leave(Entry& entry) {
   if (entry.averaged) averagedColumns.erase(entry.segments);
-  if (entry.dominant) dominantColumns.erase(comparedOf(entry));
+  if (entry.dominant) dominantColumns.erase(entry.compared);
   changed = changed || entry.dominant;
   entry.averaged = entry.dominant = false;
 }
@@ -139,16 +141,16 @@ void TBeatAverager::recompute() {
         }))
       leave(entry);
   for (const Taking& t : taking)
-    if (!t.entry->dominant) {
-      segmentsOf(*t.entry, t.shift);
-      dominantColumns.insert(comparedOf(*t.entry));
-      t.entry->dominant = changed = true;
-    }
+    if (!t.entry->dominant) join(*t.entry, t.shift);
+  dominantColumns.settle();
   if (!changed) return;
   changed = false;
   averages.fill(Vector(length));
   averagedCount = 0;
-  if (!isReadable()) return;
+  if (!isReadable()) {
+    averagedColumns.settle();
+    return;
+  }
 
   // Each beat's squared difference from the median beat over its PQ-ST-T, every other sample.
   std::vector<double> middle(static_cast<std::size_t>(dominantColumns.columnCount()));
@@ -156,7 +158,7 @@ void TBeatAverager::recompute() {
   std::vector<double> differences;
   for (const Taking& t : taking) {
     double difference = 0.0;
-    const std::vector<double> values = comparedOf(*t.entry);
+    const std::vector<double>& values = t.entry->compared;
     for (std::size_t k = 0; k < values.size(); ++k)
       difference += (values[k] - middle[k]) * (values[k] - middle[k]);
     differences.push_back(difference);
@@ -174,6 +176,7 @@ void TBeatAverager::recompute() {
       entry.averaged = averaged;
     }
   }
+  averagedColumns.settle();
   averagedCount = averagedColumns.size();
 
   const int trim = averagedCount / 4;

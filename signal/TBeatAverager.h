@@ -58,6 +58,7 @@ class TBeatAverager {
     // averaged beats hold these values while it takes part.
     int shift = 0;
     std::vector<double> segments;
+    std::vector<double> compared;  // its values at the samples held against the median beat
     bool dominant = false;
     bool averaged = false;
   };
@@ -67,9 +68,10 @@ class TBeatAverager {
   };
 
   const std::vector<double>& segmentsOf(Entry& entry, int shift) const;
-  // Its values at the samples held against the median beat.
-  std::vector<double> comparedOf(const Entry& entry) const;
   void read(Entry& entry);
+  // Puts the beat's values, at its shift, into the columns of the dominant beats, or takes
+  // them out of the columns it is in.
+  void join(Entry& entry, int shift);
   void leave(Entry& entry);
   void recompute();
 
