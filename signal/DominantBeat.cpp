@@ -19,7 +19,6 @@ constexpr double premature = 0.85;  // interval before less than this times the 
 constexpr double fading = 0.98;     // of a group's weight at each beat
 constexpr double leastWeight = 3.0;
 constexpr int settled = 30;              // beats of a dominant group kept for the whole test
-constexpr double forgetAfter = 20.0;     // s without a beat of a dominant group not settled
 constexpr double slopeHalfSpan = 0.004;  // s: slopes over 8 ms
 constexpr int groupLimit = 6;
 constexpr int learningBeats = 16;  // the template follows its last beats with this weight
@@ -49,6 +48,8 @@ DominantBeat::Fit DominantBeat::fit(const Group& group, const Qrs& qrs) const {
     for (double v : group.shape[c]) templateEnergy += v * v;
   Fit best;
   if (templateEnergy <= 0.0) return best;
+  // Of the template's energy, its QRS without the noise it still holds.
+  best.clean = 1.0 - std::min(maxNoiseShare, group.noise / templateEnergy);
   for (int shift = -maxShift; shift <= maxShift; ++shift) {
     const int first = margin() + shift - before;
     double product = 0.0, energy = 0.0;
@@ -66,8 +67,11 @@ DominantBeat::Fit DominantBeat::fit(const Group& group, const Qrs& qrs) const {
     }
     if (energy <= 0.0) continue;
     const double correlation = product / std::sqrt(energy * templateEnergy);
-    const double gain = product / templateEnergy;
-    if (correlation > best.correlation && gain >= leastGain && gain <= mostGain) best = {shift, correlation};
+    const double gain = product / (templateEnergy * best.clean);
+    if (correlation > best.correlation && gain >= leastGain && gain <= mostGain) {
+      best.shift = shift;
+      best.correlation = correlation;
+    }
   }
   return best;
 }
@@ -85,18 +89,22 @@ DominantBeat::Fit DominantBeat::fit(const Group& group, const Group& other) cons
         otherEnergy += b * b;
       }
     if (energy > 0.0 && otherEnergy > 0.0)
-      if (const double r = product / std::sqrt(energy * otherEnergy); r > best.correlation) best = {shift, r};
+      if (const double r = product / std::sqrt(energy * otherEnergy); r > best.correlation) {
+        best.shift = shift;
+        best.correlation = r;
+        best.clean = (1.0 - std::min(maxNoiseShare, group.noise / energy)) *
+                     (1.0 - std::min(maxNoiseShare, other.noise / otherEnergy));
+      }
   }
   return best;
 }
 
 void DominantBeat::merge(int index) {
   const Fit f = fit(groups[dominant], groups[index]);
-  if (f.correlation < sameTemplate) return;
+  if (f.correlation < sameTemplate * std::sqrt(f.clean)) return;
   merged.emplace_back(groups[index].id, f.shift);
   groups[dominant].members += groups[index].members;
   groups[dominant].weight += groups[index].weight;
-  groups[dominant].lastSeen = std::max(groups[dominant].lastSeen, groups[index].lastSeen);
   groups.erase(groups.begin() + index);
   if (dominant > index) --dominant;
   lastGroup = dominant;
@@ -110,7 +118,7 @@ std::optional<int> DominantBeat::dominantShift(const Match& match) const {
   return std::nullopt;
 }
 
-DominantBeat::Group DominantBeat::newGroup(const Qrs& qrs, const Qrs& slopes, double time, int& shift) {
+DominantBeat::Group DominantBeat::newGroup(const Qrs& qrs, const Qrs& slopes, double noise, int& shift) {
   const int first = margin() - maxShift - before, last = margin() + maxShift + after;
   std::vector<double> means(qrs.size(), 0.0);
   for (std::size_t c = 0; c < qrs.size(); ++c) {
@@ -132,16 +140,17 @@ DominantBeat::Group DominantBeat::newGroup(const Qrs& qrs, const Qrs& slopes, do
   }
   Group group;
   group.id = nextId++;
-  group.lastSeen = time;
   group.shape.assign(qrs.size(), std::vector<double>(before + after, 0.0));
-  learn(group, slopes, shift);
+  learn(group, slopes, shift, noise);
   return group;
 }
 
-void DominantBeat::learn(Group& group, const Qrs& qrs, int shift) {
+void DominantBeat::learn(Group& group, const Qrs& qrs, int shift, double noise) {
   const int width = before + after;
   const int first = margin() + shift - before;
   const double weight = 1.0 / std::min(++group.members, learningBeats);
+  // The beats' noise is independent: the running mean holds less of it than each beat.
+  group.noise = (1.0 - weight) * (1.0 - weight) * group.noise + weight * weight * noise;
   for (std::size_t c = 0; c < group.shape.size() && c < qrs.size(); ++c) {
     double mean = 0.0;
     for (int i = 0; i < width; ++i) mean += qrs[c][first + i];
@@ -158,8 +167,9 @@ void DominantBeat::weigh(double rrAfter) {
 }
 
 // The share of the QRS window's slope energy that noise makes, from the slopes away from the
-// QRS (its PR and ST segments, whose own slopes are small), at most maxNoiseShare.
-double DominantBeat::noiseShare(const Qrs& slopes) const {
+// QRS (its PR and ST segments, whose own slopes are small), at most maxNoiseShare, and that
+// energy.
+DominantBeat::Noise DominantBeat::noiseOf(const Qrs& slopes) const {
   const int centre = margin(), length = 2 * margin() + 1;
   const int quietBefore = centre - static_cast<int>(quietFrom * rate);
   const int quietAfter = centre + static_cast<int>(quietFrom * rate) + after - before;
@@ -175,12 +185,13 @@ double DominantBeat::noiseShare(const Qrs& slopes) const {
     }
     energy += squares - sum * sum / (before + after);
   }
-  if (count == 0 || energy <= 0.0) return 0.0;
-  return std::min(maxNoiseShare,
-                  noise / count * (before + after) * static_cast<double>(slopes.size()) / energy);
+  if (count == 0 || energy <= 0.0) return {};
+  const double share =
+      std::min(maxNoiseShare, noise / count * (before + after) * static_cast<double>(slopes.size()) / energy);
+  return {share, share * energy};
 }
 
-DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double time, double rrBefore) {
+DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double rrBefore) {
   weigh(rrBefore);
   const std::size_t span = slopeSpan;
   Qrs slopes(qrs.size());
@@ -196,13 +207,13 @@ DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double time, double r
       best = f;
       index = g;
     }
-  if (index >= 0 && best.correlation >= sameShape * std::sqrt(1.0 - noiseShare(slopes))) {
-    learn(groups[index], slopes, best.shift);
-    groups[index].lastSeen = time;
+  const Noise noise = noiseOf(slopes);
+  if (index >= 0 && best.correlation >= sameShape * std::sqrt((1.0 - noise.share) * best.clean)) {
+    learn(groups[index], slopes, best.shift, noise.energy);
   } else if (index >= 0 && index == dominant && best.correlation >= nearDominant) {
-    groups[index].lastSeen = time;  // a dominant beat in noise: taken, not learnt from
+    // a dominant beat in noise: taken, not learnt from
   } else {
-    Group group = newGroup(qrs, slopes, time, best.shift);
+    Group group = newGroup(qrs, slopes, noise.energy, best.shift);
     if (static_cast<int>(groups.size()) < groupLimit) {
       groups.push_back(std::move(group));
       index = static_cast<int>(groups.size()) - 1;
@@ -217,14 +228,17 @@ DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double time, double r
   lastRR = rrBefore;
   const Match match{groups[index].id, best.shift};
 
-  if (dominant >= 0 && groups[dominant].members < settled && time - groups[dominant].lastSeen > forgetAfter) {
-    dominant = -1;
-    merged.clear();
-  }
-  if (dominant < 0)
+  // Until it settles, the dominant group is the heaviest.
+  if (dominant < 0 || groups[dominant].members < settled) {
+    int heaviest = -1;
     for (int g = 0; g < static_cast<int>(groups.size()); ++g)
-      if (groups[g].weight >= leastWeight && (dominant < 0 || groups[g].weight > groups[dominant].weight))
-        dominant = g;
+      if (groups[g].weight >= leastWeight && (heaviest < 0 || groups[g].weight > groups[heaviest].weight))
+        heaviest = g;
+    if (heaviest >= 0 && heaviest != dominant) {
+      dominant = heaviest;
+      merged.clear();
+    }
+  }
   if (dominant >= 0 && index != dominant) merge(index);
   return match;
 }

@@ -5,14 +5,18 @@
 // 200 ms around R, free of the baseline and of most electrode motion, each lead less its mean,
 // leads side by side, so the leads with the largest QRS weigh most), at the shift that best
 // matches each group's template; two templates that come to correlate at 0.95 are one group.
-// A beat in noise nearer the dominant template than any other, at 0.7 or more, counts as
-// dominant without changing the template. The dominant group is the one with most beats
-// that are not premature: a beat is premature when the interval before it is shorter than
-// 0.85 times the one after it, as an ectopic beat's coupling interval is shorter than its
-// pause, so ectopic beats do not become dominant where they outnumber the conducted ones. A
-// dominant group of 30 beats or more stays dominant for the whole test, however many beats of
-// another shape come (reset learns it again); one of fewer, learnt from the first beats of a
-// test, gives way to the heaviest group when no beat has matched it for 20 s.
+// Noise lowers the correlation of two copies of one shape to the square root of the product
+// of their clean shares (the share of their slope energy that is QRS): a beat's noise is read
+// from the slopes beside its QRS, a template holds less of it the more beats it averages, and
+// both thresholds are scaled by that root, the size of a beat against the template's QRS (a
+// half to twice) read without the template's noise. A beat in noise nearer the dominant
+// template than any other, at 0.7 or more, counts as dominant without changing the template.
+// The dominant group is the one with most beats that are not premature: a beat is premature
+// when the interval before it is shorter than 0.85 times the one after it, as an ectopic
+// beat's coupling interval is shorter than its pause, so ectopic beats do not become dominant
+// where they outnumber the conducted ones. Until it has 30 beats the heaviest group is the
+// dominant one; from then on it stays dominant for the whole test, however many beats of
+// another shape come (reset learns it again).
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -38,9 +42,9 @@ class DominantBeat {
     int group;
     int shift;
   };
-  // Groups a beat detected at `time` s whose interval from the beat before is `rrBefore` s (0
-  // when unknown), and learns from it.
-  Match classify(const Qrs& qrs, double time, double rrBefore);
+  // Groups a beat whose interval from the beat before is `rrBefore` s (0 when unknown), and
+  // learns from it.
+  Match classify(const Qrs& qrs, double rrBefore);
   // For a beat of the dominant morphology, the shift in samples from its fiducial point to
   // its R as the dominant template places it; empty for any other beat.
   std::optional<int> dominantShift(const Match& match) const;
@@ -51,22 +55,30 @@ class DominantBeat {
     std::vector<std::vector<double>> shape;  // per lead, `before + after` samples, R at `before`
     int members = 0;
     double weight = 0.0;  // decaying count of its beats that were not premature
-    double lastSeen = 0.0;
+    double noise = 0.0;   // slope energy of the noise its template still holds
   };
   struct Fit {
     int shift = 0;
     double correlation = -1.0;
+    // The share of the template's energy that is its QRS, not noise (of two templates, the
+    // product of theirs): noisy copies of one shape correlate at most at its square root.
+    double clean = 1.0;
+  };
+
+  struct Noise {
+    double share = 0.0;
+    double energy = 0.0;
   };
 
   Fit fit(const Group& group, const Qrs& qrs) const;
-  double noiseShare(const Qrs& slopes) const;
+  Noise noiseOf(const Qrs& slopes) const;
   // The correlation of two templates and the shift that best puts the second on the first.
   Fit fit(const Group& group, const Group& other) const;
   // A group that has come to the dominant's shape joins it.
   void merge(int index);
   // A group whose template is this beat, R at its largest deflection over the leads.
-  Group newGroup(const Qrs& qrs, const Qrs& slopes, double time, int& shift);
-  void learn(Group& group, const Qrs& qrs, int shift);
+  Group newGroup(const Qrs& qrs, const Qrs& slopes, double noise, int& shift);
+  void learn(Group& group, const Qrs& qrs, int shift, double noise);
   void weigh(double rrAfter);
 
   int rate;

@@ -11,8 +11,8 @@ constexpr double segmentStart = 0.3;  // s before R
 constexpr double segmentLength = 0.8;
 constexpr double referenceFrom = -0.1;  // s from R: each beat's level is its mean over the PQ-ST
 constexpr double referenceTo = 0.2;
-constexpr double comparedFrom = -0.1;  // s from R: the part of a beat held against the median beat
-constexpr double comparedTo = 0.35;
+constexpr double comparedStart = -0.1;  // s from R: the part of a beat held against the median beat
+constexpr double comparedEnd = 0.35;
 constexpr double leastRR = 0.8;  // of the median interval before the window's dominant beats
 constexpr double mostDifference =
     4.0;  // squared difference from the median beat, to its median over the beats
@@ -25,14 +25,22 @@ TBeatAverager::TBeatAverager(TSignal* signal, TBeatList* beats, double window)
       beatList(beats),
       length(static_cast<int>(segmentLength * signal->getSampleRate())),
       fiducialOffset(static_cast<int>(segmentStart * signal->getSampleRate())),
+      comparedFrom(fiducialOffset + static_cast<int>(comparedStart * signal->getSampleRate())),
+      comparedTo(fiducialOffset + static_cast<int>(comparedEnd * signal->getSampleRate())),
       dominant(signal->getSampleRate()) {
   margin = std::max(dominant.margin(), static_cast<int>(0.1 * signal->getSampleRate()));
+  const int channels = signal->getChannelCount();
+  dominantColumns = SortedColumns(channels * ((comparedTo - comparedFrom + 1) / 2));
+  averagedColumns = SortedColumns(channels * length);
   reset();
 }
 
 void TBeatAverager::reset() {
   beats.clear();
   dominant.reset();
+  dominantColumns.clear();
+  averagedColumns.clear();
+  changed = false;
   lastTime = -1.0;
   dominantCount = 0;
   averagedCount = 0;
@@ -46,7 +54,10 @@ bool TBeatAverager::addBeat(const TBeat& beat) {
     entry.time = t;
     entry.rrBefore = lastTime >= 0.0 && t > lastTime ? t - lastTime : 0.0;
     lastTime = t;
-    while (beats.size() > 1 && t - beats.front().time >= window) beats.pop_front();
+    while (beats.size() > 1 && t - beats.front().time >= window) {
+      leave(beats.front());
+      beats.pop_front();
+    }
   }
   recompute();
   return isReadable();
@@ -66,39 +77,54 @@ void TBeatAverager::read(Entry& entry) {
   DominantBeat::Qrs qrs(channels);
   for (int c = 0; c < channels; ++c)
     qrs[c].assign(entry.samples[c].begin() + (f - m - first), entry.samples[c].begin() + (f + m + 1 - first));
-  entry.match = dominant.classify(qrs, entry.time, entry.rrBefore);
+  entry.match = dominant.classify(qrs, entry.rrBefore);
   entry.read = true;
 }
 
-const std::vector<Vector>& TBeatAverager::segmentsOf(Entry& entry, int shift) const {
-  shift = std::clamp(shift, -margin, margin);
+const std::vector<double>& TBeatAverager::segmentsOf(Entry& entry, int shift) const {
   if (!entry.segments.empty() && entry.shift == shift) return entry.segments;
   const int rate = signal->getSampleRate();
   const int start = margin + shift;
   const int from = fiducialOffset + static_cast<int>(referenceFrom * rate);
   const int to = fiducialOffset + static_cast<int>(referenceTo * rate);
-  entry.segments.assign(entry.samples.size(), Vector(length));
+  entry.segments.resize(entry.samples.size() * length);
   for (std::size_t c = 0; c < entry.samples.size(); ++c) {
     const double* x = entry.samples[c].data() + start;
     double level = 0.0;
     for (int i = from; i < to; ++i) level += x[i];
     level /= to - from;
-    for (int i = 0; i < length; ++i) entry.segments[c][i] = x[i] - level;
+    for (int i = 0; i < length; ++i) entry.segments[c * length + i] = x[i] - level;
   }
   entry.shift = shift;
   return entry.segments;
 }
 
+void TBeatAverager::join(Entry& entry, int shift) {
+  const std::vector<double>& segments = segmentsOf(entry, shift);
+  entry.compared.clear();
+  for (std::size_t c = 0; c < entry.samples.size(); ++c)
+    for (int i = comparedFrom; i < comparedTo; i += 2) entry.compared.push_back(segments[c * length + i]);
+  dominantColumns.insert(entry.compared);
+  entry.dominant = changed = true;
+}
+
+// Takes the beat's values out of the columns it is in.
+void TBeatAverager::leave(Entry& entry) {
+  if (entry.averaged) averagedColumns.erase(entry.segments);
+  if (entry.dominant) dominantColumns.erase(entry.compared);
+  changed = changed || entry.dominant;
+  entry.averaged = entry.dominant = false;
+}
+
 void TBeatAverager::recompute() {
   for (Entry& entry : beats)
     if (!entry.read) read(entry);
-  averages.fill(Vector(length));
 
   std::vector<Taking> taking;
   std::vector<double> intervals;
   for (Entry& entry : beats)
     if (const auto shift = entry.read ? dominant.dominantShift(entry.match) : std::nullopt) {
-      taking.push_back({&entry, *shift});
+      taking.push_back({&entry, std::clamp(*shift, -margin, margin)});
       if (entry.rrBefore > 0.0) intervals.push_back(entry.rrBefore);
     }
   if (!intervals.empty()) {
@@ -107,48 +133,56 @@ void TBeatAverager::recompute() {
                   [least](const Taking& t) { return t.entry->rrBefore > 0.0 && t.entry->rrBefore < least; });
   }
   dominantCount = static_cast<int>(taking.size());
-  averagedCount = 0;
-  if (!isReadable()) return;
 
-  const int channels = signal->getChannelCount();
-  const int rate = signal->getSampleRate();
-  const std::size_t n = taking.size();
-  std::vector<const std::vector<Vector>*> segments;
-  for (const Taking& t : taking) segments.push_back(&segmentsOf(*t.entry, t.shift));
+  // The columns follow the beats that take part, each at its shift.
+  for (Entry& entry : beats)
+    if (entry.dominant && std::none_of(taking.begin(), taking.end(), [&entry](const Taking& t) {
+          return t.entry == &entry && t.shift == entry.shift;
+        }))
+      leave(entry);
+  for (const Taking& t : taking)
+    if (!t.entry->dominant) join(*t.entry, t.shift);
+  dominantColumns.settle();
+  if (!changed) return;
+  changed = false;
+  averages.fill(Vector(length));
+  averagedCount = 0;
+  if (!isReadable()) {
+    averagedColumns.settle();
+    return;
+  }
+
   // Each beat's squared difference from the median beat over its PQ-ST-T, every other sample.
-  const int from = fiducialOffset + static_cast<int>(comparedFrom * rate);
-  const int to = fiducialOffset + static_cast<int>(comparedTo * rate);
-  std::vector<double> differences(n, 0.0), values(n);
-  for (int c = 0; c < channels; ++c)
-    for (int i = from; i < to; i += 2) {
-      for (std::size_t b = 0; b < n; ++b) values[b] = (*segments[b])[c][i];
-      const double middle = median(values);
-      for (std::size_t b = 0; b < n; ++b)
-        differences[b] += ((*segments[b])[c][i] - middle) * ((*segments[b])[c][i] - middle);
-    }
+  std::vector<double> middle(static_cast<std::size_t>(dominantColumns.columnCount()));
+  for (int k = 0; k < dominantColumns.columnCount(); ++k) middle[k] = dominantColumns.median(k);
+  std::vector<double> differences;
+  for (const Taking& t : taking) {
+    double difference = 0.0;
+    const std::vector<double>& values = t.entry->compared;
+    for (std::size_t k = 0; k < values.size(); ++k)
+      difference += (values[k] - middle[k]) * (values[k] - middle[k]);
+    differences.push_back(difference);
+  }
   // The beats far from the median beat (a baseline step, a burst) leave; each sample is the
   // mean of the middle half of the others' values.
   const double most = mostDifference * median(differences);
-  std::vector<const std::vector<Vector>*> kept;
-  for (std::size_t b = 0; b < n; ++b)
-    if (differences[b] <= most) kept.push_back(segments[b]);
-  averagedCount = static_cast<int>(kept.size());
-
-  const std::size_t trim = kept.size() / 4;
-  for (int c = 0; c < channels; ++c) {
-    Vector& average = averages[c];
-    // The beats in the order of their values, sorted again from the last sample's order,
-    // which the next sample's nearly keeps.
-    std::vector<const Vector*> order;
-    for (const std::vector<Vector>* beat : kept) order.push_back(&(*beat)[c]);
-    for (int i = 0; i < length; ++i) {
-      for (std::size_t k = 1; k < order.size(); ++k)
-        for (std::size_t j = k; j > 0 && (*order[j])[i] < (*order[j - 1])[i]; --j)
-          std::swap(order[j], order[j - 1]);
-      double sum = 0.0;
-      for (std::size_t k = trim; k < order.size() - trim; ++k) sum += (*order[k])[i];
-      average[i] = sum / static_cast<double>(order.size() - 2 * trim);
+  for (std::size_t b = 0; b < taking.size(); ++b) {
+    Entry& entry = *taking[b].entry;
+    if (const bool averaged = differences[b] <= most; averaged != entry.averaged) {
+      if (averaged)
+        averagedColumns.insert(entry.segments);
+      else
+        averagedColumns.erase(entry.segments);
+      entry.averaged = averaged;
     }
+  }
+  averagedColumns.settle();
+  averagedCount = averagedColumns.size();
+
+  const int trim = averagedCount / 4;
+  for (int c = 0; c < signal->getChannelCount(); ++c) {
+    Vector& average = averages[c];
+    for (int i = 0; i < length; ++i) average[i] = averagedColumns.trimmedMean(c * length + i, trim);
     double mean = 0.0;
     for (int i = 0; i < length; ++i) mean += average[i];
     mean /= length;

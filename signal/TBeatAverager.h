@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DominantBeat.h"
+#include "SortedColumns.h"
 #include "TBeat.h"
 #include "Vector.h"
 
@@ -53,17 +54,25 @@ class TBeatAverager {
     DominantBeat::Match match{-1, 0};
     std::vector<std::vector<double>> samples;
     // Its segments aligned on R `shift` samples from the fiducial point, each less its mean
-    // over the PQ-ST segment.
+    // over the PQ-ST segment, lead after lead; the columns of the dominant beats and of the
+    // averaged beats hold these values while it takes part.
     int shift = 0;
-    std::vector<Vector> segments;
+    std::vector<double> segments;
+    std::vector<double> compared;  // its values at the samples held against the median beat
+    bool dominant = false;
+    bool averaged = false;
   };
   struct Taking {
     Entry* entry;
     int shift;
   };
 
-  const std::vector<Vector>& segmentsOf(Entry& entry, int shift) const;
+  const std::vector<double>& segmentsOf(Entry& entry, int shift) const;
   void read(Entry& entry);
+  // Puts the beat's values, at its shift, into the columns of the dominant beats, or takes
+  // them out of the columns it is in.
+  void join(Entry& entry, int shift);
+  void leave(Entry& entry);
   void recompute();
 
   double window;
@@ -75,6 +84,11 @@ class TBeatAverager {
   int dominantCount = 0;
   int averagedCount = 0;
   double lastTime = -1.0;
+  int comparedFrom;
+  int comparedTo;
+  SortedColumns dominantColumns;  // the dominant beats' values at the compared samples
+  SortedColumns averagedColumns;  // the averaged beats' values at every sample
+  bool changed = false;
   DominantBeat dominant;
   std::array<Vector, 16> averages;
   std::deque<Entry> beats;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "AveragedBeatST.h"
 #include "TBufferedSignal.h"
@@ -189,6 +191,24 @@ TEST_F(Averaging, AFalseBeatAfterEveryQrsStaysOut) {
   EXPECT_NEAR(stLevel(averager, 1), -0.06, 0.01);
   const Vector lead0 = averager.getAverage(0);
   EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), fiducial);
+}
+
+// Muscle-like noise as large as the QRS slopes (0.15 mV RMS, independent in each lead): the
+// beats, each noisy, still make a dominant group and its average is read.
+TEST_F(Averaging, ADominantBeatIsFoundInMuscleNoise) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> gauss(0.0, 0.15);
+  std::vector<double> noise(2 * 40 * rate);
+  for (double& v : noise) v = gauss(random);
+  record(40,
+         [&](int lead, double t) { return sinusRhythm(lead, t) + noise[2 * std::lround(t * rate) + lead]; });
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  for (int k = 1; k < 40; ++k) {
+    const double r = 0.5 + 0.8 * k;
+    averager.addBeat(beat(r, r, r, 0.8, 0.8));
+  }
+  EXPECT_GE(averager.getDominantCount(), 15);
+  EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.05);
 }
 
 }  // namespace
