@@ -51,12 +51,13 @@ LeadQuality::Reading LeadQuality::measure(const std::vector<double>& slopes, int
     reading.slope = std::max(reading.slope, slopes[n - first]);
 
   const int halfBeat = static_cast<int>(beatHalfWidth * rate);
+  const int end = at - halfBeat;
+  std::vector<bool> nearBeat(static_cast<std::size_t>(std::max(0, end - first)));
+  for (int b : beats)
+    for (int n = std::max(first, b - halfBeat); n <= b + halfBeat && n < end; ++n) nearBeat[n - first] = true;
   std::vector<double> between;
-  for (int n = first; n < at - halfBeat; ++n) {
-    const bool nearBeat =
-        std::any_of(beats.begin(), beats.end(), [n, halfBeat](int b) { return std::abs(n - b) <= halfBeat; });
-    if (!nearBeat) between.push_back(slopes[n - first]);
-  }
+  for (int n = first; n < end; ++n)
+    if (!nearBeat[n - first]) between.push_back(slopes[n - first]);
   if (!between.empty()) {
     const auto rank = between.begin() + static_cast<std::ptrdiff_t>(noisePercentile * (between.size() - 1));
     std::nth_element(between.begin(), rank, between.end());

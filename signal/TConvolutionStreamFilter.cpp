@@ -36,15 +36,15 @@ void TConvolutionStreamFilter<In, Out>::process() {
     window.erase(window.begin(), window.end() - (taps - 1));
   }
 
-  std::vector<Out> frame(channels);
+  outputs.resize(sums.size());
   std::vector<const Out*> perChannel(channels);
-  for (int c = 0; c < channels; ++c) perChannel[c] = &frame[c];
-  for (int b = 0; b < count; ++b) {
-    for (int c = 0; c < channels; ++c)
-      frame[c] = toFilterOutput<Out>(sums[static_cast<std::size_t>(c) * count + b]);
-    output->appendChannels(perChannel.data(), 1);
-    ++processed;
+  for (int c = 0; c < channels; ++c) {
+    const std::size_t from = static_cast<std::size_t>(c) * count;
+    for (int b = 0; b < count; ++b) outputs[from + b] = toFilterOutput<Out>(sums[from + b]);
+    perChannel[c] = outputs.data() + from;
   }
+  output->appendChannels(perChannel.data(), count);
+  processed += count;
 }
 
 template class TConvolutionStreamFilter<short, short>;
