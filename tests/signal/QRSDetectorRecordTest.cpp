@@ -28,11 +28,32 @@ class BeatTimes : public IOnlineQRSDetectorObserver {
   }
   std::vector<double> times;
   std::vector<double> rated;  // the beats that carry a heart rate
+  int listed = 0;             // in the detector's ring beat list
 };
 
-// The valid beats of interleaved frames of counts fed as the live test feeds them.
-BeatTimes detectBeats(const std::vector<short>& counts, int channels) {
-  TBufferedSignal<short> signal(1024, 20480, channels, WfdbCountSource::Rate);
+// Interleaved frames of counts held in memory, read as a WfdbCountSource is.
+class CountsSource {
+ public:
+  CountsSource(const std::vector<short>& counts, int channels) : counts(counts), channels(channels) {}
+  int channelCount() const { return channels; }
+  int read(short* out, int frames) {
+    const std::size_t n = std::min(static_cast<std::size_t>(frames) * channels, counts.size() - at);
+    std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(at), n, out);
+    at += n;
+    return static_cast<int>(n / channels);
+  }
+
+ private:
+  const std::vector<short>& counts;
+  int channels;
+  std::size_t at = 0;
+};
+
+// The valid beats of a source fed as the live test feeds it: hand-overs of 10 frames, the
+// detector run once 0.2 s beyond its look-ahead arrived, and decided at the end.
+template <typename Source>
+BeatTimes detectBeats(Source& source) {
+  TBufferedSignal<short> signal(1024, 20480, source.channelCount(), WfdbCountSource::Rate);
   signal.setResolution(10);
   signal.setRange(-2.0, 2.0);
   TBufferedBeatList beats(&signal, 200);
@@ -41,13 +62,13 @@ BeatTimes detectBeats(const std::vector<short>& counts, int channels) {
   detector.addObserver(&found);
   detector.beatList = &beats;
   detector.setSignal(&signal, 0.0, 0.0);
-  const std::size_t handOver = 10 * static_cast<std::size_t>(channels);
-  for (std::size_t at = 0; at < counts.size(); at += handOver) {
-    const std::size_t n = std::min(handOver, counts.size() - at);
-    signal.appendData(counts.data() + at, static_cast<unsigned>(n * sizeof(short)));
+  std::vector<short> counts(10 * source.channelCount());
+  while (const int frames = source.read(counts.data(), 10)) {
+    signal.appendData(counts.data(), static_cast<unsigned>(frames * source.channelCount() * sizeof(short)));
     if (signal.getDuration() >= detector.getProcessedTime() + detector.getDelay() + 0.2) detector.process();
   }
   detector.finish();
+  found.listed = beats.getCount();
   return found;
 }
 
@@ -129,23 +150,7 @@ TEST(QRSDetectorRecord, FindsTheBeatsOfMitBihRecords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
     WfdbCountSource source(mitdb / c.record, false);
-    TBufferedSignal<short> signal(1024, 20480, source.channelCount(), WfdbCountSource::Rate);
-    signal.setResolution(10);
-    signal.setRange(-2.0, 2.0);
-    TBufferedBeatList beats(&signal, 200);
-    TOnlineWaveletQRSDetector<short> detector;
-    BeatTimes found;
-    detector.addObserver(&found);
-    detector.beatList = &beats;
-    detector.setSignal(&signal, 0.0, 0.0);
-
-    // Hand-overs of 10 frames; the detector runs once 0.2 s beyond its look-ahead arrived.
-    std::vector<short> counts(10 * source.channelCount());
-    while (const int frames = source.read(counts.data(), 10)) {
-      signal.appendData(counts.data(), static_cast<unsigned>(frames * source.channelCount() * sizeof(short)));
-      if (signal.getDuration() >= detector.getProcessedTime() + detector.getDelay() + 0.2) detector.process();
-    }
-    detector.reset();
+    const BeatTimes found = detectBeats(source);
 
     std::vector<double> reference;
     for (const auto& a : readWfdbAnnotations(mitdb / (std::string(c.record) + ".atr")))
@@ -153,7 +158,7 @@ TEST(QRSDetectorRecord, FindsTheBeatsOfMitBihRecords) {
     const BeatScore score = scoreBeats(reference, found.times);
     EXPECT_GE(score.sensitivity(), c.least);
     EXPECT_GE(score.positivePredictivity(), c.least);
-    EXPECT_EQ(beats.getCount(), 200);
+    EXPECT_EQ(found.listed, 200);
   }
 }
 
@@ -171,8 +176,11 @@ TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
     std::vector<short> counts;
     for (int loop = 0; loop < 4; ++loop) counts.insert(counts.end(), once.begin(), once.end());
 
-    const std::vector<double> clean = detectBeats(counts, channels).times;
-    const BeatTimes noisy = detectBeats(withMuscleNoise(counts, channels, clean, 12.0), channels);
+    CountsSource cleanCopy(counts, channels);
+    const std::vector<double> clean = detectBeats(cleanCopy).times;
+    const std::vector<short> noisyCounts = withMuscleNoise(counts, channels, clean, 12.0);
+    CountsSource noisyCopy(noisyCounts, channels);
+    const BeatTimes noisy = detectBeats(noisyCopy);
     // Scored after 10 s: the first beats are learnt while the noise lasts.
     auto after = [](std::vector<double> times) {
       std::erase_if(times, [](double t) { return t < 10.0; });
