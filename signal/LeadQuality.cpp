@@ -67,6 +67,7 @@ LeadQuality::Reading LeadQuality::measure(const std::vector<double>& slopes, int
 }
 
 double LeadQuality::steepest(TSignal& signal, int channel, int from, int to) {
+  to = std::min(to, signal.getSampleCount() - 1 - slopeReach);
   if (to <= from) return 0.0;
   std::vector<double> x(static_cast<std::size_t>(to - from + 2 * slopeReach + 1));
   signal.getSamples(channel, from - slopeReach, static_cast<int>(x.size()), x.data());
