@@ -78,6 +78,11 @@ class Averaging : public ::testing::Test {
     const Vector a = averager.getAverage(lead);
     return (a[st] - a[pq]) / 256.0;
   }
+  // The sample of the averaged beat's largest value.
+  static long peakSample(const TBeatAverager& averager, int lead) {
+    const Vector a = averager.getAverage(lead);
+    return std::max_element(a.getData(), a.getData() + a.getSize()) - a.getData();
+  }
 
   TBufferedSignal<short> signal;
 };
@@ -103,8 +108,8 @@ TEST_F(Averaging, AlignsTheDominantRAtTheFiducialOffsetAndReadsFromEightBeats) {
     }
   }
   EXPECT_NEAR(averager.getDominantCount(), 25, 1);  // the beats of the last 20 s
+  EXPECT_EQ(peakSample(averager, 0), fiducial);
   const Vector lead0 = averager.getAverage(0);
-  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), fiducial);
   // Aligned to the sample: R as tall as a single beat's.
   EXPECT_NEAR((lead0[fiducial] - lead0[pq]) / 256.0, sinus(0, 0.0, 0.0) - sinus(0, -0.06, 0.0), 0.02);
   EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
@@ -157,8 +162,7 @@ TEST_F(Averaging, BigeminalAverageIsTheSinusBeats) {
   }
   EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.02);
   EXPECT_NEAR(stLevel(averager, 1), -0.06, 0.02);
-  const Vector lead0 = averager.getAverage(0);
-  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), fiducial);
+  EXPECT_EQ(peakSample(averager, 0), fiducial);
 }
 
 // A lead without R times in most beats, and R times of the other lead 120 ms late (a late
@@ -170,10 +174,7 @@ TEST_F(Averaging, AReferenceLeadLosingItsRTimesDoesNotShiftBeats) {
     const double r = 0.5 + 0.8 * k;
     averager.addBeat(beat(r, k % 3 == 0 ? std::optional(r) : std::nullopt, r + 0.12, 0.8, 0.8));
   }
-  for (int c = 0; c < 2; ++c) {
-    const Vector a = averager.getAverage(c);
-    EXPECT_EQ(std::max_element(a.getData(), a.getData() + 200) - a.getData(), fiducial) << c;
-  }
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(peakSample(averager, c), fiducial) << c;
   EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
 }
 
@@ -189,8 +190,7 @@ TEST_F(Averaging, AFalseBeatAfterEveryQrsStaysOut) {
   }
   EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
   EXPECT_NEAR(stLevel(averager, 1), -0.06, 0.01);
-  const Vector lead0 = averager.getAverage(0);
-  EXPECT_EQ(std::max_element(lead0.getData(), lead0.getData() + 200) - lead0.getData(), fiducial);
+  EXPECT_EQ(peakSample(averager, 0), fiducial);
 }
 
 // Muscle-like noise as large as the QRS slopes (0.15 mV RMS, independent in each lead): the
