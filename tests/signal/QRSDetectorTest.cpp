@@ -253,7 +253,9 @@ TEST_F(Fusion, DetectionsInNoiseAreRejectedAndTheFirstBeatAfterHasNoRR) {
   for (const TBeat& beat : detector.emitted) {
     const double t = beat.getMeasure(0, TBeat::fiducialTime);
     SCOPED_TRACE(t);
-    if (t > 7.0 && t < 12.0) EXPECT_FALSE(beat.valid);
+    if (t > 7.0 && t < 12.0) {
+      EXPECT_FALSE(beat.valid);
+    }
     if (!beat.valid) {
       EXPECT_EQ(beat.classId, -1);
       rejected = true;

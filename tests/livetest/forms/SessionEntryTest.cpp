@@ -115,7 +115,9 @@ TEST_F(SessionEntryTest, APairTypedWithAKeyTheEditsDropIsRefused) {
     pressure->trigger();
     EXPECT_EQ(pressures(), before + (c.refusal ? 0 : 1));
     ASSERT_EQ(told.size(), c.refusal ? 1 : 0);
-    if (c.refusal) EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.refusal))) << told[0].toStdString();
+    if (c.refusal) {
+      EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.refusal))) << told[0].toStdString();
+    }
   }
 }
 

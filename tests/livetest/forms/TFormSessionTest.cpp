@@ -200,8 +200,9 @@ TEST_F(TFormSessionTest, TheStagePanelShowsTheProtocolTheStageAndItsValues) {
     startProtocol(*form);
     if (form->getProtocol().getStageCount() > 1) QTest::keyClick(form.get(), Qt::Key_N);
     EXPECT_EQ(child<QLabel>(*form, "lbStage")->text().toStdString(), c.stage.toStdString());
-    if (form->getProtocol().getType() == TErgoProtocol::ecg)  // the built-in comment, translated
+    if (form->getProtocol().getType() == TErgoProtocol::ecg) {  // the built-in comment, translated
       EXPECT_EQ(child<QPlainTextEdit>(*form, "memoComment")->toPlainText(), "ECG - paciente em repouso");
+    }
     const char* const values[] = {"lbSpeed", "lbIncline", "lbWorkload"};
     const char* const captions[] = {"lbSpeedCaption", "lbInclineCaption", "lbWorkloadCaption"};
     for (int i = 0; i < 3; ++i) {
