@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
+#include "BeatsInDoubt.h"
 #include "Median.h"
 #include "TBeatList.h"
 #include "TSignal.h"
@@ -437,20 +437,20 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
 bool TOnlineQRSDetector::resolveDoubts(double next) {
   if (inDoubt.empty()) return false;
   // As many of them are beats as the interval from the last beat to `next` holds usual RRs
-  // less one: the likeliest QRSs; the others are rejected.
+  // less one: those the rhythm and their ranks make likeliest; the others are rejected.
   const double span = next - lastBeat.getMeasure(0, TBeat::fiducialTime);
   const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
   const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
   const long room = span < ordinaryUpTo * longUsual ? 0 : std::lround(span / usualRR()) - 1;
   const std::size_t beats =
       static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
-  std::vector<std::size_t> order(inDoubt.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-    return rank(inDoubt[a].second) > rank(inDoubt[b].second);
-  });
-  std::vector<bool> chosen(inDoubt.size());
-  for (std::size_t i = 0; i < beats; ++i) chosen[order[i]] = true;
+  std::vector<double> times, ranks;
+  for (const auto& [beat, candidate] : inDoubt) {
+    times.push_back(beat.getMeasure(0, TBeat::fiducialTime));
+    ranks.push_back(rank(candidate));
+  }
+  const std::vector<bool> chosen =
+      BeatsInDoubt::choose(lastBeat.getMeasure(0, TBeat::fiducialTime), next, times, ranks, rrs, beats);
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
     auto& [beat, candidate] = inDoubt[i];
     if (chosen[i]) {
