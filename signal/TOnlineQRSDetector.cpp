@@ -109,6 +109,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   lastAveraged = 0;
   lastBeat.valid = false;
   inDoubt.clear();
+  recentRRs.clear();
   quality.assign(std::min(signal->getChannelCount(), maxLeads), LeadQuality(signal->getSampleRate()));
   recentBeats.clear();
   shapes.emplace(signal->getSampleRate());

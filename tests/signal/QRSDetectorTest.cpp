@@ -351,4 +351,20 @@ TEST_F(Prematurity, HeldBeatIsRejectedWhenItSplitsAnOrdinaryRR) {
   EXPECT_EQ(list->getCount(), 12);
 }
 
+TEST_F(Prematurity, ANewSignalLearnsItsRhythmAfresh) {
+  build(13);
+  for (double t : regular(10)) beat(t);
+  detector.reset();  // stopped, then started on a new signal
+  detector.removeObserver(&detector);
+  detector.emitted.clear();
+  spikes.clear();
+  build(13);
+  for (double t : regular(3)) beat(t);
+  beat(2.9, 40.0);  // weak while the new rhythm is learnt: no beat, and none held in doubt
+  beat(3.4);
+  beat(4.2);
+  beat(5.0);
+  for (const auto& [t, valid] : emitted()) EXPECT_NE(t, 2.9) << "held in doubt by the last signal's rhythm";
+}
+
 }  // namespace
