@@ -12,8 +12,8 @@
 // less like the last beats than a QRS, is in doubt: the beats in doubt are decided at the
 // next sure beat, as many kept as the interval holds usual RRs (none within a premature
 // beat's pause), those their ranks and the rhythm make likeliest (see BeatsInDoubt), the
-// others emitted rejected. A beat is emitted once
-// the candidate after it is known, with its wave points, RR, mean RR and heart rate.
+// others emitted rejected. A beat is emitted once the candidate after it is known, with its
+// wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
