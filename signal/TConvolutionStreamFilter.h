@@ -1,8 +1,9 @@
 #pragma once
 // FIR stream filter: output sample i = sum over j of h[j] x input(i + L/2 - j),
 // summed in double in order of j, produced once input sample i + L/2 has arrived
-// and appended together with the others of the same call. Input samples before the start or outside the
-// input's kept window read as 0. 16-bit outputs saturate to -32768..32767.
+// and appended together with the others of the same call. Input samples before the
+// start or outside the input's kept window read as 0. 16-bit outputs saturate to
+// -32768..32767.
 #include <vector>
 
 #include "TStreamFilter.h"

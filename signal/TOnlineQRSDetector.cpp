@@ -439,7 +439,8 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   if (inDoubt.empty()) return false;
   // As many of them are beats as the interval from the last beat to `next` holds usual RRs
   // less one: those the rhythm and their ranks make likeliest; the others are rejected.
-  const double span = next - lastBeat.getMeasure(0, TBeat::fiducialTime);
+  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
+  const double span = next - last;
   const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
   const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
   const long room = span < ordinaryUpTo * longUsual ? 0 : std::lround(span / usualRR()) - 1;
@@ -450,8 +451,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
     times.push_back(beat.getMeasure(0, TBeat::fiducialTime));
     ranks.push_back(rank(candidate));
   }
-  const std::vector<bool> chosen =
-      BeatsInDoubt::choose(lastBeat.getMeasure(0, TBeat::fiducialTime), next, times, ranks, rrs, beats);
+  const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats);
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
     auto& [beat, candidate] = inDoubt[i];
     if (chosen[i]) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BeatScore.h"
+#include "Median.h"
 #include "TBufferedBeatList.h"
 #include "TBufferedSignal.h"
 #include "TOnlineWaveletQRSDetector.h"
@@ -106,8 +107,7 @@ std::vector<short> withMuscleNoise(const std::vector<short>& counts, int channel
       }
       amplitudes.push_back(hi - lo);
     }
-    std::nth_element(amplitudes.begin(), amplitudes.begin() + amplitudes.size() / 2, amplitudes.end());
-    const double rms = amplitudes[amplitudes.size() / 2] / std::sqrt(8.0) / std::pow(10.0, snr / 20);
+    const double rms = upperMedian(amplitudes) / std::sqrt(8.0) / std::pow(10.0, snr / 20);
     const double gain = rms / std::sqrt(power / frames);
     for (long i = 0; i < frames; ++i)
       noisy[i * channels + c] =
