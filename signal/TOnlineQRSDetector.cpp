@@ -32,6 +32,9 @@ void clearRecord(TOnlineQRSDetector::BeatData& record) {
 constexpr double sameQrsWithin = 0.25;
 // Lead records within this of the earliest are one QRS, s.
 constexpr double fusionWindow = 0.075;
+// A lead's beat not yet recorded holds the fusion back while it is at most this old, s: a lead
+// that finds no next beat for so long (flat, saturated, in noise) holds back no other.
+constexpr double leadWaitLimit = 3.0;
 // A lead whose slopes between beats reach half its usual QRS slope a tenth of the time cannot
 // tell its QRS from noise. A candidate's slope counts up to twice the usual.
 constexpr double noisyFrom = 0.5;
@@ -102,7 +105,6 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   nextSample = signal->timeToSample(newStart);
   beatCount = 0;
   keptCount = 0;
-  waitCount = 0;
   start = newStart;
   end = newEnd > newStart ? newEnd : 0.0;
   rrAverager = std::make_unique<TAverager>(8);
@@ -156,6 +158,7 @@ void TOnlineQRSDetector::process() {
     if (buffers[i].size() < room) buffers[i].resize(room);
     counts[i] = processChannel(i, nextSample, to, buffers[i].data());
   }
+  scanEnd = to;
   fuseLeads(buffers, counts);
   nextSample = to;
 }
@@ -180,23 +183,21 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
   }
   for (;;) {
     bool enough = false;
-    int withRecord = 0;
     int earliest = -1;
     for (int i = 0; i < leads; ++i) {
       if (leadQueues[i].size() >= 2) enough = true;
       if (leadQueues[i].empty()) continue;
-      ++withRecord;
       if (earliest < 0 || leadQueues[i].front().fiducial < leadQueues[earliest].front().fiducial)
         earliest = i;
     }
     if (!enough) return;
-    if (signal->getChannelCount() > 4 && withRecord <= signal->getChannelCount() / 2 && waitCount < 2) {
-      ++waitCount;
-      return;
-    }
-    waitCount = 0;
-
     const int smallest = leadQueues[earliest].front().fiducial;
+    // A lead that may still record a beat within the window holds the group back.
+    const int stale = scanEnd - static_cast<int>(leadWaitLimit * signal->getSampleRate());
+    for (int i = 0; i < leads; ++i) {
+      const int pending = pendingBeat(i);
+      if (pending > stale && pending <= smallest + window) return;
+    }
     Flags takingPart{};
     std::vector<int> fiducials;
     for (int i = 0; i < leads; ++i)

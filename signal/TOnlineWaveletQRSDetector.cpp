@@ -250,6 +250,12 @@ int TOnlineWaveletQRSDetector<T>::processChannel(int channel, int from, int to, 
 }
 
 template <typename T>
+int TOnlineWaveletQRSDetector<T>::pendingBeat(int channel) const {
+  if (channel >= static_cast<int>(leads.size()) || !leads[channel].hasPreviousBeat) return absent;
+  return leads[channel].previousBeat;
+}
+
+template <typename T>
 void TOnlineWaveletQRSDetector<T>::reset() {
   leads.clear();
   for (auto& ring : rings) ring.reset();

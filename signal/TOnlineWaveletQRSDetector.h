@@ -69,6 +69,7 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   void setSignal(TSignal* signal, double start, double end) override;
   // Brings every scale ring up to date, then detects in the channel's lead.
   int processChannel(int channel, int from, int to, BeatData* out) override;
+  int pendingBeat(int channel) const override;
   void reset() override;
 
   TLeadState initLeadState() const;

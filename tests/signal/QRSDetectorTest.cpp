@@ -74,7 +74,9 @@ class ScriptedDetector : public TOnlineQRSDetector, public IOnlineQRSDetectorObs
   void setSignal(TSignal* s, double start, double end) override {
     TOnlineQRSDetector::setSignal(s, start, end);
     given.assign(s->getChannelCount(), {});
+    pending.assign(s->getChannelCount(), absent);
   }
+  int pendingBeat(int channel) const override { return pending[channel]; }
   int processChannel(int channel, int, int, BeatData* out) override {
     int n = 0;
     for (const BeatData& record : given[channel]) out[n++] = record;
@@ -96,6 +98,7 @@ class ScriptedDetector : public TOnlineQRSDetector, public IOnlineQRSDetectorObs
   }
 
   std::vector<std::vector<BeatData>> given;
+  std::vector<int> pending;  // each lead's beat found but not yet recorded
   std::vector<TBeat> emitted;
 };
 
@@ -182,19 +185,24 @@ TEST_F(Fusion, FirstBeatsHaveNoRRAndHeartRateWaitsForFiveSecondsAndFourIntervals
   EXPECT_EQ(list->getCount(), 10);
 }
 
-TEST_F(Fusion, WaitsTwoCallsForMoreLeadsThenFusesWhatItHas) {
-  build(13);
+TEST_F(Fusion, ALeadsBeatNotYetRecordedHoldsItsQrsBackForAtMostThreeSeconds) {
+  build(3);
   for (double t : {1.0, 1.8, 2.6}) spike(t);
-  for (int c = 0; c < 6; ++c)
+  for (int c = 0; c < 2; ++c)
     for (int at : {250, 450, 650}) detector.give(c, at);
+  detector.pending[2] = 252;
   processUpTo(3.0);
   processUpTo(3.2);
   EXPECT_TRUE(detector.emitted.empty());
-  // Then the first group is fused, and built once the second is.
-  for (double t : {3.4, 3.6, 3.8, 4.0}) processUpTo(t);
+  // Its record comes, with the next beat found and waiting in turn: the first QRS is fused
+  // with all three leads; the second waits for lead 2 until that beat is 3 s old.
+  detector.give(2, 252);
+  detector.pending[2] = 452;
+  processUpTo(4.7);
+  EXPECT_TRUE(detector.emitted.empty());
+  processUpTo(4.9);
   ASSERT_EQ(detector.emitted.size(), 1u);
-  for (int c = 0; c < 13; ++c)
-    EXPECT_EQ(detector.emitted[0].getMeasure(c, TBeat::detectionLead), c < 6 ? 1.0 : 0.0);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(detector.emitted[0].getMeasure(c, TBeat::detectionLead), 1.0);
 }
 
 TEST_F(Fusion, LeadsWithin75MsOfTheEarliestFuseAndALateRecordJoinsItsQrs) {
