@@ -396,9 +396,10 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
     return;
   }
   const double share = qrsLeadShare(records, candidate.clean);
-  // A QRS as steep and shaped as the last beats' counts even where few leads' detectors found it.
+  // What few clean leads' detectors found is another lead's noise unless the clean leads show it
+  // as steep as a QRS: an ectopic beat, whatever its shape.
   const bool unlike = candidate.likeness < unlikeBelow, weak = candidate.strength < weakBelow;
-  if (share < minQrsLeadShare && (unlike || weak)) return;
+  if (share < minQrsLeadShare && weak) return;
 
   TBeat beat(beatCount, signal);
   setLeadMeasures(beat, records, candidate.takingPart, t);

@@ -290,6 +290,32 @@ TEST_F(Fusion, TooFewLeadsWithAMainWaveBuildNoBeat) {
   EXPECT_EQ(times, (std::vector<double>{1.0}));  // 2 of 13 leads at 1.8 s: below 20%
 }
 
+TEST_F(Fusion, ABeatNoLeadDelineatedIsKeptWhereTheRhythmHoldsItWhenTheLeadsShowItSteep) {
+  const struct {
+    double height;
+    bool kept;
+  } cases[] = {{-200.0, true}, {-40.0, false}};  // inverted: unlike the beats before
+  for (const auto& [height, kept] : cases) {
+    SCOPED_TRACE(height);
+    detector.reset();
+    detector.removeObserver(&detector);
+    detector.emitted.clear();
+    spikes.clear();
+    build(3);
+    const std::vector<double> times = regular(10);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      spike(times[k], k == 6 ? height : 200.0);
+      for (int c = 0; c < 3; ++c) detector.give(c, static_cast<int>(times[k] * 250), k == 6 ? 0 : 1);
+      processUpTo(times[k] + 0.3);
+    }
+    ASSERT_GE(detector.emitted.size(), 7u);
+    const bool found = std::any_of(detector.emitted.begin(), detector.emitted.end(), [&](const TBeat& beat) {
+      return beat.valid && std::abs(beat.getMeasure(0, 0) - times[6]) < 1e-9;
+    });
+    EXPECT_EQ(found, kept);
+  }
+}
+
 TEST_F(Fusion, FlatAndNoisyLeadsDoNotCount) {
   build(3, {1, 2});
   beatsAt(regular(5), 3);
