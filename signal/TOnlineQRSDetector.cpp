@@ -445,7 +445,11 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const double span = next - last;
   const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
   const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
-  const long room = span < ordinaryUpTo * longUsual ? 0 : std::lround(span / usualRR()) - 1;
+  // A premature beat's pause holds none, unless one shaped like the beats kept waits in it: the
+  // second beat of a couplet or of a run.
+  const bool alike = std::any_of(inDoubt.begin(), inDoubt.end(),
+                                 [](const auto& doubt) { return doubt.second.likeness >= unlikeBelow; });
+  const long room = span < ordinaryUpTo * longUsual && !alike ? 0 : std::lround(span / usualRR()) - 1;
   const std::size_t beats =
       static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
   std::vector<double> times, ranks;

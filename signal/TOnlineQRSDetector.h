@@ -11,9 +11,10 @@
 // emitted rejected (invalid, class -1), and the next beat carries no RR. A candidate that few
 // leads show, or that is both weaker and less like the last beats than a QRS, is in doubt: the
 // beats in doubt are decided at the next sure beat, as many kept as the interval holds usual RRs
-// (none within a premature beat's pause), those their ranks and the rhythm make likeliest (see
-// BeatsInDoubt), the others emitted rejected. A beat is emitted once the candidate after it is
-// known, with its wave points, RR, mean RR and heart rate.
+// (none within a premature beat's pause but one shaped like the beats kept), those their ranks
+// and the rhythm make likeliest (see BeatsInDoubt), the others emitted rejected. A beat is
+// emitted once the candidate after it is known, with its wave points, RR, mean RR and heart
+// rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.

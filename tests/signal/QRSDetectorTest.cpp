@@ -385,6 +385,30 @@ TEST_F(Prematurity, HeldBeatIsRejectedWhenItSplitsAnOrdinaryRR) {
   EXPECT_EQ(list->getCount(), 12);
 }
 
+TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
+  // A couplet's second beat, weak, is kept; the same inverted (unlike any beat) is noise.
+  for (const auto& [height, kept] : {std::pair{40.0, true}, std::pair{-40.0, false}}) {
+    SCOPED_TRACE(height);
+    detector.reset();
+    detector.removeObserver(&detector);
+    detector.emitted.clear();
+    spikes.clear();
+    build(13);
+    // RR 0.55 s, with premature beats (0.35 s) and their pauses (0.8 s) among them.
+    double t = 1.0;
+    for (double rr : {0.55, 0.55, 0.55, 0.55, 0.35, 0.8, 0.55, 0.35, 0.8, 0.55, 0.55}) beat(t += rr);
+    beat(t += 0.35);
+    const double second = t += 0.45;
+    beat(second, height);
+    for (double rr : {0.5, 0.55, 0.55}) beat(t += rr);
+    const auto result = emitted();
+    const auto at = std::find_if(result.begin(), result.end(),
+                                 [&](const auto& b) { return std::abs(b.first - second) < 0.005; });
+    ASSERT_NE(at, result.end());
+    EXPECT_EQ(at->second, kept);
+  }
+}
+
 TEST_F(Prematurity, ANewSignalLearnsItsRhythmAfresh) {
   build(13);
   for (double t : regular(10)) beat(t);
