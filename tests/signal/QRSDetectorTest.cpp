@@ -115,6 +115,14 @@ class Fusion : public ::testing::Test {
     detector.addObserver(&detector);
     detector.setSignal(signal.get(), 0.0, 0.0);
   }
+  // Stops the detector and starts it afresh on a new signal.
+  void restart(int channels) {
+    detector.reset();
+    detector.removeObserver(&detector);
+    detector.emitted.clear();
+    spikes.clear();
+    build(channels);
+  }
   double sample(int i) const {
     // A motion burst: uniform noise of +-100 counts, as steep as the spikes.
     double value = noiseFrom <= i && i < noiseTo ? noise() : 0.0;
@@ -297,11 +305,7 @@ TEST_F(Fusion, ABeatNoLeadDelineatedIsKeptWhereTheRhythmHoldsItWhenTheLeadsShowI
   } cases[] = {{-200.0, true}, {-40.0, false}};  // inverted: unlike the beats before
   for (const auto& [height, kept] : cases) {
     SCOPED_TRACE(height);
-    detector.reset();
-    detector.removeObserver(&detector);
-    detector.emitted.clear();
-    spikes.clear();
-    build(3);
+    restart(3);
     const std::vector<double> times = regular(10);
     for (std::size_t k = 0; k < times.size(); ++k) {
       spike(times[k], k == 6 ? height : 200.0);
@@ -389,11 +393,7 @@ TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
   // A couplet's second beat, weak, is kept; the same inverted (unlike any beat) is noise.
   for (const auto& [height, kept] : {std::pair{40.0, true}, std::pair{-40.0, false}}) {
     SCOPED_TRACE(height);
-    detector.reset();
-    detector.removeObserver(&detector);
-    detector.emitted.clear();
-    spikes.clear();
-    build(13);
+    restart(13);
     // RR 0.55 s, with premature beats (0.35 s) and their pauses (0.8 s) among them.
     double t = 1.0;
     for (double rr : {0.55, 0.55, 0.55, 0.55, 0.35, 0.8, 0.55, 0.35, 0.8, 0.55, 0.55}) beat(t += rr);
@@ -412,11 +412,7 @@ TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
 TEST_F(Prematurity, ANewSignalLearnsItsRhythmAfresh) {
   build(13);
   for (double t : regular(10)) beat(t);
-  detector.reset();  // stopped, then started on a new signal
-  detector.removeObserver(&detector);
-  detector.emitted.clear();
-  spikes.clear();
-  build(13);
+  restart(13);  // stopped, then started on a new signal
   for (double t : regular(3)) beat(t);
   beat(2.9, 40.0);  // weak while the new rhythm is learnt: no beat, and none held in doubt
   beat(3.4);
