@@ -22,7 +22,7 @@ constexpr int ringLength = 20480;  // samples per channel
 constexpr int liveBeatCapacity = 200;
 constexpr double averagingWindow = 20.0;  // s
 constexpr int smootherLength = 3;
-// Seconds of detection without a valid beat after which the live rate is unknown.
+// Seconds of detection without a valid beat reported after which the live rate is unknown.
 constexpr double liveRateTimeout = 5.0;
 
 }  // namespace
@@ -96,7 +96,7 @@ void TErgoManager::onData(TErgoDriver*) {
   if (qrsProcessing) {
     if (signal->getDuration() >= detector->getProcessedTime() + detector->getDelay() + 0.2)
       detector->process();
-    if (detector->getProcessedTime() - lastValidBeatTime > liveRateTimeout) heartRate = 0.0;
+    if (detector->getProcessedTime() - lastValidReport > liveRateTimeout) heartRate = 0.0;
   }
   if (protocolRunning) {
     recordSamples();
@@ -132,7 +132,7 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   // give it again.
   if (beat->valid) {
     averager->addBeat(*beat);
-    lastValidBeatTime = std::max(lastValidBeatTime, t);
+    lastValidReport = detector->getProcessedTime();
     heartBeats.addBeat(t, afterGap);
     heartRate = protocolRunning ? heartBeats.rateAt(t, recordingOffset()) : 0.0;
   } else if (afterGap) {

@@ -222,8 +222,10 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   HeartRateWindow heartBeats;  // fiducial times of the valid beats, in live-signal seconds
   // The same of the valid beats written to the study: the stages' rates count only them.
   HeartRateWindow recordedBeats;
-  double lastBeatTime = 0.0;       // fiducial time of the last beat heard of, likewise
-  double lastValidBeatTime = 0.0;  // and of the last valid one
+  double lastBeatTime = 0.0;  // fiducial time of the last beat heard of, likewise
+  // The detector's processed time when it last reported a valid beat: it reports each beat
+  // some beats after it, so the time since the beat itself grows with the RR.
+  double lastValidReport = 0.0;
   std::optional<AwaitedRate> awaitedRate;
   std::vector<double> recordBuffer;  // the samples recordSamples copies, lead after lead
 };

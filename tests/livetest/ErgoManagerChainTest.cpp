@@ -91,6 +91,20 @@ TEST_F(EngineChain, RecordsFromTheProtocolStart) {
   EXPECT_EQ(averages->getSampleCount(), 200);
 }
 
+// The detector reports a beat about three beats after it: at 43 bpm the live rate stays
+// known from beat to beat.
+TEST_F(EngineChain, ASlowHeartKeepsItsLiveRate) {
+  const SyntheticEcg slow(13, SyntheticEcg::Options{.rr = 1.4});
+  log.startAtFirstBeat = true;
+  TErgoManager& e = startEngine(makeProtocol(0, 0, {{rest, 120}}));
+  feed(25, &slow);
+  ASSERT_TRUE(e.protocolRunning);
+  for (int k = 0; k < 150; ++k) {
+    feed(0.2, &slow);
+    ASSERT_NEAR(e.heartRate, 60 / 1.4, 0.5) << "at " << e.signal->getDuration() << " s";
+  }
+}
+
 // Stage means of ST take only the values a lead received: moving the ST point off the
 // averaged beat for part of the stage (no values then) leaves its mean the mean of the
 // points it got.
