@@ -158,13 +158,12 @@ void TOnlineQRSDetector::process() {
     if (buffers[i].size() < room) buffers[i].resize(room);
     counts[i] = processChannel(i, nextSample, to, buffers[i].data());
   }
-  scanEnd = to;
-  fuseLeads(buffers, counts);
+  fuseLeads(buffers, counts, to);
   nextSample = to;
 }
 
 void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& records,
-                                   const std::vector<int>& counts) {
+                                   const std::vector<int>& counts, int scanned) {
   const int leads = static_cast<int>(counts.size());
   for (int i = 0; i < leads; ++i)
     for (int k = 0; k < counts[i]; ++k) {
@@ -193,7 +192,7 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
     if (!enough) return;
     const int smallest = leadQueues[earliest].front().fiducial;
     // A lead that may still record a beat within the window holds the group back.
-    const int stale = scanEnd - static_cast<int>(leadWaitLimit * signal->getSampleRate());
+    const int stale = scanned - static_cast<int>(leadWaitLimit * signal->getSampleRate());
     for (int i = 0; i < leads; ++i) {
       const int pending = pendingBeat(i);
       if (pending > stale && pending <= smallest + window) return;
@@ -447,9 +446,10 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
   // A premature beat's pause holds none, unless one shaped like the beats kept waits in it: the
   // second beat of a couplet or of a run.
-  const bool alike = std::any_of(inDoubt.begin(), inDoubt.end(),
-                                 [](const auto& doubt) { return doubt.second.likeness >= unlikeBelow; });
-  const long room = span < ordinaryUpTo * longUsual && !alike ? 0 : std::lround(span / usualRR()) - 1;
+  const bool pause = span < ordinaryUpTo * longUsual &&
+                     std::none_of(inDoubt.begin(), inDoubt.end(),
+                                  [](const auto& doubt) { return doubt.second.likeness >= unlikeBelow; });
+  const long room = pause ? 0 : std::lround(span / usualRR()) - 1;
   const std::size_t beats =
       static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
   std::vector<double> times, ranks;

@@ -134,7 +134,9 @@ class TOnlineQRSDetector {
     int cleanLeads = 0;
   };
 
-  void fuseLeads(const std::vector<std::vector<BeatData>>& buffers, const std::vector<int>& counts);
+  // Fuses the records of the leads' scan up to sample `scanned`.
+  void fuseLeads(const std::vector<std::vector<BeatData>>& buffers, const std::vector<int>& counts,
+                 int scanned);
   // Judges a fused group and keeps the likelier QRS of it and the waiting candidate.
   void offer(Candidate candidate);
   void judge(Candidate& candidate);
@@ -175,7 +177,6 @@ class TOnlineQRSDetector {
   int nextSample = 0;
   int beatCount = 0;  // emitted
   int keptCount = 0;  // kept as valid
-  int scanEnd = 0;    // of the leads' last scan
   double start = 0.0;
   double end = 0.0;
   std::array<std::deque<BeatData>, maxLeads> leadQueues;
