@@ -57,6 +57,14 @@ constexpr double unlikeBelow = 0.9;
 // an interval this much longer than the upper quartile of the last RRs holds no beat.
 constexpr double longestDoubt = 3.0;
 constexpr double ordinaryUpTo = 1.25;
+// Three or more beats in a row at a regular interval (each within a tenth of the first, as
+// wide as the rhythm's kernel), of one shape and shown by most clean leads, are a salvo or a
+// tachycardia, however few beats the rhythm before them would put there: noise seldom repeats
+// a shape at a steady rate. The last beat kept may open the run; its beats in doubt rank
+// above any other.
+constexpr std::size_t runLeast = 3;
+constexpr double runRegularWithin = 0.1;
+constexpr double runRank = 10.0;
 
 // RR averaging: every plausible RR (under `longestRR` s) is averaged over the first
 // beats and after a run of beats left out; then only those within a band of the mean.
@@ -430,10 +438,12 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
 
   setRate(beat, !hold, !afterNoise);
   afterNoise = false;
-  if (hold)
+  if (hold) {
     inDoubt.emplace_back(beat, candidate);
-  else
+    inDoubt.back().second.share = share;
+  } else {
     keepBeat(beat, candidate);
+  }
 }
 
 bool TOnlineQRSDetector::resolveDoubts(double next) {
@@ -449,13 +459,15 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const bool pause = span < ordinaryUpTo * longUsual &&
                      std::none_of(inDoubt.begin(), inDoubt.end(),
                                   [](const auto& doubt) { return doubt.second.likeness >= unlikeBelow; });
-  const long room = pause ? 0 : std::lround(span / usualRR()) - 1;
+  const std::vector<bool> run = regularRun();
+  const long inRun = std::count(run.begin(), run.end(), true);
+  const long room = std::max(inRun, pause ? 0 : std::lround(span / usualRR()) - 1);
   const std::size_t beats =
       static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
   std::vector<double> times, ranks;
-  for (const auto& [beat, candidate] : inDoubt) {
-    times.push_back(beat.getMeasure(0, TBeat::fiducialTime));
-    ranks.push_back(rank(candidate));
+  for (std::size_t i = 0; i < inDoubt.size(); ++i) {
+    times.push_back(inDoubt[i].first.getMeasure(0, TBeat::fiducialTime));
+    ranks.push_back(rank(inDoubt[i].second) + (run[i] ? runRank : 0.0));
   }
   const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats);
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
@@ -475,6 +487,41 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   }
   inDoubt.clear();
   return beats > 0;
+}
+
+std::vector<bool> TOnlineQRSDetector::regularRun() const {
+  // Point 0 is the last beat kept, which a run may go on from; 1..n the beats in doubt.
+  const std::size_t n = inDoubt.size() + 1;
+  const auto time = [&](std::size_t i) {
+    return i == 0 ? lastBeat.getMeasure(0, TBeat::fiducialTime)
+                  : inDoubt[i - 1].first.getMeasure(0, TBeat::fiducialTime);
+  };
+  const auto shown = [&](std::size_t i) { return i == 0 || inDoubt[i - 1].second.share >= doubtfulShare; };
+  std::vector<bool> run(inDoubt.size(), false);
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i + runLeast <= n; ++i) {
+    if (!shown(i)) continue;
+    // Of one shape: the first's, or, going on from the last beat kept, the kept beats'.
+    QrsShapes first(signal->getSampleRate());
+    if (i > 0) first.keep(inDoubt[i - 1].second.shape);
+    const auto alike = [&](const Candidate& c) {
+      return (i == 0 ? shapes->likeness(c.shape, c.clean)
+                     : first.likeness(c.shape, inDoubt[i - 1].second.clean)) >= unlikeBelow;
+    };
+    const double interval = time(i + 1) - time(i);
+    std::size_t end = i + 1;
+    while (end < n && shown(end) &&
+           std::abs(time(end) - time(end - 1) - interval) <= runRegularWithin * interval &&
+           alike(inDoubt[end - 1].second))
+      ++end;
+    if (end - i >= runLeast && end - i > longest) {
+      longest = end - i;
+      std::fill(run.begin(), run.end(), false);
+      std::fill(run.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(i, 1) - 1),
+                run.begin() + static_cast<std::ptrdiff_t>(end - 1), true);
+    }
+  }
+  return run;
 }
 
 void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {

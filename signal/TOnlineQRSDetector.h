@@ -132,6 +132,7 @@ class TOnlineQRSDetector {
     double likeness = 0.0;  // to the last beats' QRS shapes, over the clean leads
     int liveLeads = 0;      // neither flat nor saturated
     int cleanLeads = 0;
+    double share = 0.0;  // of the clean leads whose detectors show it; set when held in doubt
   };
 
   // Fuses the records of the leads' scan up to sample `scanned`.
@@ -159,6 +160,9 @@ class TOnlineQRSDetector {
   // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
   // one was kept.
   bool resolveDoubts(double next);
+  // Of the beats in doubt, those of the longest run at a regular interval and of one shape,
+  // the last beat kept possibly its first (see runLeast).
+  std::vector<bool> regularRun() const;
   // Takes the beat's slopes, shape and RR in, emits it and makes it the last beat.
   void keepBeat(TBeat& beat, const Candidate& candidate);
   // The median of the last kept RRs; 0 until three are known.

@@ -307,7 +307,7 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
     if (rr > 0 && rr < 0.15) {
       markers.set(lead.candidate, 0);
       markers.set(i, 0);
-    } else if (!searchedBack && rr > 1.4 * lead.meanRR) {
+    } else if (!searchedBack && rr > 1.4 * lead.usualRR()) {
       const double lowered[4] = {0.7 * thr[0], 0.7 * thr[1], 0.7 * thr[2], 0.7 * thr[3]};
       findMarkers(lead, lowered, static_cast<int>(lead.previousBeat + 0.15 * fs),
                   static_cast<int>(z - 0.15 * fs), w);
@@ -318,7 +318,9 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
       lead.previousBeat = z;
       lead.hasPreviousBeat = true;
       searchedBack = false;
-      if (rr > 0.15 && rr < 2.0) lead.meanRR = 0.8 * lead.meanRR + 0.2 * rr;
+      const bool ordinary = rr > 0.15 && rr < 2.0;
+      if (ordinary) lead.meanRR = 0.8 * lead.meanRR + 0.2 * rr;
+      lead.lastRR = ordinary ? rr : 0.0;
     }
 
     lead.lastProcessed = advance;

@@ -5,17 +5,20 @@
 // 2^4, 2^3 and 2^2 become markers, opposite markers closer than 0.15 s pair into a
 // QRS (fiducial at the zero crossing of scale 2^2), with an adaptive RMS threshold,
 // a 0.15 s refractory period and a search-back at 70% thresholds after an RR longer
-// than 1.4 mean RR. Each accepted complex is delineated once the next one is found.
+// than 1.4 mean RR (or 1.4 times the last RR when shorter, so that a sudden tachycardia's
+// missed beats are looked for again). Each accepted complex is delineated once the next
+// one is found.
 //
 // Measured in the live chain with the fusion of TOnlineQRSDetector: the valid beats of
 // `ecg_replay RECORD` (bench/, every channel at 250 Hz) matched to the record's .atr beats
 // within 150 ms (ANSI/AAMI EC57), on the shared recordings:
-//   MIT-BIH 100   Se 99.74 %  +P 100.00 %      MIT-BIH 208   Se 99.19 %  +P 99.80 %
-//   MIT-BIH 105   Se 98.76 %  +P  98.64 %      QT sel302     Se 99.60 %  +P 99.87 %
-//   MIT-BIH 119   Se 99.80 %  +P  99.90 %      QT sele0203   Se 99.68 %  +P 100.00 %
+//   MIT-BIH 100   Se  99.96 %  +P 100.00 %     MIT-BIH 208   Se  99.49 %  +P  99.83 %
+//   MIT-BIH 105   Se  99.34 %  +P  99.15 %     QT sel302     Se  99.93 %  +P  99.87 %
+//   MIT-BIH 119   Se 100.00 %  +P  99.90 %     QT sele0203   Se 100.00 %  +P 100.00 %
 // 105 is the noisiest of them; sele0203 is run with --center, as its 4 to 7 mV offset
 // saturates the +-2 mV input otherwise. With electrode-motion noise added as the MIT-BIH
 // Noise Stress Test made it, see the README ("Beats in noise").
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -37,7 +40,11 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
     static constexpr double redundancyWindow = 0.2;   // s
     double rate = 250.0;
     int resolution = 16;
-    double meanRR = 0.75;       // s
+    double meanRR = 0.75;  // s
+    double lastRR = 0.0;   // s, of the last beat accepted; 0 after a gap
+    // The RR a search-back is measured against: the mean, or the last RR when shorter, as at
+    // a tachycardia's onset, which the mean follows only over several beats.
+    double usualRR() const { return lastRR > 0.0 ? std::min(meanRR, lastRR) : meanRR; }
     int lastProcessed = 0;      // the last marker consumed by pairing
     bool hasCandidate = false;  // an unpaired marker waiting for its partner
     int candidate = 0;

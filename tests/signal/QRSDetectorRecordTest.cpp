@@ -194,4 +194,47 @@ TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
   }
 }
 
+// A ventricular tachycardia that starts at once after a sinus rhythm of 75/min: 10 s of wide
+// complexes (a QRS of about 150 ms, its T wave opposite) at 200 and at 150 a minute, then the
+// sinus rhythm again. From its first second on every complex is a beat, and nothing else is
+// (the leads' detectors may miss one or two of its first complexes, after the sinus T wave).
+TEST(QRSDetectorRecord, FindsEveryBeatOfASuddenVentricularTachycardia) {
+  struct Wave {
+    double at, width, millivolts;
+  };
+  const std::vector<Wave> sinus = {
+      {-0.18, 0.025, 0.12}, {-0.03, 0.008, -0.1}, {0.0, 0.01, 1.2}, {0.03, 0.008, -0.25}, {0.25, 0.05, 0.3}};
+  const std::vector<Wave> ventricular = {{0.0, 0.03, 1.4}, {0.06, 0.03, -0.6}, {0.2, 0.04, -0.3}};
+  for (double rr : {0.3, 0.4}) {
+    SCOPED_TRACE(rr);
+    std::vector<std::pair<double, const std::vector<Wave>*>> beats;
+    std::vector<double> run;
+    for (double t = 1.0; t < 30.0; t += 0.8) beats.emplace_back(t, &sinus);
+    for (double t = 30.0 + rr; t < 40.0; t += rr) {
+      beats.emplace_back(t, &ventricular);
+      if (t > 30.95) run.push_back(t);
+    }
+    for (double t = 40.8; t < 60.0; t += 0.8) beats.emplace_back(t, &sinus);
+
+    const int rate = WfdbCountSource::Rate, channels = 2;
+    std::vector<short> counts(60 * rate * channels);
+    for (int i = 0; i < 60 * rate; ++i) {
+      double mv = 0.0;
+      for (const auto& [t, waves] : beats)
+        for (const Wave& w : *waves) {
+          const double z = (static_cast<double>(i) / rate - t - w.at) / w.width;
+          if (std::abs(z) < 6) mv += w.millivolts * std::exp(-0.5 * z * z);
+        }
+      counts[i * channels] = WfdbCountSource::toCounts(mv);
+      counts[i * channels + 1] = WfdbCountSource::toCounts(0.7 * mv);
+    }
+    CountsSource source(counts, channels);
+    std::vector<double> found = detectBeats(source).times;
+    std::erase_if(found, [](double t) { return t < 30.95 || t > 40.1; });
+    const BeatScore score = scoreBeats(run, found);
+    EXPECT_EQ(score.falseNegatives, 0);
+    EXPECT_EQ(score.falsePositives, 0);
+  }
+}
+
 }  // namespace

@@ -175,6 +175,19 @@ TEST(LeadCore, SearchBackFindsASmallBeatOnlyInALongInterval) {
   expectBeats(core2.fiducials(), expected);
 }
 
+TEST(LeadCore, SearchBackFollowsASuddenTachycardia) {
+  // RR 0.8 s, then at once 0.4 s; the run's third beat is small. The mean RR still lies near
+  // 0.66 s, but the interval of 0.8 s around the small beat is two of the last RRs.
+  auto beats = regularBeats(1.0, 6.0);
+  for (double t = 6.2; t < 12.0; t += 0.4) beats.push_back({t, 1.0});
+  const auto expected = times(beats, 10.5);
+  beats[9].scale = 0.3;
+  const SyntheticEcg ecg(1, beats);
+  LeadCore core(ecg);
+  core.runUntil(12.0);
+  expectBeats(core.fiducials(), expected);
+}
+
 TEST(LeadCore, LongIntervalsLeaveTheMeanRRAlone) {
   std::vector<SyntheticEcg::Beat> beats = regularBeats(1.0, 6.0);  // last at 5.8 s
   for (double t : {8.3, 9.1, 9.9, 10.7, 11.5}) beats.push_back({t, 1.0});
