@@ -66,41 +66,7 @@ constexpr std::size_t runLeast = 3;
 constexpr double runRegularWithin = 0.1;
 constexpr double runRank = 10.0;
 
-// RR averaging: every plausible RR (under `longestRR` s) is averaged over the first
-// beats and after a run of beats left out; then only those within a band of the mean.
-constexpr int learningBeats = 8;
-constexpr int staleAfterBeats = 3;
-constexpr double longestRR = 2.0;
-constexpr double regularFrom = 0.7, regularTo = 1.4;  // of the mean RR
-// The heart rate is shown from this many s of signal and this many averaged RRs on.
-constexpr double rateKnownAfter = 5.0;
-constexpr int minAveragedRRs = 4;
-
 }  // namespace
-
-double TOnlineQRSDetector::TAverager::add(double value) {
-  double sum = 0.0;
-  int count = 0;
-  for (double entry : entries)
-    if (entry > 0) {
-      sum += entry;
-      ++count;
-    }
-  mean = count ? sum / count : 0.0;
-  entries[position] = value;
-  position = (position + 1) % static_cast<int>(entries.size());
-  return mean;
-}
-
-void TOnlineQRSDetector::TAverager::reset() {
-  std::fill(entries.begin(), entries.end(), 0.0);
-  position = 0;
-  mean = 0.0;
-}
-
-int TOnlineQRSDetector::TAverager::positiveCount() const {
-  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](double e) { return e > 0; }));
-}
 
 TOnlineQRSDetector::TOnlineQRSDetector() {
   lastBeat.valid = false;
@@ -538,10 +504,6 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   ++keptCount;
 }
 
-double TOnlineQRSDetector::usualRR() const {
-  return recentRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(recentRRs.begin(), recentRRs.end()));
-}
-
 bool TOnlineQRSDetector::isInSpan(double t) const {
   return t >= start && (end <= 0 || t <= end);
 }
@@ -559,31 +521,6 @@ double TOnlineQRSDetector::qrsLeadShare(Records& records, const Flags& clean) co
   for (int c = 0; c < leads; ++c)
     if (records[c].qrsPolarity != 0) ++showingQRS;
   return checked ? static_cast<double>(showingQRS) / checked : 0.0;
-}
-
-void TOnlineQRSDetector::setRate(TBeat& beat, bool onTime, bool withRate) {
-  const double meanRR = averageRR(beat.getGlobalValue(TBeat::rrInterval), onTime);
-  beat.setGlobalValue(TBeat::meanRR, meanRR);
-  const bool rateKnown =
-      getProcessedTime() > rateKnownAfter && rrAverager->positiveCount() >= minAveragedRRs && meanRR > 0;
-  beat.setGlobalValue(TBeat::heartRate, rateKnown && withRate ? 60.0 / meanRR : 0.0);
-}
-
-double TOnlineQRSDetector::averageRR(double rr, bool onTime) {
-  const bool plausible = rr > 0 && rr < longestRR;
-  // While learning, or after a run of beats left out, every plausible RR is averaged.
-  if (keptCount < learningBeats || keptCount - lastAveraged > staleAfterBeats) {
-    if (keptCount - lastAveraged > staleAfterBeats) rrAverager->reset();
-    if (!plausible) return 0.0;
-    lastAveraged = keptCount;
-    return rrAverager->add(rr);
-  }
-  // Then only an on-time beat's RR within a band around the mean.
-  const double meanRR = rrAverager->lastMean();
-  if (!onTime || !(meanRR == 0 || (plausible && regularFrom * meanRR < rr && rr < regularTo * meanRR)))
-    return meanRR;
-  lastAveraged = keptCount;
-  return rrAverager->add(rr);
 }
 
 void TOnlineQRSDetector::rejectAsNoise(const Records& records, const Flags& takingPart, double t) {
