@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr double relativeWidth = 0.1;  // of each RR
-constexpr double narrowest = 0.04;     // s
+constexpr double narrowest = 0.04;  // s, of the Gaussian about a short RR
 // A share of the density spread evenly over RRs up to 2 s: a new rhythm is unlikely, never impossible.
 constexpr double changeShare = 0.02;
 constexpr double changeDensity = 0.5;  // 1 / 2 s

@@ -12,6 +12,10 @@
 
 namespace BeatsInDoubt {
 
+// Width of the Gaussian about each recent RR, as a share of it: how far an RR may stray and
+// still be the rhythm's.
+inline constexpr double relativeWidth = 0.1;
+
 // The likelihood density of an RR of `rr` s after the RRs `recent`.
 double rrLikelihood(double rr, const std::vector<double>& recent);
 

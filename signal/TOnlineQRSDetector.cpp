@@ -57,13 +57,11 @@ constexpr double unlikeBelow = 0.9;
 // an interval this much longer than the upper quartile of the last RRs holds no beat.
 constexpr double longestDoubt = 3.0;
 constexpr double ordinaryUpTo = 1.25;
-// Three or more beats in a row at a regular interval (each within a tenth of the first, as
-// wide as the rhythm's kernel), of one shape and shown by most clean leads, are a salvo or a
-// tachycardia, however few beats the rhythm before them would put there: noise seldom repeats
-// a shape at a steady rate. The last beat kept may open the run; its beats in doubt rank
-// above any other.
+// Three or more beats in a row at a regular interval (each as near the first as the rhythm's
+// kernel is wide), of one shape and shown by most clean leads, are a salvo or a tachycardia,
+// however few beats the rhythm before them would put there: noise seldom repeats a shape at a
+// steady rate. The last beat kept may open the run; its beats in doubt rank above any other.
 constexpr std::size_t runLeast = 3;
-constexpr double runRegularWithin = 0.1;
 constexpr double runRank = 10.0;
 
 }  // namespace
@@ -467,17 +465,17 @@ std::vector<bool> TOnlineQRSDetector::regularRun() const {
   std::size_t longest = 0;
   for (std::size_t i = 0; i + runLeast <= n; ++i) {
     if (!shown(i)) continue;
-    // Of one shape: the first's, or, going on from the last beat kept, the kept beats'.
-    QrsShapes first(signal->getSampleRate());
-    if (i > 0) first.keep(inDoubt[i - 1].second.shape);
+    // Of one shape: going on from the last beat kept, the kept beats'; else the first's.
+    std::optional<QrsShapes> first;
+    if (i > 0) first.emplace(signal->getSampleRate()).keep(inDoubt[i - 1].second.shape);
     const auto alike = [&](const Candidate& c) {
-      return (i == 0 ? shapes->likeness(c.shape, c.clean)
-                     : first.likeness(c.shape, inDoubt[i - 1].second.clean)) >= unlikeBelow;
+      return (first ? first->likeness(c.shape, inDoubt[i - 1].second.clean)
+                    : shapes->likeness(c.shape, c.clean)) >= unlikeBelow;
     };
     const double interval = time(i + 1) - time(i);
     std::size_t end = i + 1;
     while (end < n && shown(end) &&
-           std::abs(time(end) - time(end - 1) - interval) <= runRegularWithin * interval &&
+           std::abs(time(end) - time(end - 1) - interval) <= BeatsInDoubt::relativeWidth * interval &&
            alike(inDoubt[end - 1].second))
       ++end;
     if (end - i >= runLeast && end - i > longest) {
