@@ -167,10 +167,11 @@ class TOnlineQRSDetector {
   void keepBeat(TBeat& beat, const Candidate& candidate);
   // The median of the last kept RRs; 0 until three are known.
   double usualRR() const;
-  // Sets the beat's mean RR and, once known and `withRate`, its heart rate.
-  void setRate(TBeat& beat, bool onTime, bool withRate);
-  // The mean RR after this beat, its RR taken in when it fits.
-  double averageRR(double rr, bool onTime);
+  // Sets the beat's mean RR and, once known and `withRate`, its heart rate; a beat not `kept`
+  // is held in doubt.
+  void setRate(TBeat& beat, bool kept, bool withRate);
+  // The mean RR after this beat, its RR taken in when it is kept and fits.
+  double averageRR(double rr, bool kept);
   // Saturation and amplitude checks of lead c around time t.
   bool passesLeadChecks(int c, double t);
   // Emits a detection where no lead can show beats as rejected.

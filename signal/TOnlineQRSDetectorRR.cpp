@@ -8,8 +8,8 @@
 
 namespace {
 
-// RR averaging: every plausible RR (under `longestRR` s) is averaged over the first
-// beats and after a run of beats left out; then only those within a band of the mean.
+// RR averaging, of the beats kept: every plausible RR (under `longestRR` s) is averaged over
+// the first beats and after a run of beats left out; then only those within a band of the mean.
 constexpr int learningBeats = 8;
 constexpr int staleAfterBeats = 3;
 constexpr double longestRR = 2.0;
@@ -48,15 +48,17 @@ double TOnlineQRSDetector::usualRR() const {
   return recentRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(recentRRs.begin(), recentRRs.end()));
 }
 
-void TOnlineQRSDetector::setRate(TBeat& beat, bool onTime, bool withRate) {
-  const double meanRR = averageRR(beat.getGlobalValue(TBeat::rrInterval), onTime);
+void TOnlineQRSDetector::setRate(TBeat& beat, bool kept, bool withRate) {
+  const double meanRR = averageRR(beat.getGlobalValue(TBeat::rrInterval), kept);
   beat.setGlobalValue(TBeat::meanRR, meanRR);
   const bool rateKnown =
       getProcessedTime() > rateKnownAfter && rrAverager->positiveCount() >= minAveragedRRs && meanRR > 0;
   beat.setGlobalValue(TBeat::heartRate, rateKnown && withRate ? 60.0 / meanRR : 0.0);
 }
 
-double TOnlineQRSDetector::averageRR(double rr, bool onTime) {
+double TOnlineQRSDetector::averageRR(double rr, bool kept) {
+  // A beat held in doubt may be none: its RR is averaged only once it is kept.
+  if (!kept) return rrAverager->lastMean();
   const bool plausible = rr > 0 && rr < longestRR;
   // While learning, or after a run of beats left out, every plausible RR is averaged.
   if (keptCount < learningBeats || keptCount - lastAveraged > staleAfterBeats) {
@@ -65,10 +67,9 @@ double TOnlineQRSDetector::averageRR(double rr, bool onTime) {
     lastAveraged = keptCount;
     return rrAverager->add(rr);
   }
-  // Then only an on-time beat's RR within a band around the mean.
+  // Then only an RR within a band around the mean.
   const double meanRR = rrAverager->lastMean();
-  if (!onTime || !(meanRR == 0 || (plausible && regularFrom * meanRR < rr && rr < regularTo * meanRR)))
-    return meanRR;
+  if (!(meanRR == 0 || (plausible && regularFrom * meanRR < rr && rr < regularTo * meanRR))) return meanRR;
   lastAveraged = keptCount;
   return rrAverager->add(rr);
 }

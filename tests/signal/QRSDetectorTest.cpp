@@ -409,6 +409,23 @@ TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
   }
 }
 
+// The rhythm slows beyond the mean RR's band, so that the mean starts afresh; a weak detection
+// 0.3 s after every beat, held in doubt and rejected, must not be what it starts from.
+TEST_F(Prematurity, TheMeanRRStartsAfreshFromKeptBeatsOnly) {
+  build(13);
+  double t = 0.2;
+  for (int k = 0; k < 10; ++k) beat(t += 0.8);
+  for (int k = 0; k < 16; ++k) {
+    beat(t += 1.2);
+    beat(t + 0.3, 40.0);
+  }
+  beat(t += 1.2);
+  const TBeat& last = detector.emitted.back();
+  ASSERT_TRUE(last.valid);
+  EXPECT_NEAR(last.getGlobalValue(TBeat::meanRR), 1.2, 1e-6);
+  EXPECT_NEAR(last.getGlobalValue(TBeat::heartRate), 50.0, 1e-3);
+}
+
 TEST_F(Prematurity, ANewSignalLearnsItsRhythmAfresh) {
   build(13);
   for (double t : regular(10)) beat(t);
