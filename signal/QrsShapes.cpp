@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr double halfWidth = 0.06;    // s
-constexpr double shiftWidth = 0.008;  // s
+constexpr double halfWidth = 0.06;   // s
+constexpr double shiftWidth = 0.04;  // s
 constexpr std::size_t keptBeats = 8;
 // The usual shape averages the kept shapes this like it, each with this weight.
 constexpr double usualLikeness = 0.8;

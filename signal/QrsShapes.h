@@ -2,7 +2,8 @@
 // The QRS shapes of the last beats kept, and how like them a candidate is. A shape is each
 // lead's slope (see LeadQuality) from 60 ms before the fiducial point to 60 ms after; the
 // likeness is the correlation over the given leads together, the best over the kept beats
-// and over shifts of up to 8 ms (fiducial points of one QRS differ by a few samples).
+// and over shifts of up to 40 ms: a detection's fiducial point, the median of the points its
+// leads' detectors mark on the QRS, moves by up to half a QRS as leads join or drop out in noise.
 // Noise seldom takes a QRS's shape; the heart's beats, ectopic ones included, repeat theirs.
 #include <array>
 #include <deque>

@@ -368,9 +368,10 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   }
   const double share = qrsLeadShare(records, candidate.clean);
   // What few clean leads' detectors found is another lead's noise unless the clean leads show it
-  // as steep as a QRS: an ectopic beat, whatever its shape.
+  // as steep as a QRS (an ectopic beat, whatever its shape) or shaped like the last beats (a
+  // beat too small there for their detectors).
   const bool unlike = candidate.likeness < unlikeBelow, weak = candidate.strength < weakBelow;
-  if (share < minQrsLeadShare && weak) return;
+  if (share < minQrsLeadShare && weak && unlike) return;
 
   TBeat beat(beatCount, signal);
   setLeadMeasures(beat, records, candidate.takingPart, t);

@@ -298,11 +298,11 @@ TEST_F(Fusion, TooFewLeadsWithAMainWaveBuildNoBeat) {
   EXPECT_EQ(times, (std::vector<double>{1.0}));  // 2 of 13 leads at 1.8 s: below 20%
 }
 
-TEST_F(Fusion, ABeatNoLeadDelineatedIsKeptWhereTheRhythmHoldsItWhenTheLeadsShowItSteep) {
+TEST_F(Fusion, ABeatNoLeadDelineatedIsKeptWhereTheRhythmHoldsItWhenTheLeadsShowItSteepOrShapedLikeTheBeats) {
   const struct {
     double height;
     bool kept;
-  } cases[] = {{-200.0, true}, {-40.0, false}};  // inverted: unlike the beats before
+  } cases[] = {{-200.0, true}, {-40.0, false}, {40.0, true}};  // -40: inverted, weak and unlike the beats
   for (const auto& [height, kept] : cases) {
     SCOPED_TRACE(height);
     restart(3);
