@@ -60,9 +60,10 @@ double TOnlineQRSDetector::averageRR(double rr, bool kept) {
   // A beat held in doubt may be none: its RR is averaged only once it is kept.
   if (!kept) return rrAverager->lastMean();
   const bool plausible = rr > 0 && rr < longestRR;
+  const bool stale = keptCount - lastAveraged > staleAfterBeats;
   // While learning, or after a run of beats left out, every plausible RR is averaged.
-  if (keptCount < learningBeats || keptCount - lastAveraged > staleAfterBeats) {
-    if (keptCount - lastAveraged > staleAfterBeats) rrAverager->reset();
+  if (keptCount < learningBeats || stale) {
+    if (stale) rrAverager->reset();
     if (!plausible) return 0.0;
     lastAveraged = keptCount;
     return rrAverager->add(rr);
