@@ -7,10 +7,10 @@ namespace {
 
 constexpr double halfWidth = 0.06;   // s
 constexpr double shiftWidth = 0.04;  // s
-constexpr std::size_t keptBeats = 8;
-// The usual shape averages the kept shapes this like it, each with this weight.
-constexpr double usualLikeness = 0.8;
-constexpr double usualWeight = 0.125;
+// A morphology is the running mean of the last 8 shapes at least this like it.
+constexpr std::size_t meanLength = 8;
+constexpr double sameMorphology = 0.8;
+constexpr std::size_t mostMorphologies = 4;
 
 }  // namespace
 
@@ -38,26 +38,39 @@ double QrsShapes::correlation(const Shape& shape, const Shape& other, const Lead
 }
 
 double QrsShapes::likeness(const Shape& shape, const Leads& leads) const {
-  double best = usual ? correlation(shape, *usual, leads) : 0.0;
-  for (const Shape& other : kept) best = std::max(best, correlation(shape, other, leads));
+  double best = 0.0;
+  for (const Morphology& m : morphologies)
+    if (m.beats > 1 || keptCount - m.lastKept < meanLength)
+      best = std::max(best, correlation(shape, m.mean, leads));
   return best;
 }
 
-void QrsShapes::keep(const Shape& shape) {
-  kept.push_back(shape);
-  if (kept.size() > keptBeats) kept.pop_front();
-  Leads all;
-  all.fill(true);
-  if (!usual) {
-    usual = shape;
-    unlikeInRow = 0;
-  } else if (correlation(shape, *usual, all) >= usualLikeness) {
-    for (int c = 0; c < maxLeads; ++c)
-      for (std::size_t n = 0; n < shape[c].size() && n < (*usual)[c].size(); ++n)
-        (*usual)[c][n] += usualWeight * (shape[c][n] - (*usual)[c][n]);
-    unlikeInRow = 0;
-  } else if (++unlikeInRow >= keptBeats) {
-    usual = shape;  // the rhythm changed
-    unlikeInRow = 0;
+void QrsShapes::keep(const Shape& shape, const Leads& leads) {
+  ++keptCount;
+  Morphology* nearest = nullptr;
+  double nearestLikeness = 0.0;
+  for (Morphology& m : morphologies) {
+    const double likeness = correlation(shape, m.mean, leads);
+    if (likeness > nearestLikeness) {
+      nearestLikeness = likeness;
+      nearest = &m;
+    }
   }
+  if (nearest && nearestLikeness >= sameMorphology) {
+    nearest->beats = std::min(nearest->beats + 1, meanLength);
+    const double weight = 1.0 / static_cast<double>(nearest->beats);
+    for (int c = 0; c < maxLeads; ++c)
+      for (std::size_t n = 0; leads[c] && n < shape[c].size() && n < nearest->mean[c].size(); ++n)
+        nearest->mean[c][n] += weight * (shape[c][n] - nearest->mean[c][n]);
+    nearest->lastKept = keptCount;
+    return;
+  }
+  if (morphologies.size() < mostMorphologies) {
+    morphologies.push_back({shape, 1, keptCount});
+    return;
+  }
+  // A shape seen once is likelier noise than one seen often; of equals, the one seen longest ago goes.
+  *std::min_element(morphologies.begin(), morphologies.end(), [](const Morphology& a, const Morphology& b) {
+    return a.beats != b.beats ? a.beats < b.beats : a.lastKept < b.lastKept;
+  }) = {shape, 1, keptCount};
 }

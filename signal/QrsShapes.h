@@ -1,13 +1,16 @@
 #pragma once
-// The QRS shapes of the last beats kept, and how like them a candidate is. A shape is each
-// lead's slope (see LeadQuality) from 60 ms before the fiducial point to 60 ms after; the
-// likeness is the correlation over the given leads together, the best over the kept beats
-// and over shifts of up to 40 ms: a detection's fiducial point, the median of the points its
-// leads' detectors mark on the QRS, moves by up to half a QRS as leads join or drop out in noise.
-// Noise seldom takes a QRS's shape; the heart's beats, ectopic ones included, repeat theirs.
+// The QRS shapes of the beats kept, and how like them a candidate is. A shape is each lead's slope
+// (see LeadQuality) from 60 ms before the fiducial point to 60 ms after. The kept shapes form a few
+// morphologies, each the running mean of the shapes like it (correlation 0.8 over the leads clean
+// at the beat, which alone update it); a shape like none starts one, in place of the morphology
+// with fewest beats. A shape seen once counts only while it is among the last 8 beats kept: an
+// artefact that recurs now and then, or noise once kept, is no morphology. The likeness is the
+// correlation over the given leads together, the best over the morphologies and over shifts of up
+// to 40 ms: a detection's fiducial point, the median of the points its leads' detectors mark on
+// the QRS, moves by up to half a QRS as leads join or drop out in noise. Noise seldom takes a
+// QRS's shape; the heart's beats, ectopic ones included, repeat theirs. Means, not single beats,
+// and few of them: each comparison is one more chance for noise to look like a QRS.
 #include <array>
-#include <deque>
-#include <optional>
 #include <vector>
 
 class QrsShapes {
@@ -22,18 +25,20 @@ class QrsShapes {
   int halfLength() const { return half + maxShift; }
   // The best correlation of `shape` with a kept one over `leads`; 0 when none is kept.
   double likeness(const Shape& shape, const Leads& leads) const;
-  void keep(const Shape& shape);
-  void reset() {
-    kept.clear();
-    usual.reset();
-  }
+  // Takes a kept beat's shape in; `leads` are those clean at the beat.
+  void keep(const Shape& shape, const Leads& leads);
+  void reset() { morphologies.clear(); }
 
  private:
   double correlation(const Shape& shape, const Shape& other, const Leads& leads) const;
 
   int half;
   int maxShift;
-  std::deque<Shape> kept;
-  std::optional<Shape> usual;  // the average of the kept shapes like it
-  std::size_t unlikeInRow = 0;
+  struct Morphology {
+    Shape mean;
+    std::size_t beats = 1;  // counted up to the running mean's length
+    std::size_t lastKept = 0;
+  };
+  std::vector<Morphology> morphologies;
+  std::size_t keptCount = 0;
 };

@@ -468,7 +468,8 @@ std::vector<bool> TOnlineQRSDetector::regularRun() const {
     if (!shown(i)) continue;
     // Of one shape: going on from the last beat kept, the kept beats'; else the first's.
     std::optional<QrsShapes> first;
-    if (i > 0) first.emplace(signal->getSampleRate()).keep(inDoubt[i - 1].second.shape);
+    if (i > 0)
+      first.emplace(signal->getSampleRate()).keep(inDoubt[i - 1].second.shape, inDoubt[i - 1].second.clean);
     const auto alike = [&](const Candidate& c) {
       return (first ? first->likeness(c.shape, inDoubt[i - 1].second.clean)
                     : shapes->likeness(c.shape, c.clean)) >= unlikeBelow;
@@ -492,7 +493,7 @@ std::vector<bool> TOnlineQRSDetector::regularRun() const {
 void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   for (std::size_t c = 0; c < quality.size(); ++c)
     if (candidate.clean[c]) quality[c].learn(candidate.slopes[c]);
-  shapes->keep(candidate.shape);
+  shapes->keep(candidate.shape, candidate.clean);
   const double rr = beat.getGlobalValue(TBeat::rrInterval);
   if (rr > 0) {
     recentRRs.push_back(rr);

@@ -13,8 +13,8 @@
 // `ecg_replay RECORD` (bench/, every channel at 250 Hz) matched to the record's .atr beats
 // within 150 ms (ANSI/AAMI EC57), on the shared recordings:
 //   MIT-BIH 100   Se  99.96 %  +P 100.00 %     MIT-BIH 208   Se  99.49 %  +P  99.83 %
-//   MIT-BIH 105   Se  99.38 %  +P  99.03 %     QT sel302     Se  99.93 %  +P  99.87 %
-//   MIT-BIH 119   Se 100.00 %  +P  99.90 %     QT sele0203   Se 100.00 %  +P 100.00 %
+//   MIT-BIH 105   Se  99.49 %  +P  99.15 %     QT sel302     Se  99.93 %  +P  99.87 %
+//   MIT-BIH 119   Se 100.00 %  +P  99.95 %     QT sele0203   Se 100.00 %  +P 100.00 %
 // 105 is the noisiest of them; sele0203 is run with --center, as its 4 to 7 mV offset
 // saturates the +-2 mV input otherwise. With electrode-motion noise added as the MIT-BIH
 // Noise Stress Test made it, see the README ("Beats in noise").
