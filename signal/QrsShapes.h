@@ -25,13 +25,12 @@ class QrsShapes {
   int halfLength() const { return half + maxShift; }
   // The best correlation of `shape` with a kept one over `leads`; 0 when none is kept.
   double likeness(const Shape& shape, const Leads& leads) const;
+  // The correlation of two shapes over `leads`, the best over the shifts.
+  double correlation(const Shape& shape, const Shape& other, const Leads& leads) const;
   // Takes a kept beat's shape in; `leads` are those clean at the beat.
   void keep(const Shape& shape, const Leads& leads);
-  void reset() { morphologies.clear(); }
 
  private:
-  double correlation(const Shape& shape, const Shape& other, const Leads& leads) const;
-
   int half;
   int maxShift;
   struct Morphology {

@@ -467,12 +467,10 @@ std::vector<bool> TOnlineQRSDetector::regularRun() const {
   for (std::size_t i = 0; i + runLeast <= n; ++i) {
     if (!shown(i)) continue;
     // Of one shape: going on from the last beat kept, the kept beats'; else the first's.
-    std::optional<QrsShapes> first;
-    if (i > 0)
-      first.emplace(signal->getSampleRate()).keep(inDoubt[i - 1].second.shape, inDoubt[i - 1].second.clean);
     const auto alike = [&](const Candidate& c) {
-      return (first ? first->likeness(c.shape, inDoubt[i - 1].second.clean)
-                    : shapes->likeness(c.shape, c.clean)) >= unlikeBelow;
+      if (i == 0) return shapes->likeness(c.shape, c.clean) >= unlikeBelow;
+      const Candidate& first = inDoubt[i - 1].second;
+      return shapes->correlation(c.shape, first.shape, first.clean) >= unlikeBelow;
     };
     const double interval = time(i + 1) - time(i);
     std::size_t end = i + 1;

@@ -129,7 +129,7 @@ class TOnlineQRSDetector {
     int fiducial = 0;
     QrsShapes::Shape shape;
     double strength = 0.0;  // QRS slope against the usual, over the clean leads and all combined
-    double likeness = 0.0;  // to the last beats' QRS shapes, over the clean leads
+    double likeness = 0.0;  // to the QRS morphologies kept, over the clean leads
     int liveLeads = 0;      // neither flat nor saturated
     int cleanLeads = 0;
     double share = 0.0;  // of the clean leads whose detectors show it; set when held in doubt
