@@ -23,7 +23,7 @@ class QrsShapes {
 
   // Samples of a lead's shape either side of the fiducial point, the shifts included.
   int halfLength() const { return half + maxShift; }
-  // The best correlation of `shape` with a kept one over `leads`; 0 when none is kept.
+  // The best correlation of `shape` with the morphologies that count, over `leads`; 0 when none does.
   double likeness(const Shape& shape, const Leads& leads) const;
   // The correlation of two shapes over `leads`, the best over the shifts.
   double correlation(const Shape& shape, const Shape& other, const Leads& leads) const;
