@@ -9,7 +9,6 @@ constexpr double halfWidth = 0.06;   // s
 constexpr double shiftWidth = 0.04;  // s
 // A morphology is the running mean of the last 8 shapes at least this like it.
 constexpr std::size_t meanLength = 8;
-constexpr double sameMorphology = 0.8;
 constexpr std::size_t mostMorphologies = 4;
 
 }  // namespace

@@ -18,6 +18,8 @@ class QrsShapes {
   static constexpr int maxLeads = 16;
   using Shape = std::array<std::vector<double>, maxLeads>;  // one lead's slopes each
   using Leads = std::array<bool, maxLeads>;
+  // A shape at least this like a morphology is of it.
+  static constexpr double sameMorphology = 0.8;
 
   explicit QrsShapes(int rate);
 

@@ -49,6 +49,13 @@ constexpr std::size_t recentBeatCount = 8;
 // `doubtfulShare` it is in doubt.
 constexpr double minQrsLeadShare = 0.2;
 constexpr double doubtfulShare = 0.6;
+// Several clean leads show a QRS about as steep as they usually do (breathing changes it by a
+// fraction), and an ectopic QRS steeper or shaped like one kept: what they show less steep than
+// `weakestQrs` and unlike every morphology kept is a P or T wave, a step or noise. The floor lies
+// under half, as noise over all leads lowers the leads' combined slope of a QRS. One or two leads
+// may see a QRS small, across its axis.
+constexpr int severalLeads = 3;
+constexpr double weakestQrs = 0.4;
 // A detection less steep than this share of the usual QRS and less like the last beats
 // than this is in doubt.
 constexpr double weakBelow = 0.7;
@@ -372,6 +379,9 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   // beat too small there for their detectors).
   const bool unlike = candidate.likeness < unlikeBelow, weak = candidate.strength < weakBelow;
   if (share < minQrsLeadShare && weak && unlike) return;
+  if (candidate.cleanLeads >= severalLeads && candidate.strength < weakestQrs &&
+      candidate.likeness < QrsShapes::sameMorphology)
+    return;
 
   TBeat beat(beatCount, signal);
   setLeadMeasures(beat, records, candidate.takingPart, t);

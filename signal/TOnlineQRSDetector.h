@@ -8,13 +8,15 @@
 // between beats), how steep it is against the clean leads' usual QRS, and how like the QRS
 // morphologies of the beats kept it is. Of two candidates within 0.25 s the steeper and likelier is
 // the QRS, whichever came first (a tall P or T wave, noise). A candidate where no lead is clean is
-// noise: emitted rejected (invalid, class -1), and the next beat carries no RR. A candidate that
-// few leads show, or that is both weaker and less like the last beats than a QRS, is in doubt: the
-// beats in doubt are decided at the next sure beat, as many kept as the interval holds usual RRs
-// (none within a premature beat's pause but one shaped like the beats kept), those their ranks and
-// the rhythm make likeliest (see BeatsInDoubt), the others emitted rejected; a regular run of three
-// or more of one shape (a salvo, a tachycardia) is kept whole. A beat is emitted once the candidate
-// after it is known, with its wave points, RR, mean RR and heart rate.
+// noise: emitted rejected (invalid, class -1), and the next beat carries no RR. One that several
+// clean leads show far weaker than their QRS and unlike its morphologies (a P or T wave, a step) is
+// dropped. A candidate that few leads show, or that is both weaker and less like the last beats
+// than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
+// the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
+// kept), those their ranks and the rhythm make likeliest (see BeatsInDoubt), the others emitted
+// rejected; a regular run of three or more of one shape (a salvo, a tachycardia) is kept whole. A
+// beat is emitted once the candidate after it is known, with its wave points, RR, mean RR and
+// heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.

@@ -116,6 +116,15 @@ std::vector<short> withMuscleNoise(const std::vector<short>& counts, int channel
   return noisy;
 }
 
+// A 10-s LUDB record played four times, as a resting test records it for 40 s.
+std::vector<short> loopedToForty(WfdbCountSource& source) {
+  std::vector<short> once, frame(source.channelCount());
+  while (source.read(frame.data(), 1)) once.insert(once.end(), frame.begin(), frame.end());
+  std::vector<short> counts;
+  for (int loop = 0; loop < 4; ++loop) counts.insert(counts.end(), once.begin(), once.end());
+  return counts;
+}
+
 TEST(WfdbRecord, ReadsHeaderSamplesAndAnnotations) {
   WfdbRecord record(mitdb / "100");
   ASSERT_EQ(record.signalCount(), 2);
@@ -171,10 +180,7 @@ TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
     SCOPED_TRACE(record);
     WfdbCountSource source(ludb / record, false);
     const int channels = source.channelCount();
-    std::vector<short> once, frame(channels);
-    while (source.read(frame.data(), 1)) once.insert(once.end(), frame.begin(), frame.end());
-    std::vector<short> counts;
-    for (int loop = 0; loop < 4; ++loop) counts.insert(counts.end(), once.begin(), once.end());
+    const std::vector<short> counts = loopedToForty(source);
 
     CountsSource cleanCopy(counts, channels);
     const std::vector<double> clean = detectBeats(cleanCopy).times;
@@ -191,6 +197,30 @@ TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
     EXPECT_GE(score.positivePredictivity(), 95.0);
     // The beats carry the rate that starts the test, those decided by the rhythm too.
     EXPECT_GE(after(noisy.rated).size(), after(noisy.times).size() * 9 / 10);
+  }
+}
+
+// Where a looped record joins its own start the baseline steps: LUDB 59 then goes on in a T wave
+// and LUDB 13 leaves a pause of 1.8 RRs, their own QRS complexes over 0.3 s away. Neither the step
+// nor the T wave is a beat, with muscle-like noise either: the twelve leads show them far less
+// steep than their QRS and unlike it.
+TEST(QRSDetectorRecord, TakesNoStepOrTWaveForABeat) {
+  for (const char* record : {"59", "13"}) {
+    SCOPED_TRACE(record);
+    WfdbCountSource source(ludb / record, false);
+    const int channels = source.channelCount();
+    const std::vector<short> counts = loopedToForty(source);
+    CountsSource cleanCopy(counts, channels);
+    const std::vector<double> clean = detectBeats(cleanCopy).times;
+    const std::vector<short> noisyCounts = withMuscleNoise(counts, channels, clean, 18.0);
+    CountsSource noisyCopy(noisyCounts, channels);
+    const std::vector<double> noisy = detectBeats(noisyCopy).times;
+    for (const auto* times : {&clean, &noisy})
+      for (double join : {10.0, 20.0, 30.0}) {
+        const auto nearJoin = [&](double t) { return std::abs(t - join) < 0.3; };
+        EXPECT_EQ(std::count_if(times->begin(), times->end(), nearJoin), 0)
+            << (times == &clean ? "clean, " : "noisy, ") << "join at " << join << " s";
+      }
   }
 }
 

@@ -390,7 +390,7 @@ TEST_F(Prematurity, HeldBeatIsRejectedWhenItSplitsAnOrdinaryRR) {
 }
 
 TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
-  // A couplet's second beat, weak, is kept; the same inverted (unlike any beat) is noise.
+  // A couplet's second beat, weak, is kept; the same inverted (unlike any beat) is no beat.
   for (const auto& [height, kept] : {std::pair{40.0, true}, std::pair{-40.0, false}}) {
     SCOPED_TRACE(height);
     restart(13);
@@ -404,8 +404,7 @@ TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
     const auto result = emitted();
     const auto at = std::find_if(result.begin(), result.end(),
                                  [&](const auto& b) { return std::abs(b.first - second) < 0.005; });
-    ASSERT_NE(at, result.end());
-    EXPECT_EQ(at->second, kept);
+    EXPECT_EQ(at != result.end() && at->second, kept);
   }
 }
 
