@@ -53,7 +53,9 @@ constexpr double doubtfulShare = 0.6;
 // fraction), and an ectopic QRS steeper or shaped like one kept: what they show less steep than
 // `weakestQrs` and unlike every morphology kept is a P or T wave, a step or noise. The floor lies
 // under half, as noise over all leads lowers the leads' combined slope of a QRS. One or two leads
-// may see a QRS small, across its axis.
+// may see a QRS small, across its axis. Once such candidates have been dropped for `longestDoubt`
+// with no beat kept, they wait in doubt as before: a QRS that changed at once, smaller and of a
+// new shape (electrodes moved, a bundle-branch block), is then kept and learnt.
 constexpr int severalLeads = 3;
 constexpr double weakestQrs = 0.4;
 // A detection less steep than this share of the usual QRS and less like the last beats
@@ -97,6 +99,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   waiting.reset();
   decided.reset();
   afterNoise = false;
+  droppingSince.reset();
 }
 
 void TOnlineQRSDetector::reset() {
@@ -380,8 +383,10 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   const bool unlike = candidate.likeness < unlikeBelow, weak = candidate.strength < weakBelow;
   if (share < minQrsLeadShare && weak && unlike) return;
   if (candidate.cleanLeads >= severalLeads && candidate.strength < weakestQrs &&
-      candidate.likeness < QrsShapes::sameMorphology)
-    return;
+      candidate.likeness < QrsShapes::sameMorphology) {
+    if (!droppingSince) droppingSince = t;
+    if (t - *droppingSince <= longestDoubt) return;
+  }
 
   TBeat beat(beatCount, signal);
   setLeadMeasures(beat, records, candidate.takingPart, t);
@@ -502,6 +507,7 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   for (std::size_t c = 0; c < quality.size(); ++c)
     if (candidate.clean[c]) quality[c].learn(candidate.slopes[c]);
   shapes->keep(candidate.shape, candidate.clean);
+  droppingSince.reset();
   const double rr = beat.getGlobalValue(TBeat::rrInterval);
   if (rr > 0) {
     recentRRs.push_back(rr);

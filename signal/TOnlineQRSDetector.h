@@ -201,4 +201,5 @@ class TOnlineQRSDetector {
   std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
   std::deque<double> recentRRs;                      // of the last kept beats
   bool afterNoise = false;                           // beats were rejected as noise since the last valid beat
+  std::optional<double> droppingSince;  // first weak, unlike candidate dropped since the last beat kept, s
 };

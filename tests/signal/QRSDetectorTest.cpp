@@ -437,4 +437,21 @@ TEST_F(Prematurity, ANewSignalLearnsItsRhythmAfresh) {
   for (const auto& [t, valid] : emitted()) EXPECT_NE(t, 2.9) << "held in doubt by the last signal's rhythm";
 }
 
+// The QRS changes at once, a third as steep and inverted (electrodes moved, a bundle-branch
+// block): weak and unlike every morphology kept, its complexes are dropped only for a while, then
+// kept and learnt.
+TEST_F(Prematurity, AQrsThatChangesAtOnceIsLearnt) {
+  build(13);
+  double t = 1.0;
+  for (int k = 0; k < 10; ++k) beat(t += 0.8);
+  std::vector<double> changed;
+  for (int k = 0; k < 30; ++k) beat(changed.emplace_back(t += 0.8), -60.0);
+  // From 8 s after the change on every complex is a beat (the last two are not yet decided).
+  const auto kept = [&](double at) {
+    return std::any_of(detector.emitted.begin(), detector.emitted.end(),
+                       [&](const TBeat& b) { return b.valid && std::abs(b.getMeasure(0, 0) - at) < 0.02; });
+  };
+  EXPECT_TRUE(std::all_of(changed.begin() + 10, changed.end() - 2, kept));
+}
+
 }  // namespace
