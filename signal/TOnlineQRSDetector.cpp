@@ -387,6 +387,9 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
     if (!droppingSince) droppingSince = t;
     if (t - *droppingSince <= longestDoubt) return;
   }
+  // While the rhythm is learnt, what is not half as steep as the steepest is no QRS to learn, the
+  // first candidate included.
+  if (usualRR() <= 0 && candidate.strength < learningFloor) return;
 
   TBeat beat(beatCount, signal);
   setLeadMeasures(beat, records, candidate.takingPart, t);
@@ -408,8 +411,6 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   // others in doubt until the next sure beat (or for at most `longestDoubt`), when as many
   // are kept as the gap needs and the rest, splitting ordinary RRs, are rejected.
   const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
-  // While the rhythm is learnt, what is not half as steep as the steepest is no QRS to learn.
-  if (usualRR() <= 0 && candidate.strength < learningFloor) return;
   const bool hold = doubtful && usualRR() > 0;
   if (hold && !inDoubt.empty() && t - lastBeat.getMeasure(0, TBeat::fiducialTime) > longestDoubt)
     resolveDoubts(t);

@@ -224,6 +224,23 @@ TEST(QRSDetectorRecord, TakesNoStepOrTWaveForABeat) {
   }
 }
 
+// Muscle-like noise from the first sample: what the settling filters and the noise show in the
+// first tenth of a second is less than half as steep as the QRS that follows and is no first
+// beat, from which the rhythm and the QRS shape would be learnt.
+TEST(QRSDetectorRecord, TheFirstBeatIsAQrs) {
+  WfdbCountSource source(ludb / "12", false);
+  const int channels = source.channelCount();
+  const std::vector<short> counts = loopedToForty(source);
+  CountsSource cleanCopy(counts, channels);
+  const std::vector<double> clean = detectBeats(cleanCopy).times;
+  const std::vector<short> noisyCounts = withMuscleNoise(counts, channels, clean, 12.0);
+  CountsSource noisyCopy(noisyCounts, channels);
+  const std::vector<double> noisy = detectBeats(noisyCopy).times;
+  ASSERT_FALSE(clean.empty());
+  ASSERT_FALSE(noisy.empty());
+  EXPECT_NEAR(noisy.front(), clean.front(), 0.05);
+}
+
 // A ventricular tachycardia that starts at once after a sinus rhythm of 75/min: 10 s of wide
 // complexes (a QRS of about 150 ms, its T wave opposite) at 200 and at 150 a minute, then the
 // sinus rhythm again. From its first second on every complex is a beat, and nothing else is

@@ -70,12 +70,17 @@ TEST_F(StudyFileRefusals, ARecordingSwappedBetweenTwoStudiesIsRefusedAtExportAnd
 TEST_F(StudyFileRefusals, ABeatFileOfAnotherStudyIsRefusedNamingBothFiles) {
   swapFiles(1, 2, ".beats");
   TVclErgoDatabase& db = open();
+  // Whichever file it contradicts first: the study's heart-rate trend, or its recording, which
+  // the other study's beats may outlast.
   for (const int id : {1, 2}) {
     SCOPED_TRACE(id);
     const std::string refusal = errorText([&] { db.openStudy(id); });
-    EXPECT_THAT(refusal, HasSubstr("Los archivos \"" + file(id, ".beats").string() + "\" y \"" +
-                                   file(id, ".study").string() + "\" del estudio " + std::to_string(id) +
-                                   " no concuerdan: la tendencia de frecuencia cardíaca tiene un punto en "));
+    const std::string beats = "Los archivos \"" + file(id, ".beats").string() + "\" y \"";
+    const std::string study = " del estudio " + std::to_string(id) + " no concuerdan: ";
+    EXPECT_THAT(refusal, ::testing::AnyOf(HasSubstr(beats + file(id, ".study").string() + "\"" + study +
+                                                    "la tendencia de frecuencia cardíaca tiene un punto en "),
+                                          HasSubstr(beats + file(id, ".ecg").string() + "\"" + study +
+                                                    "hay latidos hasta ")));
   }
   EXPECT_TRUE(db.getNotes().empty());
 }
