@@ -116,13 +116,26 @@ std::vector<short> withMuscleNoise(const std::vector<short>& counts, int channel
   return noisy;
 }
 
-// A 10-s LUDB record played four times, as a resting test records it for 40 s.
-std::vector<short> loopedToForty(WfdbCountSource& source) {
-  std::vector<short> once, frame(source.channelCount());
+// The beats of a 10-s LUDB record played four times, as a resting test records it for 40 s,
+// without noise and with muscle-like noise at `snr` dB.
+struct LoopedCopies {
+  std::vector<double> clean;
+  BeatTimes noisy;
+};
+LoopedCopies detectLooped(const char* record, double snr) {
+  WfdbCountSource source(ludb / record, false);
+  const int channels = source.channelCount();
+  std::vector<short> once, frame(channels);
   while (source.read(frame.data(), 1)) once.insert(once.end(), frame.begin(), frame.end());
   std::vector<short> counts;
   for (int loop = 0; loop < 4; ++loop) counts.insert(counts.end(), once.begin(), once.end());
-  return counts;
+
+  CountsSource cleanCopy(counts, channels);
+  LoopedCopies copies{detectBeats(cleanCopy).times, {}};
+  const std::vector<short> noisyCounts = withMuscleNoise(counts, channels, copies.clean, snr);
+  CountsSource noisyCopy(noisyCounts, channels);
+  copies.noisy = detectBeats(noisyCopy);
+  return copies;
 }
 
 TEST(WfdbRecord, ReadsHeaderSamplesAndAnnotations) {
@@ -178,15 +191,7 @@ TEST(QRSDetectorRecord, FindsTheBeatsOfMitBihRecords) {
 TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
   for (const char* record : {"1", "24"}) {
     SCOPED_TRACE(record);
-    WfdbCountSource source(ludb / record, false);
-    const int channels = source.channelCount();
-    const std::vector<short> counts = loopedToForty(source);
-
-    CountsSource cleanCopy(counts, channels);
-    const std::vector<double> clean = detectBeats(cleanCopy).times;
-    const std::vector<short> noisyCounts = withMuscleNoise(counts, channels, clean, 12.0);
-    CountsSource noisyCopy(noisyCounts, channels);
-    const BeatTimes noisy = detectBeats(noisyCopy);
+    const auto [clean, noisy] = detectLooped(record, 12.0);
     // Scored after 10 s: the first beats are learnt while the noise lasts.
     auto after = [](std::vector<double> times) {
       std::erase_if(times, [](double t) { return t < 10.0; });
@@ -207,15 +212,8 @@ TEST(QRSDetectorRecord, LearnsTheRhythmOfARecordingThatStartsInNoise) {
 TEST(QRSDetectorRecord, TakesNoStepOrTWaveForABeat) {
   for (const char* record : {"59", "13"}) {
     SCOPED_TRACE(record);
-    WfdbCountSource source(ludb / record, false);
-    const int channels = source.channelCount();
-    const std::vector<short> counts = loopedToForty(source);
-    CountsSource cleanCopy(counts, channels);
-    const std::vector<double> clean = detectBeats(cleanCopy).times;
-    const std::vector<short> noisyCounts = withMuscleNoise(counts, channels, clean, 18.0);
-    CountsSource noisyCopy(noisyCounts, channels);
-    const std::vector<double> noisy = detectBeats(noisyCopy).times;
-    for (const auto* times : {&clean, &noisy})
+    const auto [clean, noisy] = detectLooped(record, 18.0);
+    for (const auto* times : {&clean, &noisy.times})
       for (double join : {10.0, 20.0, 30.0}) {
         const auto nearJoin = [&](double t) { return std::abs(t - join) < 0.3; };
         EXPECT_EQ(std::count_if(times->begin(), times->end(), nearJoin), 0)
@@ -228,17 +226,10 @@ TEST(QRSDetectorRecord, TakesNoStepOrTWaveForABeat) {
 // first tenth of a second is less than half as steep as the QRS that follows and is no first
 // beat, from which the rhythm and the QRS shape would be learnt.
 TEST(QRSDetectorRecord, TheFirstBeatIsAQrs) {
-  WfdbCountSource source(ludb / "12", false);
-  const int channels = source.channelCount();
-  const std::vector<short> counts = loopedToForty(source);
-  CountsSource cleanCopy(counts, channels);
-  const std::vector<double> clean = detectBeats(cleanCopy).times;
-  const std::vector<short> noisyCounts = withMuscleNoise(counts, channels, clean, 12.0);
-  CountsSource noisyCopy(noisyCounts, channels);
-  const std::vector<double> noisy = detectBeats(noisyCopy).times;
+  const auto [clean, noisy] = detectLooped("12", 12.0);
   ASSERT_FALSE(clean.empty());
-  ASSERT_FALSE(noisy.empty());
-  EXPECT_NEAR(noisy.front(), clean.front(), 0.05);
+  ASSERT_FALSE(noisy.times.empty());
+  EXPECT_NEAR(noisy.times.front(), clean.front(), 0.05);
 }
 
 // A ventricular tachycardia that starts at once after a sinus rhythm of 75/min: 10 s of wide
