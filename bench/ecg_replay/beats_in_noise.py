@@ -68,10 +68,10 @@ def offsets(replay, out, snrs, records):
     clean = [(os.path.join(out, r + ".beats"), os.path.join(mitdb, r), "all") for r in records]
     print(line("clean", pooled(clean)))
     for snr in snrs:
-        per = {r: [(path + ".beats", path, "noisy") for q, path, _, level in noisy if q == r and level == snr]
+        per = {r: pooled([(path + ".beats", path, "noisy") for q, path, _, level in noisy if q == r and level == snr])
                for r in records}
-        print(line("%d dB" % snr, pooled(sum(per.values(), []))) + " | " +
-              ", ".join(line(r, parts) for r, parts in ((r, pooled(p)) for r, p in per.items())))
+        total = [sum(counts) for counts in zip(*per.values())]
+        print(line("%d dB" % snr, total) + " | " + ", ".join(line(r, counts) for r, counts in per.items()))
 
 
 def copies(replay, kept, sets):
