@@ -4,7 +4,10 @@
 // green reference, and the window is grabbed in the exercise stage with ST measured by hand
 // (calipers shown); in Spanish and in English, the "Cursores" tab on V5, and the top band
 // with the stage panel in English, also of the built-in resting ECG in English and Portuguese.
+// Also the window over MIT-BIH 208 with electrode-motion noise at 0 dB, replayed 40 times
+// faster, grabbed 40 s into its first noisy minutes once the heart rate shows "---".
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -48,7 +51,16 @@ void waitFor(const std::function<bool()>& condition) {
 
 enum class LiveView { window, cursors, conclusion, stagePanel };
 
-QImage liveScene(const std::string& language, LiveView view, const char* protocolName = "Bruce") {
+// What the window replays, how fast, and when it is grabbed.
+struct Replay {
+  std::string recording = ONDRELIX_SOURCE_DIR "/livetest/demo.ecg";
+  double speed = 20.0;
+  std::function<bool(TFormSession&, const TErgoStudy&)> grabWhen =
+      [](TFormSession&, const TErgoStudy& study) { return study.signal->getDuration() > 52.0; };
+};
+
+QImage liveScene(const std::string& language, LiveView view, const char* protocolName = "Bruce",
+                 const Replay& replay = {}) {
   const SceneLanguage sceneLanguage(language);
   useStartupLabels();
   SceneDatabase scene;
@@ -61,9 +73,10 @@ QImage liveScene(const std::string& language, LiveView view, const char* protoco
   TErgoStudy* study = createStudy(database, fullScale);
   QImage image;
   {
-    TSimRealTimeSourceDouble source(
-        ONDRELIX_SOURCE_DIR "/livetest/demo.ecg", 13, 250, fullScale, 2, 10, 0,
-        [](std::chrono::duration<double> time) { std::this_thread::sleep_for(time / 20.0); });
+    TSimRealTimeSourceDouble source(replay.recording, 13, 250, fullScale, 2, 10, 0,
+                                    [speed = replay.speed](std::chrono::duration<double> time) {
+                                      std::this_thread::sleep_for(time / speed);
+                                    });
     TFormSession window(nullptr, &source, study, &protocol, nullptr);
     window.setWindowTitle("Ondrelix ECG - Marta Ibarra");
     window.resize(1600, 900);
@@ -71,7 +84,7 @@ QImage liveScene(const std::string& language, LiveView view, const char* protoco
     window.findChild<QPushButton*>("btStart")->click();
     waitFor([&] { return window.getEngine()->protocolRunning && study->signal->getDuration() > 30.0; });
     if (protocol.getStageCount() > 1) window.btNextStageClick();
-    waitFor([&] { return study->signal->getDuration() > 52.0; });
+    waitFor([&] { return replay.grabWhen(window, *study); });
     if (view == LiveView::cursors) {
       window.findChild<QTabWidget*>("PageControl1")
           ->setCurrentWidget(window.findChild<QWidget*>("tabCursors"));
@@ -97,6 +110,16 @@ const SceneRegistration scenes[] = {
      [](const SceneContext&) { return liveScene("en", LiveView::stagePanel, "ECG"); }},
     {"live-stage-panel-ecg-pt",
      [](const SceneContext&) { return liveScene("pt", LiveView::stagePanel, "ECG"); }},
+    {"live-test-noise-es",
+     [](const SceneContext& context) {
+       Replay replay;
+       replay.recording = context.noisy208.string();
+       replay.speed = 40.0;
+       replay.grabWhen = [](TFormSession& window, const TErgoStudy& study) {
+         return study.signal->getDuration() > 340.0 && window.findChild<QLabel*>("lbBPM")->text() == "---";
+       };
+       return liveScene("es", LiveView::window, "Bruce", replay);
+     }},
 };
 
 }  // namespace

@@ -12,6 +12,9 @@ struct SceneContext {
   // Data folders made by scripts/screenshots with stress_run: each holds study 1.
   std::filesystem::path mitdb119;  // MIT-BIH record 119 (bigeminy), Bruce, 30 min
   std::filesystem::path demo;      // demonstration recording, Bruce, 20 min
+  // MIT-BIH record 208 with electrode-motion noise at 0 dB (noise on from 5 min, 2 min on and
+  // off), in the demonstration recording's layout.
+  std::filesystem::path noisy208;
 };
 
 struct Scene {

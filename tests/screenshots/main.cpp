@@ -1,5 +1,5 @@
 // Renders every registered scene to "<out>/<name>.png".
-// usage: screenshots --mitdb119 DIR --demo DIR --out DIR [NAME ...]
+// usage: screenshots --mitdb119 DIR --demo DIR --noisy208 FILE --out DIR [NAME ...]
 #include <QApplication>
 
 #include <algorithm>
@@ -24,13 +24,16 @@ int main(int argc, char** argv) {
       context.mitdb119 = argv[++i];
     else if (!std::strcmp(argv[i], "--demo") && hasValue)
       context.demo = argv[++i];
+    else if (!std::strcmp(argv[i], "--noisy208") && hasValue)
+      context.noisy208 = argv[++i];
     else if (!std::strcmp(argv[i], "--out") && hasValue)
       out = argv[++i];
     else
       only.push_back(argv[i]);
   }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: screenshots --mitdb119 DIR --demo DIR --out DIR [NAME ...]\n");
+    std::fprintf(stderr,
+                 "usage: screenshots --mitdb119 DIR --demo DIR --noisy208 FILE --out DIR [NAME ...]\n");
     return 2;
   }
   std::filesystem::create_directories(out);
