@@ -65,7 +65,9 @@ std::vector<TBeat> detectLastBeats(TSignal& signal, double after, int end) {
   std::vector<TBeat> beats;
   const double last = signal.sampleToTime(length);
   for (TBeat& beat : found.beats) {
-    if (beat.getMeasure(0, TBeat::fiducialTime) >= last) continue;
+    // A detection whose mirror image lies within its own QRS is the junction's symmetric shape
+    // (any slope the recording ends on), or a QRS the recording cut: no beat to measure.
+    if (beat.getMeasure(0, TBeat::fiducialTime) > last - sameQrsWithin / 2) continue;
     beat.shiftTime(offset);
     beat.signal = &signal;
     if (beat.getMeasure(0, TBeat::fiducialTime) > after + sameQrsWithin) beats.push_back(beat);

@@ -9,6 +9,9 @@ namespace {
 
 using BeatData = TOnlineQRSDetector::BeatData;
 constexpr int absent = TOnlineQRSDetector::absent;
+// A marker is judged against the markers up to the redundancy window (0.2 s) after it, and
+// lies up to two search half-windows (0.1 s) from the scale-2^4 maximum that sets it.
+constexpr double markerReach = 0.3;  // s
 
 bool present(int position) {
   return position > absent;
@@ -275,7 +278,7 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
     return 0;
   }
 
-  findMarkers(lead, thr, from, to, w);
+  findMarkers(lead, thr, from, to, w, static_cast<int>(markerReach * fs));
   if (!lead.hasCandidate) {
     const int first = markers.next(lead.lastProcessed, to);
     lead.hasCandidate = first < to;
@@ -366,14 +369,14 @@ bool TOnlineWaveletQRSDetector<T>::thresholds(TLeadState& lead, int to, const TS
 
 template <typename T>
 void TOnlineWaveletQRSDetector<T>::findMarkers(TLeadState& lead, const double* thr, int from, int to,
-                                               const TScales& w) {
+                                               const TScales& w, int ahead) {
   const double fs = lead.rate;
   const double h = lead.searchHalfWindow * fs;
   const double r = lead.redundancyWindow * fs;
   TMarker& markers = lead.markers;
 
   // Modulus maxima lined up across scales 2^4, 2^3 and 2^2.
-  for (int n = from; n < to; ++n) {
+  for (int n = from; n < to + ahead; ++n) {
     const int v4 = w(4, n);
     if (std::abs(v4) < thr[3] || !isExtremum(w, 4, n, {2})) continue;
     for (int m = static_cast<int>(n - h); m <= n + h; ++m) {

@@ -7,14 +7,15 @@
 // a 0.15 s refractory period and a search-back at 70% thresholds after an RR longer
 // than 1.4 mean RR (or 1.4 times the last RR when shorter, so that a sudden tachycardia's
 // missed beats are looked for again). Each accepted complex is delineated once the next
-// one is found.
+// one is found. Samples arrive in blocks: a block's markers are judged isolated or
+// redundant with the markers of the 0.3 s after it found too.
 //
 // Measured in the live chain with the fusion of TOnlineQRSDetector: the valid beats of
 // `ecg_replay RECORD` (bench/, every channel at 250 Hz) matched to the record's .atr beats
 // within 150 ms (ANSI/AAMI EC57), on the shared recordings:
 //   MIT-BIH 100   Se  99.96 %  +P 100.00 %     MIT-BIH 208   Se  99.49 %  +P  99.83 %
-//   MIT-BIH 105   Se  99.49 %  +P  99.15 %     QT sel302     Se  99.93 %  +P  99.87 %
-//   MIT-BIH 119   Se 100.00 %  +P  99.95 %     QT sele0203   Se 100.00 %  +P 100.00 %
+//   MIT-BIH 105   Se  99.46 %  +P  99.03 %     QT sel302     Se  99.93 %  +P  99.93 %
+//   MIT-BIH 119   Se 100.00 %  +P 100.00 %     QT sele0203   Se 100.00 %  +P 100.00 %
 // 105 is the noisiest of them; sele0203 is run with --center, as its 4 to 7 mV offset
 // saturates the +-2 mV input otherwise. With electrode-motion noise added as the MIT-BIH
 // Noise Stress Test made it, see the README ("Beats in noise").
@@ -84,8 +85,11 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   // The lead core: detects over from..to-1 and writes one record per accepted beat
   // that has a successor; returns their number.
   static int detectLead(TLeadState& lead, int from, int to, const TScales& w, BeatData* out);
-  // Marks the modulus-maxima lines over from..to-1 with thresholds thr[0..3].
-  static void findMarkers(TLeadState& lead, const double* thr, int from, int to, const TScales& w);
+  // Marks the modulus-maxima lines over from..to-1 with thresholds thr[0..3]; with `ahead`,
+  // also those of the `ahead` samples after `to`, so that a marker near `to` is judged
+  // isolated or redundant against the markers beyond it.
+  static void findMarkers(TLeadState& lead, const double* thr, int from, int to, const TScales& w,
+                          int ahead = 0);
   // Thresholds thr[0..3] from the last 4 s before `to`; false when all are under the
   // noise floor.
   static bool thresholds(TLeadState& lead, int to, const TScales& w, double* thr);

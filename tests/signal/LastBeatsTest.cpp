@@ -38,4 +38,38 @@ TEST(LastBeats, EveryBeatUpToTheLastSampleIsFound) {
   }
 }
 
+// A recording that ends on a steep wave (the electrodes moved, or a wave cut), its top 16 ms
+// before the last sample: mirrored beyond the end, it makes a peak as narrow as a QRS, which
+// is no beat.
+TEST(LastBeats, TheWaveARecordingEndsOnIsNoBeat) {
+  struct EndingOnAWave {
+    const SyntheticEcg& ecg;
+    double end, length, height;
+    // A wave peaking 16 ms before the end.
+    double millivolts(int c, double t) const {
+      const double top = end - 0.016, rise = top - length;
+      const double wave = t <= rise ? 0.0 : t <= top ? (t - rise) / length : 1.0 - (t - top) / length;
+      return ecg.millivolts(c, t) + wave * height;
+    }
+    int channelCount() const { return ecg.channelCount(); }
+  };
+  std::vector<SyntheticEcg::Beat> beats;
+  for (double t = 0.5; t < 30; t += 0.8) beats.push_back({t, 1.0});
+  const SyntheticEcg ecg(3, beats);
+  const double end = beats.back().time + 0.55;
+  for (const auto& [length, height] : {std::pair{0.03, 1.0}, {0.04, -1.5}, {0.06, 2.0}}) {
+    SCOPED_TRACE(length);
+    TBufferedSignal<short> signal(1024, 1024 * 64, 3, rate);
+    signal.setResolution(10);
+    signal.setRange(-2.0, 2.0);
+    appendSyntheticEcg(signal, EndingOnAWave{ecg, end, length, height}, static_cast<long>(end * rate), rate,
+                       256.0);
+    std::vector<double> found;
+    for (const TBeat& beat : detectLastBeats(signal, end - 4.6, signal.getSampleCount()))
+      found.push_back(beat.getMeasure(0, TBeat::fiducialTime));
+    ASSERT_FALSE(found.empty());
+    EXPECT_NEAR(found.back(), beats.back().time, 0.05);
+  }
+}
+
 }  // namespace

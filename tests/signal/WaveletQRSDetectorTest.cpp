@@ -136,6 +136,19 @@ TEST(LeadCore, DelineatesEachBeatOnceItsSuccessorIsFound) {
   EXPECT_NEAR(core.lead.meanRR, 0.8, 0.01);
 }
 
+// Detection runs in blocks: wherever a block ends in a QRS, between its markers or just
+// after them, every beat is found.
+TEST(LeadCore, EveryBeatIsFoundWhereverABlockEnds) {
+  for (int phase = 0; phase < 50; phase += 2) {
+    SCOPED_TRACE(phase);
+    const auto beats = regularBeats(1.0 + phase / 250.0, 12.0);
+    const SyntheticEcg ecg(1, beats);
+    LeadCore core(ecg);
+    core.runUntil(12.0);
+    expectBeats(core.fiducials(), times(beats, 10.0 + phase / 250.0));
+  }
+}
+
 TEST(LeadCore, FlatLeadYieldsNothingAndDetectionResumes) {
   const SyntheticEcg ecg(1, regularBeats(31.0, 40.0));
   LeadCore core(ecg);
