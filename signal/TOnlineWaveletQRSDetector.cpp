@@ -9,9 +9,6 @@ namespace {
 
 using BeatData = TOnlineQRSDetector::BeatData;
 constexpr int absent = TOnlineQRSDetector::absent;
-// A marker is judged against the markers up to the redundancy window (0.2 s) after it, and
-// lies up to two search half-windows (0.1 s) from the scale-2^4 maximum that sets it.
-constexpr double markerReach = 0.3;  // s
 
 bool present(int position) {
   return position > absent;
@@ -278,7 +275,10 @@ int TOnlineWaveletQRSDetector<T>::detectLead(TLeadState& lead, int from, int to,
     return 0;
   }
 
-  findMarkers(lead, thr, from, to, w, static_cast<int>(markerReach * fs));
+  // A marker is judged against the markers up to the redundancy window after it, and lies up
+  // to two search half-windows from the scale-2^4 maximum that sets it.
+  const double reach = lead.redundancyWindow + 2 * lead.searchHalfWindow;
+  findMarkers(lead, thr, from, to, w, static_cast<int>(reach * fs));
   if (!lead.hasCandidate) {
     const int first = markers.next(lead.lastProcessed, to);
     lead.hasCandidate = first < to;
