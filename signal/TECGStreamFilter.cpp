@@ -1,10 +1,16 @@
 #include "TECGStreamFilter.h"
 
 #include "ECGFilterStages.h"
+#include "TBaselineStreamFilter.h"
+#include "TConvolutionStreamFilter.h"
 
 TECGStreamFilter::Stage::Stage(const std::vector<double>& kernel, TSignal* input)
-    : filter(std::make_unique<TConvolutionStreamFilter<short, short>>(kernel.data(),
-                                                                      static_cast<int>(kernel.size()))),
+    : Stage(std::make_unique<TConvolutionStreamFilter<short, short>>(kernel.data(),
+                                                                     static_cast<int>(kernel.size())),
+            input) {}
+
+TECGStreamFilter::Stage::Stage(std::unique_ptr<TStreamFilter> stageFilter, TSignal* input)
+    : filter(std::move(stageFilter)),
       output(std::make_unique<TBufferedSignal<short>>(input->getBlockSize(), 100 * input->getBlockSize(),
                                                       input->getChannelCount(), input->getSampleRate())) {
   ECGFilterStages::copyLook(*input, *output);
@@ -19,7 +25,7 @@ TECGStreamFilter::TECGStreamFilter(TSignal* input) : output(input) {
     output = noise->output.get();
   }
   if (stages.baseline) {
-    baseline = std::make_unique<Stage>(ecgkernels::baseline(), output);
+    baseline = std::make_unique<Stage>(std::make_unique<TBaselineStreamFilter>(), output);
     output = baseline->output.get();
   }
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "TBufferedSignal.h"
-#include "TConvolutionStreamFilter.h"
+#include "TStreamFilter.h"
 
 class TECGStreamFilter {
  public:
@@ -20,11 +20,12 @@ class TECGStreamFilter {
 
   TSignal* output;
 
-  // One stage: a stream filter of `kernel` from `input` into a new ring with the
+  // One stage: a stream filter (of `kernel`) from `input` into a new ring with the
   // input's block size, rate, resolution, range and lead names.
   struct Stage {
+    Stage(std::unique_ptr<TStreamFilter> stageFilter, TSignal* input);
     Stage(const std::vector<double>& kernel, TSignal* input);
-    std::unique_ptr<TConvolutionStreamFilter<short, short>> filter;
+    std::unique_ptr<TStreamFilter> filter;
     std::unique_ptr<TBufferedSignal<short>> output;
   };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "ConfigReader.h"
 #include "ECGFilterStages.h"
+#include "TBaselineStreamFilter.h"
 #include "TBufferedSignal.h"
 #include "TConvolutionFilter.h"
 #include "TConvolutionStreamFilter.h"
@@ -287,6 +289,36 @@ TEST(StreamFilter, AgreesWithTheBlockFilterSampleForSample) {
     for (int i = 0; i < blockSize * blocks - half; ++i)
       ASSERT_EQ(streamed->getSample(1, i), generated.getSample(1, i)) << i;
   }
+}
+
+TEST(StreamFilter, BaselineRunningSumsAreTheBaselineConvolution) {
+  // An ECG, then full-scale steps whose outputs saturate, handed over in uneven pieces.
+  std::vector<short> x = ecgLike(1500);
+  for (int i = 0; i < 1200; ++i) x.push_back(static_cast<short>((i / 150) % 2 ? 32767 : -32768));
+  const int pieces[] = {1, 190, 1, 10, 37, 300, 2};
+  auto source = ring(2), sums = ring(2), products = ring(2);
+  TBaselineStreamFilter running;
+  TConvolutionStreamFilter<short, short> convolution(ecgkernels::baseline().data(),
+                                                     static_cast<int>(ecgkernels::baseline().size()));
+  running.setInput(source.get());
+  running.setOutput(sums.get());
+  convolution.setInput(source.get());
+  convolution.setOutput(products.get());
+  int saturated = 0;
+  for (std::size_t at = 0, k = 0; at < x.size(); ++k) {
+    const std::size_t next = std::min(x.size(), at + pieces[k % std::size(pieces)]);
+    append(*source, std::vector<short>(x.begin() + at, x.begin() + next));
+    at = next;
+    running.process();
+    convolution.process();
+    ASSERT_EQ(running.getProcessed(), convolution.getProcessed()) << at;
+  }
+  ASSERT_EQ(running.getProcessed(), static_cast<int>(x.size()) - TBaselineStreamFilter::delay);
+  for (int i = 0; i < running.getProcessed(); ++i) {
+    ASSERT_EQ(sums->getSample(0, i), products->getSample(0, i)) << i;
+    saturated += std::abs(sums->getSample(1, i)) >= 32767;
+  }
+  EXPECT_GT(saturated, 0);
 }
 
 struct ChainCase {
