@@ -71,7 +71,7 @@ const std::vector<double>& lowpass35Hz() {
 
 const std::vector<double>& baseline() {
   static const std::vector<double> taps = [] {
-    constexpr int run = 128;
+    constexpr int run = baselineRun;
     // Three cascaded runs of ones, as whole numbers: the moving averages are these / 2^21.
     std::vector<double> twice(2 * run - 1, 0.0), thrice(3 * run - 2, 0.0);
     for (int i = 0; i < run; ++i)
@@ -79,7 +79,8 @@ const std::vector<double>& baseline() {
     for (int i = 0; i < 2 * run - 1; ++i)
       for (int j = 0; j < run; ++j) thrice[i + j] += twice[i];
     std::vector<double> h(thrice.size());
-    for (std::size_t n = 0; n < h.size(); ++n) h[n] = (n == 191 ? 1.0 : 0.0) - std::ldexp(thrice[n], -21);
+    for (std::size_t n = 0; n < h.size(); ++n)
+      h[n] = (n == static_cast<std::size_t>(baselineCentre) ? 1.0 : 0.0) - std::ldexp(thrice[n], -21);
     return h;
   }();
   return taps;

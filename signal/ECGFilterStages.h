@@ -13,6 +13,8 @@ const std::vector<double>& notch60Hz();
 // Kaiser-window low-pass (60 dB), 62 taps summing to 1: flat to 30 Hz, 0.79 at 40 Hz.
 const std::vector<double>& lowpass35Hz();
 // Unit impulse at 191 minus three cascaded 128-sample moving averages, 382 taps.
+constexpr int baselineRun = 128;                           // each moving average's length
+constexpr int baselineCentre = (3 * baselineRun - 2) / 2;  // 191
 const std::vector<double>& baseline();
 
 }  // namespace ecgkernels

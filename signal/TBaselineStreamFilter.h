@@ -9,14 +9,15 @@
 #include <array>
 #include <vector>
 
+#include "ECGFilterStages.h"
 #include "TStreamFilter.h"
 
 class TBaselineStreamFilter : public TStreamFilter {
  public:
   void process() override;
 
-  static constexpr int run = 128;    // each moving sum's length
-  static constexpr int delay = 191;  // the kernel's centre: (3 x 128 - 2) / 2
+  static constexpr int run = ecgkernels::baselineRun;
+  static constexpr int delay = ecgkernels::baselineCentre;
 
  private:
   static constexpr int ring = 256;  // holds the last `delay` inputs and `run` sums; a power of 2
