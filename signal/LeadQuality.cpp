@@ -15,40 +15,65 @@ constexpr double quietSpan = 1.4;       // s of signal before the candidate
 constexpr double beatHalfWidth = 0.08;  // s about each beat left out of the quiet signal
 constexpr int slopeReach = 3;           // samples each side of the difference
 constexpr double noisePercentile = 0.9;
+constexpr double rWaveWidth = 0.012;  // s, the Gaussian's standard deviation
+constexpr double hatSpan = 3.5;       // standard deviations each side
 
 // Slope at the sample `x` points at: the sum of the 3 samples after it less the sum of the 3 before.
 double slopeAt(const double* x) {
   return x[1] + x[2] + x[3] - x[-1] - x[-2] - x[-3];
 }
 
+// The Mexican hat, less its mean so that it passes no baseline.
+std::vector<double> mexicanHat(int rate) {
+  const double sigma = rWaveWidth * rate;
+  const int reach = static_cast<int>(std::ceil(hatSpan * sigma));
+  std::vector<double> taps;
+  for (int n = -reach; n <= reach; ++n) {
+    const double u = n * n / (sigma * sigma);
+    taps.push_back((1 - u) * std::exp(-u / 2));
+  }
+  double mean = 0.0;
+  for (double t : taps) mean += t;
+  mean /= static_cast<double>(taps.size());
+  for (double& t : taps) t -= mean;
+  return taps;
+}
+
 }  // namespace
 
-LeadQuality::LeadQuality(int rate) : rate(rate) {}
+LeadQuality::LeadQuality(int rate) : rate(rate), hat(mexicanHat(rate)) {}
 
 LeadQuality::Reading LeadQuality::read(TSignal& signal, int channel, int at, const std::deque<int>& beats,
                                        int shapeHalf) {
   const int halfQrs = std::max(static_cast<int>(qrsHalfWidth * rate), shapeHalf);
+  const int hatReach = static_cast<int>(hat.size() / 2);
+  const int reach = std::max(slopeReach, hatReach);
   first = at - static_cast<int>(quietSpan * rate);
-  const int count = at + halfQrs + 2 * slopeReach + 1 - first;
-  samples.resize(count);
-  signal.getSamples(channel, first - slopeReach, count, samples.data());
-  auto signedSlope = [this](int n) { return slopeAt(samples.data() + (n - first + slopeReach)); };
-  slopes.resize(count - 2 * slopeReach);
-  for (std::size_t i = 0; i < slopes.size(); ++i)
-    slopes[i] = std::fabs(signedSlope(first + static_cast<int>(i)));
+  const int count = at + halfQrs + 1 - first;
+  samples.resize(count + 2 * reach);
+  signal.getSamples(channel, first - reach, count + 2 * reach, samples.data());
+  const double* x = samples.data() + reach;  // at sample `first`
+  for (auto& series : values) series.resize(count);
+  for (int i = 0; i < count; ++i) {
+    values[slope][i] = std::fabs(slopeAt(x + i));
+    double filtered = 0.0;
+    for (int k = -hatReach; k <= hatReach; ++k) filtered += hat[k + hatReach] * x[i + k];
+    values[rWave][i] = std::fabs(filtered);
+  }
 
-  Reading reading = measure(slopes, first, at, beats, rate);
+  Reading reading;
+  for (int view = 0; view < views; ++view)
+    reading.level[view] = measure(values[view], first, at, beats, rate);
   reading.shape.resize(2 * shapeHalf + 1);
-  for (int n = -shapeHalf; n <= shapeHalf; ++n) reading.shape[n + shapeHalf] = signedSlope(at + n);
+  for (int n = -shapeHalf; n <= shapeHalf; ++n) reading.shape[n + shapeHalf] = slopeAt(x + (at + n - first));
   return reading;
 }
 
-LeadQuality::Reading LeadQuality::measure(const std::vector<double>& slopes, int first, int at,
-                                          const std::deque<int>& beats, int rate) {
-  Reading reading;
+LeadQuality::Level LeadQuality::measure(const std::vector<double>& series, int first, int at,
+                                        const std::deque<int>& beats, int rate) {
+  Level level;
   const int qrsHalf = static_cast<int>(qrsHalfWidth * rate);
-  for (int n = at - qrsHalf; n <= at + qrsHalf; ++n)
-    reading.slope = std::max(reading.slope, slopes[n - first]);
+  for (int n = at - qrsHalf; n <= at + qrsHalf; ++n) level.qrs = std::max(level.qrs, series[n - first]);
 
   const int halfBeat = static_cast<int>(beatHalfWidth * rate);
   const int end = at - halfBeat;
@@ -57,13 +82,13 @@ LeadQuality::Reading LeadQuality::measure(const std::vector<double>& slopes, int
     for (int n = std::max(first, b - halfBeat); n <= b + halfBeat && n < end; ++n) nearBeat[n - first] = true;
   std::vector<double> between;
   for (int n = first; n < end; ++n)
-    if (!nearBeat[n - first]) between.push_back(slopes[n - first]);
+    if (!nearBeat[n - first]) between.push_back(series[n - first]);
   if (!between.empty()) {
     const auto rank = between.begin() + static_cast<std::ptrdiff_t>(noisePercentile * (between.size() - 1));
     std::nth_element(between.begin(), rank, between.end());
-    reading.noise = *rank;
+    level.noise = *rank;
   }
-  return reading;
+  return level;
 }
 
 double LeadQuality::steepest(TSignal& signal, int channel, int from, int to) {
@@ -77,11 +102,14 @@ double LeadQuality::steepest(TSignal& signal, int channel, int from, int to) {
   return most;
 }
 
-void LeadQuality::learn(double slope) {
-  usual.push_back(slope);
-  if (usual.size() > learnedBeats) usual.pop_front();
+void LeadQuality::learn(const Levels& levels) {
+  for (int view = 0; view < views; ++view) {
+    learnt[view].push_back(levels[view].qrs);
+    if (learnt[view].size() > learnedBeats) learnt[view].pop_front();
+  }
 }
 
-double LeadQuality::usualSlope() const {
-  return usual.size() < leastBeats ? 0.0 : upperMedian(std::vector<double>(usual.begin(), usual.end()));
+double LeadQuality::usual(View view) const {
+  const auto& levels = learnt[view];
+  return levels.size() < leastBeats ? 0.0 : upperMedian(std::vector<double>(levels.begin(), levels.end()));
 }

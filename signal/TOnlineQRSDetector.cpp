@@ -242,24 +242,25 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
   if (recentBeats.size() > recentBeatCount) recentBeats.pop_front();
 }
 
-double TOnlineQRSDetector::readCombined(const Candidate& candidate, LeadQuality::Reading& reading) {
+double TOnlineQRSDetector::readCombined(const Candidate& candidate, LeadQuality::View view,
+                                        LeadQuality::Level& level) {
   const int leads = std::min(signal->getChannelCount(), maxLeads);
   combined.clear();
   double expected = 0.0;
   for (int c = 0; c < leads; ++c) {
-    const double usual = quality[c].usualSlope();
+    const double usual = quality[c].usual(view);
     if (!candidate.live[c] || usual <= 0) continue;
-    // A lead's noise counts down to a twentieth of its QRS slope: cleaner is as good as clean.
-    const double noise = std::max(candidate.noise[c], cleanestNoise * usual);
+    // A lead's noise counts down to a twentieth of its QRS: cleaner is as good as clean.
+    const double noise = std::max(candidate.levels[c][view].noise, cleanestNoise * usual);
     const double weight = usual / (noise * noise);
-    const std::vector<double>& slopes = quality[c].series();
-    combined.resize(slopes.size());
-    for (std::size_t i = 0; i < slopes.size(); ++i) combined[i] += weight * slopes[i];
+    const std::vector<double>& series = quality[c].series(view);
+    combined.resize(series.size());
+    for (std::size_t i = 0; i < series.size(); ++i) combined[i] += weight * series[i];
     expected += weight * usual;
   }
   if (expected > 0)
-    reading = LeadQuality::measure(combined, quality[0].seriesStart(), candidate.fiducial, recentBeats,
-                                   signal->getSampleRate());
+    level = LeadQuality::measure(combined, quality[0].seriesStart(), candidate.fiducial, recentBeats,
+                                 signal->getSampleRate());
   return expected;
 }
 
@@ -277,41 +278,46 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
     LeadQuality::Reading reading =
         quality[c].read(*signal, c, candidate.fiducial, recentBeats, shapes->halfLength());
     candidate.shape[c] = std::move(reading.shape);
-    const double usual = quality[c].usualSlope();
+    candidate.levels[c] = reading.level;
+    const LeadQuality::Level& slope = reading.level[LeadQuality::slope];
+    const double usual = quality[c].usual(LeadQuality::slope);
     // Until a lead's QRS is known, its steepest slope from 1.4 s before the candidate to the
     // detector's look-ahead after it stands for it: the QRS is the steepest part of the ECG.
     const double reference =
         usual > 0 ? usual
                   : quality[c].steepest(*signal, c, std::max(settled, quality[c].seriesStart()),
                                         candidate.fiducial + delay);
-    candidate.slopes[c] = reading.slope;
-    candidate.noise[c] = reading.noise;
     if (!passesLeadChecks(c, t)) continue;
     candidate.live[c] = true;
     ++candidate.liveLeads;
-    candidate.clean[c] = reference > 0 && reading.noise < noisyFrom * reference;
+    candidate.clean[c] = reference > 0 && slope.noise < noisyFrom * reference;
     if (!candidate.clean[c]) continue;
-    sum += std::min(reading.slope / reference, strengthCap);
+    sum += std::min(slope.qrs / reference, strengthCap);
     ++candidate.cleanLeads;
   }
   candidate.strength = candidate.cleanLeads ? sum / candidate.cleanLeads : 0.0;
-  // The leads combined, each weighted by its QRS slope over its noise squared: where noise is
-  // spread over many leads, the QRS, in all of them at once, stands out of their sum.
-  LeadQuality::Reading reading;
-  const double expected = readCombined(candidate, reading);
-  if (expected > 0) {
-    const double together = std::min(reading.slope / expected, strengthCap);
+  // The leads combined, each weighted by its QRS over its noise squared: where noise is spread
+  // over many leads, the QRS, in all of them at once, stands out of their sum. Their slopes
+  // first; where those do not show it, their R waves, which broadband noise hides less.
+  for (const LeadQuality::View view : {LeadQuality::slope, LeadQuality::rWave}) {
+    LeadQuality::Level level;
+    const double expected = readCombined(candidate, view, level);
+    if (expected <= 0) break;
+    const double together = std::min(level.qrs / expected, strengthCap);
     if (candidate.cleanLeads > 0) {
       // As steep as both the clean leads and all leads together show it.
       candidate.strength = std::min(candidate.strength, together);
-    } else if (reading.noise < noisyFrom * expected) {
+      break;
+    }
+    if (level.noise < noisyFrom * expected) {
       // No lead alone shows the QRS, the leads together do.
       for (int c = 0; c < leads; ++c)
-        if (candidate.live[c] && quality[c].usualSlope() > 0) {
+        if (candidate.live[c] && quality[c].usual(view) > 0) {
           candidate.clean[c] = true;
           ++candidate.cleanLeads;
         }
       candidate.strength = together;
+      break;
     }
   }
   candidate.likeness = shapes->likeness(candidate.shape, candidate.clean);
@@ -506,7 +512,7 @@ std::vector<bool> TOnlineQRSDetector::regularRun() const {
 
 void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   for (std::size_t c = 0; c < quality.size(); ++c)
-    if (candidate.clean[c]) quality[c].learn(candidate.slopes[c]);
+    if (candidate.clean[c]) quality[c].learn(candidate.levels[c]);
   shapes->keep(candidate.shape, candidate.clean);
   droppingSince.reset();
   const double rr = beat.getGlobalValue(TBeat::rrInterval);

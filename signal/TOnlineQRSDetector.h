@@ -5,7 +5,8 @@
 // earliest), once no lead may still record a beat among them (a lead's record waits for its next
 // beat; a lead is waited for up to 3 s). Each candidate is judged on the signal itself (see
 // LeadQuality and QrsShapes): which leads are clean (their QRS slope stands clear of the slopes
-// between beats), how steep it is against the clean leads' usual QRS, and how like the QRS
+// between beats, alone or summed over the leads; else their R waves summed), how steep it is
+// against the clean leads' usual QRS, and how like the QRS
 // morphologies of the beats kept it is. Of two candidates within 0.25 s the steeper and likelier is
 // the QRS, whichever came first (a tall P or T wave, noise). A candidate where no lead is clean is
 // noise: emitted rejected (invalid, class -1), and the next beat carries no RR. One that several
@@ -124,13 +125,12 @@ class TOnlineQRSDetector {
   struct Candidate {
     Records records;
     Flags takingPart{};
-    Flags live{};                           // neither flat nor saturated
-    Flags clean{};                          // leads that can show beats here
-    std::array<double, maxLeads> slopes{};  // each lead's QRS slope here
-    std::array<double, maxLeads> noise{};   // and its slope between beats
+    Flags live{};                                        // neither flat nor saturated
+    Flags clean{};                                       // leads that can show beats here
+    std::array<LeadQuality::Levels, maxLeads> levels{};  // each lead's QRS and noise here
     int fiducial = 0;
     QrsShapes::Shape shape;
-    double strength = 0.0;  // QRS slope against the usual, over the clean leads and all combined
+    double strength = 0.0;  // QRS against the usual, over the clean leads and all combined
     double likeness = 0.0;  // to the QRS morphologies kept, over the clean leads
     int liveLeads = 0;      // neither flat nor saturated
     int cleanLeads = 0;
@@ -143,9 +143,9 @@ class TOnlineQRSDetector {
   // Judges a fused group and keeps the likelier QRS of it and the waiting candidate.
   void offer(Candidate candidate);
   void judge(Candidate& candidate);
-  // Reads the live leads' slopes combined, each weighted by its usual QRS slope over its noise
-  // squared; returns the QRS slope the combination expects (0 while no lead's is known).
-  double readCombined(const Candidate& candidate, LeadQuality::Reading& reading);
+  // Reads the live leads' `view` combined, each weighted by its usual QRS over its noise
+  // squared; returns the QRS the combination expects (0 while no lead's is known).
+  double readCombined(const Candidate& candidate, LeadQuality::View view, LeadQuality::Level& level);
 
   // Checks, measures and times the fused beat, then emits it, holds it or drops it.
   void buildBeat(const Candidate& candidate);
@@ -193,7 +193,7 @@ class TOnlineQRSDetector {
   std::vector<IOnlineQRSDetectorObserver*> observers;
   std::vector<std::vector<BeatData>> buffers;  // per-lead records of one process()
   std::vector<LeadQuality> quality;            // per lead
-  std::vector<double> combined;                // the leads' slopes, weighted and summed
+  std::vector<double> combined;                // the leads' series, weighted and summed
   std::deque<int> recentBeats;                 // fiducials of the last candidates kept
   std::optional<Candidate> waiting;
   std::optional<int> decided;  // fiducial of the last candidate built

@@ -222,6 +222,31 @@ TEST(QRSDetectorRecord, TakesNoStepOrTWaveForABeat) {
   }
 }
 
+// Muscle-like noise at 6 dB over both leads of a two-lead recording from its first sample: the R
+// waves stand out of it, but neither lead alone shows its slopes clear of the noise's, nor do
+// the two leads' slopes together. Their R waves together do, and most beats are found (before,
+// Se 91 and +P 85 %). Scored after the first 10 s, where the rhythm is learnt.
+TEST(QRSDetectorRecord, FindsTheBeatsOfTwoLeadsInMuscleNoise) {
+  const std::string record = "119";
+  WfdbCountSource source(mitdb / record, false);
+  const int channels = source.channelCount();
+  const long frames = 180L * WfdbCountSource::Rate;
+  std::vector<short> counts(frames * channels);
+  counts.resize(static_cast<std::size_t>(source.read(counts.data(), static_cast<int>(frames))) * channels);
+  std::vector<double> reference;
+  for (const auto& a : readWfdbAnnotations(mitdb / (record + ".atr")))
+    if (a.isBeat() && a.sample / 360.0 > 10.0 && a.sample / 360.0 < 179.0)
+      reference.push_back(a.sample / 360.0);
+
+  const std::vector<short> noisy = withMuscleNoise(counts, channels, reference, 6.0);
+  CountsSource noisySource(noisy, channels);
+  std::vector<double> found = detectBeats(noisySource).times;
+  std::erase_if(found, [](double t) { return t <= 10.0 || t >= 179.0; });
+  const BeatScore score = scoreBeats(reference, found);
+  EXPECT_GE(score.sensitivity(), 95.0);
+  EXPECT_GE(score.positivePredictivity(), 88.0);
+}
+
 // Muscle-like noise from the first sample: what the settling filters and the noise show in the
 // first tenth of a second is less than half as steep as the QRS that follows and is no first
 // beat, from which the rhythm and the QRS shape would be learnt.

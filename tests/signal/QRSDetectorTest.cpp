@@ -124,7 +124,7 @@ class Fusion : public ::testing::Test {
     build(channels);
   }
   double sample(int i) const {
-    // A motion burst: uniform noise of +-100 counts, as steep as the spikes.
+    // A motion burst: uniform noise of +-200 counts, as tall as the spikes and steeper.
     double value = noiseFrom <= i && i < noiseTo ? noise() : 0.0;
     for (const auto& [at, height] : spikes)
       if (std::abs(i - at) < 8) value += height * (8 - std::abs(i - at)) / 8.0;
@@ -162,7 +162,7 @@ class Fusion : public ::testing::Test {
   std::vector<int> flat;
   std::vector<std::pair<int, double>> spikes;
   int noiseFrom = 0, noiseTo = 0;
-  mutable std::uniform_int_distribution<int> noiseLevel{-100, 100};
+  mutable std::uniform_int_distribution<int> noiseLevel{-200, 200};
   mutable std::minstd_rand generator{7};
   int noise() const { return noiseLevel(generator); }
   ScriptedDetector detector;
