@@ -41,32 +41,59 @@ std::vector<double> mexicanHat(int rate) {
 
 }  // namespace
 
-LeadQuality::LeadQuality(int rate) : rate(rate), hat(mexicanHat(rate)) {}
+LeadQuality::LeadQuality(int rate)
+    : rate(rate), hat(mexicanHat(rate)), reach(std::max(slopeReach, static_cast<int>(hat.size() / 2))) {}
+
+double LeadQuality::rWaveAt(const double* x) const {
+  const int half = static_cast<int>(hat.size() / 2);
+  double filtered = 0.0;
+  for (int k = -half; k <= half; ++k) filtered += hat[k + half] * x[k];
+  return std::fabs(filtered);
+}
 
 LeadQuality::Reading LeadQuality::read(TSignal& signal, int channel, int at, const std::deque<int>& beats,
                                        int shapeHalf) {
   const int halfQrs = std::max(static_cast<int>(qrsHalfWidth * rate), shapeHalf);
-  const int hatReach = static_cast<int>(hat.size() / 2);
-  const int reach = std::max(slopeReach, hatReach);
   first = at - static_cast<int>(quietSpan * rate);
+  this->at = at;
+  this->beats = beats;
+  rWaveRead = false;
   const int count = at + halfQrs + 1 - first;
   samples.resize(count + 2 * reach);
   signal.getSamples(channel, first - reach, count + 2 * reach, samples.data());
   const double* x = samples.data() + reach;  // at sample `first`
-  for (auto& series : values) series.resize(count);
-  for (int i = 0; i < count; ++i) {
-    values[slope][i] = std::fabs(slopeAt(x + i));
-    double filtered = 0.0;
-    for (int k = -hatReach; k <= hatReach; ++k) filtered += hat[k + hatReach] * x[i + k];
-    values[rWave][i] = std::fabs(filtered);
-  }
+  values[slope].resize(count);
+  for (int i = 0; i < count; ++i) values[slope][i] = std::fabs(slopeAt(x + i));
 
   Reading reading;
-  for (int view = 0; view < views; ++view)
-    reading.level[view] = measure(values[view], first, at, beats, rate);
+  const Level level = measure(values[slope], first, at, beats, rate);
+  reading.qrs[slope] = level.qrs;
+  noises[slope] = level.noise;
+  const int qrsHalf = static_cast<int>(qrsHalfWidth * rate);
+  for (int n = at - qrsHalf; n <= at + qrsHalf; ++n)
+    reading.qrs[rWave] = std::max(reading.qrs[rWave], rWaveAt(x + (n - first)));
   reading.shape.resize(2 * shapeHalf + 1);
   for (int n = -shapeHalf; n <= shapeHalf; ++n) reading.shape[n + shapeHalf] = slopeAt(x + (at + n - first));
   return reading;
+}
+
+void LeadQuality::readRWave() {
+  if (rWaveRead) return;
+  const double* x = samples.data() + reach;
+  values[rWave].resize(values[slope].size());
+  for (std::size_t i = 0; i < values[rWave].size(); ++i) values[rWave][i] = rWaveAt(x + i);
+  noises[rWave] = measure(values[rWave], first, at, beats, rate).noise;
+  rWaveRead = true;
+}
+
+double LeadQuality::noise(View view) {
+  if (view == rWave) readRWave();
+  return noises[view];
+}
+
+const std::vector<double>& LeadQuality::series(View view) {
+  if (view == rWave) readRWave();
+  return values[view];
 }
 
 LeadQuality::Level LeadQuality::measure(const std::vector<double>& series, int first, int at,
@@ -102,9 +129,9 @@ double LeadQuality::steepest(TSignal& signal, int channel, int from, int to) {
   return most;
 }
 
-void LeadQuality::learn(const Levels& levels) {
+void LeadQuality::learn(const std::array<double, views>& qrs) {
   for (int view = 0; view < views; ++view) {
-    learnt[view].push_back(levels[view].qrs);
+    learnt[view].push_back(qrs[view]);
     if (learnt[view].size() > learnedBeats) learnt[view].pop_front();
   }
 }

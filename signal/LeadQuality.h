@@ -24,10 +24,9 @@ class LeadQuality {
     double qrs = 0.0;    // the largest within 50 ms of the candidate
     double noise = 0.0;  // what the signal between beats exceeds a tenth of the time
   };
-  using Levels = std::array<Level, views>;
   struct Reading {
-    Levels level;
-    std::vector<double> shape;  // signed slopes within `shapeHalf` samples of the candidate
+    std::array<double, views> qrs{};  // each view's QRS level
+    std::vector<double> shape;        // signed slopes within `shapeHalf` samples of the candidate
   };
 
   // Reads `channel` of `signal` about sample `at`; the noise comes from the 1.4 s before
@@ -37,21 +36,36 @@ class LeadQuality {
   // several leads' summed).
   static Level measure(const std::vector<double>& series, int first, int at, const std::deque<int>& beats,
                        int rate);
-  // The last read's absolute values of `view`, from sample `seriesStart()` to 50 ms after the candidate.
-  const std::vector<double>& series(View view) const { return values[view]; }
+  // The last read's noise of `view`, and its absolute values from sample `seriesStart()` to
+  // 50 ms after the candidate. The R wave's are filtered only when asked for: the slopes
+  // mostly decide.
+  double noise(View view);
+  const std::vector<double>& series(View view);
   int seriesStart() const { return first; }
   // The steepest slope of `channel` of `signal` from sample `from` to `to`.
   double steepest(TSignal& signal, int channel, int from, int to);
   // Takes in the QRS levels of a valid beat.
-  void learn(const Levels& levels);
+  void learn(const std::array<double, views>& qrs);
   // The usual QRS of `view`; 0 until three beats are known.
   double usual(View view) const;
 
  private:
+  // The R wave filtered at the sample `x` points at.
+  double rWaveAt(const double* x) const;
+  // Fills the R wave's series and noise of the last read.
+  void readRWave();
+
   int rate;
   std::array<std::deque<double>, views> learnt;  // the last valid beats' QRS levels
+  std::vector<double> hat;                       // the R-wave filter's taps
+  // The last read: its samples from `first` less `reach`, its candidate, the beats left out of
+  // its noise, and each view's values and noise (the R wave's once filtered).
   std::vector<double> samples;
-  std::array<std::vector<double>, views> values;
-  std::vector<double> hat;  // the R-wave filter's taps
+  int reach = 0;
   int first = 0;
+  int at = 0;
+  std::deque<int> beats;
+  std::array<std::vector<double>, views> values;
+  std::array<double, views> noises{};
+  bool rWaveRead = false;
 };

@@ -251,7 +251,7 @@ double TOnlineQRSDetector::readCombined(const Candidate& candidate, LeadQuality:
     const double usual = quality[c].usual(view);
     if (!candidate.live[c] || usual <= 0) continue;
     // A lead's noise counts down to a twentieth of its QRS: cleaner is as good as clean.
-    const double noise = std::max(candidate.levels[c][view].noise, cleanestNoise * usual);
+    const double noise = std::max(quality[c].noise(view), cleanestNoise * usual);
     const double weight = usual / (noise * noise);
     const std::vector<double>& series = quality[c].series(view);
     combined.resize(series.size());
@@ -278,8 +278,7 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
     LeadQuality::Reading reading =
         quality[c].read(*signal, c, candidate.fiducial, recentBeats, shapes->halfLength());
     candidate.shape[c] = std::move(reading.shape);
-    candidate.levels[c] = reading.level;
-    const LeadQuality::Level& slope = reading.level[LeadQuality::slope];
+    candidate.qrs[c] = reading.qrs;
     const double usual = quality[c].usual(LeadQuality::slope);
     // Until a lead's QRS is known, its steepest slope from 1.4 s before the candidate to the
     // detector's look-ahead after it stands for it: the QRS is the steepest part of the ECG.
@@ -290,9 +289,9 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
     if (!passesLeadChecks(c, t)) continue;
     candidate.live[c] = true;
     ++candidate.liveLeads;
-    candidate.clean[c] = reference > 0 && slope.noise < noisyFrom * reference;
+    candidate.clean[c] = reference > 0 && quality[c].noise(LeadQuality::slope) < noisyFrom * reference;
     if (!candidate.clean[c]) continue;
-    sum += std::min(slope.qrs / reference, strengthCap);
+    sum += std::min(reading.qrs[LeadQuality::slope] / reference, strengthCap);
     ++candidate.cleanLeads;
   }
   candidate.strength = candidate.cleanLeads ? sum / candidate.cleanLeads : 0.0;
@@ -512,7 +511,7 @@ std::vector<bool> TOnlineQRSDetector::regularRun() const {
 
 void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   for (std::size_t c = 0; c < quality.size(); ++c)
-    if (candidate.clean[c]) quality[c].learn(candidate.levels[c]);
+    if (candidate.clean[c]) quality[c].learn(candidate.qrs[c]);
   shapes->keep(candidate.shape, candidate.clean);
   droppingSince.reset();
   const double rr = beat.getGlobalValue(TBeat::rrInterval);

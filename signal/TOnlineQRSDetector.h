@@ -125,9 +125,9 @@ class TOnlineQRSDetector {
   struct Candidate {
     Records records;
     Flags takingPart{};
-    Flags live{};                                        // neither flat nor saturated
-    Flags clean{};                                       // leads that can show beats here
-    std::array<LeadQuality::Levels, maxLeads> levels{};  // each lead's QRS and noise here
+    Flags live{};                                                        // neither flat nor saturated
+    Flags clean{};                                                       // leads that can show beats here
+    std::array<std::array<double, LeadQuality::views>, maxLeads> qrs{};  // each lead's QRS level here
     int fiducial = 0;
     QrsShapes::Shape shape;
     double strength = 0.0;  // QRS against the usual, over the clean leads and all combined
