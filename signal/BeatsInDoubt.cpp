@@ -31,7 +31,7 @@ double rrLikelihood(double rr, const std::vector<double>& recent) {
 
 std::vector<bool> choose(double last, double next, const std::vector<double>& times,
                          const std::vector<double>& ranks, const std::vector<double>& recent,
-                         std::size_t count) {
+                         std::size_t count, double apart) {
   // Point 0 is the last beat, 1..n the candidates, n + 1 the next beat. score[j][k]: the best
   // chain from the last beat to point j through k candidates, j taken; from[j][k] its point before j.
   const std::size_t n = times.size();
@@ -45,6 +45,7 @@ std::vector<bool> choose(double last, double next, const std::vector<double>& ti
     const bool candidate = j <= n;
     const double gain = candidate ? rankWeight * ranks[j - 1] : 0.0;
     for (std::size_t i = 0; i < j; ++i) {
+      if (at(j) - at(i) < apart) continue;
       const double link = std::log(rrLikelihood(at(j) - at(i), recent)) + gain;
       for (std::size_t k = 0; k + (candidate ? 1 : 0) <= count; ++k) {
         if (score[i][k] == none) continue;
@@ -56,6 +57,7 @@ std::vector<bool> choose(double last, double next, const std::vector<double>& ti
       }
     }
   }
+  while (count > 0 && score[n + 1][count] == none) --count;
   std::vector<bool> chosen(n, false);
   for (std::size_t j = from[n + 1][count], k = count; j > 0; j = from[j][k--]) chosen[j - 1] = true;
   return chosen;

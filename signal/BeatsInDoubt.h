@@ -20,9 +20,10 @@ inline constexpr double relativeWidth = 0.1;
 double rrLikelihood(double rr, const std::vector<double>& recent);
 
 // Of the candidates at `times` (s, increasing, between the beats at `last` and `next`) with
-// their `ranks`, the `count` that make the likeliest chain; true for those chosen.
+// their `ranks`, the `count` that make the likeliest chain, no two beats of it less than `apart`
+// s apart (they would be one QRS), or as many as can be; true for those chosen.
 std::vector<bool> choose(double last, double next, const std::vector<double>& times,
                          const std::vector<double>& ranks, const std::vector<double>& recent,
-                         std::size_t count);
+                         std::size_t count, double apart);
 
 }  // namespace BeatsInDoubt

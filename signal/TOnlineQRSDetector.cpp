@@ -97,6 +97,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   recentBeats.clear();
   shapes.emplace(signal->getSampleRate());
   waiting.reset();
+  rival.reset();
   decided.reset();
   afterNoise = false;
   droppingSince.reset();
@@ -106,14 +107,21 @@ void TOnlineQRSDetector::reset() {
   for (auto& queue : leadQueues) queue.clear();
   rrAverager.reset();
   waiting.reset();
+  rival.reset();
 }
 
 void TOnlineQRSDetector::finish() {
-  if (waiting) {
-    decided = waiting->fiducial;
-    buildBeat(*waiting);
-    waiting.reset();
-  }
+  decideWaiting();
+  waiting.reset();
+}
+
+void TOnlineQRSDetector::decideWaiting() {
+  if (!waiting) return;
+  decided = waiting->fiducial;
+  const bool near =
+      rival && std::abs(rival->fiducial - waiting->fiducial) <= sameQrsWithin * signal->getSampleRate();
+  buildBeat(*waiting, near ? &*rival : nullptr);
+  rival.reset();
 }
 
 double TOnlineQRSDetector::getProcessedTime() const {
@@ -226,17 +234,18 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
   }
   if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= sameQrsWithin * rate) {
     // Two groups this close are one QRS and something else (a P or T wave, noise): the
-    // steeper against the leads' usual QRS is the QRS, whichever came first.
+    // steeper against the leads' usual QRS is the QRS, whichever came first. The other stays
+    // at hand while it is shaped like the beats kept (see buildBeat).
     if (rank(candidate) > rank(*waiting)) {
-      waiting = std::move(candidate);
+      std::swap(candidate, *waiting);
       recentBeats.back() = waiting->fiducial;
     }
+    if (rival && std::abs(rival->fiducial - waiting->fiducial) > sameQrsWithin * rate) rival.reset();
+    if (candidate.likeness >= unlikeBelow && (!rival || rank(candidate) > rank(*rival)))
+      rival = std::move(candidate);
     return;
   }
-  if (waiting) {
-    decided = waiting->fiducial;
-    buildBeat(*waiting);
-  }
+  decideWaiting();
   waiting = std::move(candidate);
   recentBeats.push_back(waiting->fiducial);
   if (recentBeats.size() > recentBeatCount) recentBeats.pop_front();
@@ -370,7 +379,7 @@ bool TOnlineQRSDetector::passesLeadChecks(int c, double t) {
   return amplitude >= (1 << signal->getResolution()) / 32;
 }
 
-void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
+void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* rival) {
   if (!beatList) return;
   Records records = candidate.records;
   const double t = signal->sampleToTime(candidate.fiducial);
@@ -396,14 +405,7 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
   // first candidate included.
   if (usualRR() <= 0 && candidate.strength < learningFloor) return;
 
-  TBeat beat(beatCount, signal);
-  setLeadMeasures(beat, records, candidate.takingPart, t);
-  setExtent(beat, records);
-  // The first beat after noise has no RR: the interval spans the noise.
-  const double rr = afterNoise ? 0.0 : medianLeadRR(records, t);
-  beat.setGlobalValue(TBeat::rrInterval, rr);
-  beat.setGlobalValue(TBeat::meanRR, rr);
-  beat.setGlobalValue(TBeat::heartRate, rr != 0.0 ? 60.0 / rr : 0.0);
+  TBeat beat = newBeat(records, candidate.takingPart, t);
 
   if (!lastBeat.valid) {
     afterNoise = false;
@@ -423,13 +425,45 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate) {
     beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
 
   setRate(beat, !hold, !afterNoise);
-  afterNoise = false;
-  if (hold) {
-    inDoubt.emplace_back(beat, candidate);
-    inDoubt.back().second.share = share;
-  } else {
+  if (!hold) {
+    afterNoise = false;
     keepBeat(beat, candidate);
+    return;
   }
+  holdInDoubt(beat, candidate, share);
+  // The detection it outranked within 0.25 s, shaped like the beats kept and more so than it,
+  // waits in doubt with it (no rule above drops what is so shaped): the rhythm chooses.
+  if (rival && rival->cleanLeads > 0 && rival->likeness > candidate.likeness) {
+    Records rivalRecords = rival->records;
+    const double at = signal->sampleToTime(rival->fiducial);
+    const double rivalShare = qrsLeadShare(rivalRecords, rival->clean);
+    if (isInSpan(at)) {
+      TBeat other = newBeat(rivalRecords, rival->takingPart, at);
+      setRate(other, false, !afterNoise);
+      holdInDoubt(other, *rival, rivalShare);
+    }
+  }
+  afterNoise = false;
+}
+
+TBeat TOnlineQRSDetector::newBeat(const Records& records, const Flags& takingPart, double t) const {
+  TBeat beat(beatCount, signal);
+  setLeadMeasures(beat, records, takingPart, t);
+  setExtent(beat, records);
+  // The first beat after noise has no RR: the interval spans the noise.
+  const double rr = afterNoise ? 0.0 : medianLeadRR(records, t);
+  beat.setGlobalValue(TBeat::rrInterval, rr);
+  beat.setGlobalValue(TBeat::meanRR, rr);
+  beat.setGlobalValue(TBeat::heartRate, rr != 0.0 ? 60.0 / rr : 0.0);
+  return beat;
+}
+
+void TOnlineQRSDetector::holdInDoubt(const TBeat& beat, const Candidate& candidate, double share) {
+  const double t = beat.getMeasure(0, TBeat::fiducialTime);
+  const auto later = std::find_if(inDoubt.begin(), inDoubt.end(), [&](const auto& doubt) {
+    return doubt.first.getMeasure(0, TBeat::fiducialTime) > t;
+  });
+  inDoubt.emplace(later, beat, candidate)->second.share = share;
 }
 
 bool TOnlineQRSDetector::resolveDoubts(double next) {
@@ -455,7 +489,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
     times.push_back(inDoubt[i].first.getMeasure(0, TBeat::fiducialTime));
     ranks.push_back(rank(inDoubt[i].second) + (run[i] ? runRank : 0.0));
   }
-  const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats);
+  const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats, sameQrsWithin);
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
     auto& [beat, candidate] = inDoubt[i];
     if (chosen[i]) {
@@ -472,7 +506,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
     }
   }
   inDoubt.clear();
-  return beats > 0;
+  return std::find(chosen.begin(), chosen.end(), true) != chosen.end();
 }
 
 std::vector<bool> TOnlineQRSDetector::regularRun() const {
@@ -544,9 +578,7 @@ double TOnlineQRSDetector::qrsLeadShare(Records& records, const Flags& clean) co
 }
 
 void TOnlineQRSDetector::rejectAsNoise(const Records& records, const Flags& takingPart, double t) {
-  TBeat beat(beatCount, signal);
-  setLeadMeasures(beat, records, takingPart, t);
-  setExtent(beat, records);
+  TBeat beat = newBeat(records, takingPart, t);
   for (auto value : {TBeat::rrInterval, TBeat::meanRR, TBeat::heartRate}) beat.setGlobalValue(value, 0.0);
   beat.valid = false;
   beat.classId = -1;

@@ -8,8 +8,9 @@
 // between beats, alone or summed over the leads; else their R waves summed), how steep it is
 // against the clean leads' usual QRS, and how like the QRS
 // morphologies of the beats kept it is. Of two candidates within 0.25 s the steeper and likelier is
-// the QRS, whichever came first (a tall P or T wave, noise). A candidate where no lead is clean is
-// noise: emitted rejected (invalid, class -1), and the next beat carries no RR. One that several
+// the QRS, whichever came first (a tall P or T wave, noise); should it be in doubt, the other, if
+// shaped like the beats kept and more so, waits in doubt beside it. A candidate where no lead is
+// clean is noise: emitted rejected (invalid, class -1), and the next beat carries no RR. One that several
 // clean leads show far weaker than their QRS and unlike its morphologies (a P or T wave, a step) is
 // dropped. A candidate that few leads show, or that is both weaker and less like the last beats
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
@@ -147,8 +148,15 @@ class TOnlineQRSDetector {
   // squared; returns the QRS the combination expects (0 while no lead's is known).
   double readCombined(const Candidate& candidate, LeadQuality::View view, LeadQuality::Level& level);
 
-  // Checks, measures and times the fused beat, then emits it, holds it or drops it.
-  void buildBeat(const Candidate& candidate);
+  // Builds the waiting candidate, with the rival it outranked if within 0.25 s of it.
+  void decideWaiting();
+  // Checks, measures and times the fused beat, then emits it, holds it (with its `rival`, a
+  // detection it outranked) or drops it.
+  void buildBeat(const Candidate& candidate, const Candidate* rival);
+  // A beat at `t` s of the leads' records, its RR from the last beat (0 after noise).
+  TBeat newBeat(const Records& records, const Flags& takingPart, double t) const;
+  // Holds the beat in doubt, in time order.
+  void holdInDoubt(const TBeat& beat, const Candidate& candidate, double share);
   // Inside the accepted span.
   bool isInSpan(double t) const;
   // Share of the clean leads that show a QRS; clears the others' records.
@@ -196,6 +204,8 @@ class TOnlineQRSDetector {
   std::vector<double> combined;                // the leads' series, weighted and summed
   std::deque<int> recentBeats;                 // fiducials of the last candidates kept
   std::optional<Candidate> waiting;
+  // The likeliest detection shaped like the beats kept that `waiting` outranked.
+  std::optional<Candidate> rival;
   std::optional<int> decided;  // fiducial of the last candidate built
   std::optional<QrsShapes> shapes;
   std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt

@@ -53,10 +53,17 @@ TEST(BeatsInDoubt, KeepsTheQrsTheRankAndTheRhythmMakeLikeliest) {
        2,
        {true, false, true}},
       {"none to keep", repeated({0.8}, 8), 1.2, {0.6}, {0.9}, 0, {false}},
+      {"two asked for, but 0.2 s apart they are one QRS: the one the rhythm places",
+       repeated({0.8}, 8),
+       1.6,
+       {0.6, 0.8},
+       {0.35, 0.30},
+       2,
+       {false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(BeatsInDoubt::choose(0.0, c.next, c.times, c.ranks, c.recent, c.count), c.chosen);
+    EXPECT_EQ(BeatsInDoubt::choose(0.0, c.next, c.times, c.ranks, c.recent, c.count, 0.25), c.chosen);
   }
 }
 

@@ -103,7 +103,7 @@ class ScriptedDetector : public TOnlineQRSDetector, public IOnlineQRSDetectorObs
 };
 
 // A live-like signal whose leads carry a QRS-like spike (a triangle of 64 ms) at every
-// beat given, or nothing for flat leads; `weakAt` beats' spikes are a fifth as tall.
+// beat given, or nothing for flat leads.
 class Fusion : public ::testing::Test {
  protected:
   void build(int channels, std::vector<int> flat = {}) {
@@ -123,11 +123,12 @@ class Fusion : public ::testing::Test {
     spikes.clear();
     build(channels);
   }
-  double sample(int i) const {
+  double sample(int i, int lead) const {
     // A motion burst: uniform noise of +-200 counts, as tall as the spikes and steeper.
     double value = noiseFrom <= i && i < noiseTo ? noise() : 0.0;
-    for (const auto& [at, height] : spikes)
-      if (std::abs(i - at) < 8) value += height * (8 - std::abs(i - at)) / 8.0;
+    for (const Spike& s : spikes)
+      if (std::abs(i - s.at) < 8)
+        value += (lead < s.invertedFrom ? 1 : -1) * s.height * (8 - std::abs(i - s.at)) / 8.0;
     return value;
   }
   // Appends samples up to `seconds` and runs one process().
@@ -137,12 +138,16 @@ class Fusion : public ::testing::Test {
     while (signal->getSampleCount() < static_cast<int>(seconds * 250)) {
       const int i = signal->getSampleCount();
       for (int c = 0; c < channels; ++c)
-        frame[c] = std::find(flat.begin(), flat.end(), c) == flat.end() ? static_cast<short>(sample(i)) : 0;
+        frame[c] =
+            std::find(flat.begin(), flat.end(), c) == flat.end() ? static_cast<short>(sample(i, c)) : 0;
       signal->appendData(frame.data(), static_cast<unsigned>(channels * sizeof(short)));
     }
     detector.process();
   }
-  void spike(double t, double height = 200.0) { spikes.emplace_back(static_cast<int>(t * 250), height); }
+  // A spike at `t` s, inverted in the leads from `invertedFrom` on.
+  void spike(double t, double height = 200.0, int invertedFrom = maxLeads) {
+    spikes.push_back({static_cast<int>(t * 250), height, invertedFrom});
+  }
   // Gives every lead a record per beat at the given times (s) and processes each.
   void beatsAt(const std::vector<double>& times, int leads) {
     for (double t : times) {
@@ -160,7 +165,13 @@ class Fusion : public ::testing::Test {
   std::unique_ptr<TBufferedSignal<short>> signal;
   std::unique_ptr<TBufferedBeatList> list;
   std::vector<int> flat;
-  std::vector<std::pair<int, double>> spikes;
+  struct Spike {
+    int at;
+    double height;
+    int invertedFrom;
+  };
+  static constexpr int maxLeads = TOnlineQRSDetector::maxLeads;
+  std::vector<Spike> spikes;
   int noiseFrom = 0, noiseTo = 0;
   mutable std::uniform_int_distribution<int> noiseLevel{-200, 200};
   mutable std::minstd_rand generator{7};
@@ -410,6 +421,27 @@ TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
 
 // The rhythm slows beyond the mean RR's band, so that the mean starts afresh; a weak detection
 // 0.3 s after every beat, held in doubt and rejected, must not be what it starts from.
+// A weak QRS shaped like the beats, 0.2 s from a steeper detection shaped like none (upright in
+// seven leads, inverted in six): the detection outranks it, and both are in doubt. The rhythm
+// keeps the QRS, whichever came first.
+TEST_F(Prematurity, AQrsOutrankedInDoubtByADetectionBesideItIsKeptWhereTheRhythmPlacesIt) {
+  for (const double offset : {-0.2, 0.2}) {
+    SCOPED_TRACE(offset);
+    restart(13);
+    for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+    const double qrs = 9.0, other = qrs + offset;
+    spike(other, 120.0, 7);
+    spike(qrs, 40.0);
+    for (const double t : {std::min(qrs, other), std::max(qrs, other)})
+      for (int c = 0; c < 7; ++c) detector.give(c, static_cast<int>(t * 250));
+    processUpTo(std::max(qrs, other) + 0.3);
+    for (double t : {9.8, 10.6, 11.4}) beat(t);
+    const auto result = emitted();
+    EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(qrs, true)), result.end());
+    EXPECT_EQ(std::find(result.begin(), result.end(), std::make_pair(other, true)), result.end());
+  }
+}
+
 TEST_F(Prematurity, TheMeanRRStartsAfreshFromKeptBeatsOnly) {
   build(13);
   double t = 0.2;
