@@ -431,17 +431,16 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
     return;
   }
   holdInDoubt(beat, candidate, share);
-  // The detection it outranked within 0.25 s, shaped like the beats kept and more so than it,
-  // waits in doubt with it (no rule above drops what is so shaped): the rhythm chooses.
-  if (rival && rival->cleanLeads > 0 && rival->likeness > candidate.likeness) {
+  // The detection it outranked within 0.25 s, shaped like the beats kept (so shown by clean
+  // leads) and more so than it, waits in doubt with it (no rule above drops what is so shaped):
+  // the rhythm chooses.
+  const double rivalAt = rival ? signal->sampleToTime(rival->fiducial) : 0.0;
+  if (rival && rival->likeness > candidate.likeness && isInSpan(rivalAt)) {
     Records rivalRecords = rival->records;
-    const double at = signal->sampleToTime(rival->fiducial);
     const double rivalShare = qrsLeadShare(rivalRecords, rival->clean);
-    if (isInSpan(at)) {
-      TBeat other = newBeat(rivalRecords, rival->takingPart, at);
-      setRate(other, false, !afterNoise);
-      holdInDoubt(other, *rival, rivalShare);
-    }
+    TBeat other = newBeat(rivalRecords, rival->takingPart, rivalAt);
+    setRate(other, false, !afterNoise);
+    holdInDoubt(other, *rival, rivalShare);
   }
   afterNoise = false;
 }
