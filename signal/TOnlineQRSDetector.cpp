@@ -118,9 +118,7 @@ void TOnlineQRSDetector::finish() {
 void TOnlineQRSDetector::decideWaiting() {
   if (!waiting) return;
   decided = waiting->fiducial;
-  const bool near =
-      rival && std::abs(rival->fiducial - waiting->fiducial) <= sameQrsWithin * signal->getSampleRate();
-  buildBeat(*waiting, near ? &*rival : nullptr);
+  buildBeat(*waiting, rival && isSameQrs(rival->fiducial, waiting->fiducial) ? &*rival : nullptr);
   rival.reset();
 }
 
@@ -213,7 +211,7 @@ void TOnlineQRSDetector::fuseLeads(const std::vector<std::vector<BeatData>>& rec
 void TOnlineQRSDetector::offer(Candidate candidate) {
   const int rate = signal->getSampleRate();
   // A group that came after its QRS was decided is that QRS again.
-  if (decided && std::abs(candidate.fiducial - *decided) <= sameQrsWithin * rate) return;
+  if (decided && isSameQrs(candidate.fiducial, *decided)) return;
   judge(candidate);
   if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= fusionWindow * rate) {
     // Leads' records that came late: the same QRS, placed where more leads place it.
@@ -232,7 +230,7 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
       }
     return;
   }
-  if (waiting && std::abs(candidate.fiducial - waiting->fiducial) <= sameQrsWithin * rate) {
+  if (waiting && isSameQrs(candidate.fiducial, waiting->fiducial)) {
     // Two groups this close are one QRS and something else (a P or T wave, noise): the
     // steeper against the leads' usual QRS is the QRS, whichever came first. The other stays
     // at hand while it is shaped like the beats kept (see buildBeat).
@@ -240,7 +238,7 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
       std::swap(candidate, *waiting);
       recentBeats.back() = waiting->fiducial;
     }
-    if (rival && std::abs(rival->fiducial - waiting->fiducial) > sameQrsWithin * rate) rival.reset();
+    if (rival && !isSameQrs(rival->fiducial, waiting->fiducial)) rival.reset();
     if (candidate.likeness >= unlikeBelow && (!rival || rank(candidate) > rank(*rival)))
       rival = std::move(candidate);
     return;
@@ -555,6 +553,10 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   emitBeat(beat);
   lastBeat = beat;
   ++keptCount;
+}
+
+bool TOnlineQRSDetector::isSameQrs(int a, int b) const {
+  return std::abs(a - b) <= sameQrsWithin * signal->getSampleRate();
 }
 
 bool TOnlineQRSDetector::isInSpan(double t) const {

@@ -157,6 +157,8 @@ class TOnlineQRSDetector {
   TBeat newBeat(const Records& records, const Flags& takingPart, double t) const;
   // Holds the beat in doubt, in time order.
   void holdInDoubt(const TBeat& beat, const Candidate& candidate, double share);
+  // Fiducials (samples) this close are one QRS.
+  bool isSameQrs(int a, int b) const;
   // Inside the accepted span.
   bool isInSpan(double t) const;
   // Share of the clean leads that show a QRS; clears the others' records.
