@@ -1,10 +1,10 @@
 #include "HeartRateWindow.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "Median.h"
+#include "PredictedQt.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ constexpr double keptBeyondSpan = 20.0;  // s
 
 constexpr std::size_t usualRRCount = 8;
 constexpr std::size_t leastRRCount = 3;
-constexpr double qtAtOneSecond = 0.4;  // s
-constexpr double pauseInRRs = 1.5;     // the two RRs around a premature beat, in usual RRs
+constexpr double pauseInRRs = 1.5;  // the two RRs around a premature beat, in usual RRs
 
 }  // namespace
 
@@ -51,7 +50,7 @@ double HeartRateWindow::usualRR() const {
 }
 
 double HeartRateWindow::shortestRR() const {
-  return qtAtOneSecond * std::sqrt(usualRR());
+  return predictedQt(usualRR());
 }
 
 void HeartRateWindow::count(double time, bool fast, bool afterGap) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "BeatsInDoubt.h"
 #include "Median.h"
+#include "PredictedQt.h"
 #include "TBeatList.h"
 #include "TSignal.h"
 
@@ -486,7 +488,11 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
     times.push_back(inDoubt[i].first.getMeasure(0, TBeat::fiducialTime));
     ranks.push_back(rank(inDoubt[i].second) + (run[i] ? runRank : 0.0));
   }
-  const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats, sameQrsWithin);
+  // The rhythm puts no beat within the QT of another, save in a regular run, which brings its
+  // own, faster rhythm.
+  const double meanRR = std::accumulate(rrs.begin(), rrs.end(), 0.0) / static_cast<double>(rrs.size());
+  const double apart = inRun > 0 ? sameQrsWithin : std::max(sameQrsWithin, predictedQt(meanRR));
+  const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats, apart);
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
     auto& [beat, candidate] = inDoubt[i];
     if (chosen[i]) {

@@ -15,10 +15,10 @@
 // dropped. A candidate that few leads show, or that is both weaker and less like the last beats
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
 // the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
-// kept), those their ranks and the rhythm make likeliest (see BeatsInDoubt), the others emitted
-// rejected; a regular run of three or more of one shape (a salvo, a tachycardia) is kept whole. A
-// beat is emitted once the candidate after it is known, with its wave points, RR, mean RR and
-// heart rate.
+// kept), those their ranks and the rhythm make likeliest (see BeatsInDoubt), none within the QT
+// the rhythm predicts of another beat, the others emitted rejected; a regular run of three or
+// more of one shape (a salvo, a tachycardia) is kept whole. A beat is emitted once the candidate
+// after it is known, with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.

@@ -487,3 +487,18 @@ TEST_F(Prematurity, AQrsThatChangesAtOnceIsLearnt) {
 }
 
 }  // namespace
+
+TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  // A missed beat's interval holds one beat in doubt: a detection shaped like none 0.3 s after
+  // the last beat, within its QT, and far steeper than the weak QRS where the rhythm places it.
+  spike(8.5, 130.0, 7);
+  for (int c = 0; c < 7; ++c) detector.give(c, static_cast<int>(8.5 * 250));
+  processUpTo(8.8);
+  beat(9.0, 25.0);
+  for (double t : {9.8, 10.6, 11.4}) beat(t);
+  const auto result = emitted();
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, true)), result.end());
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(8.5, false)), result.end());
+}
