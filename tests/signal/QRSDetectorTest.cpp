@@ -486,8 +486,6 @@ TEST_F(Prematurity, AQrsThatChangesAtOnceIsLearnt) {
   EXPECT_TRUE(std::all_of(changed.begin() + 10, changed.end() - 2, kept));
 }
 
-}  // namespace
-
 TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
   build(13);
   for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
@@ -502,3 +500,5 @@ TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
   EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, true)), result.end());
   EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(8.5, false)), result.end());
 }
+
+}  // namespace
