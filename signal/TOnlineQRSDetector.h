@@ -10,9 +10,9 @@
 // morphologies of the beats kept it is. Of two candidates within 0.25 s the steeper and likelier is
 // the QRS, whichever came first (a tall P or T wave, noise); should it be in doubt, the other, if
 // shaped like the beats kept and more so, waits in doubt beside it. A candidate where no lead is
-// clean is noise: emitted rejected (invalid, class -1), and the next beat carries no RR. One that several
-// clean leads show far weaker than their QRS and unlike its morphologies (a P or T wave, a step) is
-// dropped. A candidate that few leads show, or that is both weaker and less like the last beats
+// clean is noise: emitted rejected (invalid, class -1), and the next beat carries no RR. One that
+// several clean leads show far weaker than their QRS and unlike its morphologies (a P or T wave, a
+// step) is dropped. A candidate that few leads show, or that is both weaker and less like the last beats
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
 // the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
 // kept), those their ranks and the rhythm make likeliest (see BeatsInDoubt), none within the QT

@@ -419,8 +419,6 @@ TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
   }
 }
 
-// The rhythm slows beyond the mean RR's band, so that the mean starts afresh; a weak detection
-// 0.3 s after every beat, held in doubt and rejected, must not be what it starts from.
 // A weak QRS shaped like the beats, 0.2 s from a steeper detection shaped like none (upright in
 // seven leads, inverted in six): the detection outranks it, and both are in doubt. The rhythm
 // keeps the QRS, whichever came first.
@@ -442,6 +440,8 @@ TEST_F(Prematurity, AQrsOutrankedInDoubtByADetectionBesideItIsKeptWhereTheRhythm
   }
 }
 
+// The rhythm slows beyond the mean RR's band, so that the mean starts afresh; a weak detection
+// 0.3 s after every beat, held in doubt and rejected, must not be what it starts from.
 TEST_F(Prematurity, TheMeanRRStartsAfreshFromKeptBeatsOnly) {
   build(13);
   double t = 0.2;
