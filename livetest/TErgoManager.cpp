@@ -137,6 +137,8 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
     heartRate = protocolRunning ? heartBeats.rateAt(t, recordingOffset()) : 0.0;
   } else if (afterGap) {
     heartRate = 0.0;
+  } else {
+    heartBeats.addRejected(t);
   }
   if (!protocolRunning) {
     if (beat->valid) tell([beat](IErgoManagerObserver* o) { o->onBeat(beat); });
@@ -149,7 +151,10 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   recorded.shiftTime(-t0);
   // A held beat the detector rejects comes before the beat that released it, which may start earlier.
   recorded.id = study->beatList->addBeatInTimeOrder(recorded);
-  if (!recorded.valid) return;
+  if (!recorded.valid) {
+    recordedBeats.addRejected(t);
+    return;
+  }
   recordedBeats.addBeat(t, afterGap);
   if (awaitedRate && t - t0 > awaitedRate->end) {
     setStageRate(*awaitedRate);

@@ -43,6 +43,12 @@ void HeartRateWindow::addBeat(double time, bool afterGap) {
     count(time, tooSoon);
 }
 
+void HeartRateWindow::addRejected(double time) {
+  rejected.insert(std::upper_bound(rejected.begin(), rejected.end(), time), time);
+  const double newest = std::max(rejected.back(), times.empty() ? rejected.back() : times.back().time);
+  while (rejected.front() < newest - span - keptBeyondSpan) rejected.pop_front();
+}
+
 double HeartRateWindow::usualRR() const {
   return intervals.size() < leastRRCount
              ? 0.0
@@ -89,5 +95,14 @@ double HeartRateWindow::rateAt(double time, double from) const {
   }
   closeRun(end - 1);
   if (rrs == 0 || unmeasured > (time - opens) / 2) return 0.0;
+  // Rejected detections where a beat could have been: none within the QT after a beat.
+  long hiding = 0;
+  const double qt = shortestRR();
+  for (auto r = std::upper_bound(rejected.begin(), rejected.end(), opens); r != rejected.end() && *r <= time;
+       ++r) {
+    const auto after = std::upper_bound(times.begin(), times.end(), *r, later);
+    if (after == times.begin() || *r - (after - 1)->time >= qt) ++hiding;
+  }
+  if (hiding > end - first) return 0.0;
   return 60.0 * static_cast<double>(rrs) / counted;
 }

@@ -16,7 +16,9 @@
 // A beat after a gap (a stretch of noise where no beat could be found) opens a new run:
 // no RR reaches back across the gap, and a held beat before it is dropped. The gaps and
 // the time after the last beat are the window's unmeasured seconds; when they fill more
-// than half of the window, its rate cannot be measured.
+// than half of the window, its rate cannot be measured. Nor can it when the detector rejected
+// more detections in the window than it kept beats there, none counted within the QT after a
+// beat (where no beat can hide): each of them may have been a beat missing from the count.
 #include <deque>
 #include <optional>
 
@@ -28,6 +30,8 @@ class HeartRateWindow {
 
   // Beat times in s, in increasing order.
   void addBeat(double time, bool afterGap = false);
+  // A detection rejected as no beat, at `time` s, in any order.
+  void addRejected(double time);
   // The rate at `time` over the counted beats after `from` as well (a stage's start); a
   // window that `from` cuts counts the RRs between its own beats only, none reaching back
   // before it. 0 when fewer than two beats give it or when it cannot be measured.
@@ -49,6 +53,7 @@ class HeartRateWindow {
   double span;
   std::deque<Counted> times;     // the counted beats
   std::deque<double> intervals;  // their last RRs
+  std::deque<double> rejected;   // times of the rejected detections, in order
   std::optional<double> held;    // a beat too soon after the last counted one
   bool inRun = false;            // the last counted beat came too soon, in a run
 };

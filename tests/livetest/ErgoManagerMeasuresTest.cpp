@@ -190,6 +190,35 @@ TEST_F(EngineMeasures, NoiseGivesNoRateAndNoRRAcrossIt) {
   for (double t : trendTimes("BPM_TREND")) EXPECT_FALSE(t > 11.6 && t < 23.4) << t;
 }
 
+// Detections the detector rejected though clean leads showed them (each with its own RR):
+// where they outnumber the beats of the last 10 s, noise made most of what the leads showed,
+// and neither the live rate nor the stage's has a value.
+TEST_F(EngineMeasures, MoreRejectedDetectionsThanBeatsIsNoRate) {
+  TErgoManager& e =
+      running(makeProtocol(treadmill, 0, {{exercise, 30, 4, 10}, {exercise, 30, 5, 12}, {recovery, 30}}));
+  feed(30.2);
+  for (double t = 0.5; t < 30; ++t) {
+    beat(t, 60);
+    beat(t + 0.5, 120, false);  // as many as the beats
+  }
+  EXPECT_NEAR(e.heartRate, 60, 1e-9);
+  feed(30);
+  for (double t = 30.5; t < 60; ++t) {
+    beat(t, 60);
+    if (t > 50) {
+      beat(t + 0.45, 130, false);  // past the QT, where a beat could have been
+      beat(t + 0.7, 85, false);
+    }
+  }
+  EXPECT_EQ(e.heartRate, 0.0);
+  feed(29.8);
+  for (double t = 60.5; t < 90; ++t) beat(t, 60);
+  EXPECT_NEAR(e.heartRate, 60, 1e-9);  // back once the rejected ones leave the last 10 s
+  e.finishProtocol();
+  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{60, 0, 60}));
+  EXPECT_EQ(singleValue("MAX_BPM"), 60.0);
+}
+
 // A beat that starts `start` and is detected at `fiducial` (live-signal seconds), as the
 // detector emits it: a rejected one is invalid with class -1.
 TBeat detected(TSignal* signal, double start, double fiducial, bool valid) {

@@ -27,6 +27,7 @@ void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vect
   samples.clear();
   marks.clear();
   beatsBefore.clear();
+  rejected.clear();
   leadNames.clear();
   if (!signal) return;
   const int m = std::max(0, signal->timeToSample(stripLength));
@@ -47,8 +48,11 @@ void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vect
   TBeat beat;
   bool found = beats->findBeatAt(stripStart, beat) || beats->findFirstBeatAfter(stripStart, beat);
   while (found && stripStart + stripLength > beat.time) {
+    const double t = beat.getMeasure(0, TBeat::fiducialTime);
     if (beat.valid)
-      marks.push_back({beat.getMeasure(0, TBeat::fiducialTime), beat.getGlobalValue(TBeat::rrInterval)});
+      marks.push_back({t, beat.getGlobalValue(TBeat::rrInterval)});
+    else
+      rejected.push_back(t);
     found = beats->getNext(beat.id, beat);
   }
   const double firstMark = marks.empty() ? stripStart : marks.front().time;
@@ -96,8 +100,10 @@ std::string StripViewBase::heartRateText() const {
   for (double t : beatsBefore) window.addBeat(t);
   if (beatsBefore.empty() && marks.front().rr > 0) window.addBeat(marks.front().time - marks.front().rr);
   // A mark without an RR follows noise: no RR reaches across it, and a strip mostly of noise
-  // (its seconds before, between and after the beats) has no rate.
+  // (its seconds before, between and after the beats, or more rejected detections than beats)
+  // has no rate.
   for (const StripMark& mark : marks) window.addBeat(mark.time, mark.rr <= 0);
+  for (double t : rejected) window.addRejected(t);
   const double from = std::min(stripStart, std::nextafter(marks.front().time, -INFINITY));
   const double rate = window.rateAt(std::max(stripStart + stripLength, marks.back().time), from);
   if (!(rate > 0.0)) return {};

@@ -38,6 +38,7 @@ class StripViewBase : public TfrCustomGraphicView {
   std::vector<std::vector<short>> samples;  // lead after lead
   std::vector<StripMark> marks;
   std::vector<double> beatsBefore;  // fiducial times of the valid beats of the seconds before the marks
+  std::vector<double> rejected;     // fiducial times of the strip's rejected detections
   int samplingRate = 0;
   int resolution = 0;
   double rangeMinimum = 0.0;

@@ -98,35 +98,48 @@ TEST(SignalView, TheStripRateCountsTheBeatsAsTheLiveRateDoes) {
   EXPECT_EQ(view.heartRateText(), "75 lpm");
 }
 
-// Noise over the strip: no beat in (gapFrom, gapTo), the first after it without an RR. No
-// RR is counted across it, and a strip mostly of noise prints no rate.
+// Noise over the strip: no beat in (gapFrom, gapTo), the first after it without an RR, or
+// `rejected` detections the detector rejected after each beat. No RR is counted across a
+// gap, and a strip mostly of noise, or with more rejected detections than beats, prints no
+// rate.
 TEST(SignalView, TheStripRateCountsNoRRAcrossNoiseAndNoneWhenMostlyNoise) {
   struct RateText : TfrSignalView {
     using StripViewBase::heartRateText;
   };
   struct Case {
     double gapFrom, gapTo;
+    int rejected;
     const char* text;
   };
-  for (const Case& c : {Case{12.0, 14.5, "75 lpm"}, Case{11.0, 17.5, ""}, Case{14.0, 21.0, ""}}) {
+  const Case cases[] = {{12.0, 14.5, 0, "75 lpm"},
+                        {11.0, 17.5, 0, ""},
+                        {14.0, 21.0, 0, ""},
+                        {0.0, 0.0, 1, "75 lpm"},
+                        {0.0, 0.0, 2, ""}};
+  for (const Case& c : cases) {
     auto signal = flatSignal(22, 2);
     MemoryBeatList beats;
-    for (int k = 0; k < 27; ++k) {
-      const double t = 0.5 + 0.8 * k;
-      if (t > c.gapFrom && t < c.gapTo) continue;
+    const auto add = [&](double t, double rr, bool valid) {
       TBeat beat(beats.getCount(), signal.get());
       beat.time = t;
       beat.duration = 0.1;
-      const bool afterGap = t - 0.8 > c.gapFrom && t - 0.8 < c.gapTo;
-      beat.setGlobalValue(TBeat::rrInterval, afterGap ? 0.0 : 0.8);
+      beat.valid = valid;
+      beat.setGlobalValue(TBeat::rrInterval, rr);
       for (int lead = 0; lead < 2; ++lead) beat.setMeasure(lead, TBeat::fiducialTime, t + 0.05);
       beats.addBeat(beat);
+    };
+    for (int k = 0; k < 27; ++k) {
+      const double t = 0.5 + 0.8 * k;
+      if (t > c.gapFrom && t < c.gapTo) continue;
+      const bool afterGap = t - 0.8 > c.gapFrom && t - 0.8 < c.gapTo;
+      add(t, afterGap ? 0.0 : 0.8, true);
+      for (int r = 1; r <= c.rejected; ++r) add(t + 0.2 + 0.2 * r, 0.2 + 0.2 * r, false);  // past the QT
     }
     RateText view;
     view.setStripStart(10.0);
     view.setStripLength(10.0);
     view.setSignal(signal.get(), &beats, {true, true});
-    EXPECT_EQ(view.heartRateText(), c.text) << c.gapFrom;
+    EXPECT_EQ(view.heartRateText(), c.text) << c.gapFrom << " " << c.rejected;
   }
 }
 
