@@ -135,10 +135,9 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
     lastValidReport = detector->getProcessedTime();
     heartBeats.addBeat(t, afterGap);
     heartRate = protocolRunning ? heartBeats.rateAt(t, recordingOffset()) : 0.0;
-  } else if (afterGap) {
-    heartRate = 0.0;
   } else {
     heartBeats.addRejected(t);
+    if (afterGap) heartRate = 0.0;
   }
   if (!protocolRunning) {
     if (beat->valid) tell([beat](IErgoManagerObserver* o) { o->onBeat(beat); });
