@@ -32,17 +32,19 @@ TBufferedSignal<T>::~TBufferedSignal() {
 }
 
 template <typename T>
-int TBufferedSignal<T>::getSample(int channel, int index) {
-  return isKept(index) ? static_cast<int>(rings[channel][index % bufferSize]) : 0;
-}
-
-template <typename T>
 void TBufferedSignal<T>::getSamples(int channel, int first, int count, double* out) {
-  const std::vector<T>& ring = rings[channel];
-  for (int k = 0; k < count; ++k) {
-    const int index = first + k;
-    out[k] = isKept(index) ? static_cast<double>(ring[index % bufferSize]) : 0.0;
+  // The kept samples among them lie at out[begin, end), in at most two runs of the ring.
+  const int oldest = std::max(0, sampleCount - bufferSize);
+  const int begin = std::clamp(oldest - first, 0, std::max(count, 0));
+  const int end = std::clamp(sampleCount - first, begin, std::max(count, 0));
+  std::fill(out, out + begin, 0.0);
+  const T* ring = rings[channel].data();
+  for (int k = begin; k < end;) {
+    const int p = position(first + k), run = std::min(end - k, bufferSize - p);
+    std::copy(ring + p, ring + p + run, out + k);
+    k += run;
   }
+  std::fill(out + end, out + std::max(count, end), 0.0);
 }
 
 template <typename T>

@@ -13,7 +13,11 @@ class TBufferedSignal : public TSignal {
   ~TBufferedSignal() override;
 
   // 0 outside the kept window.
-  int getSample(int channel, int index) override;
+  int getSample(int channel, int index) override { return sample(channel, index); }
+  // The same without the virtual call, for readers that know the ring's kind.
+  int sample(int channel, int index) const {
+    return isKept(index) ? static_cast<int>(rings[channel][position(index)]) : 0;
+  }
   void getSamples(int channel, int first, int count, double* out) override;
   // Blocks of the current pass of the ring; zeros for blocks of earlier passes.
   void* loadBlock(int channel, int block) override;
@@ -28,6 +32,12 @@ class TBufferedSignal : public TSignal {
  private:
   bool isKept(int index) const {
     return index >= 0 && index < sampleCount && index >= sampleCount - bufferSize;
+  }
+  // Ring position of a kept sample: index mod bufferSize, without a division (the write
+  // position is sampleCount mod bufferSize).
+  int position(int index) const {
+    const int p = writePosition + (index - sampleCount);
+    return p < 0 ? p + bufferSize : p;
   }
   template <typename U>
   void appendFrames(const U* const* perChannel, int n);

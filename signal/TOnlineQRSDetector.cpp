@@ -12,20 +12,6 @@
 
 namespace {
 
-// Low-pass of the amplitude check: 48 symmetric taps, about 10 Hz at 250 Hz.
-const Vector& amplitudeFilter() {
-  static const Vector filter = [] {
-    const double half[24] = {-0.00416575, -0.00435634, -0.00486754, -0.00561775, -0.0064733,  -0.00725617,
-                             -0.00775638, -0.00774813, -0.00700871, -0.00533848, -0.00258033, 0.00136292,
-                             0.00651498,  0.01281743,  0.02012703,  0.02821945,  0.03679935,  0.04551617,
-                             0.05398476,  0.06180921,  0.06860835,  0.0740408,   0.07782786,  0.07977242};
-    Vector taps(48);
-    for (int i = 0; i < 24; ++i) taps[i] = taps[47 - i] = half[i];
-    return taps;
-  }();
-  return filter;
-}
-
 void clearRecord(TOnlineQRSDetector::BeatData& record) {
   record = TOnlineQRSDetector::BeatData{};
 }
@@ -96,6 +82,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   inDoubt.clear();
   recentRRs.clear();
   quality.assign(std::min(signal->getChannelCount(), maxLeads), LeadQuality(signal->getSampleRate()));
+  amplitudes.assign(quality.size(), LeadAmplitude());
   recentBeats.clear();
   shapes.emplace(signal->getSampleRate());
   waiting.reset();
@@ -370,12 +357,7 @@ bool TOnlineQRSDetector::passesLeadChecks(int c, double t) {
   signal->getSamples(c, static_cast<int>((t - 0.5) * rate), rate, second.getData());
   if (isLeadNoisy(second, rate, signal->getResolution())) return false;
 
-  Vector around(3 * rate);
-  signal->getSamples(c, static_cast<int>((t - 2.0) * rate), 3 * rate, around.getData());
-  const Vector smooth = vectorShift(vectorConvolve(around, amplitudeFilter()), -24);
-  const double* begin = smooth.getData();
-  const double* finish = begin + smooth.getSize();
-  const double amplitude = *std::max_element(begin, finish) - *std::min_element(begin, finish);
+  const double amplitude = amplitudes[c].peakToPeak(*signal, c, static_cast<int>((t - 2.0) * rate), 3 * rate);
   return amplitude >= (1 << signal->getResolution()) / 32;
 }
 

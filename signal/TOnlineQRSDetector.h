@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "IOnlineQRSDetectorObserver.h"
+#include "LeadAmplitude.h"
 #include "LeadQuality.h"
 #include "QrsShapes.h"
 #include "TBeat.h"
@@ -203,6 +204,7 @@ class TOnlineQRSDetector {
   std::vector<IOnlineQRSDetectorObserver*> observers;
   std::vector<std::vector<BeatData>> buffers;  // per-lead records of one process()
   std::vector<LeadQuality> quality;            // per lead
+  std::vector<LeadAmplitude> amplitudes;       // per lead, of the flat-lead check
   std::vector<double> combined;                // the leads' series, weighted and summed
   std::deque<int> recentBeats;                 // fiducials of the last candidates kept
   std::optional<Candidate> waiting;

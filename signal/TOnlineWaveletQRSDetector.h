@@ -64,10 +64,10 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
   // The four scale channels of one lead, read as whole numbers (the stored value
   // truncated toward zero; 0 outside the ring's window).
   struct TScales {
-    std::array<TSignal*, TWaveletTransform::scaleCount> rings{};
+    std::array<TBufferedSignal<double>*, TWaveletTransform::scaleCount> rings{};
     int channel = 0;
     // Scale 2^k at sample j, k in 1..4.
-    int operator()(int k, int j) const { return rings[k - 1]->getSample(channel, j); }
+    int operator()(int k, int j) const { return rings[k - 1]->sample(channel, j); }
   };
 
   TOnlineWaveletQRSDetector();

@@ -30,8 +30,16 @@ class Scale {
   Scale(const std::vector<double>& beat, int i, double quantum) : w_(beat.size(), 0.0) {
     const std::vector<double>& h = TWaveletTransform::scaleFilter(i);
     const int n = size(), m = static_cast<int>(h.size()), centre = m / 2;
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < m; ++k) w_[j] += h[k] * beat[std::clamp(j + centre - k, 0, n - 1)];
+    // w_[j] sums h[k] * beat[clamp(j + centre - k)] in order of k; tap by tap, so that the
+    // samples run side by side.
+    for (int k = 0; k < m; ++k) {
+      const double tap = h[k];
+      const int shift = centre - k;
+      const int inside = std::clamp(-shift, 0, n), beyond = std::clamp(n - shift, inside, n);
+      for (int j = 0; j < inside; ++j) w_[j] += tap * beat[0];
+      for (int j = inside; j < beyond; ++j) w_[j] += tap * beat[j + shift];
+      for (int j = beyond; j < n; ++j) w_[j] += tap * beat[n - 1];
+    }
     double sum = 0.0;
     for (double tap : h) floor_ = std::max(floor_, quantum * std::abs(sum += tap));
   }
