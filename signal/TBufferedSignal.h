@@ -1,6 +1,7 @@
 #pragma once
 // Ring kind of TSignal: keeps the last bufferSize samples of every channel in memory.
 // Sample i, while kept, sits at ring position i mod bufferSize. T is short or double.
+#include <algorithm>
 #include <vector>
 
 #include "TSignal.h"
@@ -12,11 +13,28 @@ class TBufferedSignal : public TSignal {
   TBufferedSignal(int blockSize, int bufferSize, int channels, int sampleRate);
   ~TBufferedSignal() override;
 
+  // One channel as it stands, for many reads between appends: read as getSample reads it.
+  class View {
+   public:
+    View(const T* ring, int oldest, int count, int writePosition, int size)
+        : ring(ring), oldest(oldest), count(count), writePosition(writePosition), size(size) {}
+    int operator[](int index) const {
+      return index < oldest || index >= count
+                 ? 0
+                 : static_cast<int>(ring[ringPosition(index, count, writePosition, size)]);
+    }
+
+   private:
+    const T* ring;
+    int oldest, count, writePosition, size;
+  };
+
   // 0 outside the kept window.
-  int getSample(int channel, int index) override { return sample(channel, index); }
-  // The same without the virtual call, for readers that know the ring's kind.
-  int sample(int channel, int index) const {
-    return isKept(index) ? static_cast<int>(rings[channel][position(index)]) : 0;
+  int getSample(int channel, int index) override { return view(channel)[index]; }
+  // Valid until the next append.
+  View view(int channel) const {
+    return View(rings[channel].data(), std::max(0, sampleCount - bufferSize), sampleCount, writePosition,
+                bufferSize);
   }
   void getSamples(int channel, int first, int count, double* out) override;
   // Blocks of the current pass of the ring; zeros for blocks of earlier passes.
@@ -30,15 +48,13 @@ class TBufferedSignal : public TSignal {
   int getBufferSize() const { return bufferSize; }
 
  private:
-  bool isKept(int index) const {
-    return index >= 0 && index < sampleCount && index >= sampleCount - bufferSize;
+  // Ring position of a kept sample: index mod size, without a division (the write position is
+  // count mod size).
+  static int ringPosition(int index, int count, int writePosition, int size) {
+    const int p = writePosition + (index - count);
+    return p < 0 ? p + size : p;
   }
-  // Ring position of a kept sample: index mod bufferSize, without a division (the write
-  // position is sampleCount mod bufferSize).
-  int position(int index) const {
-    const int p = writePosition + (index - sampleCount);
-    return p < 0 ? p + bufferSize : p;
-  }
+  int position(int index) const { return ringPosition(index, sampleCount, writePosition, bufferSize); }
   template <typename U>
   void appendFrames(const U* const* perChannel, int n);
   void advance(int frames);

@@ -243,10 +243,9 @@ void TOnlineWaveletQRSDetector<T>::setSignal(TSignal* newSignal, double start, d
 template <typename T>
 int TOnlineWaveletQRSDetector<T>::processChannel(int channel, int from, int to, BeatData* out) {
   for (auto& filter : filters) filter->process();
-  TScales w;
-  for (int k = 0; k < TWaveletTransform::scaleCount; ++k) w.rings[k] = rings[k].get();
-  w.channel = channel;
-  return detectLead(leads[channel], from, to, w, out);
+  Rings scales;
+  for (int k = 0; k < TWaveletTransform::scaleCount; ++k) scales[k] = rings[k].get();
+  return detectLead(leads[channel], from, to, TScales(scales, channel), out);
 }
 
 template <typename T>

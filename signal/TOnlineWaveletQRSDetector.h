@@ -61,13 +61,20 @@ class TOnlineWaveletQRSDetector : public TOnlineQRSDetector {
     std::array<long long, TWaveletTransform::scaleCount> squareSums{};
   };
 
-  // The four scale channels of one lead, read as whole numbers (the stored value
-  // truncated toward zero; 0 outside the ring's window).
-  struct TScales {
-    std::array<TBufferedSignal<double>*, TWaveletTransform::scaleCount> rings{};
-    int channel = 0;
+  using Rings = std::array<TBufferedSignal<double>*, TWaveletTransform::scaleCount>;
+
+  // The four scale channels of one lead as they stand (until the rings grow), read as whole
+  // numbers (the stored value truncated toward zero; 0 outside the ring's window).
+  class TScales {
+   public:
+    TScales(const Rings& rings, int channel)
+        : views{rings[0]->view(channel), rings[1]->view(channel), rings[2]->view(channel),
+                rings[3]->view(channel)} {}
     // Scale 2^k at sample j, k in 1..4.
-    int operator()(int k, int j) const { return rings[k - 1]->sample(channel, j); }
+    int operator()(int k, int j) const { return views[k - 1][j]; }
+
+   private:
+    std::array<TBufferedSignal<double>::View, TWaveletTransform::scaleCount> views;
   };
 
   TOnlineWaveletQRSDetector();

@@ -52,7 +52,7 @@ class LeadCore {
                                                                              static_cast<int>(taps.size()));
       filters[k]->setInput(&source);
       filters[k]->setOutput(rings[k].get());
-      scales.rings[k] = rings[k].get();
+      scales[k] = rings[k].get();
     }
     lead.resolution = 10;
   }
@@ -69,7 +69,7 @@ class LeadCore {
       if (source.getDuration() < processed / 250.0 + 1.0 + 0.2) continue;
       for (auto& filter : filters) filter->process();
       const int to = source.getSampleCount() - 250;
-      const int count = Detector::detectLead(lead, processed, to, scales, out.data());
+      const int count = Detector::detectLead(lead, processed, to, Detector::TScales(scales, 0), out.data());
       records.insert(records.end(), out.begin(), out.begin() + count);
       processed = to;
     }
@@ -85,7 +85,7 @@ class LeadCore {
   TBufferedSignal<short> source;
   std::array<std::unique_ptr<TBufferedSignal<double>>, 4> rings;
   std::array<std::unique_ptr<TConvolutionStreamFilter<short, double>>, 4> filters;
-  Detector::TScales scales;
+  Detector::Rings scales;
   Detector::TLeadState lead;
   int processed = 0;
   std::vector<BeatData> records;
@@ -218,19 +218,19 @@ TEST(LeadCore, LongIntervalsLeaveTheMeanRRAlone) {
 TEST(LeadCore, ThresholdsOfLargeScalesDoNotOverflow) {
   // 1000 squares of 60000 sum to 3.6e12, far beyond 32 bits.
   std::array<std::unique_ptr<TBufferedSignal<double>>, 4> rings;
-  Detector::TScales scales;
+  Detector::Rings scales;
   for (int k = 0; k < 4; ++k) {
     rings[k] = std::make_unique<TBufferedSignal<double>>(1024, 2048, 1, 250);
     std::vector<double> values(1500, k % 2 ? -60000.0 : 60000.0);
     const double* perChannel[] = {values.data()};
     rings[k]->appendChannelValues(perChannel, 1500);
-    scales.rings[k] = rings[k].get();
+    scales[k] = rings[k].get();
   }
   Detector::TLeadState lead(2500);
   double thr[4];
   const double factors[] = {1.0, 1.25, 1.25, 0.5};
   for (int to : {1400, 1500}) {  // the second call carries the first one's sums on
-    ASSERT_TRUE(Detector::thresholds(lead, to, scales, thr));
+    ASSERT_TRUE(Detector::thresholds(lead, to, Detector::TScales(scales, 0), thr));
     for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(thr[k], 60000.0 * factors[k]) << to;
   }
 }
