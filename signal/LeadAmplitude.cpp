@@ -69,21 +69,14 @@ double LeadAmplitude::peakToPeak(TSignal& signal, int channel, int first, int le
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   };
-  for (int k = centre; k < inside; ++k) {
+  // Output k of the window's full convolution, over the taps that meet its samples.
+  const auto output = [&](int k) {
     double sum = 0.0;
-    for (int j = 0; j <= k; ++j) sum += samples[k - j] * h[j];
-    take(sum);
-  }
+    for (int j = std::max(0, k - length + 1); j <= std::min(taps - 1, k); ++j) sum += samples[k - j] * h[j];
+    return sum;
+  };
+  for (int k = centre; k < inside; ++k) take(output(k));
   for (int k = inside; k < cached; ++k) take(kept[k + first - keptFrom]);
-  for (int k = std::max(cached, inside); k < outside; ++k) {
-    double sum = 0.0;
-    for (int j = 0; j < taps; ++j) sum += samples[k - j] * h[j];
-    take(sum);
-  }
-  for (int k = outside; k < length + taps - 1; ++k) {
-    double sum = 0.0;
-    for (int j = k - length + 1; j < taps; ++j) sum += samples[k - j] * h[j];
-    take(sum);
-  }
+  for (int k = std::max(cached, inside); k < length + taps - 1; ++k) take(output(k));
   return hi - lo;
 }
