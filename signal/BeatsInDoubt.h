@@ -22,6 +22,7 @@ double rrLikelihood(double rr, const std::vector<double>& recent);
 // Of the candidates at `times` (s, increasing, between the beats at `last` and `next`) with
 // their `ranks`, the `count` that make the likeliest chain, no two beats of it less than `apart`
 // s apart (one QRS, or a beat within another's QT), or as many as can be; true for those chosen.
+// A candidate ranked -infinity is never chosen.
 std::vector<bool> choose(double last, double next, const std::vector<double>& times,
                          const std::vector<double>& ranks, const std::vector<double>& recent,
                          std::size_t count, double apart);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "BeatsInDoubt.h"
@@ -46,6 +47,11 @@ constexpr double doubtfulShare = 0.6;
 // new shape (electrodes moved, a bundle-branch block), is then kept and learnt.
 constexpr int severalLeads = 3;
 constexpr double weakestQrs = 0.4;
+// However few leads show it, a candidate in doubt less steep than `weakestFilling` and unlike
+// every morphology kept is no heartbeat the rhythm needs: it fills no interval (noise kept so
+// would shorten the rhythm learnt and make room for more), until such candidates have been
+// refused for `longestDoubt` with no beat kept.
+constexpr double weakestFilling = 0.3;
 // A detection less steep than this share of the usual QRS and less like the last beats
 // than this is in doubt.
 constexpr double weakBelow = 0.7;
@@ -465,10 +471,19 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const long room = std::max(inRun, pause ? 0 : std::lround(span / usualRR()) - 1);
   const std::size_t beats =
       static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
+  const bool refusing = !droppingSince || next - *droppingSince <= longestDoubt;
   std::vector<double> times, ranks;
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
-    times.push_back(inDoubt[i].first.getMeasure(0, TBeat::fiducialTime));
-    ranks.push_back(rank(inDoubt[i].second) + (run[i] ? runRank : 0.0));
+    const double t = inDoubt[i].first.getMeasure(0, TBeat::fiducialTime);
+    const Candidate& candidate = inDoubt[i].second;
+    times.push_back(t);
+    if (refusing && !run[i] && candidate.strength < weakestFilling &&
+        candidate.likeness < QrsShapes::sameMorphology) {
+      if (!droppingSince) droppingSince = t;
+      ranks.push_back(-std::numeric_limits<double>::infinity());
+    } else {
+      ranks.push_back(rank(candidate) + (run[i] ? runRank : 0.0));
+    }
   }
   // The rhythm puts no beat within the QT of another, save in a regular run, which brings its
   // own, faster rhythm.

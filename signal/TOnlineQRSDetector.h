@@ -16,9 +16,10 @@
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
 // the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
 // kept), those their ranks and the rhythm make likeliest (see BeatsInDoubt), none within the QT
-// the rhythm predicts of another beat, the others emitted rejected; a regular run of three or
-// more of one shape (a salvo, a tachycardia) is kept whole. A beat is emitted once the candidate
-// after it is known, with its wave points, RR, mean RR and heart rate.
+// the rhythm predicts of another beat and none far weaker than a QRS and shaped like none kept
+// (for a while), the others emitted rejected; a regular run of three or more of one shape (a
+// salvo, a tachycardia) is kept whole. A beat is emitted once the candidate after it is known,
+// with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
@@ -215,5 +216,6 @@ class TOnlineQRSDetector {
   std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
   std::deque<double> recentRRs;                      // of the last kept beats
   bool afterNoise = false;                           // beats were rejected as noise since the last valid beat
-  std::optional<double> droppingSince;  // first weak, unlike candidate dropped since the last beat kept, s
+  // The first weak, unlike candidate dropped or kept out of an interval since the last beat kept, s.
+  std::optional<double> droppingSince;
 };

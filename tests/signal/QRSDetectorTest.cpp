@@ -360,7 +360,8 @@ class Prematurity : public Fusion {
  protected:
   void beat(double t, double height = 200.0) {
     spike(t, height);
-    for (int c = 0; c < 13; ++c) detector.give(c, static_cast<int>(t * 250), c < 7 ? 1 : 0);
+    for (int c = 0; c < signal->getChannelCount(); ++c)
+      detector.give(c, static_cast<int>(t * 250), c < 7 ? 1 : 0);
     processUpTo(t + 0.3);
   }
   std::vector<std::pair<double, bool>> emitted() const {
@@ -469,21 +470,45 @@ TEST_F(Prematurity, ANewSignalLearnsItsRhythmAfresh) {
   for (const auto& [t, valid] : emitted()) EXPECT_NE(t, 2.9) << "held in doubt by the last signal's rhythm";
 }
 
-// The QRS changes at once, a third as steep and inverted (electrodes moved, a bundle-branch
-// block): weak and unlike every morphology kept, its complexes are dropped only for a while, then
-// kept and learnt.
+// The QRS changes at once, a third to a quarter as steep and inverted (electrodes moved, a
+// bundle-branch block): weak and unlike every morphology kept, its complexes are dropped or kept
+// out of the intervals only for a while, then kept and learnt; on two leads with an irregular
+// rhythm too, where no regular run keeps them.
 TEST_F(Prematurity, AQrsThatChangesAtOnceIsLearnt) {
-  build(13);
-  double t = 1.0;
-  for (int k = 0; k < 10; ++k) beat(t += 0.8);
-  std::vector<double> changed;
-  for (int k = 0; k < 30; ++k) beat(changed.emplace_back(t += 0.8), -60.0);
-  // From 8 s after the change on every complex is a beat (the last two are not yet decided).
-  const auto kept = [&](double at) {
-    return std::any_of(detector.emitted.begin(), detector.emitted.end(),
-                       [&](const TBeat& b) { return b.valid && std::abs(b.getMeasure(0, 0) - at) < 0.02; });
+  struct Case {
+    int leads;
+    double height;
+    double rrs[2];
   };
-  EXPECT_TRUE(std::all_of(changed.begin() + 10, changed.end() - 2, kept));
+  for (const Case& c : {Case{13, -60.0, {0.8, 0.8}}, Case{2, -55.0, {0.9, 0.7}}}) {
+    SCOPED_TRACE(c.leads);
+    restart(c.leads);
+    double t = 1.0;
+    for (int k = 0; k < 10; ++k) beat(t += c.rrs[k % 2]);
+    std::vector<double> changed;
+    for (int k = 0; k < 30; ++k) beat(changed.emplace_back(t += c.rrs[k % 2]), c.height);
+    // From 8 s after the change on every complex is a beat (the last two are not yet decided).
+    const auto kept = [&](double at) {
+      return std::any_of(detector.emitted.begin(), detector.emitted.end(),
+                         [&](const TBeat& b) { return b.valid && std::abs(b.getMeasure(0, 0) - at) < 0.02; });
+    };
+    EXPECT_TRUE(std::all_of(changed.begin() + 10, changed.end() - 2, kept));
+  }
+}
+
+// A beat missed leaves an interval of two RRs; the only detection in it is weak and shaped like no
+// QRS (upright in one lead, inverted in the other): noise, which the interval's room does not make a
+// beat.
+TEST_F(Prematurity, AWeakDetectionShapedLikeNoQrsFillsNoInterval) {
+  build(2);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  spike(9.0, 40.0, 1);
+  for (int c = 0; c < 2; ++c) detector.give(c, static_cast<int>(9.0 * 250));
+  processUpTo(9.3);
+  for (double t : {9.8, 10.6, 11.4}) beat(t);
+  const auto result = emitted();
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, false)), result.end());
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.8, true)), result.end());
 }
 
 TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
