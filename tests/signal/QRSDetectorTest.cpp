@@ -364,6 +364,12 @@ class Prematurity : public Fusion {
       detector.give(c, static_cast<int>(t * 250), c < 7 ? 1 : 0);
     processUpTo(t + 0.3);
   }
+  // A detection at `t` in the first `leads` leads, of a spike inverted from lead `invertedFrom` on.
+  void detection(double t, double height, int invertedFrom, int leads) {
+    spike(t, height, invertedFrom);
+    for (int c = 0; c < leads; ++c) detector.give(c, static_cast<int>(t * 250));
+    processUpTo(t + 0.3);
+  }
   std::vector<std::pair<double, bool>> emitted() const {
     std::vector<std::pair<double, bool>> result;
     for (const TBeat& b : detector.emitted) result.emplace_back(b.getMeasure(0, 0), b.valid);
@@ -502,9 +508,7 @@ TEST_F(Prematurity, AQrsThatChangesAtOnceIsLearnt) {
 TEST_F(Prematurity, AWeakDetectionShapedLikeNoQrsFillsNoInterval) {
   build(2);
   for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
-  spike(9.0, 40.0, 1);
-  for (int c = 0; c < 2; ++c) detector.give(c, static_cast<int>(9.0 * 250));
-  processUpTo(9.3);
+  detection(9.0, 40.0, 1, 2);
   for (double t : {9.8, 10.6, 11.4}) beat(t);
   const auto result = emitted();
   EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, false)), result.end());
@@ -516,9 +520,7 @@ TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
   for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
   // A missed beat's interval holds one beat in doubt: a detection shaped like none 0.3 s after
   // the last beat, within its QT, and far steeper than the weak QRS where the rhythm places it.
-  spike(8.5, 130.0, 7);
-  for (int c = 0; c < 7; ++c) detector.give(c, static_cast<int>(8.5 * 250));
-  processUpTo(8.8);
+  detection(8.5, 130.0, 7, 7);
   beat(9.0, 25.0);
   for (double t : {9.8, 10.6, 11.4}) beat(t);
   const auto result = emitted();
