@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 #include "BeatsInDoubt.h"
 #include "Median.h"
@@ -96,6 +95,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   decided.reset();
   afterNoise = false;
   droppingSince.reset();
+  sureHeld = 0;
 }
 
 void TOnlineQRSDetector::reset() {
@@ -404,11 +404,18 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
   // A detection that few leads show, or that is neither as steep as the usual QRS nor
   // shaped like the last beats, is a beat only where the rhythm needs it: held with the
   // others in doubt until the next sure beat (or for at most `longestDoubt`), when as many
-  // are kept as the gap needs and the rest, splitting ordinary RRs, are rejected.
+  // are kept as the gap needs and the rest, splitting ordinary RRs, are rejected. A sure beat
+  // within the QT of one in doubt where the rhythm puts the next beat is held beside it: they
+  // cannot both be heartbeats, and the sure one, a T wave or noise as often as not, would
+  // otherwise leave the interval no room for the QRS.
   const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
-  const bool hold = doubtful && usualRR() > 0;
-  if (hold && !inDoubt.empty() && t - lastBeat.getMeasure(0, TBeat::fiducialTime) > longestDoubt)
-    resolveDoubts(t);
+  const double sinceLast = t - lastBeat.getMeasure(0, TBeat::fiducialTime);
+  bool hold = doubtful && usualRR() > 0;
+  if (hold && !inDoubt.empty() && sinceLast > longestDoubt) resolveDoubts(t);
+  if (!hold && sinceLast <= longestDoubt && followsExpectedDoubt(t)) {
+    hold = true;
+    ++sureHeld;
+  }
   if (!hold && resolveDoubts(t))
     beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
 
@@ -431,6 +438,15 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
     holdInDoubt(other, *rival, rivalShare);
   }
   afterNoise = false;
+}
+
+bool TOnlineQRSDetector::followsExpectedDoubt(double t) const {
+  const double usual = usualRR();
+  if (inDoubt.size() != 1 || usual <= 0) return false;
+  const double doubt = inDoubt.front().first.getMeasure(0, TBeat::fiducialTime);
+  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
+  return t - doubt < predictedQt(meanRecentRR()) &&
+         std::abs(doubt - last - usual) <= BeatsInDoubt::relativeWidth * usual;
 }
 
 TBeat TOnlineQRSDetector::newBeat(const Records& records, const Flags& takingPart, double t) const {
@@ -468,7 +484,10 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
                                   [](const auto& doubt) { return doubt.second.likeness >= unlikeBelow; });
   const std::vector<bool> run = regularRun();
   const long inRun = std::count(run.begin(), run.end(), true);
-  const long room = std::max(inRun, pause ? 0 : std::lround(span / usualRR()) - 1);
+  // Of a sure beat held beside a detection in doubt within its QT, one is a heartbeat.
+  const long room =
+      std::max({inRun, static_cast<long>(sureHeld), pause ? 0 : std::lround(span / usualRR()) - 1});
+  sureHeld = 0;
   const std::size_t beats =
       static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
   const bool refusing = !droppingSince || next - *droppingSince <= longestDoubt;
@@ -487,8 +506,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   }
   // The rhythm puts no beat within the QT of another, save in a regular run, which brings its
   // own, faster rhythm.
-  const double meanRR = std::accumulate(rrs.begin(), rrs.end(), 0.0) / static_cast<double>(rrs.size());
-  const double apart = inRun > 0 ? sameQrsWithin : std::max(sameQrsWithin, predictedQt(meanRR));
+  const double apart = inRun > 0 ? sameQrsWithin : std::max(sameQrsWithin, predictedQt(meanRecentRR()));
   const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats, apart);
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
     auto& [beat, candidate] = inDoubt[i];

@@ -17,9 +17,10 @@
 // the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
 // kept), those their ranks and the rhythm make likeliest (see BeatsInDoubt), none within the QT
 // the rhythm predicts of another beat and none far weaker than a QRS and shaped like none kept
-// (for a while), the others emitted rejected; a regular run of three or more of one shape (a
-// salvo, a tachycardia) is kept whole. A beat is emitted once the candidate after it is known,
-// with its wave points, RR, mean RR and heart rate.
+// (for a while), the others emitted rejected; a sure detection within the QT of the one in
+// doubt where the rhythm puts the next beat waits beside it, and one of the two is kept; a
+// regular run of three or more of one shape (a salvo, a tachycardia) is kept whole. A beat is
+// emitted once the candidate after it is known, with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
@@ -181,6 +182,10 @@ class TOnlineQRSDetector {
   void keepBeat(TBeat& beat, const Candidate& candidate);
   // The median of the last kept RRs; 0 until three are known.
   double usualRR() const;
+  // Their mean; 0 while none is known.
+  double meanRecentRR() const;
+  // The one detection in doubt lies where the rhythm puts the next beat, and `t` s within its QT.
+  bool followsExpectedDoubt(double t) const;
   // Sets the beat's mean RR and, once known and `withRate`, its heart rate; a beat not `kept`
   // is held in doubt.
   void setRate(TBeat& beat, bool kept, bool withRate);
@@ -215,6 +220,7 @@ class TOnlineQRSDetector {
   std::optional<QrsShapes> shapes;
   std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
   std::deque<double> recentRRs;                      // of the last kept beats
+  int sureHeld = 0;                                  // sure beats held beside one in doubt
   bool afterNoise = false;                           // beats were rejected as noise since the last valid beat
   // The first weak, unlike candidate dropped or kept out of an interval since the last beat kept, s.
   std::optional<double> droppingSince;

@@ -1,6 +1,7 @@
 // TOnlineQRSDetector: the RRs of the kept beats, their usual RR, and the mean RR and heart
 // rate each beat carries.
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "Median.h"
@@ -46,6 +47,12 @@ int TOnlineQRSDetector::TAverager::positiveCount() const {
 
 double TOnlineQRSDetector::usualRR() const {
   return recentRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(recentRRs.begin(), recentRRs.end()));
+}
+
+double TOnlineQRSDetector::meanRecentRR() const {
+  return recentRRs.empty() ? 0.0
+                           : std::accumulate(recentRRs.begin(), recentRRs.end(), 0.0) /
+                                 static_cast<double>(recentRRs.size());
 }
 
 void TOnlineQRSDetector::setRate(TBeat& beat, bool kept, bool withRate) {

@@ -528,4 +528,18 @@ TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
   EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(8.5, false)), result.end());
 }
 
+// A weak QRS in doubt where the rhythm puts the next beat, and 0.3 s after it, within its QT, a
+// steeper detection shaped like none that is sure by itself (a T wave or noise): of the two, the
+// rhythm keeps the QRS.
+TEST_F(Prematurity, ASureDetectionWithinTheQtOfAQrsInDoubtDoesNotDeleteIt) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  beat(9.0, 80.0);
+  detection(9.3, 150.0, 7, 13);
+  for (double t : {9.8, 10.6, 11.4}) beat(t);
+  const auto result = emitted();
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, true)), result.end());
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.3, false)), result.end());
+}
+
 }  // namespace
