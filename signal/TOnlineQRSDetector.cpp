@@ -59,6 +59,13 @@ constexpr double unlikeBelow = 0.9;
 // an interval this much longer than the upper quartile of the last RRs holds no beat.
 constexpr double longestDoubt = 3.0;
 constexpr double ordinaryUpTo = 1.25;
+// A premature beat's pause holds no beat in doubt but one shaped like the beats kept (the second
+// beat of a couplet or of a run), or one half as steep as the usual QRS in leads quiet between
+// beats (their slopes there under a fifth of it), where steepness tells a QRS from noise: such an
+// interval was no pause but a beat missed (in bigeminy and trigeminy the upper quartile of the RRs
+// is the pause, and a sinus beat missed before a ventricular one leaves an interval shorter).
+constexpr double steepInPause = 0.5;
+constexpr double quietBelow = 0.2;
 // Three or more beats in a row at a regular interval (each as near the first as the rhythm's
 // kernel is wide), of one shape and shown by most clean leads, are a salvo or a tachycardia,
 // however few beats the rhythm before them would put there: noise seldom repeats a shape at a
@@ -293,6 +300,7 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
     ++candidate.liveLeads;
     candidate.clean[c] = reference > 0 && quality[c].noise(LeadQuality::slope) < noisyFrom * reference;
     if (!candidate.clean[c]) continue;
+    candidate.leastNoise = std::min(candidate.leastNoise, quality[c].noise(LeadQuality::slope) / reference);
     sum += std::min(reading.qrs[LeadQuality::slope] / reference, strengthCap);
     ++candidate.cleanLeads;
   }
@@ -477,11 +485,14 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const double span = next - last;
   const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
   const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
-  // A premature beat's pause holds none, unless one shaped like the beats kept waits in it: the
-  // second beat of a couplet or of a run.
+  // A premature beat's pause holds none, unless one shaped like the beats kept, or steep in quiet
+  // leads, waits in it.
+  const auto fillsPause = [](const Candidate& c) {
+    return c.likeness >= unlikeBelow || (c.strength >= steepInPause && c.leastNoise < quietBelow);
+  };
   const bool pause = span < ordinaryUpTo * longUsual &&
                      std::none_of(inDoubt.begin(), inDoubt.end(),
-                                  [](const auto& doubt) { return doubt.second.likeness >= unlikeBelow; });
+                                  [&](const auto& doubt) { return fillsPause(doubt.second); });
   const std::vector<bool> run = regularRun();
   const long inRun = std::count(run.begin(), run.end(), true);
   // Of a sure beat held beside a detection in doubt within its QT, one is a heartbeat.

@@ -15,12 +15,12 @@
 // step) is dropped. A candidate that few leads show, or that is both weaker and less like the last beats
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
 // the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
-// kept), those their ranks and the rhythm make likeliest (see BeatsInDoubt), none within the QT
-// the rhythm predicts of another beat and none far weaker than a QRS and shaped like none kept
-// (for a while), the others emitted rejected; a sure detection within the QT of the one in
-// doubt where the rhythm puts the next beat waits beside it, and one of the two is kept; a
-// regular run of three or more of one shape (a salvo, a tachycardia) is kept whole. A beat is
-// emitted once the candidate after it is known, with its wave points, RR, mean RR and heart rate.
+// kept or steep in quiet leads), those their ranks and the rhythm make likeliest (see
+// BeatsInDoubt), none within the QT the rhythm predicts of another beat and none far weaker than a
+// QRS and shaped like none kept (for a while), the others emitted rejected; a sure detection within the QT of
+// the one in doubt where the rhythm puts the next beat waits beside it, and one of the two is kept; a regular
+// run of three or more of one shape (a salvo, a tachycardia) is kept whole. A beat is emitted once the
+// candidate after it is known, with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
@@ -134,9 +134,10 @@ class TOnlineQRSDetector {
     std::array<std::array<double, LeadQuality::views>, maxLeads> qrs{};  // each lead's QRS level here
     int fiducial = 0;
     QrsShapes::Shape shape;
-    double strength = 0.0;  // QRS against the usual, over the clean leads and all combined
-    double likeness = 0.0;  // to the QRS morphologies kept, over the clean leads
-    int liveLeads = 0;      // neither flat nor saturated
+    double strength = 0.0;    // QRS against the usual, over the clean leads and all combined
+    double likeness = 0.0;    // to the QRS morphologies kept, over the clean leads
+    double leastNoise = 1.0;  // of the clean leads alone, their slopes between beats against their QRS
+    int liveLeads = 0;        // neither flat nor saturated
     int cleanLeads = 0;
     double share = 0.0;  // of the clean leads whose detectors show it; set when held in doubt
   };

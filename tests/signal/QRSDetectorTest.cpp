@@ -528,6 +528,23 @@ TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
   EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(8.5, false)), result.end());
 }
 
+// Trigeminy (RRs 0.8, 0.5 and a pause of 1.1 s): a sinus beat before a premature one, seen by few
+// leads, less steep than usual and not quite of the beats' shape (one lead of 13 inverted), leaves
+// an interval shorter than 1.25 pauses. Steep in leads quiet between beats, it is a QRS, not noise
+// in a pause.
+TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptInAnIntervalAsShortAsAPause) {
+  build(13);
+  double t = 1.0;
+  for (int k = 0; k < 4; ++k)
+    for (double rr : {0.8, 0.5, 1.1}) beat(t += rr);
+  const double sinus = t + 0.8;
+  detection(sinus, 120.0, 12, 7);
+  for (double rr : {1.3, 1.1, 0.8, 0.5}) beat(t += rr);
+  const auto result = emitted();
+  EXPECT_TRUE(std::any_of(result.begin(), result.end(),
+                          [&](const auto& b) { return b.second && std::abs(b.first - sinus) < 0.005; }));
+}
+
 // A weak QRS in doubt where the rhythm puts the next beat, and 0.3 s after it, within its QT, a
 // steeper detection shaped like none that is sure by itself (a T wave or noise): of the two, the
 // rhythm keeps the QRS.
