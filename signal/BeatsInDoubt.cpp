@@ -14,17 +14,25 @@ constexpr double changeDensity = 0.5;  // 1 / 2 s
 // Log-likelihood per unit of a candidate's rank: the ranks decide, the rhythm between nearly equal ones.
 constexpr double rankWeight = 32.0;
 
+// Width of the Gaussian about a recent RR of `rr` s.
+double width(double rr) {
+  return std::max(BeatsInDoubt::relativeWidth * rr, narrowest);
+}
+
 }  // namespace
 
 namespace BeatsInDoubt {
+
+bool isUsual(double rr, const std::vector<double>& recent) {
+  return std::any_of(recent.begin(), recent.end(), [&](double r) { return std::abs(rr - r) <= width(r); });
+}
 
 double rrLikelihood(double rr, const std::vector<double>& recent) {
   if (recent.empty()) return changeDensity;
   double sum = 0.0;
   for (double r : recent) {
-    const double width = std::max(relativeWidth * r, narrowest);
-    const double z = (rr - r) / width;
-    sum += std::exp(-0.5 * z * z) / (width * std::sqrt(2.0 * std::numbers::pi));
+    const double z = (rr - r) / width(r);
+    sum += std::exp(-0.5 * z * z) / (width(r) * std::sqrt(2.0 * std::numbers::pi));
   }
   return (1.0 - changeShare) * sum / static_cast<double>(recent.size()) + changeShare * changeDensity;
 }

@@ -18,6 +18,8 @@ inline constexpr double relativeWidth = 0.1;
 
 // The likelihood density of an RR of `rr` s after the RRs `recent`.
 double rrLikelihood(double rr, const std::vector<double>& recent);
+// An RR within one Gaussian width of one of the RRs `recent`: one the rhythm has had.
+bool isUsual(double rr, const std::vector<double>& recent);
 
 // Of the candidates at `times` (s, increasing, between the beats at `last` and `next`) with
 // their `ranks`, the `count` that make the likeliest chain, no two beats of it less than `apart`

@@ -59,12 +59,15 @@ constexpr double unlikeBelow = 0.9;
 // an interval this much longer than the upper quartile of the last RRs holds no beat.
 constexpr double longestDoubt = 3.0;
 constexpr double ordinaryUpTo = 1.25;
-// A premature beat's pause holds no beat in doubt but one shaped like the beats kept (the second
-// beat of a couplet or of a run), or one half as steep as the usual QRS in leads quiet between
-// beats (their slopes there under a fifth of it), where steepness tells a QRS from noise: such an
-// interval was no pause but a beat missed (in bigeminy and trigeminy the upper quartile of the RRs
-// is the pause, and a sinus beat missed before a ventricular one leaves an interval shorter).
-constexpr double steepInPause = 0.5;
+// A candidate at least half as steep as the usual QRS in leads quiet between beats (their slopes
+// there under a fifth of it), where steepness tells a QRS from noise, is a beat missed rather than
+// noise where the usual RR leaves no room: in a premature beat's pause (which else holds none but
+// one shaped like the beats kept, the second beat of a couplet or of a run), and, shaped like a
+// morphology kept, where it lies at RRs the rhythm has had from both ends (not the step where a
+// looped recording joins). In bigeminy and trigeminy the upper quartile of the RRs, even their
+// median, is the pause after the ventricular beats, and a sinus beat missed before a ventricular
+// one leaves an interval shorter than either would hold.
+constexpr double steepEnough = 0.5;
 constexpr double quietBelow = 0.2;
 // Three or more beats in a row at a regular interval (each as near the first as the rhythm's
 // kernel is wide), of one shape and shown by most clean leads, are a salvo or a tachycardia,
@@ -275,6 +278,10 @@ double TOnlineQRSDetector::readCombined(const Candidate& candidate, LeadQuality:
 
 double TOnlineQRSDetector::rank(const Candidate& candidate) {
   return candidate.strength * (0.5 + 0.5 * candidate.likeness);
+}
+
+bool TOnlineQRSDetector::isSteepInQuietLeads(const Candidate& candidate) {
+  return candidate.strength >= steepEnough && candidate.leastNoise < quietBelow;
 }
 
 void TOnlineQRSDetector::judge(Candidate& candidate) {
@@ -488,7 +495,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   // A premature beat's pause holds none, unless one shaped like the beats kept, or steep in quiet
   // leads, waits in it.
   const auto fillsPause = [](const Candidate& c) {
-    return c.likeness >= unlikeBelow || (c.strength >= steepInPause && c.leastNoise < quietBelow);
+    return c.likeness >= unlikeBelow || isSteepInQuietLeads(c);
   };
   const bool pause = span < ordinaryUpTo * longUsual &&
                      std::none_of(inDoubt.begin(), inDoubt.end(),
@@ -496,9 +503,16 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const std::vector<bool> run = regularRun();
   const long inRun = std::count(run.begin(), run.end(), true);
   // Of a sure beat held beside a detection in doubt within its QT, one is a heartbeat.
-  const long room =
-      std::max({inRun, static_cast<long>(sureHeld), pause ? 0 : std::lround(span / usualRR()) - 1});
+  long room = std::max({inRun, static_cast<long>(sureHeld), pause ? 0 : std::lround(span / usualRR()) - 1});
   sureHeld = 0;
+  // Where the usual RR leaves none, a steep QRS in quiet leads, of a morphology kept, at the
+  // rhythm's RRs from both ends.
+  const auto missed = [&](const auto& doubt) {
+    const double t = doubt.first.getMeasure(0, TBeat::fiducialTime);
+    return isSteepInQuietLeads(doubt.second) && doubt.second.likeness >= QrsShapes::sameMorphology &&
+           BeatsInDoubt::isUsual(t - last, rrs) && BeatsInDoubt::isUsual(next - t, rrs);
+  };
+  if (room == 0 && std::any_of(inDoubt.begin(), inDoubt.end(), missed)) room = 1;
   const std::size_t beats =
       static_cast<std::size_t>(std::clamp<long>(room, 0, static_cast<long>(inDoubt.size())));
   const bool refusing = !droppingSince || next - *droppingSince <= longestDoubt;

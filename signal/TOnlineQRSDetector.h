@@ -15,7 +15,8 @@
 // step) is dropped. A candidate that few leads show, or that is both weaker and less like the last beats
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
 // the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
-// kept or steep in quiet leads), those their ranks and the rhythm make likeliest (see
+// kept or steep in quiet leads, and one such of a morphology kept at the rhythm's RRs from both
+// ends of an interval the usual RR gives no room), those their ranks and the rhythm make likeliest (see
 // BeatsInDoubt), none within the QT the rhythm predicts of another beat and none far weaker than a
 // QRS and shaped like none kept (for a while), the others emitted rejected; a sure detection within the QT of
 // the one in doubt where the rhythm puts the next beat waits beside it, and one of the two is kept; a regular
@@ -173,6 +174,8 @@ class TOnlineQRSDetector {
   // Beat start and duration from the wave positions averaged over the leads.
   void setExtent(TBeat& beat, const Records& records) const;
   static double rank(const Candidate& candidate);
+  // At least half as steep as the usual QRS in leads quiet between beats.
+  static bool isSteepInQuietLeads(const Candidate& candidate);
   // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
   // one was kept.
   bool resolveDoubts(double next);

@@ -528,21 +528,26 @@ TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
   EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(8.5, false)), result.end());
 }
 
-// Trigeminy (RRs 0.8, 0.5 and a pause of 1.1 s): a sinus beat before a premature one, seen by few
-// leads, less steep than usual and not quite of the beats' shape (one lead of 13 inverted), leaves
-// an interval shorter than 1.25 pauses. Steep in leads quiet between beats, it is a QRS, not noise
-// in a pause.
-TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptInAnIntervalAsShortAsAPause) {
-  build(13);
-  double t = 1.0;
-  for (int k = 0; k < 4; ++k)
-    for (double rr : {0.8, 0.5, 1.1}) beat(t += rr);
-  const double sinus = t + 0.8;
-  detection(sinus, 120.0, 12, 7);
-  for (double rr : {1.3, 1.1, 0.8, 0.5}) beat(t += rr);
-  const auto result = emitted();
-  EXPECT_TRUE(std::any_of(result.begin(), result.end(),
-                          [&](const auto& b) { return b.second && std::abs(b.first - sinus) < 0.005; }));
+// A sinus beat before a premature one, seen by few leads, less steep than usual and not quite of
+// the beats' shape (one lead of 13 inverted), is missed by the count of usual RRs: in trigeminy
+// (RRs 0.8, 0.5 and a pause of 1.1 s) its interval is shorter than 1.25 pauses, in bigeminy (0.55
+// and 1.25 s) the usual RR is the pause. Steep in leads quiet between beats, it is a QRS.
+TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptWhereTheUsualRRLeavesNoRoom) {
+  const std::vector<std::vector<double>> rhythms = {{0.8, 0.5, 1.1}, {1.25, 0.55}};
+  for (const auto& rrs : rhythms) {
+    SCOPED_TRACE(rrs.size());
+    restart(13);
+    double t = 1.0;
+    for (int k = 0; k < 12; ++k) beat(t += rrs[k % rrs.size()]);
+    // The next sinus beat is missed; the premature one follows it.
+    const double sinus = t + rrs[0];
+    detection(sinus, 120.0, 12, 7);
+    beat(t = sinus + rrs[1]);
+    for (std::size_t k = 0; k < 4; ++k) beat(t += rrs[(k + 2) % rrs.size()]);
+    const auto result = emitted();
+    EXPECT_TRUE(std::any_of(result.begin(), result.end(),
+                            [&](const auto& b) { return b.second && std::abs(b.first - sinus) < 0.005; }));
+  }
 }
 
 // A weak QRS in doubt where the rhythm puts the next beat, and 0.3 s after it, within its QT, a
