@@ -14,14 +14,15 @@
 // several clean leads show far weaker than their QRS and unlike its morphologies (a P or T wave, a
 // step) is dropped. A candidate that few leads show, or that is both weaker and less like the last beats
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
-// the interval holds usual RRs (none within a premature beat's pause but one shaped like the beats
-// kept or steep in quiet leads, and one such of a morphology kept at the rhythm's RRs from both
-// ends of an interval the usual RR gives no room), those their ranks and the rhythm make likeliest (see
-// BeatsInDoubt), none within the QT the rhythm predicts of another beat and none far weaker than a
-// QRS and shaped like none kept (for a while), the others emitted rejected; a sure detection within the QT of
-// the one in doubt where the rhythm puts the next beat waits beside it, and one of the two is kept; a regular
-// run of three or more of one shape (a salvo, a tachycardia) is kept whole. A beat is emitted once the
-// candidate after it is known, with its wave points, RR, mean RR and heart rate.
+// the interval holds usual RRs (none within a premature beat's pause but one shaped like the
+// beats kept or steep in quiet leads, and one such of a morphology kept at the rhythm's RRs from
+// both ends of an interval the usual RR gives no room), those their ranks and the rhythm make
+// likeliest (see BeatsInDoubt), none within the QT the rhythm predicts of another beat and none
+// far weaker than a QRS and shaped like none kept (for a while), the others emitted rejected; a
+// sure detection within the QT of the one in doubt where the rhythm puts the next beat waits
+// beside it, and one of the two is kept; a regular run of three or more of one shape (a salvo, a
+// tachycardia) is kept whole. A beat is emitted once the candidate after it is known, with its
+// wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
