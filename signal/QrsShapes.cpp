@@ -16,8 +16,8 @@ constexpr std::size_t mostMorphologies = 4;
 QrsShapes::QrsShapes(int rate)
     : half(static_cast<int>(halfWidth * rate)), maxShift(std::max(1, static_cast<int>(shiftWidth * rate))) {}
 
-double QrsShapes::correlation(const Shape& shape, const Shape& other, const Leads& leads) const {
-  double best = 0.0;
+QrsShapes::Match QrsShapes::bestShift(const Shape& shape, const Shape& other, const Leads& leads) const {
+  Match best;
   const int length = 2 * half + 1;
   for (int shift = -maxShift; shift <= maxShift; ++shift) {
     double product = 0.0, own = 0.0, theirs = 0.0;
@@ -31,16 +31,19 @@ double QrsShapes::correlation(const Shape& shape, const Shape& other, const Lead
         theirs += b[n] * b[n];
       }
     }
-    if (own > 0 && theirs > 0) best = std::max(best, product / std::sqrt(own * theirs));
+    if (own > 0 && theirs > 0 && product / std::sqrt(own * theirs) > best.likeness)
+      best = {product / std::sqrt(own * theirs), shift};
   }
   return best;
 }
 
-double QrsShapes::likeness(const Shape& shape, const Leads& leads) const {
-  double best = 0.0;
+QrsShapes::Match QrsShapes::match(const Shape& shape, const Leads& leads) const {
+  Match best;
   for (const Morphology& m : morphologies)
-    if (m.beats > 1 || keptCount - m.lastKept < meanLength)
-      best = std::max(best, correlation(shape, m.mean, leads));
+    if (m.beats > 1 || keptCount - m.lastKept < meanLength) {
+      const Match other = bestShift(shape, m.mean, leads);
+      if (other.likeness > best.likeness) best = other;
+    }
   return best;
 }
 

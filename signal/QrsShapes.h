@@ -25,14 +25,26 @@ class QrsShapes {
 
   // Samples of a lead's shape either side of the fiducial point, the shifts included.
   int halfLength() const { return half + maxShift; }
+  // The largest shift, in samples.
+  int shiftReach() const { return maxShift; }
   // The best correlation of `shape` with the morphologies that count, over `leads`; 0 when none does.
-  double likeness(const Shape& shape, const Leads& leads) const;
+  double likeness(const Shape& shape, const Leads& leads) const { return match(shape, leads).likeness; }
+  // The likeness and the shift, in samples, that puts the shape's QRS on the morphology's fiducial.
+  struct Match {
+    double likeness = 0.0;
+    int shift = 0;
+  };
+  Match match(const Shape& shape, const Leads& leads) const;
   // The correlation of two shapes over `leads`, the best over the shifts.
-  double correlation(const Shape& shape, const Shape& other, const Leads& leads) const;
+  double correlation(const Shape& shape, const Shape& other, const Leads& leads) const {
+    return bestShift(shape, other, leads).likeness;
+  }
   // Takes a kept beat's shape in; `leads` are those clean at the beat.
   void keep(const Shape& shape, const Leads& leads);
 
  private:
+  Match bestShift(const Shape& shape, const Shape& other, const Leads& leads) const;
+
   int half;
   int maxShift;
   struct Morphology {

@@ -68,6 +68,11 @@ constexpr double quietBelow = 0.2;
 // steady rate. The last beat kept may open the run; its beats in doubt rank above any other.
 constexpr std::size_t runLeast = 3;
 constexpr double runRank = 10.0;
+// Where the rhythm puts a beat that no candidate stands for, the leads are searched for a QRS
+// within two widths of the rhythm's kernel about that time; a QRS found within `sameDetectionWithin`
+// (s) of a candidate in doubt is that candidate's.
+constexpr double searchWidths = 2.0;
+constexpr double sameDetectionWithin = 0.1;
 
 }  // namespace
 
@@ -304,6 +309,7 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
     hold = true;
     ++sureHeld;
   }
+  if (!hold && !afterNoise) searchMissedQrs(t);
   if (!hold && resolveDoubts(t))
     beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
 
@@ -326,6 +332,46 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
     holdInDoubt(other, *rival, rivalShare);
   }
   afterNoise = false;
+}
+
+void TOnlineQRSDetector::searchMissedQrs(double next) {
+  const double usual = usualRR();
+  if (!lastBeat.valid || usual <= 0 || !shapes) return;
+  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
+  const double span = next - last;
+  const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
+  if (span < ordinaryUpTo * quartile(rrs, 3)) return;  // a premature beat's pause
+  const long slots = std::lround(span / usual) - 1;
+  const double within = searchWidths * BeatsInDoubt::relativeWidth * usual;
+  for (long k = 1; k <= slots; ++k) {
+    // Probes a shift apart cover the slot; the likeliest is put on its QRS as the kept beats are.
+    const double expected = last + span * static_cast<double>(k) / static_cast<double>(slots + 1);
+    std::optional<Candidate> best;
+    for (int at = signal->timeToSample(expected - within); at <= signal->timeToSample(expected + within);
+         at += shapes->shiftReach()) {
+      Candidate probe;
+      probe.fiducial = at;
+      judge(probe);
+      if (probe.cleanLeads > 0 && (!best || rank(probe) > rank(*best))) best = std::move(probe);
+    }
+    if (!best) continue;
+    Candidate found;
+    found.fiducial = best->fiducial + shapes->match(best->shape, best->clean).shift;
+    judge(found);
+    const double t = signal->sampleToTime(found.fiducial);
+    if (found.cleanLeads == 0 || found.likeness < QrsShapes::sameMorphology || found.strength < steepEnough ||
+        !isInSpan(t) || std::any_of(inDoubt.begin(), inDoubt.end(), [&](const auto& doubt) {
+          return std::abs(doubt.first.getMeasure(0, TBeat::fiducialTime) - t) < sameDetectionWithin;
+        }))
+      continue;
+    // Its clean leads mark it; no lead's detector delineated it.
+    found.takingPart = found.clean;
+    for (int c = 0; c < maxLeads; ++c)
+      if (found.clean[c]) found.records[c].fiducial = found.fiducial;
+    TBeat beat = newBeat(found.records, found.takingPart, t);
+    setRate(beat, false, true);
+    holdInDoubt(beat, found, 0.0);
+  }
 }
 
 bool TOnlineQRSDetector::followsExpectedDoubt(double t) const {

@@ -331,6 +331,44 @@ TEST_F(Fusion, ABeatNoLeadDelineatedIsKeptWhereTheRhythmHoldsItWhenTheLeadsShowI
   }
 }
 
+// A QRS that no lead's detector marked, alone or beside a weak detection 0.2 s after it (upright
+// in one lead, inverted in two: shaped like no beat) that the rhythm would otherwise keep in its
+// place, is found where the rhythm puts it when it is shaped like the beats and steep; weak or
+// inverted, it is no beat found.
+TEST_F(Fusion, AQrsNoDetectorMarkedIsFoundWhereTheRhythmPutsABeat) {
+  const struct {
+    double height;
+    bool besideDetection;
+    bool found;
+  } cases[] = {{200.0, false, true}, {200.0, true, true}, {60.0, false, false}, {-200.0, false, false}};
+  for (const auto& [height, besideDetection, found] : cases) {
+    SCOPED_TRACE(testing::Message() << height << (besideDetection ? " beside a detection" : ""));
+    restart(3);
+    const std::vector<double> times = regular(12);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      spike(times[k], k == 6 ? height : 200.0);
+      if (k != 6) detector.giveAll(static_cast<int>(times[k] * 250), 3);
+      if (k == 6 && besideDetection) {
+        spike(times[k] + 0.2, 80.0, 1);
+        detector.giveAll(static_cast<int>((times[k] + 0.2) * 250), 3);
+      }
+      processUpTo(times[k] + 0.5);
+    }
+    const auto near = [&](double t) {
+      return std::find_if(detector.emitted.begin(), detector.emitted.end(), [&](const TBeat& beat) {
+        return beat.valid && std::abs(beat.getMeasure(0, 0) - t) < 0.01;
+      });
+    };
+    const auto qrs = near(times[6]);
+    ASSERT_EQ(qrs != detector.emitted.end(), found);
+    EXPECT_EQ(near(times[6] + 0.2), detector.emitted.end());
+    if (found) {
+      EXPECT_NEAR(qrs->getGlobalValue(TBeat::rrInterval), 0.8, 0.01);
+      EXPECT_NEAR(near(times[7])->getGlobalValue(TBeat::rrInterval), 0.8, 0.01);
+    }
+  }
+}
+
 TEST_F(Fusion, FlatAndNoisyLeadsDoNotCount) {
   build(3, {1, 2});
   beatsAt(regular(5), 3);
