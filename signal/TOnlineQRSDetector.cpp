@@ -68,11 +68,9 @@ constexpr double quietBelow = 0.2;
 // steady rate. The last beat kept may open the run; its beats in doubt rank above any other.
 constexpr std::size_t runLeast = 3;
 constexpr double runRank = 10.0;
-// Where the rhythm puts a beat that no candidate stands for, the leads are searched for a QRS
-// within two widths of the rhythm's kernel about that time; a QRS found within `sameDetectionWithin`
-// (s) of a candidate in doubt is that candidate's.
+// Where the rhythm puts a beat, the leads are searched for a QRS within two widths of the rhythm's
+// kernel about that time.
 constexpr double searchWidths = 2.0;
-constexpr double sameDetectionWithin = 0.1;
 
 }  // namespace
 
@@ -341,6 +339,9 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
   const double span = next - last;
   const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
   if (span < ordinaryUpTo * quartile(rrs, 3)) return;  // a premature beat's pause
+  // A regular run brings its own rhythm.
+  const std::vector<bool> run = regularRun();
+  if (std::find(run.begin(), run.end(), true) != run.end()) return;
   const long slots = std::lround(span / usual) - 1;
   const double within = searchWidths * BeatsInDoubt::relativeWidth * usual;
   for (long k = 1; k <= slots; ++k) {
@@ -360,9 +361,7 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
     judge(found);
     const double t = signal->sampleToTime(found.fiducial);
     if (found.cleanLeads == 0 || found.likeness < QrsShapes::sameMorphology || found.strength < steepEnough ||
-        !isInSpan(t) || std::any_of(inDoubt.begin(), inDoubt.end(), [&](const auto& doubt) {
-          return std::abs(doubt.first.getMeasure(0, TBeat::fiducialTime) - t) < sameDetectionWithin;
-        }))
+        !isInSpan(t))
       continue;
     // Its clean leads mark it; no lead's detector delineated it.
     found.takingPart = found.clean;

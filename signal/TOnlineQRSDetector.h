@@ -21,9 +21,9 @@
 // far weaker than a QRS and shaped like none kept (for a while), the others emitted rejected; a
 // sure detection within the QT of the one in doubt where the rhythm puts the next beat waits
 // beside it, and one of the two is kept; a regular run of three or more of one shape (a salvo, a
-// tachycardia) is kept whole. Where the interval before a sure beat holds room for beats that no
-// candidate stands for, the clean leads are searched there for a QRS of a morphology kept, which
-// then waits in doubt with the others. A beat is emitted once the candidate after it is known,
+// tachycardia) is kept whole. Where the interval before a sure beat holds room for beats, the
+// clean leads are searched where the rhythm puts them for a QRS of a morphology kept, which then
+// waits in doubt with the others. A beat is emitted once the candidate after it is known,
 // with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
@@ -179,10 +179,10 @@ class TOnlineQRSDetector {
   static double rank(const Candidate& candidate);
   // At least half as steep as the usual QRS in leads quiet between beats.
   static bool isSteepInQuietLeads(const Candidate& candidate);
-  // Where the interval from the last beat to `next` s has room for beats that no candidate stands
-  // for, searches the clean leads about each for a QRS of a morphology kept, at least half as
-  // steep as usual, and holds it in doubt: a QRS in noise that no lead's detector marked, or
-  // whose marker a steeper noise detection nearby replaced.
+  // Where the interval from the last beat to `next` s has room for beats, searches the clean leads
+  // about each place for a QRS of a morphology kept, at least half as steep as usual, and holds it
+  // in doubt beside the candidates, for the rhythm to choose: a QRS in noise that no lead's
+  // detector marked, or marked off its QRS, or whose marker a steeper noise detection replaced.
   void searchMissedQrs(double next);
   // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
   // one was kept.
