@@ -602,4 +602,20 @@ TEST_F(Prematurity, ASureDetectionWithinTheQtOfAQrsInDoubtDoesNotDeleteIt) {
   EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.3, false)), result.end());
 }
 
+// A salvo of five beats 0.4 s apart, each in doubt (0.6 as steep as the usual QRS and inverted in one
+// lead of thirteen) but shaped like the others and like a QRS enough to be searched for: where the
+// sinus rhythm has room in the interval, no search splits the run, which is kept whole.
+TEST_F(Prematurity, ARegularRunInDoubtIsKeptWholeWhereTheSinusRhythmHasRoom) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  const std::vector<double> salvo = {8.6, 9.0, 9.4, 9.8, 10.2};
+  for (double t : salvo) detection(t, 120.0, 12, 13);
+  for (double t : {11.0, 11.8, 12.6, 13.4}) beat(t);
+  const auto result = emitted();
+  for (double t : salvo)
+    EXPECT_TRUE(std::any_of(result.begin(), result.end(), [&](const auto& b) {
+      return b.second && std::abs(b.first - t) < 0.005;
+    })) << t;
+}
+
 }  // namespace
