@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "ScriptedDetection.h"
+
+namespace {
+
+TEST_F(Prematurity, HeldBeatIsEmittedWhenACompensatoryPauseFollows) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  beat(8.76, 40.0);                      // weak, in doubt
+  beat(9.9);                             // 1.7 s after the last beat: 2.1 RRs
+  beat(10.7);
+  beat(11.5);
+  const auto result = emitted();
+  ASSERT_EQ(result.size(), 12u);
+  EXPECT_EQ(result[9], std::make_pair(8.2, true));
+  EXPECT_EQ(result[10], std::make_pair(8.76, true));
+  EXPECT_EQ(result[11], std::make_pair(9.9, true));
+  EXPECT_NEAR(detector.emitted[11].getGlobalValue(TBeat::rrInterval), 1.7 - 0.56, 1e-9);
+}
+
+TEST_F(Prematurity, HeldBeatIsRejectedWhenItSplitsAnOrdinaryRR) {
+  build(13);
+  for (double t : regular(10)) beat(t);
+  beat(8.76, 40.0);
+  beat(9.3);  // 1.1 s after the last beat: 1.375 RRs
+  beat(10.1);
+  beat(10.9);
+  const auto result = emitted();
+  ASSERT_EQ(result.size(), 12u);
+  EXPECT_EQ(result[10], std::make_pair(8.76, false));
+  EXPECT_EQ(detector.emitted[10].classId, -1);
+  EXPECT_EQ(result[11], std::make_pair(9.3, true));
+  EXPECT_EQ(list->getCount(), 12);
+}
+
+TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
+  // A couplet's second beat, weak, is kept; the same inverted (unlike any beat) is no beat.
+  for (const auto& [height, kept] : {std::pair{40.0, true}, std::pair{-40.0, false}}) {
+    SCOPED_TRACE(height);
+    restart(13);
+    // RR 0.55 s, with premature beats (0.35 s) and their pauses (0.8 s) among them.
+    double t = 1.0;
+    for (double rr : {0.55, 0.55, 0.55, 0.55, 0.35, 0.8, 0.55, 0.35, 0.8, 0.55, 0.55}) beat(t += rr);
+    beat(t += 0.35);
+    const double second = t += 0.45;
+    beat(second, height);
+    for (double rr : {0.5, 0.55, 0.55}) beat(t += rr);
+    const auto result = emitted();
+    const auto at = std::find_if(result.begin(), result.end(),
+                                 [&](const auto& b) { return std::abs(b.first - second) < 0.005; });
+    EXPECT_EQ(at != result.end() && at->second, kept);
+  }
+}
+
+// A weak QRS shaped like the beats, 0.2 s from a steeper detection shaped like none (upright in
+// seven leads, inverted in six): the detection outranks it, and both are in doubt. The rhythm
+// keeps the QRS, whichever came first.
+TEST_F(Prematurity, AQrsOutrankedInDoubtByADetectionBesideItIsKeptWhereTheRhythmPlacesIt) {
+  for (const double offset : {-0.2, 0.2}) {
+    SCOPED_TRACE(offset);
+    restart(13);
+    for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+    const double qrs = 9.0, other = qrs + offset;
+    spike(other, 120.0, 7);
+    spike(qrs, 40.0);
+    for (const double t : {std::min(qrs, other), std::max(qrs, other)})
+      for (int c = 0; c < 7; ++c) detector.give(c, static_cast<int>(t * 250));
+    processUpTo(std::max(qrs, other) + 0.3);
+    for (double t : {9.8, 10.6, 11.4}) beat(t);
+    const auto result = emitted();
+    EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(qrs, true)), result.end());
+    EXPECT_EQ(std::find(result.begin(), result.end(), std::make_pair(other, true)), result.end());
+  }
+}
+
+// The rhythm slows beyond the mean RR's band, so that the mean starts afresh; a weak detection
+// 0.3 s after every beat, held in doubt and rejected, must not be what it starts from.
+TEST_F(Prematurity, TheMeanRRStartsAfreshFromKeptBeatsOnly) {
+  build(13);
+  double t = 0.2;
+  for (int k = 0; k < 10; ++k) beat(t += 0.8);
+  for (int k = 0; k < 16; ++k) {
+    beat(t += 1.2);
+    beat(t + 0.3, 40.0);
+  }
+  beat(t += 1.2);
+  const TBeat& last = detector.emitted.back();
+  ASSERT_TRUE(last.valid);
+  EXPECT_NEAR(last.getGlobalValue(TBeat::meanRR), 1.2, 1e-6);
+  EXPECT_NEAR(last.getGlobalValue(TBeat::heartRate), 50.0, 1e-3);
+}
+
+TEST_F(Prematurity, ANewSignalLearnsItsRhythmAfresh) {
+  build(13);
+  for (double t : regular(10)) beat(t);
+  restart(13);  // stopped, then started on a new signal
+  for (double t : regular(3)) beat(t);
+  beat(2.9, 40.0);  // weak while the new rhythm is learnt: no beat, and none held in doubt
+  beat(3.4);
+  beat(4.2);
+  beat(5.0);
+  for (const auto& [t, valid] : emitted()) EXPECT_NE(t, 2.9) << "held in doubt by the last signal's rhythm";
+}
+
+// The QRS changes at once, a third to a quarter as steep and inverted (electrodes moved, a
+// bundle-branch block): weak and unlike every morphology kept, its complexes are dropped or kept
+// out of the intervals only for a while, then kept and learnt; on two leads with an irregular
+// rhythm too, where no regular run keeps them.
+TEST_F(Prematurity, AQrsThatChangesAtOnceIsLearnt) {
+  struct Case {
+    int leads;
+    double height;
+    double rrs[2];
+  };
+  for (const Case& c : {Case{13, -60.0, {0.8, 0.8}}, Case{2, -55.0, {0.9, 0.7}}}) {
+    SCOPED_TRACE(c.leads);
+    restart(c.leads);
+    double t = 1.0;
+    for (int k = 0; k < 10; ++k) beat(t += c.rrs[k % 2]);
+    std::vector<double> changed;
+    for (int k = 0; k < 30; ++k) beat(changed.emplace_back(t += c.rrs[k % 2]), c.height);
+    // From 8 s after the change on every complex is a beat (the last two are not yet decided).
+    const auto kept = [&](double at) {
+      return std::any_of(detector.emitted.begin(), detector.emitted.end(),
+                         [&](const TBeat& b) { return b.valid && std::abs(b.getMeasure(0, 0) - at) < 0.02; });
+    };
+    EXPECT_TRUE(std::all_of(changed.begin() + 10, changed.end() - 2, kept));
+  }
+}
+
+// A beat missed leaves an interval of two RRs; the only detection in it is weak and shaped like no
+// QRS (upright in one lead, inverted in the other): noise, which the interval's room does not make a
+// beat.
+TEST_F(Prematurity, AWeakDetectionShapedLikeNoQrsFillsNoInterval) {
+  build(2);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  detection(9.0, 40.0, 1, 2);
+  for (double t : {9.8, 10.6, 11.4}) beat(t);
+  const auto result = emitted();
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, false)), result.end());
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.8, true)), result.end());
+}
+
+TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  // A missed beat's interval holds one beat in doubt: a detection shaped like none 0.3 s after
+  // the last beat, within its QT, and far steeper than the weak QRS where the rhythm places it.
+  detection(8.5, 130.0, 7, 7);
+  beat(9.0, 25.0);
+  for (double t : {9.8, 10.6, 11.4}) beat(t);
+  const auto result = emitted();
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, true)), result.end());
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(8.5, false)), result.end());
+}
+
+// A sinus beat before a premature one, seen by few leads, less steep than usual and not quite of
+// the beats' shape (one lead of 13 inverted), is missed by the count of usual RRs: in trigeminy
+// (RRs 0.8, 0.5 and a pause of 1.1 s) its interval is shorter than 1.25 pauses, in bigeminy (0.55
+// and 1.25 s) the usual RR is the pause. Steep in leads quiet between beats, it is a QRS.
+TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptWhereTheUsualRRLeavesNoRoom) {
+  const std::vector<std::vector<double>> rhythms = {{0.8, 0.5, 1.1}, {1.25, 0.55}};
+  for (const auto& rrs : rhythms) {
+    SCOPED_TRACE(rrs.size());
+    restart(13);
+    double t = 1.0;
+    for (int k = 0; k < 12; ++k) beat(t += rrs[k % rrs.size()]);
+    // The next sinus beat is missed; the premature one follows it.
+    const double sinus = t + rrs[0];
+    detection(sinus, 120.0, 12, 7);
+    beat(t = sinus + rrs[1]);
+    for (std::size_t k = 0; k < 4; ++k) beat(t += rrs[(k + 2) % rrs.size()]);
+    const auto result = emitted();
+    EXPECT_TRUE(std::any_of(result.begin(), result.end(),
+                            [&](const auto& b) { return b.second && std::abs(b.first - sinus) < 0.005; }));
+  }
+}
+
+// A weak QRS in doubt where the rhythm puts the next beat, and 0.3 s after it, within its QT, a
+// steeper detection shaped like none that is sure by itself (a T wave or noise): of the two, the
+// rhythm keeps the QRS.
+TEST_F(Prematurity, ASureDetectionWithinTheQtOfAQrsInDoubtDoesNotDeleteIt) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  beat(9.0, 80.0);
+  detection(9.3, 150.0, 7, 13);
+  for (double t : {9.8, 10.6, 11.4}) beat(t);
+  const auto result = emitted();
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, true)), result.end());
+  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.3, false)), result.end());
+}
+
+// A salvo of five beats 0.4 s apart, each in doubt (0.6 as steep as the usual QRS and inverted in one
+// lead of thirteen) but shaped like the others and like a QRS enough to be searched for: where the
+// sinus rhythm has room in the interval, no search splits the run, which is kept whole.
+TEST_F(Prematurity, ARegularRunInDoubtIsKeptWholeWhereTheSinusRhythmHasRoom) {
+  build(13);
+  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+  const std::vector<double> salvo = {8.6, 9.0, 9.4, 9.8, 10.2};
+  for (double t : salvo) detection(t, 120.0, 12, 13);
+  for (double t : {11.0, 11.8, 12.6, 13.4}) beat(t);
+  const auto result = emitted();
+  for (double t : salvo)
+    EXPECT_TRUE(std::any_of(result.begin(), result.end(), [&](const auto& b) {
+      return b.second && std::abs(b.first - t) < 0.005;
+    })) << t;
+}
+
+}  // namespace
