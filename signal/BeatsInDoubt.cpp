@@ -31,8 +31,9 @@ double rrLikelihood(double rr, const std::vector<double>& recent) {
   if (recent.empty()) return changeDensity;
   double sum = 0.0;
   for (double r : recent) {
-    const double z = (rr - r) / width(r);
-    sum += std::exp(-0.5 * z * z) / (width(r) * std::sqrt(2.0 * std::numbers::pi));
+    const double w = width(r);
+    const double z = (rr - r) / w;
+    sum += std::exp(-0.5 * z * z) / (w * std::sqrt(2.0 * std::numbers::pi));
   }
   return (1.0 - changeShare) * sum / static_cast<double>(recent.size()) + changeShare * changeDensity;
 }

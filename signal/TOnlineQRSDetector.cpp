@@ -337,12 +337,11 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
   if (!lastBeat.valid || usual <= 0 || !shapes) return;
   const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
   const double span = next - last;
-  const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
-  if (span < ordinaryUpTo * quartile(rrs, 3)) return;  // a premature beat's pause
+  const long slots = std::lround(span / usual) - 1;
+  if (slots < 1 || isPrematurePause(span)) return;
   // A regular run brings its own rhythm.
   const std::vector<bool> run = regularRun();
   if (std::find(run.begin(), run.end(), true) != run.end()) return;
-  const long slots = std::lround(span / usual) - 1;
   const double within = searchWidths * BeatsInDoubt::relativeWidth * usual;
   for (long k = 1; k <= slots; ++k) {
     // Probes a shift apart cover the slot; the likeliest is put on its QRS as the kept beats are.
@@ -371,6 +370,10 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
     setRate(beat, false, true);
     holdInDoubt(beat, found, 0.0);
   }
+}
+
+bool TOnlineQRSDetector::isPrematurePause(double span) const {
+  return span < ordinaryUpTo * quartile(std::vector<double>(recentRRs.begin(), recentRRs.end()), 3);
 }
 
 bool TOnlineQRSDetector::followsExpectedDoubt(double t) const {
@@ -409,15 +412,14 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
   const double span = next - last;
   const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
-  const double longUsual = quartile(rrs, 3);  // after a premature beat, its pause
   // A premature beat's pause holds none, unless one shaped like the beats kept, or steep in quiet
   // leads, waits in it.
   const auto fillsPause = [](const Candidate& c) {
     return c.likeness >= unlikeBelow || isSteepInQuietLeads(c);
   };
-  const bool pause = span < ordinaryUpTo * longUsual &&
-                     std::none_of(inDoubt.begin(), inDoubt.end(),
-                                  [&](const auto& doubt) { return fillsPause(doubt.second); });
+  const bool pause =
+      isPrematurePause(span) && std::none_of(inDoubt.begin(), inDoubt.end(),
+                                             [&](const auto& doubt) { return fillsPause(doubt.second); });
   const std::vector<bool> run = regularRun();
   const long inRun = std::count(run.begin(), run.end(), true);
   // Of a sure beat held beside a detection in doubt within its QT, one is a heartbeat.

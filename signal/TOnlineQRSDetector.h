@@ -196,6 +196,9 @@ class TOnlineQRSDetector {
   double usualRR() const;
   // Their mean; 0 while none is known.
   double meanRecentRR() const;
+  // An interval of `span` s may be a premature beat's pause: under 1.25 times the upper
+  // quartile of the last kept RRs.
+  bool isPrematurePause(double span) const;
   // The one detection in doubt lies where the rhythm puts the next beat, and `t` s within its QT.
   bool followsExpectedDoubt(double t) const;
   // Sets the beat's mean RR and, once known and `withRate`, its heart rate; a beat not `kept`
