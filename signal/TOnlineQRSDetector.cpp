@@ -25,6 +25,7 @@ constexpr double fusionWindow = 0.075;
 constexpr double leadWaitLimit = 3.0;
 constexpr double learningFloor = 0.5;
 constexpr std::size_t recentBeatCount = 8;
+constexpr std::size_t lastingBeatCount = 32;
 
 // Shares of the clean leads showing a QRS: under the least the beat is dropped, under
 // `doubtfulShare` it is in doubt.
@@ -69,8 +70,12 @@ constexpr double quietBelow = 0.2;
 constexpr std::size_t runLeast = 3;
 constexpr double runRank = 10.0;
 // Where the rhythm puts a beat, the leads are searched for a QRS within two widths of the rhythm's
-// kernel about that time.
+// kernel about that time, shaped like a morphology kept, or at least `likeInNoise` like one (the
+// noise that hid it from every lead's detector distorts its shape too) while the usual RR holds
+// within a kernel's width of the lasting one: noise kept shortens the usual RR, and places that
+// unlike would fill the room that makes, each one kept shortening it further.
 constexpr double searchWidths = 2.0;
+constexpr double likeInNoise = 0.6;
 
 }  // namespace
 
@@ -92,6 +97,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   lastBeat.valid = false;
   inDoubt.clear();
   recentRRs.clear();
+  lastingRRs.clear();
   quality.assign(std::min(signal->getChannelCount(), maxLeads), LeadQuality(signal->getSampleRate()));
   amplitudes.assign(quality.size(), LeadAmplitude());
   recentBeats.clear();
@@ -343,6 +349,8 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
   const std::vector<bool> run = regularRun();
   if (std::find(run.begin(), run.end(), true) != run.end()) return;
   const double within = searchWidths * BeatsInDoubt::relativeWidth * usual;
+  const double leastLikeness =
+      usual >= (1.0 - BeatsInDoubt::relativeWidth) * lastingRR() ? likeInNoise : QrsShapes::sameMorphology;
   for (long k = 1; k <= slots; ++k) {
     // Probes a shift apart cover the slot; the likeliest is put on its QRS as the kept beats are.
     const double expected = last + span * static_cast<double>(k) / static_cast<double>(slots + 1);
@@ -359,7 +367,7 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
     found.fiducial = best->fiducial + shapes->match(best->shape, best->clean).shift;
     judge(found);
     const double t = signal->sampleToTime(found.fiducial);
-    if (found.cleanLeads == 0 || found.likeness < QrsShapes::sameMorphology || found.strength < steepEnough ||
+    if (found.cleanLeads == 0 || found.likeness < leastLikeness || found.strength < steepEnough ||
         !isInSpan(t))
       continue;
     // Its clean leads mark it; no lead's detector delineated it.
@@ -515,6 +523,8 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   if (rr > 0) {
     recentRRs.push_back(rr);
     if (recentRRs.size() > recentBeatCount) recentRRs.pop_front();
+    lastingRRs.push_back(rr);
+    if (lastingRRs.size() > lastingBeatCount) lastingRRs.pop_front();
   }
   emitBeat(beat);
   lastBeat = beat;

@@ -22,8 +22,9 @@
 // sure detection within the QT of the one in doubt where the rhythm puts the next beat waits
 // beside it, and one of the two is kept; a regular run of three or more of one shape (a salvo, a
 // tachycardia) is kept whole. Where the interval before a sure beat holds room for beats, the
-// clean leads are searched where the rhythm puts them for a QRS of a morphology kept, which then
-// waits in doubt with the others. A beat is emitted once the candidate after it is known,
+// clean leads are searched where the rhythm puts them for a QRS shaped like a morphology kept
+// (0.6 alike will do while the rhythm is the lasting one: noise distorts it), which then waits in
+// doubt with the others. A beat is emitted once the candidate after it is known,
 // with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
@@ -180,9 +181,10 @@ class TOnlineQRSDetector {
   // At least half as steep as the usual QRS in leads quiet between beats.
   static bool isSteepInQuietLeads(const Candidate& candidate);
   // Where the interval from the last beat to `next` s has room for beats, searches the clean leads
-  // about each place for a QRS of a morphology kept, at least half as steep as usual, and holds it
-  // in doubt beside the candidates, for the rhythm to choose: a QRS in noise that no lead's
-  // detector marked, or marked off its QRS, or whose marker a steeper noise detection replaced.
+  // about each place for a QRS shaped like a morphology kept, at least half as steep as usual, and
+  // holds it in doubt beside the candidates, for the rhythm to choose: a QRS in noise that no
+  // lead's detector marked, or marked off its QRS, or whose marker a steeper noise detection
+  // replaced.
   void searchMissedQrs(double next);
   // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
   // one was kept.
@@ -194,6 +196,8 @@ class TOnlineQRSDetector {
   void keepBeat(TBeat& beat, const Candidate& candidate);
   // The median of the last kept RRs; 0 until three are known.
   double usualRR() const;
+  // The same over the last 32: the rhythm noise kept for a few beats does not move.
+  double lastingRR() const;
   // Their mean; 0 while none is known.
   double meanRecentRR() const;
   // An interval of `span` s may be a premature beat's pause: under 1.25 times the upper
@@ -235,6 +239,7 @@ class TOnlineQRSDetector {
   std::optional<QrsShapes> shapes;
   std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
   std::deque<double> recentRRs;                      // of the last kept beats
+  std::deque<double> lastingRRs;                     // of the last 32 kept beats
   int sureHeld = 0;                                  // sure beats held beside one in doubt
   bool afterNoise = false;                           // beats were rejected as noise since the last valid beat
   // The first weak, unlike candidate dropped or kept out of an interval since the last beat kept, s.

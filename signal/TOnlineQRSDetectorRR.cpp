@@ -49,6 +49,10 @@ double TOnlineQRSDetector::usualRR() const {
   return recentRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(recentRRs.begin(), recentRRs.end()));
 }
 
+double TOnlineQRSDetector::lastingRR() const {
+  return lastingRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(lastingRRs.begin(), lastingRRs.end()));
+}
+
 double TOnlineQRSDetector::meanRecentRR() const {
   return recentRRs.empty() ? 0.0
                            : std::accumulate(recentRRs.begin(), recentRRs.end(), 0.0) /

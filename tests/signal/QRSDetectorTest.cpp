@@ -222,21 +222,30 @@ TEST_F(Fusion, ABeatNoLeadDelineatedIsKeptWhereTheRhythmHoldsItWhenTheLeadsShowI
 // place, is found where the rhythm puts it when it is shaped like the beats and steep; weak or
 // inverted, it is no beat found.
 TEST_F(Fusion, AQrsNoDetectorMarkedIsFoundWhereTheRhythmPutsABeat) {
+  // Of eight leads, one inverted leaves the QRS 0.75 like the beats (noise distorts it so), three
+  // 0.25 (unlike them).
   const struct {
     double height;
+    int leads;
+    int invertedFrom;
     bool besideDetection;
     bool found;
-  } cases[] = {{200.0, false, true}, {200.0, true, true}, {60.0, false, false}, {-200.0, false, false}};
-  for (const auto& [height, besideDetection, found] : cases) {
-    SCOPED_TRACE(testing::Message() << height << (besideDetection ? " beside a detection" : ""));
-    restart(3);
+  } cases[] = {{200.0, 3, 3, false, true},   {200.0, 3, 3, true, true},  {60.0, 3, 3, false, false},
+               {-200.0, 3, 3, false, false}, {200.0, 8, 7, false, true}, {200.0, 8, 5, false, false}};
+  for (const auto& [height, leads, invertedFrom, besideDetection, found] : cases) {
+    SCOPED_TRACE(testing::Message() << height << ", " << leads - invertedFrom << " of " << leads
+                                    << " leads inverted" << (besideDetection ? ", beside a detection" : ""));
+    restart(leads);
     const std::vector<double> times = regular(12);
     for (std::size_t k = 0; k < times.size(); ++k) {
-      spike(times[k], k == 6 ? height : 200.0);
-      if (k != 6) detector.giveAll(static_cast<int>(times[k] * 250), 3);
+      if (k == 6)
+        spike(times[k], height, invertedFrom);
+      else
+        spike(times[k]);
+      if (k != 6) detector.giveAll(static_cast<int>(times[k] * 250), leads);
       if (k == 6 && besideDetection) {
         spike(times[k] + 0.2, 80.0, 1);
-        detector.giveAll(static_cast<int>((times[k] + 0.2) * 250), 3);
+        detector.giveAll(static_cast<int>((times[k] + 0.2) * 250), leads);
       }
       processUpTo(times[k] + 0.5);
     }
@@ -253,6 +262,31 @@ TEST_F(Fusion, AQrsNoDetectorMarkedIsFoundWhereTheRhythmPutsABeat) {
       EXPECT_NEAR(near(times[7])->getGlobalValue(TBeat::rrInterval), 0.8, 0.01);
     }
   }
+}
+
+// Noise kept as beats halves the usual RR, which then gives every interval room: a place 0.75 like
+// the beats is no QRS there, where the lasting rhythm has none.
+TEST_F(Fusion, AnUnlikePlaceFillsNoRoomThatNoiseKeptMade) {
+  restart(8);
+  std::vector<double> times = regular(16);
+  for (double t = times.back() + 0.4; times.size() < 26; t += 0.4) times.push_back(t);
+  for (double t : times) {
+    spike(t);
+    detector.giveAll(static_cast<int>(t * 250), 8);
+    processUpTo(t + 0.3);
+  }
+  // No detector marks the place between two beats 0.8 s apart; the beats go on.
+  const double place = times.back() + 0.4;
+  spike(place, 200.0, 7);
+  for (double t = place + 0.4; t < place + 2.0; t += 0.4) {
+    spike(t);
+    detector.giveAll(static_cast<int>(t * 250), 8);
+    processUpTo(t + 0.3);
+  }
+  ASSERT_GT(detector.emitted.back().getMeasure(0, 0), place);
+  EXPECT_TRUE(std::none_of(detector.emitted.begin(), detector.emitted.end(), [&](const TBeat& beat) {
+    return beat.valid && std::abs(beat.getMeasure(0, 0) - place) < 0.05;
+  }));
 }
 
 TEST_F(Fusion, FlatAndNoisyLeadsDoNotCount) {
