@@ -370,6 +370,11 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
     if (found.cleanLeads == 0 || found.likeness < leastLikeness || found.strength < steepEnough ||
         !isInSpan(t))
       continue;
+    // A candidate in doubt within the likeness's shift of it stands for that QRS already.
+    const auto sameQrs = [&](const auto& doubt) {
+      return std::abs(doubt.second.fiducial - found.fiducial) <= shapes->shiftReach();
+    };
+    if (std::any_of(inDoubt.begin(), inDoubt.end(), sameQrs)) continue;
     // Its clean leads mark it; no lead's detector delineated it.
     found.takingPart = found.clean;
     for (int c = 0; c < maxLeads; ++c)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -262,6 +263,26 @@ TEST_F(Fusion, AQrsNoDetectorMarkedIsFoundWhereTheRhythmPutsABeat) {
       EXPECT_NEAR(near(times[7])->getGlobalValue(TBeat::rrInterval), 0.8, 0.01);
     }
   }
+}
+
+// A QRS in doubt where the rhythm puts a beat is the place the search finds: one beat, not a
+// beat and its rejected double.
+TEST_F(Fusion, TheSearchDoesNotFindAgainAQrsInDoubt) {
+  restart(3);
+  const std::vector<double> times = regular(12);
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    spike(times[k], k == 6 ? 120.0 : 200.0);
+    if (k == 6)
+      detector.give(0, static_cast<int>(times[k] * 250));
+    else
+      detector.giveAll(static_cast<int>(times[k] * 250), 3);
+    processUpTo(times[k] + 0.3);
+  }
+  std::vector<TBeat> there;
+  std::copy_if(detector.emitted.begin(), detector.emitted.end(), std::back_inserter(there),
+               [&](const TBeat& beat) { return std::abs(beat.getMeasure(0, 0) - times[6]) < 0.1; });
+  ASSERT_EQ(there.size(), 1u);
+  EXPECT_TRUE(there[0].valid);
 }
 
 // Noise kept as beats halves the usual RR, which then gives every interval room: a place 0.75 like
