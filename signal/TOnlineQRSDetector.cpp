@@ -70,10 +70,8 @@ constexpr double quietBelow = 0.2;
 constexpr std::size_t runLeast = 3;
 constexpr double runRank = 10.0;
 // Where the rhythm puts a beat, the leads are searched for a QRS within two widths of the rhythm's
-// kernel about that time, shaped like a morphology kept, or at least `likeInNoise` like one (the
-// noise that hid it from every lead's detector distorts its shape too) while the usual RR holds
-// within a kernel's width of the lasting one: noise kept shortens the usual RR, and places that
-// unlike would fill the room that makes, each one kept shortening it further.
+// kernel about that time, at least `likeInNoise` like a morphology kept: the noise that hid it from
+// every lead's detector distorts its shape too.
 constexpr double searchWidths = 2.0;
 constexpr double likeInNoise = 0.6;
 
@@ -343,14 +341,12 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
   if (!lastBeat.valid || usual <= 0 || !shapes) return;
   const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
   const double span = next - last;
-  const long slots = std::lround(span / usual) - 1;
+  const long slots = std::lround(span / roomRR()) - 1;
   if (slots < 1 || isPrematurePause(span)) return;
   // A regular run brings its own rhythm.
   const std::vector<bool> run = regularRun();
   if (std::find(run.begin(), run.end(), true) != run.end()) return;
   const double within = searchWidths * BeatsInDoubt::relativeWidth * usual;
-  const double leastLikeness =
-      usual >= (1.0 - BeatsInDoubt::relativeWidth) * lastingRR() ? likeInNoise : QrsShapes::sameMorphology;
   for (long k = 1; k <= slots; ++k) {
     // Probes a shift apart cover the slot; the likeliest is put on its QRS as the kept beats are.
     const double expected = last + span * static_cast<double>(k) / static_cast<double>(slots + 1);
@@ -367,8 +363,7 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
     found.fiducial = best->fiducial + shapes->match(best->shape, best->clean).shift;
     judge(found);
     const double t = signal->sampleToTime(found.fiducial);
-    if (found.cleanLeads == 0 || found.likeness < leastLikeness || found.strength < steepEnough ||
-        !isInSpan(t))
+    if (found.cleanLeads == 0 || found.likeness < likeInNoise || found.strength < steepEnough || !isInSpan(t))
       continue;
     // A candidate in doubt within the likeness's shift of it stands for that QRS already.
     const auto sameQrs = [&](const auto& doubt) {
@@ -436,7 +431,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   const std::vector<bool> run = regularRun();
   const long inRun = std::count(run.begin(), run.end(), true);
   // Of a sure beat held beside a detection in doubt within its QT, one is a heartbeat.
-  long room = std::max({inRun, static_cast<long>(sureHeld), pause ? 0 : std::lround(span / usualRR()) - 1});
+  long room = std::max({inRun, static_cast<long>(sureHeld), pause ? 0 : std::lround(span / roomRR()) - 1});
   sureHeld = 0;
   // Where the usual RR leaves none, a steep QRS in quiet leads, of a morphology kept, at the
   // rhythm's RRs from both ends.

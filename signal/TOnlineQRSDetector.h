@@ -14,7 +14,8 @@
 // several clean leads show far weaker than their QRS and unlike its morphologies (a P or T wave, a
 // step) is dropped. A candidate that few leads show, or that is both weaker and less like the last beats
 // than a QRS, is in doubt: the beats in doubt are decided at the next sure beat, as many kept as
-// the interval holds usual RRs (none within a premature beat's pause but one shaped like the
+// the interval holds usual RRs (each no shorter than the RR of the last 32 beats less a tenth, as
+// noise kept shortens the usual one; none within a premature beat's pause but one shaped like the
 // beats kept or steep in quiet leads, and one such of a morphology kept at the rhythm's RRs from
 // both ends of an interval the usual RR gives no room), those their ranks and the rhythm make
 // likeliest (see BeatsInDoubt), none within the QT the rhythm predicts of another beat and none
@@ -23,9 +24,8 @@
 // beside it, and one of the two is kept; a regular run of three or more of one shape (a salvo, a
 // tachycardia) is kept whole. Where the interval before a sure beat holds room for beats, the
 // clean leads are searched where the rhythm puts them for a QRS shaped like a morphology kept
-// (0.6 alike will do while the rhythm is the lasting one: noise distorts it), which then waits in
-// doubt with the others. A beat is emitted once the candidate after it is known,
-// with its wave points, RR, mean RR and heart rate.
+// (0.6 alike or more: noise distorts it), which then waits in doubt with the others. A beat is emitted once
+// the candidate after it is known, with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
@@ -198,6 +198,10 @@ class TOnlineQRSDetector {
   double usualRR() const;
   // The same over the last 32: the rhythm noise kept for a few beats does not move.
   double lastingRR() const;
+  // The RR an interval's room for beats is counted by: the usual RR, but no shorter than the
+  // lasting one less a kernel's width. Noise kept as beats shortens the usual RR and so would
+  // make room for more.
+  double roomRR() const;
   // Their mean; 0 while none is known.
   double meanRecentRR() const;
   // An interval of `span` s may be a premature beat's pause: under 1.25 times the upper

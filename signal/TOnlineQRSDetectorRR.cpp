@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "BeatsInDoubt.h"
 #include "Median.h"
 #include "TOnlineQRSDetector.h"
 
@@ -51,6 +52,10 @@ double TOnlineQRSDetector::usualRR() const {
 
 double TOnlineQRSDetector::lastingRR() const {
   return lastingRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(lastingRRs.begin(), lastingRRs.end()));
+}
+
+double TOnlineQRSDetector::roomRR() const {
+  return std::max(usualRR(), (1.0 - BeatsInDoubt::relativeWidth) * lastingRR());
 }
 
 double TOnlineQRSDetector::meanRecentRR() const {

@@ -285,9 +285,9 @@ TEST_F(Fusion, TheSearchDoesNotFindAgainAQrsInDoubt) {
   EXPECT_TRUE(there[0].valid);
 }
 
-// Noise kept as beats halves the usual RR, which then gives every interval room: a place 0.75 like
-// the beats is no QRS there, where the lasting rhythm has none.
-TEST_F(Fusion, AnUnlikePlaceFillsNoRoomThatNoiseKeptMade) {
+// Noise kept as beats halves the usual RR, which would then give every interval room: where the
+// lasting rhythm has none, a weak detection in doubt there is no beat.
+TEST_F(Fusion, NoiseKeptMakesNoRoomForABeatInDoubt) {
   restart(8);
   std::vector<double> times = regular(16);
   for (double t = times.back() + 0.4; times.size() < 26; t += 0.4) times.push_back(t);
@@ -296,18 +296,20 @@ TEST_F(Fusion, AnUnlikePlaceFillsNoRoomThatNoiseKeptMade) {
     detector.giveAll(static_cast<int>(t * 250), 8);
     processUpTo(t + 0.3);
   }
-  // No detector marks the place between two beats 0.8 s apart; the beats go on.
+  // One lead's detector marks a weak QRS between two beats 0.8 s apart; the beats go on.
   const double place = times.back() + 0.4;
-  spike(place, 200.0, 7);
+  spike(place, 80.0);
+  detector.give(0, static_cast<int>(place * 250));
   for (double t = place + 0.4; t < place + 2.0; t += 0.4) {
     spike(t);
     detector.giveAll(static_cast<int>(t * 250), 8);
     processUpTo(t + 0.3);
   }
-  ASSERT_GT(detector.emitted.back().getMeasure(0, 0), place);
-  EXPECT_TRUE(std::none_of(detector.emitted.begin(), detector.emitted.end(), [&](const TBeat& beat) {
-    return beat.valid && std::abs(beat.getMeasure(0, 0) - place) < 0.05;
-  }));
+  const auto there = std::find_if(detector.emitted.begin(), detector.emitted.end(), [&](const TBeat& beat) {
+    return std::abs(beat.getMeasure(0, 0) - place) < 0.05;
+  });
+  ASSERT_NE(there, detector.emitted.end());
+  EXPECT_FALSE(there->valid);
 }
 
 TEST_F(Fusion, FlatAndNoisyLeadsDoNotCount) {
