@@ -25,7 +25,6 @@ constexpr double fusionWindow = 0.075;
 constexpr double leadWaitLimit = 3.0;
 constexpr double learningFloor = 0.5;
 constexpr std::size_t recentBeatCount = 8;
-constexpr std::size_t lastingBeatCount = 32;
 
 // Shares of the clean leads showing a QRS: under the least the beat is dropped, under
 // `doubtfulShare` it is in doubt.
@@ -94,8 +93,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   lastAveraged = 0;
   lastBeat.valid = false;
   inDoubt.clear();
-  recentRRs.clear();
-  lastingRRs.clear();
+  keptRRs.clear();
   quality.assign(std::min(signal->getChannelCount(), maxLeads), LeadQuality(signal->getSampleRate()));
   amplitudes.assign(quality.size(), LeadAmplitude());
   recentBeats.clear();
@@ -381,7 +379,7 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
 }
 
 bool TOnlineQRSDetector::isPrematurePause(double span) const {
-  return span < ordinaryUpTo * quartile(std::vector<double>(recentRRs.begin(), recentRRs.end()), 3);
+  return span < ordinaryUpTo * quartile(recentRRs(), 3);
 }
 
 bool TOnlineQRSDetector::followsExpectedDoubt(double t) const {
@@ -419,7 +417,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   // less one: those the rhythm and their ranks make likeliest; the others are rejected.
   const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
   const double span = next - last;
-  const std::vector<double> rrs(recentRRs.begin(), recentRRs.end());
+  const std::vector<double> rrs = recentRRs();
   // A premature beat's pause holds none, unless one shaped like the beats kept, or steep in quiet
   // leads, waits in it.
   const auto fillsPause = [](const Candidate& c) {
@@ -521,10 +519,8 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   droppingSince.reset();
   const double rr = beat.getGlobalValue(TBeat::rrInterval);
   if (rr > 0) {
-    recentRRs.push_back(rr);
-    if (recentRRs.size() > recentBeatCount) recentRRs.pop_front();
-    lastingRRs.push_back(rr);
-    if (lastingRRs.size() > lastingBeatCount) lastingRRs.pop_front();
+    keptRRs.push_back(rr);
+    if (keptRRs.size() > lastingRRCount) keptRRs.pop_front();
   }
   emitBeat(beat);
   lastBeat = beat;

@@ -194,6 +194,8 @@ class TOnlineQRSDetector {
   std::vector<bool> regularRun() const;
   // Takes the beat's slopes, shape and RR in, emits it and makes it the last beat.
   void keepBeat(TBeat& beat, const Candidate& candidate);
+  // The last 8 kept RRs, in order.
+  std::vector<double> recentRRs() const;
   // The median of the last kept RRs; 0 until three are known.
   double usualRR() const;
   // The same over the last 32: the rhythm noise kept for a few beats does not move.
@@ -242,10 +244,10 @@ class TOnlineQRSDetector {
   std::optional<int> decided;  // fiducial of the last candidate built
   std::optional<QrsShapes> shapes;
   std::vector<std::pair<TBeat, Candidate>> inDoubt;  // held until the next beat not in doubt
-  std::deque<double> recentRRs;                      // of the last kept beats
-  std::deque<double> lastingRRs;                     // of the last 32 kept beats
-  int sureHeld = 0;                                  // sure beats held beside one in doubt
-  bool afterNoise = false;                           // beats were rejected as noise since the last valid beat
+  static constexpr std::size_t recentRRCount = 8, lastingRRCount = 32;
+  std::deque<double> keptRRs;  // of the last 32 kept beats
+  int sureHeld = 0;            // sure beats held beside one in doubt
+  bool afterNoise = false;     // beats were rejected as noise since the last valid beat
   // The first weak, unlike candidate dropped or kept out of an interval since the last beat kept, s.
   std::optional<double> droppingSince;
 };

@@ -46,12 +46,18 @@ int TOnlineQRSDetector::TAverager::positiveCount() const {
   return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](double e) { return e > 0; }));
 }
 
+std::vector<double> TOnlineQRSDetector::recentRRs() const {
+  const auto count = static_cast<std::ptrdiff_t>(std::min(keptRRs.size(), recentRRCount));
+  return std::vector<double>(keptRRs.end() - count, keptRRs.end());
+}
+
 double TOnlineQRSDetector::usualRR() const {
-  return recentRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(recentRRs.begin(), recentRRs.end()));
+  const std::vector<double> recent = recentRRs();
+  return recent.size() < 3 ? 0.0 : upperMedian(recent);
 }
 
 double TOnlineQRSDetector::lastingRR() const {
-  return lastingRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(lastingRRs.begin(), lastingRRs.end()));
+  return keptRRs.size() < 3 ? 0.0 : upperMedian(std::vector<double>(keptRRs.begin(), keptRRs.end()));
 }
 
 double TOnlineQRSDetector::roomRR() const {
@@ -59,9 +65,10 @@ double TOnlineQRSDetector::roomRR() const {
 }
 
 double TOnlineQRSDetector::meanRecentRR() const {
-  return recentRRs.empty() ? 0.0
-                           : std::accumulate(recentRRs.begin(), recentRRs.end(), 0.0) /
-                                 static_cast<double>(recentRRs.size());
+  const std::vector<double> recent = recentRRs();
+  return recent.empty()
+             ? 0.0
+             : std::accumulate(recent.begin(), recent.end(), 0.0) / static_cast<double>(recent.size());
 }
 
 void TOnlineQRSDetector::setRate(TBeat& beat, bool kept, bool withRate) {
