@@ -73,9 +73,8 @@ TEST_F(Prematurity, AQrsOutrankedInDoubtByADetectionBesideItIsKeptWhereTheRhythm
       for (int c = 0; c < 7; ++c) detector.give(c, static_cast<int>(t * 250));
     processUpTo(std::max(qrs, other) + 0.3);
     for (double t : {9.8, 10.6, 11.4}) beat(t);
-    const auto result = emitted();
-    EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(qrs, true)), result.end());
-    EXPECT_EQ(std::find(result.begin(), result.end(), std::make_pair(other, true)), result.end());
+    EXPECT_TRUE(emittedAs(qrs, true));
+    EXPECT_FALSE(emittedAs(other, true));
   }
 }
 
@@ -142,9 +141,8 @@ TEST_F(Prematurity, AWeakDetectionShapedLikeNoQrsFillsNoInterval) {
   for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
   detection(9.0, 40.0, 1, 2);
   for (double t : {9.8, 10.6, 11.4}) beat(t);
-  const auto result = emitted();
-  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, false)), result.end());
-  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.8, true)), result.end());
+  EXPECT_TRUE(emittedAs(9.0, false));
+  EXPECT_TRUE(emittedAs(9.8, true));
 }
 
 TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
@@ -155,9 +153,8 @@ TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
   detection(8.5, 130.0, 7, 7);
   beat(9.0, 25.0);
   for (double t : {9.8, 10.6, 11.4}) beat(t);
-  const auto result = emitted();
-  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, true)), result.end());
-  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(8.5, false)), result.end());
+  EXPECT_TRUE(emittedAs(9.0, true));
+  EXPECT_TRUE(emittedAs(8.5, false));
 }
 
 // A sinus beat before a premature one, seen by few leads, less steep than usual and not quite of
@@ -176,9 +173,7 @@ TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptWhereTheUsualRRLeavesNoRoom) {
     detection(sinus, 120.0, 12, 7);
     beat(t = sinus + rrs[1]);
     for (std::size_t k = 0; k < 4; ++k) beat(t += rrs[(k + 2) % rrs.size()]);
-    const auto result = emitted();
-    EXPECT_TRUE(std::any_of(result.begin(), result.end(),
-                            [&](const auto& b) { return b.second && std::abs(b.first - sinus) < 0.005; }));
+    EXPECT_TRUE(keptNear(sinus));
   }
 }
 
@@ -191,9 +186,8 @@ TEST_F(Prematurity, ASureDetectionWithinTheQtOfAQrsInDoubtDoesNotDeleteIt) {
   beat(9.0, 80.0);
   detection(9.3, 150.0, 7, 13);
   for (double t : {9.8, 10.6, 11.4}) beat(t);
-  const auto result = emitted();
-  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.0, true)), result.end());
-  EXPECT_NE(std::find(result.begin(), result.end(), std::make_pair(9.3, false)), result.end());
+  EXPECT_TRUE(emittedAs(9.0, true));
+  EXPECT_TRUE(emittedAs(9.3, false));
 }
 
 // A salvo of five beats 0.4 s apart, each in doubt (0.6 as steep as the usual QRS and inverted in one
@@ -205,11 +199,7 @@ TEST_F(Prematurity, ARegularRunInDoubtIsKeptWholeWhereTheSinusRhythmHasRoom) {
   const std::vector<double> salvo = {8.6, 9.0, 9.4, 9.8, 10.2};
   for (double t : salvo) detection(t, 120.0, 12, 13);
   for (double t : {11.0, 11.8, 12.6, 13.4}) beat(t);
-  const auto result = emitted();
-  for (double t : salvo)
-    EXPECT_TRUE(std::any_of(result.begin(), result.end(), [&](const auto& b) {
-      return b.second && std::abs(b.first - t) < 0.005;
-    })) << t;
+  for (double t : salvo) EXPECT_TRUE(keptNear(t)) << t;
 }
 
 }  // namespace

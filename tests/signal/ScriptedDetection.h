@@ -147,4 +147,15 @@ class Prematurity : public Fusion {
     for (const TBeat& b : detector.emitted) result.emplace_back(b.getMeasure(0, 0), b.valid);
     return result;
   }
+  // Whether a valid beat was emitted within 5 ms of `t` s.
+  bool keptNear(double t) const {
+    const auto result = emitted();
+    return std::any_of(result.begin(), result.end(),
+                       [&](const auto& b) { return b.second && std::abs(b.first - t) < 0.005; });
+  }
+  // Whether a beat of that validity was emitted at `t` s.
+  bool emittedAs(double t, bool valid) const {
+    const auto result = emitted();
+    return std::find(result.begin(), result.end(), std::make_pair(t, valid)) != result.end();
+  }
 };
