@@ -5,7 +5,8 @@
 // the live chain in hand-overs of 10 frames, as fast as possible. Prints one line
 // per emitted beat (fiducial time in s, RR, mean RR, heart rate, valid flag) and a
 // summary: recording seconds, processing seconds, times real time, peak memory.
-// --center removes each channel's median first, as an AC-coupled amplifier would.
+// A channel whose median lies outside the middle half of that range has it removed first,
+// as the program's AC-coupled amplifier would deliver it; --center removes every channel's.
 // --classify stores the recording and its beats as a study's sample and beat files
 // and classifies them off-line afterwards; each beat line then adds its class id and
 // basic type code, and the summary the classes, classification time and memory.
@@ -40,7 +41,7 @@ class FrameSource {
 
 class RecordSource : public FrameSource {
  public:
-  RecordSource(const char* record, bool center) : source(record, center) {}
+  RecordSource(const char* record, WfdbCountSource::Centring centring) : source(record, centring) {}
   int channelCount() const override { return source.channelCount(); }
   int read(short* counts, int frames) override { return source.read(counts, frames); }
 
@@ -99,9 +100,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--synthetic") == 0)
       source = std::make_unique<SyntheticSource>(std::stod(argv[2]));
     else if (argc == 3 && std::strcmp(argv[1], "--center") == 0)
-      source = std::make_unique<RecordSource>(argv[2], true);
+      source = std::make_unique<RecordSource>(argv[2], WfdbCountSource::Centring::all);
     else if (argc == 2 && argv[1][0] != '-')
-      source = std::make_unique<RecordSource>(argv[1], false);
+      source = std::make_unique<RecordSource>(argv[1], WfdbCountSource::Centring::offCentre);
     else
       return usage();
   } catch (const std::exception& e) {

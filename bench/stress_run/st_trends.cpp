@@ -88,7 +88,7 @@ Points enginePoints(const char* record, bool automatic, bool detectorFirst) {
   TVclErgoDatabase db(temp / "data", temp / "DB.ini");
   db.setConfigString("process/STCalc", automatic ? "auto" : "manual");
 
-  WfdbCountSource input(record, false);
+  WfdbCountSource input(record, WfdbCountSource::Centring::offCentre);
   const int channels = input.channelCount();
   TRawFileSignal<short> samples((temp / "1.ecg").string(), channels, rate, 4096, FileMode::create);
   samples.setResolution(10);

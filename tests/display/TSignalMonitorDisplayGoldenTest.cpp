@@ -27,7 +27,8 @@ constexpr int leads = 13;
 // The record's two leads on leads I and II of a live 13-lead ring, the others at 0, as
 // the replay source hands them over: 10-bit counts over -2..2 mV at 250 Hz.
 void record119(TBufferedSignal<short>& signal, int frames) {
-  WfdbCountSource source(std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / "mitdb" / "119", false);
+  WfdbCountSource source(std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / "mitdb" / "119",
+                         WfdbCountSource::Centring::none);
   std::vector<short> counts(static_cast<size_t>(frames) * source.channelCount());
   ASSERT_EQ(source.read(counts.data(), frames), frames);
   std::vector<std::vector<short>> perLead(leads, std::vector<short>(frames, 0));

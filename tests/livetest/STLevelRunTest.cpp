@@ -31,7 +31,7 @@ constexpr const char* leadNames[leads] = {"I",  "II", "III", "aVR", "aVL", "aVF"
 
 // A record's twelve leads in mV at 250 Hz.
 std::vector<std::array<double, leads>> ludbFrames(const std::string& number) {
-  WfdbCountSource source(ludb / number, false);
+  WfdbCountSource source(ludb / number, WfdbCountSource::Centring::none);
   std::vector<short> frame(source.channelCount());
   std::vector<std::array<double, leads>> frames;
   while (source.read(frame.data(), 1) == 1) {
@@ -127,7 +127,9 @@ TEST_F(STLevelRun, AnInjectedDepressionIsReadAsInjected) {
     const auto before = restLevels(clean, settings), after = restLevels(depressed, settings);
     EXPECT_NEAR(after[10] - before[10], -1.0, 0.1);
     for (int lead = 0; lead < leads; ++lead)
-      if (lead != 10) EXPECT_NEAR(after[lead], before[lead], 0.05) << leadNames[lead];
+      if (lead != 10) {
+        EXPECT_NEAR(after[lead], before[lead], 0.05) << leadNames[lead];
+      }
   }
 }
 

@@ -123,7 +123,7 @@ struct LoopedCopies {
   BeatTimes noisy;
 };
 LoopedCopies detectLooped(const char* record, double snr) {
-  WfdbCountSource source(ludb / record, false);
+  WfdbCountSource source(ludb / record, WfdbCountSource::Centring::none);
   const int channels = source.channelCount();
   std::vector<short> once, frame(channels);
   while (source.read(frame.data(), 1)) once.insert(once.end(), frame.begin(), frame.end());
@@ -171,7 +171,7 @@ TEST(QRSDetectorRecord, FindsTheBeatsOfMitBihRecords) {
   } cases[] = {{"100", 99.5}, {"105", 98.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
-    WfdbCountSource source(mitdb / c.record, false);
+    WfdbCountSource source(mitdb / c.record, WfdbCountSource::Centring::none);
     const BeatTimes found = detectBeats(source);
 
     std::vector<double> reference;
@@ -228,7 +228,7 @@ TEST(QRSDetectorRecord, TakesNoStepOrTWaveForABeat) {
 // Se 91 and +P 85 %). Scored after the first 10 s, where the rhythm is learnt.
 TEST(QRSDetectorRecord, FindsTheBeatsOfTwoLeadsInMuscleNoise) {
   const std::string record = "119";
-  WfdbCountSource source(mitdb / record, false);
+  WfdbCountSource source(mitdb / record, WfdbCountSource::Centring::none);
   const int channels = source.channelCount();
   const long frames = 180L * WfdbCountSource::Rate;
   std::vector<short> counts(frames * channels);

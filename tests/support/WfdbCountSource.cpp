@@ -1,8 +1,11 @@
 #include "WfdbCountSource.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
+
+constexpr double middleHalf = 1.0;  // mV either side of 0: half the converter's range
 
 // Median ADC value of every channel (the mean of the two middle values for an even count).
 std::vector<double> medians(WfdbRecord& record) {
@@ -29,15 +32,17 @@ std::vector<double> medians(WfdbRecord& record) {
 
 }  // namespace
 
-WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, bool center, int skip)
+WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, Centring centring, int skip)
     : record_(record),
       offsets_(record_.signalCount(), 0.0),
       adc_(record_.signalCount()),
       input_(record_.signalCount()) {
-  if (center) {
+  if (centring != Centring::none) {
     auto median = medians(record_);
-    for (int c = 0; c < channelCount(); ++c)
-      offsets_[c] = (median[c] - record_.signal(c).baseline) / record_.signal(c).gain;
+    for (int c = 0; c < channelCount(); ++c) {
+      const double offset = (median[c] - record_.signal(c).baseline) / record_.signal(c).gain;
+      if (centring == Centring::all || std::abs(offset) > middleHalf) offsets_[c] = offset;
+    }
   }
   for (int k = 0; k < skip && record_.readFrame(adc_.data()); ++k) {
   }

@@ -46,7 +46,7 @@ constexpr int channels = 13;  // the twelve leads and CM5
 
 // A LUDB record's frames in counts, CM5 at 0; its first `skip` samples at 500 Hz left out.
 std::vector<std::array<short, channels>> ludbFrames(const std::string& number, int skip = 0) {
-  WfdbCountSource source(ludb / number, false, skip);
+  WfdbCountSource source(ludb / number, WfdbCountSource::Centring::none, skip);
   std::vector<short> frame(source.channelCount());
   std::vector<std::array<short, channels>> frames;
   while (source.read(frame.data(), 1) == 1) {

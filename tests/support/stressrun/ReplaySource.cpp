@@ -70,7 +70,7 @@ std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, do
 }
 
 std::function<int(short*, int)> wfdbRecord(const std::filesystem::path& record) {
-  auto source = std::make_shared<WfdbCountSource>(record, false);
+  auto source = std::make_shared<WfdbCountSource>(record, WfdbCountSource::Centring::offCentre);
   const int channels = std::min(source->channelCount(), ReplaySource::leads);
   auto frames = std::make_shared<std::vector<short>>();
   return [source, channels, frames](short* out, int count) {
