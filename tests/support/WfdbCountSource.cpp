@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double middleHalf = 1.0;  // mV either side of 0: half the converter's range
+constexpr double converterRange = 2.0;  // mV either side of 0
 
 // Median ADC value of every channel (the mean of the two middle values for an even count).
 std::vector<double> medians(WfdbRecord& record) {
@@ -41,7 +41,7 @@ WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, Centring c
     auto median = medians(record_);
     for (int c = 0; c < channelCount(); ++c) {
       const double offset = (median[c] - record_.signal(c).baseline) / record_.signal(c).gain;
-      if (centring == Centring::all || std::abs(offset) > middleHalf) offsets_[c] = offset;
+      offsets_[c] = centring == Centring::all ? offset : offCentreOffset(offset, converterRange);
     }
   }
   for (int k = 0; k < skip && record_.readFrame(adc_.data()); ++k) {
@@ -49,6 +49,10 @@ WfdbCountSource::WfdbCountSource(const std::filesystem::path& record, Centring c
   if (record_.frequency() != Rate)
     resampler_ =
         std::make_unique<PolyphaseResampler>(static_cast<int>(record_.frequency()), Rate, channelCount());
+}
+
+double WfdbCountSource::offCentreOffset(double median, double fullScale) {
+  return std::abs(median) > fullScale / 2 ? median : 0.0;
 }
 
 short WfdbCountSource::toCounts(double millivolts) {

@@ -28,6 +28,9 @@ class WfdbCountSource {
   int read(short* counts, int frames);
 
   static short toCounts(double millivolts);
+  // What an AC-coupled amplifier of a +-`fullScale` input removes from a lead whose median
+  // is `median`: all of it outside the middle half of the range, nothing within.
+  static double offCentreOffset(double median, double fullScale);
 
  private:
   bool fill();

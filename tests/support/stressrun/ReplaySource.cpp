@@ -52,8 +52,7 @@ std::function<int(short*, int)> demoLayout(const std::filesystem::path& file, do
     double offset = 0.0;
     if (!lead.empty()) {
       std::nth_element(lead.begin(), lead.begin() + lead.size() / 2, lead.end());
-      offset = lead[lead.size() / 2];
-      if (std::abs(offset) <= gain / 2) offset = 0.0;
+      offset = WfdbCountSource::offCentreOffset(lead[lead.size() / 2], gain);
     }
     for (std::size_t i = c; i < total; i += ReplaySource::leads) {
       const double x = (value(i) - offset) * scale;
