@@ -22,6 +22,7 @@
 #include "IErgoDriverObserver.h"
 #include "IErgoManagerObserver.h"
 #include "IOnlineQRSDetectorObserver.h"
+#include "SteepNoise.h"
 #include "TBeatAverager.h"
 #include "TBufferedBeatList.h"
 #include "TBufferedSignal.h"
@@ -222,6 +223,7 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   HeartRateWindow heartBeats;  // fiducial times of the valid beats, in live-signal seconds
   // The same of the valid beats written to the study: the stages' rates count only them.
   HeartRateWindow recordedBeats;
+  SteepNoise steepNoise;      // between the valid beats of the live signal
   double lastBeatTime = 0.0;  // fiducial time of the last beat heard of, likewise
   // The detector's processed time when it last reported a valid beat: it reports each beat
   // some beats after it, so the time since the beat itself grows with the RR.

@@ -5,6 +5,7 @@
 
 #include "Median.h"
 #include "PredictedQt.h"
+#include "SteepNoise.h"
 
 namespace {
 
@@ -44,9 +45,17 @@ void HeartRateWindow::addBeat(double time, bool afterGap) {
 }
 
 void HeartRateWindow::addRejected(double time) {
-  rejected.insert(std::upper_bound(rejected.begin(), rejected.end(), time), time);
-  const double newest = std::max(rejected.back(), times.empty() ? rejected.back() : times.back().time);
-  while (rejected.front() < newest - span - keptBeyondSpan) rejected.pop_front();
+  addPlace(rejected, time);
+}
+
+void HeartRateWindow::addSteepNoise(double time) {
+  addPlace(steep, time);
+}
+
+void HeartRateWindow::addPlace(std::deque<double>& places, double time) {
+  places.insert(std::upper_bound(places.begin(), places.end(), time), time);
+  const double newest = std::max(places.back(), times.empty() ? places.back() : times.back().time);
+  while (places.front() < newest - span - keptBeyondSpan) places.pop_front();
 }
 
 double HeartRateWindow::usualRR() const {
@@ -95,13 +104,21 @@ double HeartRateWindow::rateAt(double time, double from) const {
   }
   closeRun(end - 1);
   if (rrs == 0 || unmeasured > (time - opens) / 2) return 0.0;
-  // Rejected detections where a beat could have been: none within the QT after a beat.
-  long hiding = 0;
+  // Places where a beat could have been: none within the QT after a beat.
   const double qt = shortestRR();
+  const auto mayHide = [&](double t) {
+    const auto after = std::upper_bound(times.begin(), times.end(), t, later);
+    return after == times.begin() || t - (after - 1)->time >= qt;
+  };
+  long hiding = 0;
   for (auto r = std::upper_bound(rejected.begin(), rejected.end(), opens); r != rejected.end() && *r <= time;
-       ++r) {
-    const auto after = std::upper_bound(times.begin(), times.end(), *r, later);
-    if (after == times.begin() || *r - (after - 1)->time >= qt) ++hiding;
+       ++r)
+    if (mayHide(*r)) ++hiding;
+  for (auto n = std::upper_bound(steep.begin(), steep.end(), opens); n != steep.end() && *n <= time; ++n) {
+    const auto next = std::lower_bound(rejected.begin(), rejected.end(), *n);
+    const bool marked = (next != rejected.end() && *next - *n < SteepNoise::apart) ||
+                        (next != rejected.begin() && *n - *(next - 1) < SteepNoise::apart);
+    if (!marked && mayHide(*n)) ++hiding;
   }
   if (hiding > end - first) return 0.0;
   return 60.0 * static_cast<double>(rrs) / counted;

@@ -16,9 +16,11 @@
 // A beat after a gap (a stretch of noise where no beat could be found) opens a new run:
 // no RR reaches back across the gap, and a held beat before it is dropped. The gaps and
 // the time after the last beat are the window's unmeasured seconds; when they fill more
-// than half of the window, its rate cannot be measured. Nor can it when the detector rejected
-// more detections in the window than it kept beats there, none counted within the QT after a
-// beat (where no beat can hide): each of them may have been a beat missing from the count.
+// than half of the window, its rate cannot be measured. Nor can it when the places where a
+// beat may hide outnumber the beats kept there: the detections the detector rejected, and the
+// noise as steep as a QRS that no detection marked (see SteepNoise; one within 0.25 s of a
+// rejected detection is that detection's), none counted within the QT after a beat (where no
+// beat can hide): each of them may have been a beat missing from the count.
 #include <deque>
 #include <optional>
 
@@ -32,6 +34,8 @@ class HeartRateWindow {
   void addBeat(double time, bool afterGap = false);
   // A detection rejected as no beat, at `time` s, in any order.
   void addRejected(double time);
+  // Noise as steep as a QRS between two beats, at `time` s, in any order.
+  void addSteepNoise(double time);
   // The rate at `time` over the counted beats after `from` as well (a stage's start); a
   // window that `from` cuts counts the RRs between its own beats only, none reaching back
   // before it. 0 when fewer than two beats give it or when it cannot be measured.
@@ -44,6 +48,8 @@ class HeartRateWindow {
   // The shortest RR after which a beat counts at once.
   double shortestRR() const;
   void count(double time, bool fast, bool afterGap = false);
+  // Adds `time` to `places`, in order, and drops those too old to count.
+  void addPlace(std::deque<double>& places, double time);
 
   struct Counted {
     double time;
@@ -54,6 +60,7 @@ class HeartRateWindow {
   std::deque<Counted> times;     // the counted beats
   std::deque<double> intervals;  // their last RRs
   std::deque<double> rejected;   // times of the rejected detections, in order
+  std::deque<double> steep;      // times of the steep noise, in order
   std::optional<double> held;    // a beat too soon after the last counted one
   bool inRun = false;            // the last counted beat came too soon, in a run
 };

@@ -13,15 +13,9 @@ constexpr std::size_t leastBeats = 3;
 constexpr double qrsHalfWidth = 0.05;   // s about the candidate
 constexpr double quietSpan = 1.4;       // s of signal before the candidate
 constexpr double beatHalfWidth = 0.08;  // s about each beat left out of the quiet signal
-constexpr int slopeReach = 3;           // samples each side of the difference
 constexpr double noisePercentile = 0.9;
 constexpr double rWaveWidth = 0.012;  // s, the Gaussian's standard deviation
 constexpr double hatSpan = 3.5;       // standard deviations each side
-
-// Slope at the sample `x` points at: the sum of the 3 samples after it less the sum of the 3 before.
-double slopeAt(const double* x) {
-  return x[1] + x[2] + x[3] - x[-1] - x[-2] - x[-3];
-}
 
 // The Mexican hat, less its mean so that it passes no baseline.
 std::vector<double> mexicanHat(int rate) {

@@ -19,6 +19,11 @@ class LeadQuality {
 
   explicit LeadQuality(int rate);
 
+  // A lead's slope at the sample `x` points at: the sum of the 3 samples after it less the sum
+  // of the 3 before (`slopeReach` samples each side).
+  static constexpr int slopeReach = 3;
+  static double slopeAt(const double* x) { return x[1] + x[2] + x[3] - x[-1] - x[-2] - x[-3]; }
+
   // What one view of a lead shows about a candidate beat.
   struct Level {
     double qrs = 0.0;    // the largest within 50 ms of the candidate

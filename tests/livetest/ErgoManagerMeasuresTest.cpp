@@ -219,6 +219,25 @@ TEST_F(EngineMeasures, MoreRejectedDetectionsThanBeatsIsNoRate) {
   EXPECT_EQ(singleValue("MAX_BPM"), 60.0);
 }
 
+// The heart beats every 0.6 s; in stage 2 the detector reports every third QRS (noise hid the
+// others from it) and rejects none: QRS complexes as steep as the beats counted lie between
+// them, and neither the live rate nor the stage's has a value.
+TEST_F(EngineMeasures, QrsComplexesNoDetectionMarkedAreNoRate) {
+  TErgoManager& e = running(makeProtocol(treadmill, 0, {{exercise, 30, 4, 10}, {exercise, 30, 5, 12}}));
+  e.qrsProcessing = false;  // the test reports the detector's beats
+  SyntheticEcg::Options every;
+  every.rr = 0.6;
+  const SyntheticEcg ecg(13, every);
+  feed(60.2, &ecg);
+  for (long k = 0; ecg.beatTime(k) < 30; ++k) beat(ecg.beatTime(k), 100);
+  EXPECT_NEAR(e.heartRate, 100, 1e-9);
+  for (long k = 50; ecg.beatTime(k) < 60; k += 3) beat(ecg.beatTime(k), 100.0 / 3);
+  EXPECT_EQ(e.heartRate, 0.0);
+  e.finishProtocol();
+  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{100, 0}));
+  EXPECT_EQ(singleValue("MAX_BPM"), 100.0);
+}
+
 // A beat that starts `start` and is detected at `fiducial` (live-signal seconds), as the
 // detector emits it: a rejected one is invalid with class -1.
 TBeat detected(TSignal* signal, double start, double fiducial, bool valid) {

@@ -89,10 +89,11 @@ TEST(HeartRateWindow, NoRRCrossesAGapAndMostlyNoiseIsNoRate) {
   }
 }
 
-// Beats every second and detections the detector rejected though they lie in no gap: where
-// those that could have been beats (none within the QT after a beat, 0.4 s here) outnumber
-// the window's beats, the count is unsure.
-TEST(HeartRateWindow, MoreRejectedDetectionsThanBeatsIsNoRate) {
+// Beats every second and places where a beat may hide though they lie in no gap: detections
+// the detector rejected, and steep noise no detection marked. Where those that could have been
+// beats (none within the QT after a beat, 0.4 s here) outnumber the window's beats, the count
+// is unsure.
+TEST(HeartRateWindow, MorePlacesWhereBeatsMayHideThanBeatsIsNoRate) {
   // `delays` after each beat from `first` to `last` s.
   const auto after = [](std::initializer_list<double> delays, double first = 10.0, double last = 19.0) {
     std::vector<double> times;
@@ -102,23 +103,29 @@ TEST(HeartRateWindow, MoreRejectedDetectionsThanBeatsIsNoRate) {
   };
   struct Case {
     const char* what;
-    std::vector<double> rejected;
+    std::vector<double> rejected, steep;
     double rate;  // at 20 s over (10, 20]
   };
   std::vector<double> oneMore = after({0.5});
   oneMore.push_back(19.7);
   const Case cases[] = {
-      {"as many as the beats", after({0.5}), 60.0},
-      {"one more than the beats", oneMore, 0.0},
-      {"twice as many, half within the QT", after({0.2, 0.6}), 60.0},
-      {"twice as many, none within the QT", after({0.45, 0.7}), 0.0},
-      {"many, all before the window", after({0.5, 0.6, 0.7}, 0.0, 9.0), 60.0},
+      {"rejected, as many as the beats", after({0.5}), {}, 60.0},
+      {"rejected, one more than the beats", oneMore, {}, 0.0},
+      {"rejected, twice as many, half within the QT", after({0.2, 0.6}), {}, 60.0},
+      {"rejected, twice as many, none within the QT", after({0.45, 0.7}), {}, 0.0},
+      {"rejected, many, all before the window", after({0.5, 0.6, 0.7}, 0.0, 9.0), {}, 60.0},
+      {"steep noise, as many as the beats", {}, after({0.5}), 60.0},
+      {"steep noise, one more than the beats", {}, oneMore, 0.0},
+      {"steep noise, twice as many, half within the QT", {}, after({0.2, 0.6}), 60.0},
+      {"both, each as many as the beats", after({0.5}), after({0.8}), 0.0},
+      {"both, the noise at the rejected detections", after({0.5}), after({0.6}), 60.0},
   };
   for (const Case& c : cases) {
     HeartRateWindow window;
     for (double t : regular(1.0)) window.addBeat(t);
     // Latest first: the detector emits a held detection's rejection late.
     for (auto t = c.rejected.rbegin(); t != c.rejected.rend(); ++t) window.addRejected(*t);
+    for (double t : c.steep) window.addSteepNoise(t);
     EXPECT_NEAR(window.rateAt(20.0), c.rate, 1e-9) << c.what;
   }
 }

@@ -9,6 +9,7 @@
 #include "ClockTime.h"
 #include "HeartRateWindow.h"
 #include "NumberSteps.h"
+#include "SteepNoise.h"
 #include "TBeatList.h"
 #include "TSignal.h"
 #include "Translation.h"
@@ -28,6 +29,7 @@ void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vect
   marks.clear();
   beatsBefore.clear();
   rejected.clear();
+  steepNoise.clear();
   leadNames.clear();
   if (!signal) return;
   const int m = std::max(0, signal->timeToSample(stripLength));
@@ -63,6 +65,11 @@ void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vect
     if (t >= firstMark) break;
     if (beat.valid) beatsBefore.push_back(t);
   }
+  // As the live test found it: the beats before learn each lead's QRS.
+  SteepNoise noise;
+  for (double t : beatsBefore) noise.addBeat(*signal, t, false);
+  for (const StripMark& mark : marks)
+    for (double place : noise.addBeat(*signal, mark.time, mark.rr <= 0)) steepNoise.push_back(place);
 }
 
 int StripViewBase::TraceScale::displacement(int sample, int mean) const {
@@ -100,10 +107,11 @@ std::string StripViewBase::heartRateText() const {
   for (double t : beatsBefore) window.addBeat(t);
   if (beatsBefore.empty() && marks.front().rr > 0) window.addBeat(marks.front().time - marks.front().rr);
   // A mark without an RR follows noise: no RR reaches across it, and a strip mostly of noise
-  // (its seconds before, between and after the beats, or more rejected detections than beats)
-  // has no rate.
+  // (its seconds before, between and after the beats, or more places where a beat may hide,
+  // rejected detections and steep noise, than beats) has no rate.
   for (const StripMark& mark : marks) window.addBeat(mark.time, mark.rr <= 0);
   for (double t : rejected) window.addRejected(t);
+  for (double t : steepNoise) window.addSteepNoise(t);
   const double from = std::min(stripStart, std::nextafter(marks.front().time, -INFINITY));
   const double rate = window.rateAt(std::max(stripStart + stripLength, marks.back().time), from);
   if (!(rate > 0.0)) return {};

@@ -39,6 +39,7 @@ class StripViewBase : public TfrCustomGraphicView {
   std::vector<StripMark> marks;
   std::vector<double> beatsBefore;  // fiducial times of the valid beats of the seconds before the marks
   std::vector<double> rejected;     // fiducial times of the strip's rejected detections
+  std::vector<double> steepNoise;   // noise as steep as a QRS between the beats (SteepNoise), s
   int samplingRate = 0;
   int resolution = 0;
   double rangeMinimum = 0.0;

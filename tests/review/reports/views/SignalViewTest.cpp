@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "StripFixtures.h"
+#include "SyntheticEcg.h"
 #include "TfrEcgView.h"
 #include "TfrSignalView.h"
 #include "ViewFixtures.h"
@@ -140,6 +141,35 @@ TEST(SignalView, TheStripRateCountsNoRRAcrossNoiseAndNoneWhenMostlyNoise) {
     view.setStripLength(10.0);
     view.setSignal(signal.get(), &beats, {true, true});
     EXPECT_EQ(view.heartRateText(), c.text) << c.gapFrom << " " << c.rejected;
+  }
+}
+
+// QRS complexes every 0.6 s, of which the beat file holds every one, or every third with no
+// rejected detection between (noise hid the others from the detector): the QRS complexes no
+// detection marked are places where beats hide, as for the live rate, and the strip prints none.
+TEST(SignalView, TheStripRateIsNoneWhereQrsComplexesLieUnmarked) {
+  struct RateText : TfrSignalView {
+    using StripViewBase::heartRateText;
+  };
+  SyntheticEcg::Options every;
+  every.rr = 0.6;
+  const SyntheticEcg ecg(2, every);
+  auto signal = makeSignal(22, 2, [&ecg](double t, int c) { return ecg.millivolts(c, t); });
+  for (const auto& [step, text] : {std::pair{1, "100 lpm"}, {3, ""}}) {
+    MemoryBeatList beats;
+    for (long k = 0; ecg.beatTime(k) < 21.5; k += step) {
+      TBeat beat(beats.getCount(), signal.get());
+      beat.time = ecg.beatTime(k) - 0.05;
+      beat.duration = 0.1;
+      beat.setGlobalValue(TBeat::rrInterval, k == 0 ? 0.0 : 0.6 * step);
+      for (int lead = 0; lead < 2; ++lead) beat.setMeasure(lead, TBeat::fiducialTime, ecg.beatTime(k));
+      beats.addBeat(beat);
+    }
+    RateText view;
+    view.setStripStart(10.0);
+    view.setStripLength(10.0);
+    view.setSignal(signal.get(), &beats, {true, true});
+    EXPECT_EQ(view.heartRateText(), text) << step;
   }
 }
 

@@ -1,0 +1,73 @@
+#include "SteepNoise.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "LeadQuality.h"
+#include "Median.h"
+#include "TSignal.h"
+
+namespace {
+
+constexpr std::size_t learnedBeats = 8;
+constexpr std::size_t leastBeats = 3;
+constexpr double qrsHalfWidth = 0.05;  // s about the beat's fiducial point
+
+}  // namespace
+
+std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool afterGap) {
+  const int leads = signal.getChannelCount();
+  qrsSlopes.resize(static_cast<std::size_t>(leads));
+  const int slopeReach = LeadQuality::slopeReach;
+  const int at = signal.timeToSample(time);
+  const int qrsHalf = static_cast<int>(qrsHalfWidth * signal.getSampleRate());
+  const bool scan = last && !afterGap;
+  // From the beat before (or this beat's QRS) to the end of this beat's QRS, the slope's reach
+  // on either side, within the signal.
+  const int first =
+      std::max(slopeReach, scan ? signal.timeToSample(std::max(*last, time - reach)) : at - qrsHalf);
+  const int end = std::min(at + qrsHalf + 1, signal.getSampleCount() - slopeReach);
+  std::vector<double> fewest;
+  bool judged = false;
+  if (end > first) {
+    const int from = scan ? signal.timeToSample(*last + away) : end;
+    const int to = signal.timeToSample(time - away);
+    const int apartSamples = signal.timeToSample(apart);
+    samples.resize(static_cast<std::size_t>(end - first + 2 * slopeReach));
+    for (int c = 0; c < leads; ++c) {
+      signal.getSamples(c, first - slopeReach, static_cast<int>(samples.size()), samples.data());
+      const auto slope = [&](int n) {
+        return std::fabs(LeadQuality::slopeAt(samples.data() + slopeReach + n - first));
+      };
+      std::deque<double>& learnt = qrsSlopes[static_cast<std::size_t>(c)];
+      const double usual =
+          learnt.size() < leastBeats ? 0.0 : upperMedian(std::vector<double>(learnt.begin(), learnt.end()));
+      if (usual > 0) {
+        // Each place at its steepest sample.
+        std::vector<double> places;
+        int lastSteep = 0;
+        double steepest = 0.0;
+        for (int n = std::max(from, first); n < std::min(to, end); ++n) {
+          const double value = slope(n);
+          if (value < steep * usual) continue;
+          if (places.empty() || n - lastSteep > apartSamples) {
+            places.push_back(signal.sampleToTime(n));
+            steepest = value;
+          } else if (value > steepest) {
+            places.back() = signal.sampleToTime(n);
+            steepest = value;
+          }
+          lastSteep = n;
+        }
+        if (!judged || places.size() < fewest.size()) fewest = std::move(places);
+        judged = true;
+      }
+      double qrs = 0.0;
+      for (int n = std::max(first, at - qrsHalf); n < end; ++n) qrs = std::max(qrs, slope(n));
+      learnt.push_back(qrs);
+      if (learnt.size() > learnedBeats) learnt.pop_front();
+    }
+  }
+  last = time;
+  return fewest;
+}
