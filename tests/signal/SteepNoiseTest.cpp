@@ -21,8 +21,10 @@ struct SpikedEcg {
   };
   SyntheticEcg ecg{2, SyntheticEcg::Options{1.0, 0.5}};
   std::vector<Spike> spikes;
+  bool flatLead1 = false;  // lead 1 disconnected
 
   double millivolts(int c, double t) const {
+    if (c == 1 && flatLead1) return 0.0;
     double v = ecg.millivolts(c, t);
     for (const Spike& s : spikes)
       for (int lead : s.leads)
@@ -38,12 +40,14 @@ TEST(SteepNoise, PlacesBetweenTheBeatsInTheLeadShowingThemBest) {
     std::vector<SpikedEcg::Spike> spikes;
     double gapBefore;  // the beat at this time comes after noise; 0: none does
     std::vector<double> places;
+    bool flatLead1 = false;
   };
   const Case cases[] = {
       {"no noise", {}, 0.0, {}},
       {"a spike in both leads", {{6.1, {0, 1}}}, 0.0, {6.1}},
       {"spikes in both leads 0.1 s apart: one place", {{6.0, {0, 1}}, {6.1, {0, 1}}}, 0.0, {6.0}},
       {"a spike in one lead: the other shows the beats", {{6.1, {0}}}, 0.0, {}},
+      {"a spike in one lead, the other flat", {{6.1, {0}}}, 0.0, {6.1}, true},
       {"spikes in one lead, then in the other", {{4.1, {0}}, {6.1, {1}}}, 0.0, {}},
       {"a spike 0.1 s before a beat: its own QRS", {{6.4, {0, 1}}}, 0.0, {}},
       {"a spike before the third beat: no QRS known yet", {{2.1, {0, 1}}}, 0.0, {}},
@@ -53,6 +57,7 @@ TEST(SteepNoise, PlacesBetweenTheBeatsInTheLeadShowingThemBest) {
     SCOPED_TRACE(c.what);
     SpikedEcg ecg;
     ecg.spikes = c.spikes;
+    ecg.flatLead1 = c.flatLead1;
     TBufferedSignal<short> signal(1024, 1024 * 64, 2, rate);
     signal.setResolution(10);
     signal.setRange(-2.0, 2.0);
