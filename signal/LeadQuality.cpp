@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr std::size_t learnedBeats = 8;
-constexpr std::size_t leastBeats = 3;
-constexpr double qrsHalfWidth = 0.05;   // s about the candidate
 constexpr double quietSpan = 1.4;       // s of signal before the candidate
 constexpr double beatHalfWidth = 0.08;  // s about each beat left out of the quiet signal
 constexpr double noisePercentile = 0.9;

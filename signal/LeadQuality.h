@@ -8,6 +8,7 @@
 // 12 ms): matched to the R wave, it passes less of the broadband noise of muscle, which the
 // slope takes in up to 50 Hz, and less of the slow motion of the electrodes.
 #include <array>
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -18,6 +19,12 @@ class LeadQuality {
   enum View { slope, rWave, views };
 
   explicit LeadQuality(int rate);
+
+  // A lead's usual QRS is the upper median of its QRS levels (the largest within `qrsHalfWidth`
+  // s of the beat) at its last `learnedBeats` valid beats, known from `leastBeats`.
+  static constexpr std::size_t learnedBeats = 8;
+  static constexpr std::size_t leastBeats = 3;
+  static constexpr double qrsHalfWidth = 0.05;
 
   // A lead's slope at the sample `x` points at: the sum of the 3 samples after it less the sum
   // of the 3 before (`slopeReach` samples each side).

@@ -7,20 +7,12 @@
 #include "Median.h"
 #include "TSignal.h"
 
-namespace {
-
-constexpr std::size_t learnedBeats = 8;
-constexpr std::size_t leastBeats = 3;
-constexpr double qrsHalfWidth = 0.05;  // s about the beat's fiducial point
-
-}  // namespace
-
 std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool afterGap) {
   const int leads = signal.getChannelCount();
   qrsSlopes.resize(static_cast<std::size_t>(leads));
   const int slopeReach = LeadQuality::slopeReach;
   const int at = signal.timeToSample(time);
-  const int qrsHalf = static_cast<int>(qrsHalfWidth * signal.getSampleRate());
+  const int qrsHalf = static_cast<int>(LeadQuality::qrsHalfWidth * signal.getSampleRate());
   const bool scan = last && !afterGap;
   // From the beat before (or this beat's QRS) to the end of this beat's QRS, the slope's reach
   // on either side, within the signal.
@@ -40,8 +32,9 @@ std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool after
         return std::fabs(LeadQuality::slopeAt(samples.data() + slopeReach + n - first));
       };
       std::deque<double>& learnt = qrsSlopes[static_cast<std::size_t>(c)];
-      const double usual =
-          learnt.size() < leastBeats ? 0.0 : upperMedian(std::vector<double>(learnt.begin(), learnt.end()));
+      const double usual = learnt.size() < LeadQuality::leastBeats
+                               ? 0.0
+                               : upperMedian(std::vector<double>(learnt.begin(), learnt.end()));
       if (usual > 0) {
         // Each place at its steepest sample.
         std::vector<double> places;
@@ -65,7 +58,7 @@ std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool after
       double qrs = 0.0;
       for (int n = std::max(first, at - qrsHalf); n < end; ++n) qrs = std::max(qrs, slope(n));
       learnt.push_back(qrs);
-      if (learnt.size() > learnedBeats) learnt.pop_front();
+      if (learnt.size() > LeadQuality::learnedBeats) learnt.pop_front();
     }
   }
   last = time;
