@@ -127,9 +127,9 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   // The first valid beat after noise has no RR: it opens a new run of the rate.
   const bool afterGap = beat->getGlobalValue(TBeat::rrInterval) <= 0.0;
   // Noise as steep as a QRS between the valid beats: a beat may hide there, as in a rejected
-  // detection.
-  const std::vector<double> steep =
-      beat->valid ? steepNoise.addBeat(*signal, t, afterGap) : std::vector<double>{};
+  // detection where no lead was quiet.
+  const SteepNoise::Between between =
+      beat->valid ? steepNoise.addBeat(*signal, t, afterGap) : SteepNoise::Between{};
   // Beats before the protocol starts fall in the detector's learning: some are misplaced,
   // some are no beats. The rate counts the recorded ones only; a beat rejected as noise (it
   // has no RR; one that only split an RR has its own) leaves it unknown until valid beats
@@ -137,8 +137,8 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
   if (beat->valid) {
     averager->addBeat(*beat);
     lastValidReport = detector->getProcessedTime();
-    for (double place : steep) heartBeats.addSteepNoise(place);
-    heartBeats.addBeat(t, afterGap);
+    for (double place : between.places) heartBeats.addSteepNoise(place);
+    heartBeats.addBeat(t, afterGap, between.quiet);
     heartRate = protocolRunning ? heartBeats.rateAt(t, recordingOffset()) : 0.0;
   } else {
     heartBeats.addRejected(t);
@@ -159,8 +159,8 @@ void TErgoManager::beatDetected(TOnlineQRSDetector*, TBeat* beat) {
     recordedBeats.addRejected(t);
     return;
   }
-  for (double place : steep) recordedBeats.addSteepNoise(place);
-  recordedBeats.addBeat(t, afterGap);
+  for (double place : between.places) recordedBeats.addSteepNoise(place);
+  recordedBeats.addBeat(t, afterGap, between.quiet);
   if (awaitedRate && t - t0 > awaitedRate->end) {
     setStageRate(*awaitedRate);
     awaitedRate.reset();

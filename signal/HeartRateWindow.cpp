@@ -19,7 +19,12 @@ constexpr double pauseInRRs = 1.5;  // the two RRs around a premature beat, in u
 
 }  // namespace
 
-void HeartRateWindow::addBeat(double time, bool afterGap) {
+void HeartRateWindow::addBeat(double time, bool afterGap, bool quietBefore) {
+  if (quietBefore && lastGiven && !afterGap) {
+    quiet.emplace_back(*lastGiven, time);
+    while (quiet.front().second < time - span - keptBeyondSpan) quiet.pop_front();
+  }
+  lastGiven = time;
   if (afterGap) {
     held.reset();
     count(time, false, true);
@@ -104,16 +109,23 @@ double HeartRateWindow::rateAt(double time, double from) const {
   }
   closeRun(end - 1);
   if (rrs == 0 || unmeasured > (time - opens) / 2) return 0.0;
-  // Places where a beat could have been: none within the QT after a beat.
+  // Places where a beat could have been: none within the QT after a beat. A detection rejected
+  // where a lead was quiet was seen plainly: no beat hid there.
   const double qt = shortestRR();
   const auto mayHide = [&](double t) {
     const auto after = std::upper_bound(times.begin(), times.end(), t, later);
     return after == times.begin() || t - (after - 1)->time >= qt;
   };
+  const auto inQuiet = [&](double t) {
+    const auto stretch =
+        std::upper_bound(quiet.begin(), quiet.end(), t,
+                         [](double x, const std::pair<double, double>& s) { return x < s.second; });
+    return stretch != quiet.end() && t > stretch->first;
+  };
   long hiding = 0;
   for (auto r = std::upper_bound(rejected.begin(), rejected.end(), opens); r != rejected.end() && *r <= time;
        ++r)
-    if (mayHide(*r)) ++hiding;
+    if (mayHide(*r) && !inQuiet(*r)) ++hiding;
   for (auto n = std::upper_bound(steep.begin(), steep.end(), opens); n != steep.end() && *n <= time; ++n) {
     const auto next = std::lower_bound(rejected.begin(), rejected.end(), *n);
     const bool marked = (next != rejected.end() && *next - *n < SteepNoise::apart) ||

@@ -20,9 +20,11 @@
 // beat may hide outnumber the beats kept there: the detections the detector rejected, and the
 // noise as steep as a QRS that no detection marked (see SteepNoise; one within 0.25 s of a
 // rejected detection is that detection's), none counted within the QT after a beat (where no
-// beat can hide): each of them may have been a beat missing from the count.
+// beat can hide) nor between two beats where a lead was quiet (what was rejected there was
+// seen plainly, a P or T wave): each of them may have been a beat missing from the count.
 #include <deque>
 #include <optional>
+#include <utility>
 
 class HeartRateWindow {
  public:
@@ -30,8 +32,8 @@ class HeartRateWindow {
 
   explicit HeartRateWindow(double span = defaultSpan) : span(span) {}
 
-  // Beat times in s, in increasing order.
-  void addBeat(double time, bool afterGap = false);
+  // Beat times in s, in increasing order; `quietBefore`: a lead was quiet since the beat before.
+  void addBeat(double time, bool afterGap = false, bool quietBefore = false);
   // A detection rejected as no beat, at `time` s, in any order.
   void addRejected(double time);
   // Noise as steep as a QRS between two beats, at `time` s, in any order.
@@ -57,10 +59,12 @@ class HeartRateWindow {
   };
 
   double span;
-  std::deque<Counted> times;     // the counted beats
-  std::deque<double> intervals;  // their last RRs
-  std::deque<double> rejected;   // times of the rejected detections, in order
-  std::deque<double> steep;      // times of the steep noise, in order
-  std::optional<double> held;    // a beat too soon after the last counted one
-  bool inRun = false;            // the last counted beat came too soon, in a run
+  std::deque<Counted> times;                    // the counted beats
+  std::deque<double> intervals;                 // their last RRs
+  std::deque<double> rejected;                  // times of the rejected detections, in order
+  std::deque<double> steep;                     // times of the steep noise, in order
+  std::deque<std::pair<double, double>> quiet;  // stretches between two beats where a lead was quiet
+  std::optional<double> lastGiven;              // the last beat given, counted or not
+  std::optional<double> held;                   // a beat too soon after the last counted one
+  bool inRun = false;                           // the last counted beat came too soon, in a run
 };

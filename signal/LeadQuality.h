@@ -25,6 +25,9 @@ class LeadQuality {
   static constexpr std::size_t learnedBeats = 8;
   static constexpr std::size_t leastBeats = 3;
   static constexpr double qrsHalfWidth = 0.05;
+  // A lead whose slopes between beats stay under this share of its usual QRS slope nine tenths
+  // of the time is quiet: what is steep there is the heart's, and a detector sees its QRS plainly.
+  static constexpr double quietBelow = 0.2;
 
   // A lead's slope at the sample `x` points at: the sum of the 3 samples after it less the sum
   // of the 3 before (`slopeReach` samples each side).

@@ -7,7 +7,7 @@
 #include "Median.h"
 #include "TSignal.h"
 
-std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool afterGap) {
+SteepNoise::Between SteepNoise::addBeat(TSignal& signal, double time, bool afterGap) {
   const int leads = signal.getChannelCount();
   qrsSlopes.resize(static_cast<std::size_t>(leads));
   const int slopeReach = LeadQuality::slopeReach;
@@ -19,7 +19,7 @@ std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool after
   const int first =
       std::max(slopeReach, scan ? signal.timeToSample(std::max(*last, time - reach)) : at - qrsHalf);
   const int end = std::min(at + qrsHalf + 1, signal.getSampleCount() - slopeReach);
-  std::vector<double> fewest;
+  Between between;
   bool judged = false;
   if (end > first) {
     const int from = scan ? signal.timeToSample(*last + away) : end;
@@ -40,8 +40,10 @@ std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool after
         std::vector<double> places;
         int lastSteep = 0;
         double steepest = 0.0;
+        slopes.clear();
         for (int n = std::max(from, first); n < std::min(to, end); ++n) {
           const double value = slope(n);
+          slopes.push_back(value);
           if (value < steep * usual) continue;
           if (places.empty() || n - lastSteep > apartSamples) {
             places.push_back(signal.sampleToTime(n));
@@ -52,8 +54,14 @@ std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool after
           }
           lastSteep = n;
         }
-        if (!judged || places.size() < fewest.size()) fewest = std::move(places);
+        if (!judged || places.size() < between.places.size()) between.places = std::move(places);
         judged = true;
+        // Quiet: nine tenths of its slopes there under the bound.
+        if (!slopes.empty()) {
+          const auto tenth = slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() * 9 / 10);
+          std::nth_element(slopes.begin(), tenth, slopes.end());
+          between.quiet = between.quiet || *tenth < LeadQuality::quietBelow * usual;
+        }
       }
       double qrs = 0.0;
       for (int n = std::max(first, at - qrsHalf); n < end; ++n) qrs = std::max(qrs, slope(n));
@@ -62,5 +70,5 @@ std::vector<double> SteepNoise::addBeat(TSignal& signal, double time, bool after
     }
   }
   last = time;
-  return fewest;
+  return between;
 }

@@ -61,7 +61,6 @@ constexpr double ordinaryUpTo = 1.25;
 // median, is the pause after the ventricular beats, and a sinus beat missed before a ventricular
 // one leaves an interval shorter than either would hold.
 constexpr double steepEnough = 0.5;
-constexpr double quietBelow = 0.2;
 // Three or more beats in a row at a regular interval (each as near the first as the rhythm's
 // kernel is wide), of one shape and shown by most clean leads, are a salvo or a tachycardia,
 // however few beats the rhythm before them would put there: noise seldom repeats a shape at a
@@ -257,7 +256,7 @@ double TOnlineQRSDetector::rank(const Candidate& candidate) {
 }
 
 bool TOnlineQRSDetector::isSteepInQuietLeads(const Candidate& candidate) {
-  return candidate.strength >= steepEnough && candidate.leastNoise < quietBelow;
+  return candidate.strength >= steepEnough && candidate.leastNoise < LeadQuality::quietBelow;
 }
 
 void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* rival) {

@@ -238,6 +238,26 @@ TEST_F(EngineMeasures, QrsComplexesNoDetectionMarkedAreNoRate) {
   EXPECT_EQ(singleValue("MAX_BPM"), 100.0);
 }
 
+// 2:1 AV block: of two P waves one is conducted; the detector rejects the blocked one, past
+// the QT of the beat before, and a T wave after it. Where a lead is quiet between the beats,
+// what was rejected there was plainly no QRS: the rate stands.
+TEST_F(EngineMeasures, WavesRejectedWhereTheLeadsAreQuietLeaveTheRate) {
+  TErgoManager& e = running(makeProtocol(treadmill, 0, {{exercise, 30, 4, 10}, {exercise, 30, 5, 12}}));
+  e.qrsProcessing = false;  // the test reports the detector's beats
+  SyntheticEcg::Options slow;
+  slow.rr = 1.5;
+  const SyntheticEcg ecg(13, slow);
+  feed(60.2, &ecg);
+  for (long k = 0; ecg.beatTime(k) < 60; ++k) {
+    beat(ecg.beatTime(k), 40);
+    beat(ecg.beatTime(k) + 0.6, 100, false);
+    beat(ecg.beatTime(k) + 0.9, 200, false);
+  }
+  EXPECT_NEAR(e.heartRate, 40, 1e-6);
+  e.finishProtocol();
+  EXPECT_EQ(stageValues("BPM_PER_STAGE"), (std::vector<double>{40, 40}));
+}
+
 // A beat that starts `start` and is detected at `fiducial` (live-signal seconds), as the
 // detector emits it: a rejected one is invalid with class -1.
 TBeat detected(TSignal* signal, double start, double fiducial, bool valid) {

@@ -92,7 +92,8 @@ TEST(HeartRateWindow, NoRRCrossesAGapAndMostlyNoiseIsNoRate) {
 // Beats every second and places where a beat may hide though they lie in no gap: detections
 // the detector rejected, and steep noise no detection marked. Where those that could have been
 // beats (none within the QT after a beat, 0.4 s here) outnumber the window's beats, the count
-// is unsure.
+// is unsure; not so for detections rejected where a lead was quiet between the beats (a P or T
+// wave seen plainly), while steep noise there still counts.
 TEST(HeartRateWindow, MorePlacesWhereBeatsMayHideThanBeatsIsNoRate) {
   // `delays` after each beat from `first` to `last` s.
   const auto after = [](std::initializer_list<double> delays, double first = 10.0, double last = 19.0) {
@@ -104,7 +105,8 @@ TEST(HeartRateWindow, MorePlacesWhereBeatsMayHideThanBeatsIsNoRate) {
   struct Case {
     const char* what;
     std::vector<double> rejected, steep;
-    double rate;  // at 20 s over (10, 20]
+    double rate;         // at 20 s over (10, 20]
+    bool quiet = false;  // a lead quiet between every two beats
   };
   std::vector<double> oneMore = after({0.5});
   oneMore.push_back(19.7);
@@ -119,10 +121,12 @@ TEST(HeartRateWindow, MorePlacesWhereBeatsMayHideThanBeatsIsNoRate) {
       {"steep noise, twice as many, half within the QT", {}, after({0.2, 0.6}), 60.0},
       {"both, each as many as the beats", after({0.5}), after({0.8}), 0.0},
       {"both, the noise at the rejected detections", after({0.5}), after({0.6}), 60.0},
+      {"rejected, twice as many, none within the QT, the leads quiet", after({0.45, 0.7}), {}, 60.0, true},
+      {"steep noise, one more than the beats, the leads quiet", {}, oneMore, 0.0, true},
   };
   for (const Case& c : cases) {
     HeartRateWindow window;
-    for (double t : regular(1.0)) window.addBeat(t);
+    for (double t : regular(1.0)) window.addBeat(t, false, c.quiet);
     // Latest first: the detector emits a held detection's rejection late.
     for (auto t = c.rejected.rbegin(); t != c.rejected.rend(); ++t) window.addRejected(*t);
     for (double t : c.steep) window.addSteepNoise(t);

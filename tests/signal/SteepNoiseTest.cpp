@@ -21,7 +21,8 @@ struct SpikedEcg {
   };
   SyntheticEcg ecg{2, SyntheticEcg::Options{1.0, 0.5}};
   std::vector<Spike> spikes;
-  bool flatLead1 = false;  // lead 1 disconnected
+  bool flatLead1 = false;      // lead 1 disconnected
+  std::vector<int> trembling;  // leads with 0.3 mV of 25-Hz tremor throughout
 
   double millivolts(int c, double t) const {
     if (c == 1 && flatLead1) return 0.0;
@@ -29,10 +30,24 @@ struct SpikedEcg {
     for (const Spike& s : spikes)
       for (int lead : s.leads)
         if (lead == c) v += 1.5 * std::max(0.0, 1.0 - std::fabs(t - s.time) / 0.012);
+    for (int lead : trembling)
+      if (lead == c) v += 0.3 * std::sin(2 * 3.14159265358979 * 25 * t);
     return v;
   }
   int channelCount() const { return 2; }
 };
+
+// What SteepNoise finds at each of the ECG's beats over 10 s; the beat at `gapBefore` comes after noise.
+std::vector<SteepNoise::Between> judged(const SpikedEcg& ecg, double gapBefore = 0.0) {
+  TBufferedSignal<short> signal(1024, 1024 * 64, 2, rate);
+  signal.setResolution(10);
+  signal.setRange(-2.0, 2.0);
+  appendSyntheticEcg(signal, ecg, 10 * rate, rate, 256.0);
+  SteepNoise noise;
+  std::vector<SteepNoise::Between> found;
+  for (double t = 0.5; t < 10; t += 1.0) found.push_back(noise.addBeat(signal, t, t == gapBefore));
+  return found;
+}
 
 TEST(SteepNoise, PlacesBetweenTheBeatsInTheLeadShowingThemBest) {
   struct Case {
@@ -58,16 +73,35 @@ TEST(SteepNoise, PlacesBetweenTheBeatsInTheLeadShowingThemBest) {
     SpikedEcg ecg;
     ecg.spikes = c.spikes;
     ecg.flatLead1 = c.flatLead1;
-    TBufferedSignal<short> signal(1024, 1024 * 64, 2, rate);
-    signal.setResolution(10);
-    signal.setRange(-2.0, 2.0);
-    appendSyntheticEcg(signal, ecg, 10 * rate, rate, 256.0);
-    SteepNoise noise;
     std::vector<double> places;
-    for (double t = 0.5; t < 10; t += 1.0)
-      for (double place : noise.addBeat(signal, t, t == c.gapBefore)) places.push_back(place);
+    for (const SteepNoise::Between& between : judged(ecg, c.gapBefore))
+      places.insert(places.end(), between.places.begin(), between.places.end());
     ASSERT_EQ(places.size(), c.places.size());
     for (std::size_t i = 0; i < places.size(); ++i) EXPECT_NEAR(places[i], c.places[i], 0.02);
+  }
+}
+
+// Quiet where one lead's slopes stay low nine tenths of the time between the beats: a spike
+// is not noise enough, a tremor through every lead is.
+TEST(SteepNoise, QuietWhereALeadShowsTheBeatsPlainly) {
+  struct Case {
+    const char* what;
+    std::vector<SpikedEcg::Spike> spikes;
+    std::vector<int> trembling;
+    bool quiet;
+  };
+  const Case cases[] = {
+      {"no noise", {}, {}, true},
+      {"a spike in both leads", {{8.1, {0, 1}}}, {}, true},
+      {"a tremor in one lead", {}, {0}, true},
+      {"a tremor in both leads", {}, {0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpikedEcg ecg;
+    ecg.spikes = c.spikes;
+    ecg.trembling = c.trembling;
+    EXPECT_EQ(judged(ecg).back().quiet, c.quiet);
   }
 }
 

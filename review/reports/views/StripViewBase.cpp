@@ -68,8 +68,11 @@ void StripViewBase::setSignal(TSignal* signal, TBeatList* beats, const std::vect
   // As the live test found it: the beats before learn each lead's QRS.
   SteepNoise noise;
   for (double t : beatsBefore) noise.addBeat(*signal, t, false);
-  for (const StripMark& mark : marks)
-    for (double place : noise.addBeat(*signal, mark.time, mark.rr <= 0)) steepNoise.push_back(place);
+  for (StripMark& mark : marks) {
+    SteepNoise::Between between = noise.addBeat(*signal, mark.time, mark.rr <= 0);
+    steepNoise.insert(steepNoise.end(), between.places.begin(), between.places.end());
+    mark.quietBefore = between.quiet;
+  }
 }
 
 int StripViewBase::TraceScale::displacement(int sample, int mean) const {
@@ -109,7 +112,7 @@ std::string StripViewBase::heartRateText() const {
   // A mark without an RR follows noise: no RR reaches across it, and a strip mostly of noise
   // (its seconds before, between and after the beats, or more places where a beat may hide,
   // rejected detections and steep noise, than beats) has no rate.
-  for (const StripMark& mark : marks) window.addBeat(mark.time, mark.rr <= 0);
+  for (const StripMark& mark : marks) window.addBeat(mark.time, mark.rr <= 0, mark.quietBefore);
   for (double t : rejected) window.addRejected(t);
   for (double t : steepNoise) window.addSteepNoise(t);
   const double from = std::min(stripStart, std::nextafter(marks.front().time, -INFINITY));

@@ -15,6 +15,7 @@ class TSignal;
 struct StripMark {
   double time = 0.0;
   double rr = 0.0;
+  bool quietBefore = false;  // a lead was quiet since the beat before (SteepNoise)
 };
 
 class StripViewBase : public TfrCustomGraphicView {

@@ -147,6 +147,7 @@ TEST(SignalView, TheStripRateCountsNoRRAcrossNoiseAndNoneWhenMostlyNoise) {
 // QRS complexes every 0.6 s, of which the beat file holds every one, or every third with no
 // rejected detection between (noise hid the others from the detector): the QRS complexes no
 // detection marked are places where beats hide, as for the live rate, and the strip prints none.
+// Detections rejected between the beats of quiet leads (P or T waves seen plainly) are none.
 TEST(SignalView, TheStripRateIsNoneWhereQrsComplexesLieUnmarked) {
   struct RateText : TfrSignalView {
     using StripViewBase::heartRateText;
@@ -155,21 +156,31 @@ TEST(SignalView, TheStripRateIsNoneWhereQrsComplexesLieUnmarked) {
   every.rr = 0.6;
   const SyntheticEcg ecg(2, every);
   auto signal = makeSignal(22, 2, [&ecg](double t, int c) { return ecg.millivolts(c, t); });
-  for (const auto& [step, text] : {std::pair{1, "100 lpm"}, {3, ""}}) {
+  struct Case {
+    int step;      // every `step`th QRS in the beat file
+    int rejected;  // detections rejected after each, past the QT
+    const char* text;
+  };
+  for (const Case& c : {Case{1, 0, "100 lpm"}, Case{3, 0, ""}, Case{1, 2, "100 lpm"}}) {
     MemoryBeatList beats;
-    for (long k = 0; ecg.beatTime(k) < 21.5; k += step) {
+    const auto add = [&](double t, double rr, bool valid) {
       TBeat beat(beats.getCount(), signal.get());
-      beat.time = ecg.beatTime(k) - 0.05;
+      beat.time = t - 0.05;
       beat.duration = 0.1;
-      beat.setGlobalValue(TBeat::rrInterval, k == 0 ? 0.0 : 0.6 * step);
-      for (int lead = 0; lead < 2; ++lead) beat.setMeasure(lead, TBeat::fiducialTime, ecg.beatTime(k));
+      beat.valid = valid;
+      beat.setGlobalValue(TBeat::rrInterval, rr);
+      for (int lead = 0; lead < 2; ++lead) beat.setMeasure(lead, TBeat::fiducialTime, t);
       beats.addBeat(beat);
+    };
+    for (long k = 0; ecg.beatTime(k) < 21.5; k += c.step) {
+      add(ecg.beatTime(k), k == 0 ? 0.0 : 0.6 * c.step, true);
+      for (int r = 1; r <= c.rejected; ++r) add(ecg.beatTime(k) + 0.25 + 0.1 * r, 0.25 + 0.1 * r, false);
     }
     RateText view;
     view.setStripStart(10.0);
     view.setStripLength(10.0);
     view.setSignal(signal.get(), &beats, {true, true});
-    EXPECT_EQ(view.heartRateText(), text) << step;
+    EXPECT_EQ(view.heartRateText(), c.text) << c.step << " " << c.rejected;
   }
 }
 
