@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BeatsInDoubt.h"
 #include "Median.h"
 #include "PredictedQt.h"
 #include "SteepNoise.h"
@@ -40,7 +41,11 @@ void HeartRateWindow::addBeat(double time, bool afterGap, bool quietBefore) {
       return;
     }
     // Followed by a pause, it was premature; else it split one RR.
-    if (first - times.back().time + after >= pauseInRRs * usualRR()) count(first, false);
+    const double span = time - times.back().time;
+    if (span >= pauseInRRs * usualRR())
+      count(first, false);
+    else
+      spansTwoBeats = !BeatsInDoubt::isUsual(span, std::vector<double>(intervals.begin(), intervals.end()));
   }
   const bool tooSoon = !times.empty() && time - times.back().time < shortestRR();
   if (tooSoon && !inRun)
@@ -74,10 +79,11 @@ double HeartRateWindow::shortestRR() const {
 }
 
 void HeartRateWindow::count(double time, bool fast, bool afterGap) {
-  if (!times.empty() && !afterGap) {
+  if (!times.empty() && !afterGap && !spansTwoBeats) {
     intervals.push_back(time - times.back().time);
     if (intervals.size() > usualRRCount) intervals.pop_front();
   }
+  spansTwoBeats = false;
   times.push_back({time, afterGap});
   while (times.size() > 2 && times[1].time < time - span - keptBeyondSpan) times.pop_front();
   inRun = fast;

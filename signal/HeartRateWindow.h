@@ -67,4 +67,8 @@ class HeartRateWindow {
   std::optional<double> lastGiven;              // the last beat given, counted or not
   std::optional<double> held;                   // a beat too soon after the last counted one
   bool inRun = false;                           // the last counted beat came too soon, in a run
+  // A beat left out split an interval like none of the last RRs (a bigeminy's coupling and pause
+  // rather than noise within one RR): learnt, it would lengthen the QT that judges the next beats,
+  // and such beats once left out would stay out.
+  bool spansTwoBeats = false;
 };

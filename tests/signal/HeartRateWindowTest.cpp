@@ -89,6 +89,21 @@ TEST(HeartRateWindow, NoRRCrossesAGapAndMostlyNoiseIsNoRate) {
   }
 }
 
+// Bigeminy every second: a ventricular beat 0.30 s after each sinus beat, at the end of the QT
+// its pause predicts, is left out, as noise there would be; when the coupling lengthens to 0.36
+// s, past that QT, it counts again. The RRs over the beats left out (two heartbeats' span) are
+// not learnt as the rhythm's: the QT they would predict would keep the bigeminy out for good.
+TEST(HeartRateWindow, ABigeminyLeftOutComesBackWhenItsBeatsComeLater) {
+  HeartRateWindow window;
+  for (int k = 0; k < 40; ++k) {
+    window.addBeat(k);
+    window.addBeat(k + (k < 20 ? 0.30 : 0.36));
+  }
+  window.addBeat(40.0);
+  EXPECT_NEAR(window.rateAt(19.9), 60.0, 1e-9);
+  EXPECT_NEAR(window.rateAt(40.0), 120.0, 1.0);
+}
+
 // Beats every second and places where a beat may hide though they lie in no gap: detections
 // the detector rejected, and steep noise no detection marked. Where those that could have been
 // beats (none within the QT after a beat, 0.4 s here) outnumber the window's beats, the count
