@@ -21,11 +21,11 @@ constexpr double pauseInRRs = 1.5;  // the two RRs around a premature beat, in u
 }  // namespace
 
 void HeartRateWindow::addBeat(double time, bool afterGap, bool quietBefore) {
-  if (quietBefore && lastGiven && !afterGap) {
-    quiet.emplace_back(*lastGiven, time);
+  // The beat given before: held, or else the last counted.
+  if (quietBefore && !afterGap && (held || !times.empty())) {
+    quiet.emplace_back(held ? *held : times.back().time, time);
     while (quiet.front().second < time - span - keptBeyondSpan) quiet.pop_front();
   }
-  lastGiven = time;
   if (afterGap) {
     held.reset();
     count(time, false, true);

@@ -64,7 +64,6 @@ class HeartRateWindow {
   std::deque<double> rejected;                  // times of the rejected detections, in order
   std::deque<double> steep;                     // times of the steep noise, in order
   std::deque<std::pair<double, double>> quiet;  // stretches between two beats where a lead was quiet
-  std::optional<double> lastGiven;              // the last beat given, counted or not
   std::optional<double> held;                   // a beat too soon after the last counted one
   bool inRun = false;                           // the last counted beat came too soon, in a run
   // A beat left out split an interval like none of the last RRs (a bigeminy's coupling and pause

@@ -47,6 +47,8 @@ class LeadQuality {
   // Reads `channel` of `signal` about sample `at`; the noise comes from the 1.4 s before
   // it, less 80 ms about each of `beats` (sample positions) and about `at`.
   Reading read(TSignal& signal, int channel, int at, const std::deque<int>& beats, int shapeHalf);
+  // What `between`, a view's absolute values between beats, exceeds a tenth of the time; 0 for none.
+  static double noiseOf(std::vector<double> between);
   // The same reading of one view's absolute values from sample `first` on (a lead's, or
   // several leads' summed).
   static Level measure(const std::vector<double>& series, int first, int at, const std::deque<int>& beats,

@@ -56,12 +56,8 @@ SteepNoise::Between SteepNoise::addBeat(TSignal& signal, double time, bool after
         }
         if (!judged || places.size() < between.places.size()) between.places = std::move(places);
         judged = true;
-        // Quiet: nine tenths of its slopes there under the bound.
-        if (!slopes.empty()) {
-          const auto tenth = slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() * 9 / 10);
-          std::nth_element(slopes.begin(), tenth, slopes.end());
-          between.quiet = between.quiet || *tenth < LeadQuality::quietBelow * usual;
-        }
+        if (!slopes.empty())
+          between.quiet = between.quiet || LeadQuality::noiseOf(slopes) < LeadQuality::quietBelow * usual;
       }
       double qrs = 0.0;
       for (int n = std::max(first, at - qrsHalf); n < end; ++n) qrs = std::max(qrs, slope(n));
