@@ -23,6 +23,12 @@ constexpr double fusionWindow = 0.075;
 // A lead's beat not yet recorded holds the fusion back while it is at most this old, s: a lead
 // that finds no next beat for so long (flat, saturated, in noise) holds back no other.
 constexpr double leadWaitLimit = 3.0;
+// While the rhythm is learnt (see buildBeat), a candidate under `learningFloor` of the steepest is
+// learnt only as an ectopic beat plainly shown: by most clean leads, in quiet leads, at least
+// `weakestFilling` steep (a P wave is less), past the QT the last RR predicts of the last beat (not
+// its T wave). A wide ventricular beat may be under half as steep as a narrow QRS; a bigeminy or
+// trigeminy from the first beats learnt without it is learnt at a slower rhythm, whose RRs then
+// leave no room for any of its ventricular beats.
 constexpr double learningFloor = 0.5;
 constexpr std::size_t recentBeatCount = 8;
 
@@ -259,6 +265,14 @@ bool TOnlineQRSDetector::isSteepInQuietLeads(const Candidate& candidate) {
   return candidate.strength >= steepEnough && candidate.leastNoise < LeadQuality::quietBelow;
 }
 
+bool TOnlineQRSDetector::isPlainEctopic(const Candidate& candidate, double share, double t) const {
+  if (!lastBeat.valid) return false;
+  const double lastRR = lastBeat.getGlobalValue(TBeat::rrInterval);
+  return lastRR > 0 && t - lastBeat.getMeasure(0, TBeat::fiducialTime) >= predictedQt(lastRR) &&
+         share >= doubtfulShare && candidate.leastNoise < LeadQuality::quietBelow &&
+         candidate.strength >= weakestFilling;
+}
+
 void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* rival) {
   if (!beatList) return;
   Records records = candidate.records;
@@ -282,8 +296,8 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
     if (t - *droppingSince <= longestDoubt) return;
   }
   // While the rhythm is learnt, what is not half as steep as the steepest is no QRS to learn, the
-  // first candidate included.
-  if (usualRR() <= 0 && candidate.strength < learningFloor) return;
+  // first candidate included, but for an ectopic beat plainly shown.
+  if (usualRR() <= 0 && candidate.strength < learningFloor && !isPlainEctopic(candidate, share, t)) return;
 
   TBeat beat = newBeat(records, candidate.takingPart, t);
 

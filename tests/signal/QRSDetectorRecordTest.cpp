@@ -257,44 +257,90 @@ TEST(QRSDetectorRecord, TheFirstBeatIsAQrs) {
   EXPECT_NEAR(noisy.times.front(), clean.front(), 0.05);
 }
 
+struct Wave {
+  double at, width, millivolts;  // s from the beat, s, mV
+};
+using Complex = std::vector<Wave>;
+const Complex sinusBeat = {
+    {-0.18, 0.025, 0.12}, {-0.03, 0.008, -0.1}, {0.0, 0.01, 1.2}, {0.03, 0.008, -0.25}, {0.25, 0.05, 0.3}};
+
+// `seconds` of two leads, the second at 0.7 of the first, drawing each complex at its time.
+std::vector<short> drawLeads(const std::vector<std::pair<double, const Complex*>>& beats, int seconds) {
+  const int rate = WfdbCountSource::Rate, channels = 2;
+  std::vector<short> counts(seconds * rate * channels);
+  for (int i = 0; i < seconds * rate; ++i) {
+    double mv = 0.0;
+    for (const auto& [t, waves] : beats)
+      for (const Wave& w : *waves) {
+        const double z = (static_cast<double>(i) / rate - t - w.at) / w.width;
+        if (std::abs(z) < 6) mv += w.millivolts * std::exp(-0.5 * z * z);
+      }
+    counts[i * channels] = WfdbCountSource::toCounts(mv);
+    counts[i * channels + 1] = WfdbCountSource::toCounts(0.7 * mv);
+  }
+  return counts;
+}
+
 // A ventricular tachycardia that starts at once after a sinus rhythm of 75/min: 10 s of wide
 // complexes (a QRS of about 150 ms, its T wave opposite) at 200 and at 150 a minute, then the
 // sinus rhythm again. From its first second on every complex is a beat, and nothing else is
 // (the leads' detectors may miss one or two of its first complexes, after the sinus T wave).
 TEST(QRSDetectorRecord, FindsEveryBeatOfASuddenVentricularTachycardia) {
-  struct Wave {
-    double at, width, millivolts;
-  };
-  const std::vector<Wave> sinus = {
-      {-0.18, 0.025, 0.12}, {-0.03, 0.008, -0.1}, {0.0, 0.01, 1.2}, {0.03, 0.008, -0.25}, {0.25, 0.05, 0.3}};
-  const std::vector<Wave> ventricular = {{0.0, 0.03, 1.4}, {0.06, 0.03, -0.6}, {0.2, 0.04, -0.3}};
+  const Complex ventricular = {{0.0, 0.03, 1.4}, {0.06, 0.03, -0.6}, {0.2, 0.04, -0.3}};
   for (double rr : {0.3, 0.4}) {
     SCOPED_TRACE(rr);
-    std::vector<std::pair<double, const std::vector<Wave>*>> beats;
+    std::vector<std::pair<double, const Complex*>> beats;
     std::vector<double> run;
-    for (double t = 1.0; t < 30.0; t += 0.8) beats.emplace_back(t, &sinus);
+    for (double t = 1.0; t < 30.0; t += 0.8) beats.emplace_back(t, &sinusBeat);
     for (double t = 30.0 + rr; t < 40.0; t += rr) {
       beats.emplace_back(t, &ventricular);
       if (t > 30.95) run.push_back(t);
     }
-    for (double t = 40.8; t < 60.0; t += 0.8) beats.emplace_back(t, &sinus);
+    for (double t = 40.8; t < 60.0; t += 0.8) beats.emplace_back(t, &sinusBeat);
 
-    const int rate = WfdbCountSource::Rate, channels = 2;
-    std::vector<short> counts(60 * rate * channels);
-    for (int i = 0; i < 60 * rate; ++i) {
-      double mv = 0.0;
-      for (const auto& [t, waves] : beats)
-        for (const Wave& w : *waves) {
-          const double z = (static_cast<double>(i) / rate - t - w.at) / w.width;
-          if (std::abs(z) < 6) mv += w.millivolts * std::exp(-0.5 * z * z);
-        }
-      counts[i * channels] = WfdbCountSource::toCounts(mv);
-      counts[i * channels + 1] = WfdbCountSource::toCounts(0.7 * mv);
-    }
-    CountsSource source(counts, channels);
+    const std::vector<short> counts = drawLeads(beats, 60);
+    CountsSource source(counts, 2);
     std::vector<double> found = detectBeats(source).times;
     std::erase_if(found, [](double t) { return t < 30.95 || t > 40.1; });
     const BeatScore score = scoreBeats(run, found);
+    EXPECT_EQ(score.falseNegatives, 0);
+    EXPECT_EQ(score.falsePositives, 0);
+  }
+}
+
+// Rhythms that hold from the recording's first beat, at a sinus RR of 0.8 s: ventricular beats as
+// tall as the sinus R but three times as wide (a third as steep) in bigeminy and in trigeminy,
+// coupled at 0.58 s, and a 2:1 AV block, its blocked P waves halfway between the QRS complexes.
+// Every complex from the third second on is a beat (the last ones wait for their successors), and
+// no P wave is. Before, the rhythm was learnt without the first ventricular beats, and every one
+// after was left out.
+TEST(QRSDetectorRecord, LearnsARhythmOfEctopicOrBlockedBeatsFromTheFirstBeat) {
+  const Complex ventricular = {{0.0, 0.03, -1.2}, {0.28, 0.06, 0.45}};
+  const Complex blockedP = {{0.0, 0.025, 0.12}};
+  struct Rhythm {
+    const char* name;
+    std::vector<std::pair<double, const Complex*>> cycle;  // repeated every `length` s
+    double length;
+  };
+  const std::vector<Rhythm> rhythms = {
+      {"bigeminy", {{0.0, &sinusBeat}, {0.58, &ventricular}}, 1.6},
+      {"trigeminy", {{0.0, &sinusBeat}, {0.8, &sinusBeat}, {1.38, &ventricular}}, 2.4},
+      {"2:1 AV block", {{0.0, &sinusBeat}, {0.57, &blockedP}}, 1.5},
+  };
+  for (const Rhythm& rhythm : rhythms) {
+    SCOPED_TRACE(rhythm.name);
+    std::vector<std::pair<double, const Complex*>> beats;
+    std::vector<double> expected;
+    for (double start = 1.0; start < 58.0; start += rhythm.length)
+      for (const auto& [at, complex] : rhythm.cycle) {
+        beats.emplace_back(start + at, complex);
+        if (complex != &blockedP && start + at > 3.0 && start + at < 55.0) expected.push_back(start + at);
+      }
+    const std::vector<short> counts = drawLeads(beats, 60);
+    CountsSource source(counts, 2);
+    std::vector<double> found = detectBeats(source).times;
+    std::erase_if(found, [](double t) { return t < 2.9 || t > 55.1; });
+    const BeatScore score = scoreBeats(expected, found);
     EXPECT_EQ(score.falseNegatives, 0);
     EXPECT_EQ(score.falsePositives, 0);
   }
