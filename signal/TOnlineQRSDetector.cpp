@@ -25,10 +25,12 @@ constexpr double fusionWindow = 0.075;
 constexpr double leadWaitLimit = 3.0;
 // While the rhythm is learnt (see buildBeat), a candidate under `learningFloor` of the steepest is
 // learnt only as an ectopic beat plainly shown: by most clean leads, in quiet leads, at least
-// `weakestFilling` steep (a P wave is less), past the QT the last RR predicts of the last beat (not
-// its T wave). A wide ventricular beat may be under half as steep as a narrow QRS; a bigeminy or
-// trigeminy from the first beats learnt without it is learnt at a slower rhythm, whose RRs then
-// leave no room for any of its ventricular beats.
+// `weakestFilling` steep, past the QT the last RR predicts of the last beat (where the ventricles
+// may beat again), and as tall as that beat's QRS (a ventricular beat depolarises the whole
+// ventricles, most often taller; a P wave, of the atria, is a fraction). A wide ventricular beat
+// may be under half as steep as a narrow QRS; a bigeminy or trigeminy from the first beats learnt
+// without it is learnt at a slower rhythm, whose RRs then leave no room for any of its ventricular
+// beats.
 constexpr double learningFloor = 0.5;
 constexpr std::size_t recentBeatCount = 8;
 
@@ -268,9 +270,10 @@ bool TOnlineQRSDetector::isSteepInQuietLeads(const Candidate& candidate) {
 bool TOnlineQRSDetector::isPlainEctopic(const Candidate& candidate, double share, double t) const {
   if (!lastBeat.valid) return false;
   const double lastRR = lastBeat.getGlobalValue(TBeat::rrInterval);
-  return lastRR > 0 && t - lastBeat.getMeasure(0, TBeat::fiducialTime) >= predictedQt(lastRR) &&
-         share >= doubtfulShare && candidate.leastNoise < LeadQuality::quietBelow &&
-         candidate.strength >= weakestFilling;
+  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
+  return lastRR > 0 && t - last >= predictedQt(lastRR) && share >= doubtfulShare &&
+         candidate.leastNoise < LeadQuality::quietBelow && candidate.strength >= weakestFilling &&
+         relativeHeight(candidate, signal->timeToSample(last)) >= 1.0;
 }
 
 void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* rival) {

@@ -183,6 +183,9 @@ class TOnlineQRSDetector {
   // While the rhythm is learnt, a candidate at `t` s, shown by the `share` of the clean leads, that
   // is an ectopic beat plainly (see learningFloor).
   bool isPlainEctopic(const Candidate& candidate, double share, double t) const;
+  // The candidate's peak-to-peak over its clean leads together against the complex's at the sample
+  // `reference`.
+  double relativeHeight(const Candidate& candidate, int reference) const;
   // Where the interval from the last beat to `next` s has room for beats, searches the clean leads
   // about each place for a QRS shaped like a morphology kept, at least half as steep as usual, and
   // holds it in doubt beside the candidates, for the rhythm to choose: a QRS in noise that no

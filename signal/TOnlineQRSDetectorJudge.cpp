@@ -2,6 +2,7 @@
 // and how alike it is, and the saturated and flat leads that have no say.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "TOnlineQRSDetector.h"
 #include "TSignal.h"
@@ -15,6 +16,8 @@ constexpr double strengthCap = 2.0;
 constexpr double cleanestNoise = 0.05;
 // The filters settle over the recording's first half second, s.
 constexpr double settleTime = 0.5;
+// A complex's height is its peak-to-peak within this of its fiducial, s: a wide QRS's whole.
+constexpr double heightHalfWidth = 0.08;
 
 }  // namespace
 
@@ -94,6 +97,23 @@ void TOnlineQRSDetector::judge(Candidate& candidate) {
     }
   }
   candidate.likeness = shapes->likeness(candidate.shape, candidate.clean);
+}
+
+double TOnlineQRSDetector::relativeHeight(const Candidate& candidate, int reference) const {
+  const int half = static_cast<int>(heightHalfWidth * signal->getSampleRate());
+  std::vector<double> x(2 * half + 1);
+  const auto height = [&](int c, int at) {
+    signal->getSamples(c, at - half, static_cast<int>(x.size()), x.data());
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    return *hi - *lo;
+  };
+  double heights = 0.0, references = 0.0;
+  for (int c = 0; c < std::min(signal->getChannelCount(), maxLeads); ++c)
+    if (candidate.clean[c]) {
+      heights += height(c, candidate.fiducial);
+      references += height(c, reference);
+    }
+  return references > 0 ? heights / references : 0.0;
 }
 
 bool TOnlineQRSDetector::isLeadNoisy(const Vector& samples, int rate, int resolution) {

@@ -308,15 +308,18 @@ TEST(QRSDetectorRecord, FindsEveryBeatOfASuddenVentricularTachycardia) {
   }
 }
 
-// Rhythms that hold from the recording's first beat, at a sinus RR of 0.8 s: ventricular beats as
-// tall as the sinus R but three times as wide (a third as steep) in bigeminy and in trigeminy,
-// coupled at 0.58 s, and a 2:1 AV block, its blocked P waves halfway between the QRS complexes.
+// Rhythms that hold from the recording's first beat, at a sinus RR of 0.8 s: ventricular beats
+// taller than the sinus QRS but four times as wide (under half as steep) in bigeminy and in
+// trigeminy, coupled at 0.58 s, and a 2:1 AV block whose P waves are 0.8 as tall as the R wave,
+// as steep as the ventricular beats, the blocked ones halfway between the QRS complexes.
 // Every complex from the third second on is a beat (the last ones wait for their successors), and
 // no P wave is. Before, the rhythm was learnt without the first ventricular beats, and every one
 // after was left out.
 TEST(QRSDetectorRecord, LearnsARhythmOfEctopicOrBlockedBeatsFromTheFirstBeat) {
-  const Complex ventricular = {{0.0, 0.03, -1.2}, {0.28, 0.06, 0.45}};
-  const Complex blockedP = {{0.0, 0.025, 0.12}};
+  const Complex ventricular = {{0.0, 0.04, -2.0}, {0.3, 0.06, 0.45}};
+  const Complex conducted = {
+      {-0.16, 0.02, 0.96}, {-0.03, 0.008, -0.1}, {0.0, 0.01, 1.2}, {0.03, 0.008, -0.25}, {0.25, 0.05, 0.3}};
+  const Complex blockedP = {{0.0, 0.02, 0.96}};
   struct Rhythm {
     const char* name;
     std::vector<std::pair<double, const Complex*>> cycle;  // repeated every `length` s
@@ -325,7 +328,7 @@ TEST(QRSDetectorRecord, LearnsARhythmOfEctopicOrBlockedBeatsFromTheFirstBeat) {
   const std::vector<Rhythm> rhythms = {
       {"bigeminy", {{0.0, &sinusBeat}, {0.58, &ventricular}}, 1.6},
       {"trigeminy", {{0.0, &sinusBeat}, {0.8, &sinusBeat}, {1.38, &ventricular}}, 2.4},
-      {"2:1 AV block", {{0.0, &sinusBeat}, {0.57, &blockedP}}, 1.5},
+      {"2:1 AV block", {{0.0, &conducted}, {0.59, &blockedP}}, 1.5},
   };
   for (const Rhythm& rhythm : rhythms) {
     SCOPED_TRACE(rhythm.name);
@@ -339,7 +342,7 @@ TEST(QRSDetectorRecord, LearnsARhythmOfEctopicOrBlockedBeatsFromTheFirstBeat) {
     const std::vector<short> counts = drawLeads(beats, 60);
     CountsSource source(counts, 2);
     std::vector<double> found = detectBeats(source).times;
-    std::erase_if(found, [](double t) { return t < 2.9 || t > 55.1; });
+    std::erase_if(found, [&](double t) { return t < expected.front() - 0.2 || t > expected.back() + 0.2; });
     const BeatScore score = scoreBeats(expected, found);
     EXPECT_EQ(score.falseNegatives, 0);
     EXPECT_EQ(score.falsePositives, 0);
