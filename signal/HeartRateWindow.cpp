@@ -41,11 +41,12 @@ void HeartRateWindow::addBeat(double time, bool afterGap, bool quietBefore) {
       return;
     }
     // Followed by a pause, it was premature; else it split one RR.
-    const double span = time - times.back().time;
-    if (span >= pauseInRRs * usualRR())
+    const double interval = time - times.back().time;
+    if (interval >= pauseInRRs * usualRR())
       count(first, false);
     else
-      spansTwoBeats = !BeatsInDoubt::isUsual(span, std::vector<double>(intervals.begin(), intervals.end()));
+      spansTwoBeats =
+          !BeatsInDoubt::isUsual(interval, std::vector<double>(intervals.begin(), intervals.end()));
   }
   const bool tooSoon = !times.empty() && time - times.back().time < shortestRR();
   if (tooSoon && !inRun)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "SyntheticEcg.h"
@@ -31,7 +32,7 @@ struct SpikedEcg {
       for (int lead : s.leads)
         if (lead == c) v += 1.5 * std::max(0.0, 1.0 - std::fabs(t - s.time) / 0.012);
     for (int lead : trembling)
-      if (lead == c) v += 0.3 * std::sin(2 * 3.14159265358979 * 25 * t);
+      if (lead == c) v += 0.3 * std::sin(2 * std::numbers::pi * 25 * t);
     return v;
   }
   int channelCount() const { return 2; }
