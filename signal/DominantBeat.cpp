@@ -18,7 +18,7 @@ constexpr double mostGain = 2.0;
 constexpr double premature = 0.85;  // interval before less than this times the one after
 constexpr double fading = 0.98;     // of a group's weight at each beat
 constexpr double leastWeight = 3.0;
-constexpr int settled = 30;              // beats of a dominant group kept for the whole test
+constexpr int settled = 30;              // beats of a dominant group kept while it keeps its weight
 constexpr double slopeHalfSpan = 0.004;  // s: slopes over 8 ms
 constexpr int groupLimit = 6;
 constexpr int learningBeats = 16;  // the template follows its last beats with this weight
@@ -228,8 +228,9 @@ DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double rrBefore) {
   lastRR = rrBefore;
   const Match match{groups[index].id, best.shift};
 
-  // Until it settles, the dominant group is the heaviest.
-  if (dominant < 0 || groups[dominant].members < settled) {
+  // Until it settles, and once it has lost its weight (its shape has not come at the rhythm's
+  // own time for a hundred beats or more), the dominant group is the heaviest.
+  if (dominant < 0 || groups[dominant].members < settled || groups[dominant].weight < leastWeight) {
     int heaviest = -1;
     for (int g = 0; g < static_cast<int>(groups.size()); ++g)
       if (groups[g].weight >= leastWeight && (heaviest < 0 || groups[g].weight > groups[heaviest].weight))

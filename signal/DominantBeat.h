@@ -15,8 +15,11 @@
 // when the interval before it is shorter than 0.85 times the one after it, as an ectopic
 // beat's coupling interval is shorter than its pause, so ectopic beats do not become dominant
 // where they outnumber the conducted ones. Until it has 30 beats the heaviest group is the
-// dominant one; from then on it stays dominant for the whole test, however many beats of
-// another shape come (reset learns it again).
+// dominant one; from then on it stays dominant however many beats of another shape come
+// between its own, until its weight falls under the least a dominant group needs: the
+// conducted beats have lastingly taken another shape (a rate-dependent bundle-branch block, an
+// electrode put back elsewhere), and the heaviest group is then the dominant one again (reset
+// learns it again).
 #include <algorithm>
 #include <optional>
 #include <utility>

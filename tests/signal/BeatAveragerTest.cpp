@@ -48,8 +48,9 @@ class Averaging : public ::testing::Test {
  protected:
   Averaging() : signal(1024, 20480, 2, rate) {}
 
+  // Records up to `seconds` from the start; the signal holds its last 80 s.
   void record(double seconds, const std::function<double(int, double)>& millivolts) {
-    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
+    for (int i = signal.getSampleCount(); i < static_cast<int>(seconds * rate); ++i) {
       const double t = static_cast<double>(i) / rate;
       const short frame[2] = {WfdbCountSource::toCounts(millivolts(0, t)),
                               WfdbCountSource::toCounts(millivolts(1, t))};
@@ -176,6 +177,28 @@ TEST_F(Averaging, AReferenceLeadLosingItsRTimesDoesNotShiftBeats) {
   }
   for (int c = 0; c < 2; ++c) EXPECT_EQ(peakSample(averager, c), fiducial) << c;
   EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
+}
+
+// After 40 s of sinus rhythm the conducted QRS takes another shape for good (lead 1 inverted,
+// as where its electrode is put back elsewhere): for a while it is a shape of its own, not the
+// dominant one; once the old shape has lastingly stopped coming, it is.
+TEST_F(Averaging, AConductedQrsThatLastinglyChangesShapeBecomesTheDominantOne) {
+  constexpr double change = 40.0;
+  const auto changing = [](int lead, double t) {
+    const double r = 0.5 + 0.8 * std::round((t - 0.5) / 0.8);
+    return (r > change && lead == 1 ? -1.0 : 1.0) * sinus(lead, t, r);
+  };
+  TBeatAverager averager(&signal, nullptr, 20.0);
+  for (int k = 1; k < 275; ++k) {
+    const double r = 0.5 + 0.8 * k;
+    record(r + 1.0, changing);
+    averager.addBeat(beat(r, r, r, 0.8, 0.8));
+    if (r < change) EXPECT_EQ(averager.isReadable(), k >= TBeatAverager::minimumBeats) << r;
+    if (r > change + 20 && r < change + 30) EXPECT_FALSE(averager.isReadable()) << r;
+  }
+  ASSERT_TRUE(averager.isReadable());
+  EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
+  EXPECT_NEAR(stLevel(averager, 1), 0.06, 0.01);
 }
 
 // Noise taken for a beat 0.26 s after every QRS, on the T wave's upslope: the detector's
