@@ -18,6 +18,7 @@ constexpr double mostGain = 2.0;
 constexpr double premature = 0.85;  // interval before less than this times the one after
 constexpr double fading = 0.98;     // of a group's weight at each beat
 constexpr double leastWeight = 3.0;
+constexpr double lastingWeight = 0.5 / (1.0 - fading);  // of a shape long come at every other beat
 constexpr int settled = 30;              // beats of a dominant group kept while it keeps its weight
 constexpr double slopeHalfSpan = 0.004;  // s: slopes over 8 ms
 constexpr int groupLimit = 6;
@@ -218,9 +219,11 @@ DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double rrBefore) {
       groups.push_back(std::move(group));
       index = static_cast<int>(groups.size()) - 1;
     } else {
+      // The lightest group gives way, one that was never dominant first.
       index = -1;
+      const auto keeps = [&](int g) { return std::pair(groups[g].wasDominant, groups[g].weight); };
       for (int g = 0; g < static_cast<int>(groups.size()); ++g)
-        if (g != dominant && (index < 0 || groups[g].weight < groups[index].weight)) index = g;
+        if (g != dominant && (index < 0 || keeps(g) < keeps(index))) index = g;
       groups[index] = std::move(group);
     }
   }
@@ -228,18 +231,23 @@ DominantBeat::Match DominantBeat::classify(const Qrs& qrs, double rrBefore) {
   lastRR = rrBefore;
   const Match match{groups[index].id, best.shift};
 
-  // Until it settles, and once it has lost its weight (its shape has not come at the rhythm's
-  // own time for a hundred beats or more), the dominant group is the heaviest.
-  if (dominant < 0 || groups[dominant].members < settled || groups[dominant].weight < leastWeight) {
-    int heaviest = -1;
-    for (int g = 0; g < static_cast<int>(groups.size()); ++g)
-      if (groups[g].weight >= leastWeight && (heaviest < 0 || groups[g].weight > groups[heaviest].weight))
-        heaviest = g;
-    if (heaviest >= 0 && heaviest != dominant) {
-      dominant = heaviest;
-      merged.clear();
-    }
+  // Until it settles the dominant group is the heaviest. Then a group that was dominant before
+  // takes its place back as soon as it outweighs it, and once it has lost its weight (its shape
+  // has not come at the rhythm's own time for a hundred beats or more) a lasting one does.
+  const bool unsettled = dominant < 0 || groups[dominant].members < settled;
+  const bool lost = !unsettled && groups[dominant].weight < leastWeight;
+  const auto canTake = [&](const Group& group) {
+    if (unsettled || group.wasDominant) return group.weight >= leastWeight;
+    return lost && group.weight >= lastingWeight;
+  };
+  int heaviest = -1;
+  for (int g = 0; g < static_cast<int>(groups.size()); ++g)
+    if (canTake(groups[g]) && (heaviest < 0 || groups[g].weight > groups[heaviest].weight)) heaviest = g;
+  if (heaviest >= 0 && heaviest != dominant) {
+    dominant = heaviest;
+    merged.clear();
   }
+  if (dominant >= 0 && groups[dominant].members >= settled) groups[dominant].wasDominant = true;
   if (dominant >= 0 && index != dominant) merge(index);
   return match;
 }

@@ -16,10 +16,12 @@
 // beat's coupling interval is shorter than its pause, so ectopic beats do not become dominant
 // where they outnumber the conducted ones. Until it has 30 beats the heaviest group is the
 // dominant one; from then on it stays dominant however many beats of another shape come
-// between its own, until its weight falls under the least a dominant group needs: the
-// conducted beats have lastingly taken another shape (a rate-dependent bundle-branch block, an
-// electrode put back elsewhere), and the heaviest group is then the dominant one again (reset
-// learns it again).
+// between its own, until its weight falls under the least a dominant group needs while another
+// group weighs as much as a shape come at every other beat for long: the conducted beats have
+// lastingly taken another shape (a rate-dependent bundle-branch block, an electrode put back
+// elsewhere), not noise. A group that was dominant before is again as soon as it outweighs the
+// one in its place: the conducted beats are back to a shape known as theirs (reset learns it
+// again).
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -57,8 +59,9 @@ class DominantBeat {
     int id = 0;
     std::vector<std::vector<double>> shape;  // per lead, `before + after` samples, R at `before`
     int members = 0;
-    double weight = 0.0;  // decaying count of its beats that were not premature
-    double noise = 0.0;   // slope energy of the noise its template still holds
+    double weight = 0.0;       // decaying count of its beats that were not premature
+    double noise = 0.0;        // slope energy of the noise its template still holds
+    bool wasDominant = false;  // settled as the dominant group once
   };
   struct Fit {
     int shift = 0;

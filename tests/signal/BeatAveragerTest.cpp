@@ -179,26 +179,31 @@ TEST_F(Averaging, AReferenceLeadLosingItsRTimesDoesNotShiftBeats) {
   EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
 }
 
-// After 40 s of sinus rhythm the conducted QRS takes another shape for good (lead 1 inverted,
-// as where its electrode is put back elsewhere): for a while it is a shape of its own, not the
-// dominant one; once the old shape has lastingly stopped coming, it is.
+// After 40 s of sinus rhythm the conducted QRS takes another shape for 3 min (lead 1 inverted,
+// as where its electrode is put back elsewhere), then its own again: for a while the new shape is
+// one of its own, not the dominant one; once the old one has lastingly stopped coming, it is; and
+// the old one, the patient's before, is again as soon as it comes back.
 TEST_F(Averaging, AConductedQrsThatLastinglyChangesShapeBecomesTheDominantOne) {
-  constexpr double change = 40.0;
+  constexpr double change = 40.0, back = change + 180;
   const auto changing = [](int lead, double t) {
     const double r = 0.5 + 0.8 * std::round((t - 0.5) / 0.8);
-    return (r > change && lead == 1 ? -1.0 : 1.0) * sinus(lead, t, r);
+    return (r > change && r < back && lead == 1 ? -1.0 : 1.0) * sinus(lead, t, r);
   };
   TBeatAverager averager(&signal, nullptr, 20.0);
-  for (int k = 1; k < 275; ++k) {
+  for (int k = 1; k < 325; ++k) {
     const double r = 0.5 + 0.8 * k;
     record(r + 1.0, changing);
     averager.addBeat(beat(r, r, r, 0.8, 0.8));
     if (r < change) EXPECT_EQ(averager.isReadable(), k >= TBeatAverager::minimumBeats) << r;
     if (r > change + 20 && r < change + 30) EXPECT_FALSE(averager.isReadable()) << r;
+    if (r > back - 0.8 && r < back) {
+      ASSERT_TRUE(averager.isReadable());
+      EXPECT_NEAR(stLevel(averager, 1), 0.06, 0.01);
+    }
   }
   ASSERT_TRUE(averager.isReadable());
   EXPECT_NEAR(stLevel(averager, 0), -0.1, 0.01);
-  EXPECT_NEAR(stLevel(averager, 1), 0.06, 0.01);
+  EXPECT_NEAR(stLevel(averager, 1), -0.06, 0.01);
 }
 
 // Noise taken for a beat 0.26 s after every QRS, on the T wave's upslope: the detector's
