@@ -101,11 +101,11 @@ LeadQuality::Level LeadQuality::measure(const std::vector<double>& series, int f
   std::vector<double> between;
   for (int n = first; n < end; ++n)
     if (!nearBeat[n - first]) between.push_back(series[n - first]);
-  level.noise = noiseOf(std::move(between));
+  level.noise = noiseOf(between);
   return level;
 }
 
-double LeadQuality::noiseOf(std::vector<double> between) {
+double LeadQuality::noiseOf(std::vector<double>& between) {
   if (between.empty()) return 0.0;
   const auto rank = between.begin() + static_cast<std::ptrdiff_t>(noisePercentile * (between.size() - 1));
   std::nth_element(between.begin(), rank, between.end());

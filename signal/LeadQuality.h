@@ -48,7 +48,8 @@ class LeadQuality {
   // it, less 80 ms about each of `beats` (sample positions) and about `at`.
   Reading read(TSignal& signal, int channel, int at, const std::deque<int>& beats, int shapeHalf);
   // What `between`, a view's absolute values between beats, exceeds a tenth of the time; 0 for none.
-  static double noiseOf(std::vector<double> between);
+  // Reorders `between`.
+  static double noiseOf(std::vector<double>& between);
   // The same reading of one view's absolute values from sample `first` on (a lead's, or
   // several leads' summed).
   static Level measure(const std::vector<double>& series, int first, int at, const std::deque<int>& beats,
