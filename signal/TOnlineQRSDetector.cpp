@@ -80,6 +80,8 @@ constexpr double runRank = 10.0;
 // every lead's detector distorts its shape too.
 constexpr double searchWidths = 2.0;
 constexpr double likeInNoise = 0.6;
+// A beat whose RR is under this share of the usual is premature: a pause, not the usual RR, follows.
+constexpr double prematureBelow = 0.85;
 
 }  // namespace
 
@@ -316,12 +318,14 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
   // are kept as the gap needs and the rest, splitting ordinary RRs, are rejected. A sure beat
   // within the QT of one in doubt where the rhythm puts the next beat is held beside it: they
   // cannot both be heartbeats, and the sure one, a T wave or noise as often as not, would
-  // otherwise leave the interval no room for the QRS.
+  // otherwise leave the interval no room for the QRS. So is a sure beat off the rhythm beside a
+  // QRS found where the rhythm puts the next beat.
   const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
   const double sinceLast = t - lastBeat.getMeasure(0, TBeat::fiducialTime);
   bool hold = doubtful && usualRR() > 0;
   if (hold && !inDoubt.empty() && sinceLast > longestDoubt) resolveDoubts(t);
-  if (!hold && sinceLast <= longestDoubt && followsExpectedDoubt(t)) {
+  if (!hold && sinceLast <= longestDoubt &&
+      (followsExpectedDoubt(t) || (!afterNoise && holdsRhythmQrsBeside(candidate, t)))) {
     hold = true;
     ++sureHeld;
   }
@@ -360,38 +364,67 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
   // A regular run brings its own rhythm.
   const std::vector<bool> run = regularRun();
   if (std::find(run.begin(), run.end(), true) != run.end()) return;
-  const double within = searchWidths * BeatsInDoubt::relativeWidth * usual;
   for (long k = 1; k <= slots; ++k) {
-    // Probes a shift apart cover the slot; the likeliest is put on its QRS as the kept beats are.
-    const double expected = last + span * static_cast<double>(k) / static_cast<double>(slots + 1);
-    std::optional<Candidate> best;
-    for (int at = signal->timeToSample(expected - within); at <= signal->timeToSample(expected + within);
-         at += shapes->shiftReach()) {
-      Candidate probe;
-      probe.fiducial = at;
-      judge(probe);
-      if (probe.cleanLeads > 0 && (!best || rank(probe) > rank(*best))) best = std::move(probe);
-    }
-    if (!best) continue;
-    Candidate found;
-    found.fiducial = best->fiducial + shapes->match(best->shape, best->clean).shift;
-    judge(found);
-    const double t = signal->sampleToTime(found.fiducial);
-    if (found.cleanLeads == 0 || found.likeness < likeInNoise || found.strength < steepEnough || !isInSpan(t))
-      continue;
+    std::optional<Candidate> found =
+        findQrsNear(last + span * static_cast<double>(k) / static_cast<double>(slots + 1));
+    if (!found) continue;
     // A candidate in doubt within the likeness's shift of it stands for that QRS already.
     const auto sameQrs = [&](const auto& doubt) {
-      return std::abs(doubt.second.fiducial - found.fiducial) <= shapes->shiftReach();
+      return std::abs(doubt.second.fiducial - found->fiducial) <= shapes->shiftReach();
     };
-    if (std::any_of(inDoubt.begin(), inDoubt.end(), sameQrs)) continue;
-    // Its clean leads mark it; no lead's detector delineated it.
-    found.takingPart = found.clean;
-    for (int c = 0; c < maxLeads; ++c)
-      if (found.clean[c]) found.records[c].fiducial = found.fiducial;
-    TBeat beat = newBeat(found.records, found.takingPart, t);
-    setRate(beat, false, true);
-    holdInDoubt(beat, found, 0.0);
+    if (!std::any_of(inDoubt.begin(), inDoubt.end(), sameQrs)) holdFound(*found);
   }
+}
+
+void TOnlineQRSDetector::holdFound(const Candidate& found) {
+  TBeat beat = newBeat(found.records, found.takingPart, signal->sampleToTime(found.fiducial));
+  setRate(beat, false, true);
+  holdInDoubt(beat, found, 0.0);
+}
+
+std::optional<TOnlineQRSDetector::Candidate> TOnlineQRSDetector::findQrsNear(double expected) {
+  const double within = searchWidths * BeatsInDoubt::relativeWidth * usualRR();
+  // Probes a shift apart cover the place; the likeliest is put on its QRS as the kept beats are.
+  std::optional<Candidate> best;
+  for (int at = signal->timeToSample(expected - within); at <= signal->timeToSample(expected + within);
+       at += shapes->shiftReach()) {
+    Candidate probe;
+    probe.fiducial = at;
+    judge(probe);
+    if (probe.cleanLeads > 0 && (!best || rank(probe) > rank(*best))) best = std::move(probe);
+  }
+  if (!best) return std::nullopt;
+  Candidate found;
+  found.fiducial = best->fiducial + shapes->match(best->shape, best->clean).shift;
+  judge(found);
+  if (found.cleanLeads == 0 || found.likeness < likeInNoise || found.strength < steepEnough ||
+      !isInSpan(signal->sampleToTime(found.fiducial)))
+    return std::nullopt;
+  // Its clean leads mark it; no lead's detector delineated it.
+  found.takingPart = found.clean;
+  for (int c = 0; c < maxLeads; ++c)
+    if (found.clean[c]) found.records[c].fiducial = found.fiducial;
+  return found;
+}
+
+bool TOnlineQRSDetector::holdsRhythmQrsBeside(const Candidate& candidate, double t) {
+  if (usualRR() <= 0 || !inDoubt.empty() || !lastOnRhythm()) return false;
+  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
+  if (BeatsInDoubt::isUsual(t - last, recentRRs())) return false;
+  const std::optional<Candidate> found = findQrsNear(last + usualRR());
+  if (!found || found->likeness <= candidate.likeness ||
+      std::abs(found->fiducial - candidate.fiducial) <= shapes->shiftReach())
+    return false;
+  holdFound(*found);
+  return true;
+}
+
+bool TOnlineQRSDetector::lastOnRhythm() const {
+  const double lastRR = lastBeat.getGlobalValue(TBeat::rrInterval);
+  std::vector<double> rrs = recentRRs();
+  if (lastRR < prematureBelow * usualRR() || rrs.size() < 2) return false;
+  rrs.pop_back();  // the last beat's own
+  return BeatsInDoubt::isUsual(lastRR, rrs);
 }
 
 bool TOnlineQRSDetector::isPrematurePause(double span) const {

@@ -24,7 +24,10 @@
 // beside it, and one of the two is kept; a regular run of three or more of one shape (a salvo, a
 // tachycardia) is kept whole. Where the interval before a sure beat holds room for beats, the
 // clean leads are searched where the rhythm puts them for a QRS shaped like a morphology kept
-// (0.6 alike or more: noise distorts it), which then waits in doubt with the others. A beat is emitted once
+// (0.6 alike or more: noise distorts it), which then waits in doubt with the others; so is the place
+// where the rhythm puts the next beat when a sure candidate comes at an RR the rhythm has not had
+// after a beat at the rhythm's time, and a QRS found there more alike than the candidate waits in
+// doubt beside it. A beat is emitted once
 // the candidate after it is known, with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
@@ -192,6 +195,11 @@ class TOnlineQRSDetector {
   // lead's detector marked, or marked off its QRS, or whose marker a steeper noise detection
   // replaced.
   void searchMissedQrs(double next);
+  // A QRS shaped like a morphology kept within two kernel widths of `expected` s, at least half as
+  // steep as usual, placed on its QRS; none if not found.
+  std::optional<Candidate> findQrsNear(double expected);
+  // Holds a QRS found so in doubt; no lead's detector delineated it.
+  void holdFound(const Candidate& found);
   // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
   // one was kept.
   bool resolveDoubts(double next);
@@ -215,6 +223,14 @@ class TOnlineQRSDetector {
   // An interval of `span` s may be a premature beat's pause: under 1.25 times the upper
   // quartile of the last kept RRs.
   bool isPrematurePause(double span) const;
+  // The last beat kept came at the rhythm's time: not premature (a pause would follow it), at an RR
+  // the rhythm had before it.
+  bool lastOnRhythm() const;
+  // A sure candidate at `t` s, at an RR the rhythm has not had after a beat at the rhythm's time,
+  // while nothing waits in doubt: where a QRS more like a morphology kept than the candidate lies
+  // where the rhythm puts the next beat, holds that QRS in doubt, for the candidate to wait beside
+  // it; true then.
+  bool holdsRhythmQrsBeside(const Candidate& candidate, double t);
   // The one detection in doubt lies where the rhythm puts the next beat, and `t` s within its QT.
   bool followsExpectedDoubt(double t) const;
   // Sets the beat's mean RR and, once known and `withRate`, its heart rate; a beat not `kept`

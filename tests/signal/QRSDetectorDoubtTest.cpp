@@ -190,6 +190,22 @@ TEST_F(Prematurity, ASureDetectionWithinTheQtOfAQrsInDoubtDoesNotDeleteIt) {
   EXPECT_TRUE(emittedAs(9.3, false));
 }
 
+// A steep detection shaped like no QRS (inverted in six leads of thirteen), sure by itself, 0.2 s
+// before or after a weaker QRS at the rhythm's time that no lead's detector marked: off the rhythm,
+// it waits beside the QRS found where the rhythm puts the beat, and the QRS is kept.
+TEST_F(Prematurity, ASureDetectionOffTheRhythmDoesNotTakeTheQrsPlace) {
+  for (const double offset : {-0.2, 0.2}) {
+    SCOPED_TRACE(offset);
+    restart(13);
+    for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+    spike(9.0, 130.0);
+    detection(9.0 + offset, 200.0, 7, 13);
+    for (double t : {9.8, 10.6, 11.4}) beat(t);
+    EXPECT_TRUE(keptNear(9.0));
+    EXPECT_TRUE(emittedAs(9.0 + offset, false));
+  }
+}
+
 // A salvo of five beats 0.4 s apart, each in doubt (0.6 as steep as the usual QRS and inverted in one
 // lead of thirteen) but shaped like the others and like a QRS enough to be searched for: where the
 // sinus rhythm has room in the interval, no search splits the run, which is kept whole.
