@@ -60,28 +60,12 @@ constexpr double unlikeBelow = 0.9;
 // an interval this much longer than the upper quartile of the last RRs holds no beat.
 constexpr double longestDoubt = 3.0;
 constexpr double ordinaryUpTo = 1.25;
-// A candidate at least half as steep as the usual QRS in leads quiet between beats (their slopes
-// there under a fifth of it), where steepness tells a QRS from noise, is a beat missed rather than
-// noise where the usual RR leaves no room: in a premature beat's pause (which else holds none but
-// one shaped like the beats kept, the second beat of a couplet or of a run), and, shaped like a
-// morphology kept, where it lies at RRs the rhythm has had from both ends (not the step where a
-// looped recording joins). In bigeminy and trigeminy the upper quartile of the RRs, even their
-// median, is the pause after the ventricular beats, and a sinus beat missed before a ventricular
-// one leaves an interval shorter than either would hold.
-constexpr double steepEnough = 0.5;
 // Three or more beats in a row at a regular interval (each as near the first as the rhythm's
 // kernel is wide), of one shape and shown by most clean leads, are a salvo or a tachycardia,
 // however few beats the rhythm before them would put there: noise seldom repeats a shape at a
 // steady rate. The last beat kept may open the run; its beats in doubt rank above any other.
 constexpr std::size_t runLeast = 3;
 constexpr double runRank = 10.0;
-// Where the rhythm puts a beat, the leads are searched for a QRS within two widths of the rhythm's
-// kernel about that time, at least `likeInNoise` like a morphology kept: the noise that hid it from
-// every lead's detector distorts its shape too.
-constexpr double searchWidths = 2.0;
-constexpr double likeInNoise = 0.6;
-// A beat whose RR is under this share of the usual is premature: a pause, not the usual RR, follows.
-constexpr double prematureBelow = 0.85;
 
 }  // namespace
 
@@ -265,10 +249,6 @@ double TOnlineQRSDetector::rank(const Candidate& candidate) {
   return candidate.strength * (0.5 + 0.5 * candidate.likeness);
 }
 
-bool TOnlineQRSDetector::isSteepInQuietLeads(const Candidate& candidate) {
-  return candidate.strength >= steepEnough && candidate.leastNoise < LeadQuality::quietBelow;
-}
-
 bool TOnlineQRSDetector::isPlainEctopic(const Candidate& candidate, double share, double t) const {
   if (!lastBeat.valid) return false;
   const double lastRR = lastBeat.getGlobalValue(TBeat::rrInterval);
@@ -352,79 +332,6 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
     holdInDoubt(other, *rival, rivalShare);
   }
   afterNoise = false;
-}
-
-void TOnlineQRSDetector::searchMissedQrs(double next) {
-  const double usual = usualRR();
-  if (!lastBeat.valid || usual <= 0 || !shapes) return;
-  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
-  const double span = next - last;
-  const long slots = std::lround(span / roomRR()) - 1;
-  if (slots < 1 || isPrematurePause(span)) return;
-  // A regular run brings its own rhythm.
-  const std::vector<bool> run = regularRun();
-  if (std::find(run.begin(), run.end(), true) != run.end()) return;
-  for (long k = 1; k <= slots; ++k) {
-    std::optional<Candidate> found =
-        findQrsNear(last + span * static_cast<double>(k) / static_cast<double>(slots + 1));
-    if (!found) continue;
-    // A candidate in doubt within the likeness's shift of it stands for that QRS already.
-    const auto sameQrs = [&](const auto& doubt) {
-      return std::abs(doubt.second.fiducial - found->fiducial) <= shapes->shiftReach();
-    };
-    if (!std::any_of(inDoubt.begin(), inDoubt.end(), sameQrs)) holdFound(*found);
-  }
-}
-
-void TOnlineQRSDetector::holdFound(const Candidate& found) {
-  TBeat beat = newBeat(found.records, found.takingPart, signal->sampleToTime(found.fiducial));
-  setRate(beat, false, true);
-  holdInDoubt(beat, found, 0.0);
-}
-
-std::optional<TOnlineQRSDetector::Candidate> TOnlineQRSDetector::findQrsNear(double expected) {
-  const double within = searchWidths * BeatsInDoubt::relativeWidth * usualRR();
-  // Probes a shift apart cover the place; the likeliest is put on its QRS as the kept beats are.
-  std::optional<Candidate> best;
-  for (int at = signal->timeToSample(expected - within); at <= signal->timeToSample(expected + within);
-       at += shapes->shiftReach()) {
-    Candidate probe;
-    probe.fiducial = at;
-    judge(probe);
-    if (probe.cleanLeads > 0 && (!best || rank(probe) > rank(*best))) best = std::move(probe);
-  }
-  if (!best) return std::nullopt;
-  Candidate found;
-  found.fiducial = best->fiducial + shapes->match(best->shape, best->clean).shift;
-  judge(found);
-  if (found.cleanLeads == 0 || found.likeness < likeInNoise || found.strength < steepEnough ||
-      !isInSpan(signal->sampleToTime(found.fiducial)))
-    return std::nullopt;
-  // Its clean leads mark it; no lead's detector delineated it.
-  found.takingPart = found.clean;
-  for (int c = 0; c < maxLeads; ++c)
-    if (found.clean[c]) found.records[c].fiducial = found.fiducial;
-  return found;
-}
-
-bool TOnlineQRSDetector::holdsRhythmQrsBeside(const Candidate& candidate, double t) {
-  if (usualRR() <= 0 || !inDoubt.empty() || !lastOnRhythm()) return false;
-  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
-  if (BeatsInDoubt::isUsual(t - last, recentRRs())) return false;
-  const std::optional<Candidate> found = findQrsNear(last + usualRR());
-  if (!found || found->likeness <= candidate.likeness ||
-      std::abs(found->fiducial - candidate.fiducial) <= shapes->shiftReach())
-    return false;
-  holdFound(*found);
-  return true;
-}
-
-bool TOnlineQRSDetector::lastOnRhythm() const {
-  const double lastRR = lastBeat.getGlobalValue(TBeat::rrInterval);
-  std::vector<double> rrs = recentRRs();
-  if (lastRR < prematureBelow * usualRR() || rrs.size() < 2) return false;
-  rrs.pop_back();  // the last beat's own
-  return BeatsInDoubt::isUsual(lastRR, rrs);
 }
 
 bool TOnlineQRSDetector::isPrematurePause(double span) const {

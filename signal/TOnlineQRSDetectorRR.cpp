@@ -1,5 +1,5 @@
-// TOnlineQRSDetector: the RRs of the kept beats, their usual RR, and the mean RR and heart
-// rate each beat carries.
+// TOnlineQRSDetector: the RRs of the kept beats, their usual RR, whether the last came at the
+// rhythm's time, and the mean RR and heart rate each beat carries.
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -19,6 +19,8 @@ constexpr double regularFrom = 0.7, regularTo = 1.4;  // of the mean RR
 // The heart rate is shown from this many s of signal and this many averaged RRs on.
 constexpr double rateKnownAfter = 5.0;
 constexpr int minAveragedRRs = 4;
+// A beat whose RR is under this share of the usual is premature: a pause, not the usual RR, follows.
+constexpr double prematureBelow = 0.85;
 
 }  // namespace
 
@@ -96,4 +98,12 @@ double TOnlineQRSDetector::averageRR(double rr, bool kept) {
   if (!(meanRR == 0 || (plausible && regularFrom * meanRR < rr && rr < regularTo * meanRR))) return meanRR;
   lastAveraged = keptCount;
   return rrAverager->add(rr);
+}
+
+bool TOnlineQRSDetector::lastOnRhythm() const {
+  const double lastRR = lastBeat.getGlobalValue(TBeat::rrInterval);
+  std::vector<double> rrs = recentRRs();
+  if (lastRR < prematureBelow * usualRR() || rrs.size() < 2) return false;
+  rrs.pop_back();  // the last beat's own
+  return BeatsInDoubt::isUsual(lastRR, rrs);
 }
