@@ -299,17 +299,20 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
   // within the QT of one in doubt where the rhythm puts the next beat is held beside it: they
   // cannot both be heartbeats, and the sure one, a T wave or noise as often as not, would
   // otherwise leave the interval no room for the QRS. So is a sure beat off the rhythm beside a
-  // QRS found where the rhythm puts the next beat.
+  // QRS found where the rhythm puts the next beat, or beside beats in doubt of which one lies at
+  // the rhythm's time. Up to a beat kept or a sure one held, the leads are searched where the
+  // rhythm has room.
   const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
   const double sinceLast = t - lastBeat.getMeasure(0, TBeat::fiducialTime);
   bool hold = doubtful && usualRR() > 0;
   if (hold && !inDoubt.empty() && sinceLast > longestDoubt) resolveDoubts(t);
-  if (!hold && sinceLast <= longestDoubt &&
-      (followsExpectedDoubt(t) || (!afterNoise && holdsRhythmQrsBeside(candidate, t)))) {
+  const bool heldSure = !hold && sinceLast <= longestDoubt &&
+                        (followsExpectedDoubt(t) || (!afterNoise && holdsRhythmQrsBeside(candidate, t)));
+  if (heldSure) {
     hold = true;
     ++sureHeld;
   }
-  if (!hold && !afterNoise) searchMissedQrs(t);
+  if ((!hold || heldSure) && !afterNoise) searchMissedQrs(t);
   if (!hold && resolveDoubts(t))
     beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
 

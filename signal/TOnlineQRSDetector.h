@@ -226,10 +226,11 @@ class TOnlineQRSDetector {
   // The last beat kept came at the rhythm's time: not premature (a pause would follow it), at an RR
   // the rhythm had before it.
   bool lastOnRhythm() const;
-  // A sure candidate at `t` s, at an RR the rhythm has not had after a beat at the rhythm's time,
-  // while nothing waits in doubt: where a QRS more like a morphology kept than the candidate lies
-  // where the rhythm puts the next beat, holds that QRS in doubt, for the candidate to wait beside
-  // it; true then.
+  // A sure candidate at `t` s, at an RR the rhythm has not had after the last beat, is to wait in
+  // doubt beside a QRS at the rhythm's time: while beats in doubt wait, one of them at an RR the
+  // rhythm has had and the candidate at none from any of them; while none waits, after a beat at
+  // the rhythm's time, a QRS more like a morphology kept than the candidate where the rhythm puts
+  // the next beat, which it holds in doubt.
   bool holdsRhythmQrsBeside(const Candidate& candidate, double t);
   // The one detection in doubt lies where the rhythm puts the next beat, and `t` s within its QT.
   bool followsExpectedDoubt(double t) const;

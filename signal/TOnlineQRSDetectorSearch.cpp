@@ -87,9 +87,21 @@ std::optional<TOnlineQRSDetector::Candidate> TOnlineQRSDetector::findQrsNear(dou
 
 bool TOnlineQRSDetector::holdsRhythmQrsBeside(const Candidate& candidate, double t) {
   const double usual = usualRR();
-  if (usual <= 0 || !inDoubt.empty() || !lastOnRhythm()) return false;
+  if (usual <= 0) return false;
   const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
-  if (BeatsInDoubt::isUsual(t - last, recentRRs())) return false;
+  const std::vector<double> rrs = recentRRs();
+  if (BeatsInDoubt::isUsual(t - last, rrs)) return false;
+  if (!inDoubt.empty()) {
+    // Beats in doubt wait: one of them at an RR the rhythm has had, the candidate at none from any.
+    bool onRhythm = false;
+    for (const auto& doubt : inDoubt) {
+      const double at = doubt.first.getMeasure(0, TBeat::fiducialTime);
+      if (BeatsInDoubt::isUsual(t - at, rrs)) return false;
+      onRhythm = onRhythm || BeatsInDoubt::isUsual(at - last, rrs);
+    }
+    return onRhythm;
+  }
+  if (!lastOnRhythm()) return false;
   const std::optional<Candidate> found = findQrsNear(last + usual);
   if (!found || found->likeness <= candidate.likeness ||
       std::abs(found->fiducial - candidate.fiducial) <= shapes->shiftReach())

@@ -177,17 +177,21 @@ TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptWhereTheUsualRRLeavesNoRoom) {
   }
 }
 
-// A weak QRS in doubt where the rhythm puts the next beat, and 0.3 s after it, within its QT, a
-// steeper detection shaped like none that is sure by itself (a T wave or noise): of the two, the
-// rhythm keeps the QRS.
-TEST_F(Prematurity, ASureDetectionWithinTheQtOfAQrsInDoubtDoesNotDeleteIt) {
-  build(13);
-  for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
-  beat(9.0, 80.0);
-  detection(9.3, 150.0, 7, 13);
-  for (double t : {9.8, 10.6, 11.4}) beat(t);
-  EXPECT_TRUE(emittedAs(9.0, true));
-  EXPECT_TRUE(emittedAs(9.3, false));
+// A weak QRS in doubt where the rhythm puts the next beat, and after it a steeper detection shaped
+// like none that is sure by itself (a T wave or noise): 0.3 s after it, within its QT, or 0.38 s,
+// past it, where the interval from the last beat, 1.475 RRs, holds no beat but the sure one. Of the
+// two, the rhythm keeps the QRS.
+TEST_F(Prematurity, ASureDetectionAfterAQrsInDoubtDoesNotDeleteIt) {
+  for (const double after : {0.3, 0.38}) {
+    SCOPED_TRACE(after);
+    restart(13);
+    for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+    beat(9.0, 80.0);
+    detection(9.0 + after, 150.0, 7, 13);
+    for (double t : {9.8, 10.6, 11.4}) beat(t);
+    EXPECT_TRUE(emittedAs(9.0, true));
+    EXPECT_TRUE(emittedAs(9.0 + after, false));
+  }
 }
 
 // A steep detection shaped like no QRS (inverted in six leads of thirteen), sure by itself, 0.2 s
