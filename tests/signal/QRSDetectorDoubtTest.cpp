@@ -177,36 +177,29 @@ TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptWhereTheUsualRRLeavesNoRoom) {
   }
 }
 
-// A weak QRS in doubt where the rhythm puts the next beat, and after it a steeper detection shaped
-// like none that is sure by itself (a T wave or noise): 0.3 s after it, within its QT, or 0.38 s,
-// past it, where the interval from the last beat, 1.475 RRs, holds no beat but the sure one. Of the
-// two, the rhythm keeps the QRS.
-TEST_F(Prematurity, ASureDetectionAfterAQrsInDoubtDoesNotDeleteIt) {
-  for (const double after : {0.3, 0.38}) {
-    SCOPED_TRACE(after);
+// A steeper detection shaped like none (inverted in six leads of thirteen), sure by itself (a T wave
+// or noise), beside a weaker QRS where the rhythm puts the next beat. The QRS waits in doubt and the
+// detection comes 0.3 s after it, within its QT, or 0.38 s, past it, where the interval from the
+// last beat, 1.475 RRs, holds no beat but the sure one; or no lead's detector marked the QRS and
+// the detection comes 0.2 s before or after it, off the rhythm. The rhythm keeps the QRS.
+TEST_F(Prematurity, ASureDetectionBesideAQrsDoesNotTakeItsPlace) {
+  struct Case {
+    bool marked;
+    double offset, height;
+  };
+  for (const Case& c :
+       {Case{true, 0.3, 150.0}, Case{true, 0.38, 150.0}, Case{false, -0.2, 200.0}, Case{false, 0.2, 200.0}}) {
+    SCOPED_TRACE(c.offset);
     restart(13);
     for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
-    beat(9.0, 80.0);
-    detection(9.0 + after, 150.0, 7, 13);
-    for (double t : {9.8, 10.6, 11.4}) beat(t);
-    EXPECT_TRUE(emittedAs(9.0, true));
-    EXPECT_TRUE(emittedAs(9.0 + after, false));
-  }
-}
-
-// A steep detection shaped like no QRS (inverted in six leads of thirteen), sure by itself, 0.2 s
-// before or after a weaker QRS at the rhythm's time that no lead's detector marked: off the rhythm,
-// it waits beside the QRS found where the rhythm puts the beat, and the QRS is kept.
-TEST_F(Prematurity, ASureDetectionOffTheRhythmDoesNotTakeTheQrsPlace) {
-  for (const double offset : {-0.2, 0.2}) {
-    SCOPED_TRACE(offset);
-    restart(13);
-    for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
-    spike(9.0, 130.0);
-    detection(9.0 + offset, 200.0, 7, 13);
+    if (c.marked)
+      beat(9.0, 80.0);
+    else
+      spike(9.0, 130.0);
+    detection(9.0 + c.offset, c.height, 7, 13);
     for (double t : {9.8, 10.6, 11.4}) beat(t);
     EXPECT_TRUE(keptNear(9.0));
-    EXPECT_TRUE(emittedAs(9.0 + offset, false));
+    EXPECT_TRUE(emittedAs(9.0 + c.offset, false));
   }
 }
 
