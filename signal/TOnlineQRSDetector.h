@@ -195,6 +195,8 @@ class TOnlineQRSDetector {
   // lead's detector marked, or marked off its QRS, or whose marker a steeper noise detection
   // replaced.
   void searchMissedQrs(double next);
+  // A candidate in doubt within the likeness's shift of `found` stands for that QRS already.
+  bool standsInDoubt(const Candidate& found) const;
   // A QRS shaped like a morphology kept within two kernel widths of `expected` s, at least half as
   // steep as usual, placed on its QRS; none if not found.
   std::optional<Candidate> findQrsNear(double expected);
@@ -226,11 +228,10 @@ class TOnlineQRSDetector {
   // The last beat kept came at the rhythm's time: not premature (a pause would follow it), at an RR
   // the rhythm had before it.
   bool lastOnRhythm() const;
-  // A sure candidate at `t` s, at an RR the rhythm has not had after the last beat, is to wait in
-  // doubt beside a QRS at the rhythm's time: while beats in doubt wait, one of them at an RR the
-  // rhythm has had and the candidate at none from any of them; while none waits, after a beat at
-  // the rhythm's time, a QRS more like a morphology kept than the candidate where the rhythm puts
-  // the next beat, which it holds in doubt.
+  // A sure candidate at `t` s, at an RR the rhythm has not had after the last beat nor after any
+  // beat in doubt, is to wait in doubt beside a QRS at the rhythm's time: a beat in doubt at an RR
+  // the rhythm has had; or else, after a beat at the rhythm's time, a QRS more like a morphology
+  // kept than the candidate where the rhythm puts the next beat, which it holds in doubt.
   bool holdsRhythmQrsBeside(const Candidate& candidate, double t);
   // The one detection in doubt lies where the rhythm puts the next beat, and `t` s within its QT.
   bool followsExpectedDoubt(double t) const;

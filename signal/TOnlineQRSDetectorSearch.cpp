@@ -45,13 +45,14 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
   for (long k = 1; k <= slots; ++k) {
     std::optional<Candidate> found =
         findQrsNear(last + span * static_cast<double>(k) / static_cast<double>(slots + 1));
-    if (!found) continue;
-    // A candidate in doubt within the likeness's shift of it stands for that QRS already.
-    const auto sameQrs = [&](const auto& doubt) {
-      return std::abs(doubt.second.fiducial - found->fiducial) <= shapes->shiftReach();
-    };
-    if (!std::any_of(inDoubt.begin(), inDoubt.end(), sameQrs)) holdFound(*found);
+    if (found && !standsInDoubt(*found)) holdFound(*found);
   }
+}
+
+bool TOnlineQRSDetector::standsInDoubt(const Candidate& found) const {
+  return std::any_of(inDoubt.begin(), inDoubt.end(), [&](const auto& doubt) {
+    return std::abs(doubt.second.fiducial - found.fiducial) <= shapes->shiftReach();
+  });
 }
 
 void TOnlineQRSDetector::holdFound(const Candidate& found) {
@@ -91,20 +92,18 @@ bool TOnlineQRSDetector::holdsRhythmQrsBeside(const Candidate& candidate, double
   const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
   const std::vector<double> rrs = recentRRs();
   if (BeatsInDoubt::isUsual(t - last, rrs)) return false;
-  if (!inDoubt.empty()) {
-    // Beats in doubt wait: one of them at an RR the rhythm has had, the candidate at none from any.
-    bool onRhythm = false;
-    for (const auto& doubt : inDoubt) {
-      const double at = doubt.first.getMeasure(0, TBeat::fiducialTime);
-      if (BeatsInDoubt::isUsual(t - at, rrs)) return false;
-      onRhythm = onRhythm || BeatsInDoubt::isUsual(at - last, rrs);
-    }
-    return onRhythm;
+  // A candidate in doubt at an RR the rhythm has had, unless the candidate lies at one from any.
+  bool onRhythm = false;
+  for (const auto& doubt : inDoubt) {
+    const double at = doubt.first.getMeasure(0, TBeat::fiducialTime);
+    if (BeatsInDoubt::isUsual(t - at, rrs)) return false;
+    onRhythm = onRhythm || BeatsInDoubt::isUsual(at - last, rrs);
   }
+  if (onRhythm) return true;
   if (!lastOnRhythm()) return false;
   const std::optional<Candidate> found = findQrsNear(last + usual);
   if (!found || found->likeness <= candidate.likeness ||
-      std::abs(found->fiducial - candidate.fiducial) <= shapes->shiftReach())
+      std::abs(found->fiducial - candidate.fiducial) <= shapes->shiftReach() || standsInDoubt(*found))
     return false;
   holdFound(*found);
   return true;

@@ -181,17 +181,21 @@ TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptWhereTheUsualRRLeavesNoRoom) {
 // or noise), beside a weaker QRS where the rhythm puts the next beat. The QRS waits in doubt and the
 // detection comes 0.3 s after it, within its QT, or 0.38 s, past it, where the interval from the
 // last beat, 1.475 RRs, holds no beat but the sure one; or no lead's detector marked the QRS and
-// the detection comes 0.2 s before or after it, off the rhythm. The rhythm keeps the QRS.
+// the detection comes 0.2 s before or after it, off the rhythm, while nothing waits in doubt or a
+// weak detection 0.3 s after the last beat does. The rhythm keeps the QRS.
 TEST_F(Prematurity, ASureDetectionBesideAQrsDoesNotTakeItsPlace) {
   struct Case {
     bool marked;
     double offset, height;
+    bool doubtBefore;
   };
   for (const Case& c :
-       {Case{true, 0.3, 150.0}, Case{true, 0.38, 150.0}, Case{false, -0.2, 200.0}, Case{false, 0.2, 200.0}}) {
-    SCOPED_TRACE(c.offset);
+       {Case{true, 0.3, 150.0, false}, Case{true, 0.38, 150.0, false}, Case{false, -0.2, 200.0, false},
+        Case{false, 0.2, 200.0, false}, Case{false, 0.2, 200.0, true}}) {
+    SCOPED_TRACE(testing::Message() << c.offset << (c.doubtBefore ? " after a doubt" : ""));
     restart(13);
     for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+    if (c.doubtBefore) beat(8.5, 40.0);
     if (c.marked)
       beat(9.0, 80.0);
     else
