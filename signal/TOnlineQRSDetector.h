@@ -24,11 +24,11 @@
 // beside it, and one of the two is kept; a regular run of three or more of one shape (a salvo, a
 // tachycardia) is kept whole. Where the interval before a sure beat holds room for beats, the
 // clean leads are searched where the rhythm puts them for a QRS shaped like a morphology kept
-// (0.6 alike or more: noise distorts it), which then waits in doubt with the others; so is the place
-// where the rhythm puts the next beat when a sure candidate comes at an RR the rhythm has not had
-// after a beat at the rhythm's time, and a QRS found there more alike than the candidate waits in
-// doubt beside it. A beat is emitted once
-// the candidate after it is known, with its wave points, RR, mean RR and heart rate.
+// (0.6 alike or more: noise distorts it), which then waits in doubt with the others. A sure
+// candidate at an RR the rhythm has not had waits in doubt too: beside candidates in doubt of which
+// one lies at an RR the rhythm has had, or beside a QRS found where the rhythm puts the next beat
+// (after a beat at the rhythm's time) more alike than it. A beat is emitted once the candidate
+// after it is known, with its wave points, RR, mean RR and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
