@@ -97,6 +97,7 @@ void TOnlineQRSDetector::setSignal(TSignal* newSignal, double newStart, double n
   afterNoise = false;
   droppingSince.reset();
   sureHeld = 0;
+  lastRank = 0.0;
 }
 
 void TOnlineQRSDetector::reset() {
@@ -107,14 +108,14 @@ void TOnlineQRSDetector::reset() {
 }
 
 void TOnlineQRSDetector::finish() {
-  decideWaiting();
+  decideWaiting(nullptr);
   waiting.reset();
 }
 
-void TOnlineQRSDetector::decideWaiting() {
+void TOnlineQRSDetector::decideWaiting(const Candidate* next) {
   if (!waiting) return;
   decided = waiting->fiducial;
-  buildBeat(*waiting, rival && isSameQrs(rival->fiducial, waiting->fiducial) ? &*rival : nullptr);
+  buildBeat(*waiting, rival && isSameQrs(rival->fiducial, waiting->fiducial) ? &*rival : nullptr, next);
   rival.reset();
 }
 
@@ -239,7 +240,7 @@ void TOnlineQRSDetector::offer(Candidate candidate) {
       rival = std::move(candidate);
     return;
   }
-  decideWaiting();
+  decideWaiting(&candidate);
   waiting = std::move(candidate);
   recentBeats.push_back(waiting->fiducial);
   if (recentBeats.size() > recentBeatCount) recentBeats.pop_front();
@@ -258,7 +259,8 @@ bool TOnlineQRSDetector::isPlainEctopic(const Candidate& candidate, double share
          relativeHeight(candidate, signal->timeToSample(last)) >= 1.0;
 }
 
-void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* rival) {
+void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* rival,
+                                   const Candidate* next) {
   if (!beatList) return;
   Records records = candidate.records;
   const double t = signal->sampleToTime(candidate.fiducial);
@@ -300,8 +302,9 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
   // cannot both be heartbeats, and the sure one, a T wave or noise as often as not, would
   // otherwise leave the interval no room for the QRS. So is a sure beat off the rhythm beside a
   // QRS found where the rhythm puts the next beat, or beside beats in doubt of which one lies at
-  // the rhythm's time. Up to a beat kept or a sure one held, the leads are searched where the
-  // rhythm has room.
+  // the rhythm's time. One within the QT of a QRS at the rhythm's time that ranks at least as high
+  // waits alone in doubt, for the interval's room to decide. Up to a beat kept or a sure one held,
+  // the leads are searched where the rhythm has room.
   const bool doubtful = (unlike && weak) || (share < doubtfulShare && (unlike || weak));
   const double sinceLast = t - lastBeat.getMeasure(0, TBeat::fiducialTime);
   bool hold = doubtful && usualRR() > 0;
@@ -312,6 +315,7 @@ void TOnlineQRSDetector::buildBeat(const Candidate& candidate, const Candidate* 
     hold = true;
     ++sureHeld;
   }
+  if (!hold && !afterNoise && yieldsToRhythmQrs(candidate, t, next)) hold = true;
   if ((!hold || heldSure) && !afterNoise) searchMissedQrs(t);
   if (!hold && resolveDoubts(t))
     beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
@@ -475,6 +479,7 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
   for (std::size_t c = 0; c < quality.size(); ++c)
     if (candidate.clean[c]) quality[c].learn(candidate.qrs[c]);
   shapes->keep(candidate.shape, candidate.clean);
+  lastRank = rank(candidate);
   droppingSince.reset();
   const double rr = beat.getGlobalValue(TBeat::rrInterval);
   if (rr > 0) {

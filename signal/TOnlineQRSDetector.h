@@ -27,8 +27,10 @@
 // (0.6 alike or more: noise distorts it), which then waits in doubt with the others. A sure
 // candidate at an RR the rhythm has not had waits in doubt too: beside candidates in doubt of which
 // one lies at an RR the rhythm has had, or beside a QRS found where the rhythm puts the next beat
-// (after a beat at the rhythm's time) more alike than it. A beat is emitted once the candidate
-// after it is known, with its wave points, RR, mean RR and heart rate.
+// (after a beat at the rhythm's time) more alike than it; or alone, within the QT of the last beat
+// kept or of the next candidate where that one lies at the rhythm's time and ranks at least as
+// high. A beat is emitted once the candidate after it is known, with its wave points, RR, mean RR
+// and heart rate.
 //
 // A one-channel signal runs the same lead checks as any other: its beats come from
 // that lead alone, and a noisy or flat lead yields none.
@@ -160,11 +162,12 @@ class TOnlineQRSDetector {
   // squared; returns the QRS the combination expects (0 while no lead's is known).
   double readCombined(const Candidate& candidate, LeadQuality::View view, LeadQuality::Level& level);
 
-  // Builds the waiting candidate, with the rival it outranked if within 0.25 s of it.
-  void decideWaiting();
+  // Builds the waiting candidate, with the rival it outranked if within 0.25 s of it and the
+  // candidate after it (none at the recording's end).
+  void decideWaiting(const Candidate* next);
   // Checks, measures and times the fused beat, then emits it, holds it (with its `rival`, a
   // detection it outranked) or drops it.
-  void buildBeat(const Candidate& candidate, const Candidate* rival);
+  void buildBeat(const Candidate& candidate, const Candidate* rival, const Candidate* next);
   // A beat at `t` s of the leads' records, its RR from the last beat (0 after noise).
   TBeat newBeat(const Records& records, const Flags& takingPart, double t) const;
   // Holds the beat in doubt, in time order.
@@ -233,6 +236,10 @@ class TOnlineQRSDetector {
   // the rhythm has had; or else, after a beat at the rhythm's time, a QRS more like a morphology
   // kept than the candidate where the rhythm puts the next beat, which it holds in doubt.
   bool holdsRhythmQrsBeside(const Candidate& candidate, double t);
+  // Of two sure candidates within the QT the rhythm predicts, one is no heartbeat: the candidate at
+  // `t` s, at an RR the rhythm has not had, yields to the last beat kept or to the `next`
+  // candidate where that one lies at the rhythm's time, within the QT, and ranks at least as high.
+  bool yieldsToRhythmQrs(const Candidate& candidate, double t, const Candidate* next) const;
   // The one detection in doubt lies where the rhythm puts the next beat, and `t` s within its QT.
   bool followsExpectedDoubt(double t) const;
   // Sets the beat's mean RR and, once known and `withRate`, its heart rate; a beat not `kept`
@@ -271,6 +278,7 @@ class TOnlineQRSDetector {
   static constexpr std::size_t recentRRCount = 8, lastingRRCount = 32;
   std::deque<double> keptRRs;  // of the last 32 kept beats
   int sureHeld = 0;            // sure beats held beside one in doubt
+  double lastRank = 0.0;       // of the last beat kept
   bool afterNoise = false;     // beats were rejected as noise since the last valid beat
   // The first weak, unlike candidate dropped or kept out of an interval since the last beat kept, s.
   std::optional<double> droppingSince;

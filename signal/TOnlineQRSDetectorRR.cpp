@@ -1,12 +1,15 @@
 // TOnlineQRSDetector: the RRs of the kept beats, their usual RR, whether the last came at the
-// rhythm's time, and the mean RR and heart rate each beat carries.
+// rhythm's time, which of two candidates within the QT yields to the rhythm, and the mean RR and
+// heart rate each beat carries.
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
 #include "BeatsInDoubt.h"
 #include "Median.h"
+#include "PredictedQt.h"
 #include "TOnlineQRSDetector.h"
+#include "TSignal.h"
 
 namespace {
 
@@ -106,4 +109,17 @@ bool TOnlineQRSDetector::lastOnRhythm() const {
   if (lastRR < prematureBelow * usualRR() || rrs.size() < 2) return false;
   rrs.pop_back();  // the last beat's own
   return BeatsInDoubt::isUsual(lastRR, rrs);
+}
+
+bool TOnlineQRSDetector::yieldsToRhythmQrs(const Candidate& candidate, double t,
+                                           const Candidate* next) const {
+  if (usualRR() <= 0) return false;
+  const double last = lastBeat.getMeasure(0, TBeat::fiducialTime);
+  const std::vector<double> rrs = recentRRs();
+  if (BeatsInDoubt::isUsual(t - last, rrs)) return false;
+  const double qt = predictedQt(meanRecentRR());
+  if (t - last < qt && lastOnRhythm() && rank(candidate) <= lastRank) return true;
+  if (!next || next->cleanLeads == 0) return false;
+  const double after = signal->sampleToTime(next->fiducial);
+  return after - t < qt && BeatsInDoubt::isUsual(after - last, rrs) && rank(*next) >= rank(candidate);
 }

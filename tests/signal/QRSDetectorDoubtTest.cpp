@@ -207,6 +207,27 @@ TEST_F(Prematurity, ASureDetectionBesideAQrsDoesNotTakeItsPlace) {
   }
 }
 
+// Two sure detections shaped like the beats 0.34 s apart, within the QT the rhythm predicts (0.36
+// s): the QRS where the rhythm puts the next beat and a less steep one before or after it (noise
+// shaped by the leads' filters like a QRS). They cannot both be heartbeats, and the rhythm keeps
+// the QRS.
+TEST_F(Prematurity, OfTwoSureDetectionsWithinTheQtTheOneOffTheRhythmYields) {
+  for (const double offset : {-0.34, 0.34}) {
+    SCOPED_TRACE(offset);
+    restart(13);
+    for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
+    const double qrs = 9.0, other = qrs + offset;
+    for (const double t : {std::min(qrs, other), std::max(qrs, other)})
+      if (t == qrs)
+        beat(t);
+      else
+        detection(t, 160.0, 13, 13);
+    for (double t : {9.8, 10.6, 11.4}) beat(t);
+    EXPECT_TRUE(keptNear(qrs));
+    EXPECT_TRUE(emittedAs(other, false));
+  }
+}
+
 // A salvo of five beats 0.4 s apart, each in doubt (0.6 as steep as the usual QRS and inverted in one
 // lead of thirteen) but shaped like the others and like a QRS enough to be searched for: where the
 // sinus rhythm has room in the interval, no search splits the run, which is kept whole.
