@@ -58,19 +58,27 @@ TEST_F(Prematurity, InAPrematureBeatsPauseOnlyABeatShapedLikeTheOthersIsKept) {
   }
 }
 
-// A weak QRS shaped like the beats, 0.2 s from a steeper detection shaped like none (upright in
-// seven leads, inverted in six): the detection outranks it, and both are in doubt. The rhythm
-// keeps the QRS, whichever came first.
-TEST_F(Prematurity, AQrsOutrankedInDoubtByADetectionBesideItIsKeptWhereTheRhythmPlacesIt) {
-  for (const double offset : {-0.2, 0.2}) {
-    SCOPED_TRACE(offset);
+// A QRS where the rhythm puts the next beat and a detection before or after it: 0.2 s away, steeper
+// and shaped like none (upright in seven leads, inverted in six), where it outranks a weak QRS shaped
+// like the beats and both are in doubt; or 0.34 s away, within the QT the rhythm predicts (0.36 s),
+// shaped like the beats and less steep (noise shaped like a QRS by the leads' filters), where both
+// are sure. They cannot both be heartbeats, and the rhythm keeps the QRS, whichever came first.
+TEST_F(Prematurity, AQrsBesideAnotherDetectionIsKeptWhereTheRhythmPlacesIt) {
+  struct Case {
+    double offset, qrsHeight, otherHeight;
+    int otherInvertedFrom, leads;
+  };
+  for (const Case& c : {Case{-0.2, 40.0, 120.0, 7, 7}, Case{0.2, 40.0, 120.0, 7, 7},
+                        Case{-0.34, 200.0, 160.0, 13, 13}, Case{0.34, 200.0, 160.0, 13, 13}}) {
+    SCOPED_TRACE(c.offset);
     restart(13);
     for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
-    const double qrs = 9.0, other = qrs + offset;
-    spike(other, 120.0, 7);
-    spike(qrs, 40.0);
+    const double qrs = 9.0, other = qrs + c.offset;
+    spike(other, c.otherHeight, c.otherInvertedFrom);
+    spike(qrs, c.qrsHeight);
     for (const double t : {std::min(qrs, other), std::max(qrs, other)})
-      for (int c = 0; c < 7; ++c) detector.give(c, static_cast<int>(t * 250));
+      for (int lead = 0; lead < c.leads; ++lead)
+        detector.give(lead, static_cast<int>(t * 250), t == qrs && lead >= 7 ? 0 : 1);
     processUpTo(std::max(qrs, other) + 0.3);
     for (double t : {9.8, 10.6, 11.4}) beat(t);
     EXPECT_TRUE(emittedAs(qrs, true));
@@ -204,27 +212,6 @@ TEST_F(Prematurity, ASureDetectionBesideAQrsDoesNotTakeItsPlace) {
     for (double t : {9.8, 10.6, 11.4}) beat(t);
     EXPECT_TRUE(keptNear(9.0));
     EXPECT_TRUE(emittedAs(9.0 + c.offset, false));
-  }
-}
-
-// Two sure detections shaped like the beats 0.34 s apart, within the QT the rhythm predicts (0.36
-// s): the QRS where the rhythm puts the next beat and a less steep one before or after it (noise
-// shaped by the leads' filters like a QRS). They cannot both be heartbeats, and the rhythm keeps
-// the QRS.
-TEST_F(Prematurity, OfTwoSureDetectionsWithinTheQtTheOneOffTheRhythmYields) {
-  for (const double offset : {-0.34, 0.34}) {
-    SCOPED_TRACE(offset);
-    restart(13);
-    for (double t : regular(10)) beat(t);  // RR 0.8 s; last beat at 8.2 s
-    const double qrs = 9.0, other = qrs + offset;
-    for (const double t : {std::min(qrs, other), std::max(qrs, other)})
-      if (t == qrs)
-        beat(t);
-      else
-        detection(t, 160.0, 13, 13);
-    for (double t : {9.8, 10.6, 11.4}) beat(t);
-    EXPECT_TRUE(keptNear(qrs));
-    EXPECT_TRUE(emittedAs(other, false));
   }
 }
 
