@@ -20,6 +20,8 @@ class QrsShapes {
   using Leads = std::array<bool, maxLeads>;
   // A shape at least this like a morphology is of it.
   static constexpr double sameMorphology = 0.8;
+  // A QRS in noise at least this like a morphology may be of it: the noise distorts its shape.
+  static constexpr double likeInNoise = 0.6;
 
   explicit QrsShapes(int rate);
 

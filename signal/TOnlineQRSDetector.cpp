@@ -394,11 +394,11 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   // Of a sure beat held beside a detection in doubt within its QT, one is a heartbeat.
   long room = std::max({inRun, static_cast<long>(sureHeld), pause ? 0 : std::lround(span / roomRR()) - 1});
   sureHeld = 0;
-  // Where the usual RR leaves none, a steep QRS in quiet leads, of a morphology kept, at the
-  // rhythm's RRs from both ends.
+  // Where the usual RR leaves none, a steep QRS in quiet leads, of a morphology kept as far as the
+  // noise lets it show, at the rhythm's RRs from both ends.
   const auto missed = [&](const auto& doubt) {
     const double t = doubt.first.getMeasure(0, TBeat::fiducialTime);
-    return isSteepInQuietLeads(doubt.second) && doubt.second.likeness >= QrsShapes::sameMorphology &&
+    return isSteepInQuietLeads(doubt.second) && doubt.second.likeness >= QrsShapes::likeInNoise &&
            BeatsInDoubt::isUsual(t - last, rrs) && BeatsInDoubt::isUsual(next - t, rrs);
   };
   if (room == 0 && std::any_of(inDoubt.begin(), inDoubt.end(), missed)) room = 1;

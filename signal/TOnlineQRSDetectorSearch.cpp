@@ -21,10 +21,9 @@ namespace {
 // one leaves an interval shorter than either would hold.
 constexpr double steepEnough = 0.5;
 // Where the rhythm puts a beat, the leads are searched for a QRS within two widths of the rhythm's
-// kernel about that time, at least `likeInNoise` like a morphology kept: the noise that hid it from
-// every lead's detector distorts its shape too.
+// kernel about that time, at least `QrsShapes::likeInNoise` like a morphology kept: the noise that
+// hid it from every lead's detector distorts its shape too.
 constexpr double searchWidths = 2.0;
-constexpr double likeInNoise = 0.6;
 
 }  // namespace
 
@@ -76,7 +75,7 @@ std::optional<TOnlineQRSDetector::Candidate> TOnlineQRSDetector::findQrsNear(dou
   Candidate found;
   found.fiducial = best->fiducial + shapes->match(best->shape, best->clean).shift;
   judge(found);
-  if (found.cleanLeads == 0 || found.likeness < likeInNoise || found.strength < steepEnough ||
+  if (found.cleanLeads == 0 || found.likeness < QrsShapes::likeInNoise || found.strength < steepEnough ||
       !isInSpan(signal->sampleToTime(found.fiducial)))
     return std::nullopt;
   // Its clean leads mark it; no lead's detector delineated it.

@@ -166,19 +166,21 @@ TEST_F(Prematurity, NoBeatInDoubtIsKeptWithinTheQtOfAnother) {
 }
 
 // A sinus beat before a premature one, seen by few leads, less steep than usual and not quite of
-// the beats' shape (one lead of 13 inverted), is missed by the count of usual RRs: in trigeminy
-// (RRs 0.8, 0.5 and a pause of 1.1 s) its interval is shorter than 1.25 pauses, in bigeminy (0.55
-// and 1.25 s) the usual RR is the pause. Steep in leads quiet between beats, it is a QRS.
+// the beats' shape (one lead of 13 inverted; in bigeminy two, as noise distorts it), is missed by
+// the count of usual RRs: in trigeminy (RRs 0.8, 0.5 and a pause of 1.1 s) its interval is shorter
+// than 1.25 pauses, in bigeminy (0.55 and 1.25 s) the usual RR is the pause. Steep in leads quiet
+// between beats, it is a QRS.
 TEST_F(Prematurity, ASteepQrsInQuietLeadsIsKeptWhereTheUsualRRLeavesNoRoom) {
-  const std::vector<std::vector<double>> rhythms = {{0.8, 0.5, 1.1}, {1.25, 0.55}};
-  for (const auto& rrs : rhythms) {
-    SCOPED_TRACE(rrs.size());
+  const std::vector<std::pair<std::vector<double>, int>> cases = {
+      {{0.8, 0.5, 1.1}, 12}, {{1.25, 0.55}, 12}, {{1.25, 0.55}, 11}};
+  for (const auto& [rrs, invertedFrom] : cases) {
+    SCOPED_TRACE(testing::Message() << rrs.size() << " RRs, inverted from lead " << invertedFrom);
     restart(13);
     double t = 1.0;
     for (int k = 0; k < 12; ++k) beat(t += rrs[k % rrs.size()]);
     // The next sinus beat is missed; the premature one follows it.
     const double sinus = t + rrs[0];
-    detection(sinus, 120.0, 12, 7);
+    detection(sinus, 120.0, invertedFrom, 7);
     beat(t = sinus + rrs[1]);
     for (std::size_t k = 0; k < 4; ++k) beat(t += rrs[(k + 2) % rrs.size()]);
     EXPECT_TRUE(keptNear(sinus));
