@@ -13,9 +13,9 @@
 // Measured in the live chain with the fusion of TOnlineQRSDetector: the valid beats of
 // `ecg_replay RECORD` (bench/, every channel at 250 Hz) matched to the record's .atr beats
 // within 150 ms (ANSI/AAMI EC57), on the shared recordings:
-//   MIT-BIH 100   Se  99.96 %  +P 100.00 %     MIT-BIH 208   Se  99.49 %  +P  99.83 %
-//   MIT-BIH 105   Se  99.46 %  +P  99.03 %     QT sel302     Se  99.93 %  +P  99.93 %
-//   MIT-BIH 119   Se 100.00 %  +P 100.00 %     QT sele0203   Se 100.00 %  +P 100.00 %
+//   MIT-BIH 100   Se  99.96 %  +P 100.00 %     MIT-BIH 208   Se  99.56 %  +P  99.97 %
+//   MIT-BIH 105   Se  99.57 %  +P  99.38 %     QT sel302     Se 100.00 %  +P 100.00 %
+//   MIT-BIH 119   Se  99.95 %  +P 100.00 %     QT sele0203   Se 100.00 %  +P 100.00 %
 // 105 is the noisiest of them; sele0203 is run with --center, as its 4 to 7 mV offset
 // saturates the +-2 mV input otherwise. With electrode-motion noise added as the MIT-BIH
 // Noise Stress Test made it, see the README ("Beats in noise").
