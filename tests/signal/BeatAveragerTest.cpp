@@ -194,8 +194,12 @@ TEST_F(Averaging, AConductedQrsThatLastinglyChangesShapeBecomesTheDominantOne) {
     const double r = 0.5 + 0.8 * k;
     record(r + 1.0, changing);
     averager.addBeat(beat(r, r, r, 0.8, 0.8));
-    if (r < change) EXPECT_EQ(averager.isReadable(), k >= TBeatAverager::minimumBeats) << r;
-    if (r > change + 20 && r < change + 30) EXPECT_FALSE(averager.isReadable()) << r;
+    if (r < change) {
+      EXPECT_EQ(averager.isReadable(), k >= TBeatAverager::minimumBeats) << r;
+    }
+    if (r > change + 20 && r < change + 30) {
+      EXPECT_FALSE(averager.isReadable()) << r;
+    }
     if (r > back - 0.8 && r < back) {
       ASSERT_TRUE(averager.isReadable());
       EXPECT_NEAR(stLevel(averager, 1), 0.06, 0.01);
