@@ -375,6 +375,9 @@ void TOnlineQRSDetector::holdInDoubt(const TBeat& beat, const Candidate& candida
 }
 
 bool TOnlineQRSDetector::resolveDoubts(double next) {
+  // A QRS found where the beat at `next` stands is that beat.
+  const int nextAt = signal->timeToSample(next);
+  std::erase_if(inDoubt, [&](const auto& doubt) { return isSamePlace(doubt.second.fiducial, nextAt); });
   if (inDoubt.empty()) return false;
   // As many of them are beats as the interval from the last beat to `next` holds usual RRs
   // less one: those the rhythm and their ranks make likeliest; the others are rejected.
@@ -422,6 +425,14 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
   // own, faster rhythm.
   const double apart = inRun > 0 ? sameQrsWithin : std::max(sameQrsWithin, predictedQt(meanRecentRR()));
   const std::vector<bool> chosen = BeatsInDoubt::choose(last, next, times, ranks, rrs, beats, apart);
+  // Stored already: kept, or emitted rejected before it.
+  const auto storedElsewhere = [&](std::size_t i) {
+    for (std::size_t j = 0; j < inDoubt.size(); ++j)
+      if (j != i && (chosen[j] || j < i) &&
+          isSamePlace(inDoubt[j].second.fiducial, inDoubt[i].second.fiducial))
+        return true;
+    return false;
+  };
   for (std::size_t i = 0; i < inDoubt.size(); ++i) {
     auto& [beat, candidate] = inDoubt[i];
     if (chosen[i]) {
@@ -431,7 +442,7 @@ bool TOnlineQRSDetector::resolveDoubts(double next) {
       if (!afterGap) beat.setGlobalValue(TBeat::rrInterval, t - lastBeat.getMeasure(0, TBeat::fiducialTime));
       setRate(beat, true, !afterGap);
       keepBeat(beat, candidate);
-    } else {
+    } else if (!storedElsewhere(i)) {
       beat.valid = false;
       beat.classId = -1;
       emitBeat(beat);
@@ -493,6 +504,10 @@ void TOnlineQRSDetector::keepBeat(TBeat& beat, const Candidate& candidate) {
 
 bool TOnlineQRSDetector::isSameQrs(int a, int b) const {
   return std::abs(a - b) <= sameQrsWithin * signal->getSampleRate();
+}
+
+bool TOnlineQRSDetector::isSamePlace(int a, int b) const {
+  return std::abs(a - b) <= shapes->shiftReach();
 }
 
 bool TOnlineQRSDetector::isInSpan(double t) const {

@@ -174,6 +174,9 @@ class TOnlineQRSDetector {
   void holdInDoubt(const TBeat& beat, const Candidate& candidate, double share);
   // Fiducials (samples) this close are one QRS.
   bool isSameQrs(int a, int b) const;
+  // Fiducials (samples) within the likeness's shift: one place of one QRS, as a detection and
+  // the search find it.
+  bool isSamePlace(int a, int b) const;
   // Inside the accepted span.
   bool isInSpan(double t) const;
   // Share of the clean leads that show a QRS; clears the others' records.
@@ -206,7 +209,8 @@ class TOnlineQRSDetector {
   // Holds a QRS found so in doubt; no lead's detector delineated it.
   void holdFound(const Candidate& found);
   // Keeps or rejects the beats in doubt once the next beat, at `next` s, is known; true when
-  // one was kept.
+  // one was kept. A QRS found at that beat's place is that beat, and of a detection and the QRS
+  // found at its place one is stored: each QRS is one beat of the beat file.
   bool resolveDoubts(double next);
   // Of the beats in doubt, those of the longest run at a regular interval and of one shape,
   // the last beat kept possibly its first (see runLeast).

@@ -49,9 +49,8 @@ void TOnlineQRSDetector::searchMissedQrs(double next) {
 }
 
 bool TOnlineQRSDetector::standsInDoubt(const Candidate& found) const {
-  return std::any_of(inDoubt.begin(), inDoubt.end(), [&](const auto& doubt) {
-    return std::abs(doubt.second.fiducial - found.fiducial) <= shapes->shiftReach();
-  });
+  return std::any_of(inDoubt.begin(), inDoubt.end(),
+                     [&](const auto& doubt) { return isSamePlace(doubt.second.fiducial, found.fiducial); });
 }
 
 void TOnlineQRSDetector::holdFound(const Candidate& found) {
@@ -101,8 +100,8 @@ bool TOnlineQRSDetector::holdsRhythmQrsBeside(const Candidate& candidate, double
   if (onRhythm) return true;
   if (!lastOnRhythm()) return false;
   const std::optional<Candidate> found = findQrsNear(last + usual);
-  if (!found || found->likeness <= candidate.likeness ||
-      std::abs(found->fiducial - candidate.fiducial) <= shapes->shiftReach() || standsInDoubt(*found))
+  if (!found || found->likeness <= candidate.likeness || isSamePlace(found->fiducial, candidate.fiducial) ||
+      standsInDoubt(*found))
     return false;
   holdFound(*found);
   return true;

@@ -285,6 +285,33 @@ TEST_F(Fusion, TheSearchDoesNotFindAgainAQrsInDoubt) {
   EXPECT_TRUE(there[0].valid);
 }
 
+// A steep detection off the rhythm waits in doubt beside the QRS the search finds where the rhythm
+// puts the next beat; that QRS then comes as a detection of its own, sure or itself in doubt (weak,
+// one lead of three showing it): the beat file holds it once, kept.
+TEST_F(Fusion, AQrsFoundBeforeItsOwnDetectionIsStoredOnce) {
+  for (const int showing : {3, 1}) {
+    SCOPED_TRACE(testing::Message() << showing << " of 3 leads show the QRS");
+    restart(3);
+    const std::vector<double> times = regular(8);
+    for (std::size_t k = 0; k + 1 < times.size(); ++k) {
+      spike(times[k]);
+      detector.giveAll(static_cast<int>(times[k] * 250), 3);
+      processUpTo(times[k] + 0.3);
+    }
+    const double off = times[6] + 0.3, next = times[7];
+    spike(off, 200.0, 1);
+    detector.giveAll(static_cast<int>(off * 250), 3);
+    spike(next, showing == 3 ? 200.0 : 120.0);
+    for (int c = 0; c < showing; ++c) detector.give(c, static_cast<int>(next * 250));
+    processUpTo(next + 0.3);
+    beatsAt(regular(4, next + 0.8), 3);
+    std::vector<bool> there;
+    for (const TBeat& beat : detector.emitted)
+      if (std::abs(beat.getMeasure(0, 0) - next) < 0.05) there.push_back(beat.valid);
+    EXPECT_EQ(there, std::vector<bool>{true});
+  }
+}
+
 // Noise kept as beats halves the usual RR, which would then give every interval room: where the
 // lasting rhythm has none, a weak detection in doubt there is no beat.
 TEST_F(Fusion, NoiseKeptMakesNoRoomForABeatInDoubt) {
