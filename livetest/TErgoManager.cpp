@@ -20,7 +20,6 @@ namespace {
 constexpr int blockSize = 1024;
 constexpr int ringLength = 20480;  // samples per channel
 constexpr int liveBeatCapacity = 200;
-constexpr double averagingWindow = 20.0;  // s
 constexpr int smootherLength = 3;
 // Seconds of detection without a valid beat reported after which the live rate is unknown.
 constexpr double liveRateTimeout = 5.0;

@@ -22,6 +22,7 @@
 #include "IErgoDriverObserver.h"
 #include "IErgoManagerObserver.h"
 #include "IOnlineQRSDetectorObserver.h"
+#include "StageSTMean.h"
 #include "SteepNoise.h"
 #include "TBeatAverager.h"
 #include "TBufferedBeatList.h"
@@ -43,6 +44,7 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
  public:
   static constexpr int leadCount = 13;
   static constexpr int maxLeads = 16;
+  static constexpr double averagingWindow = 20.0;  // s of dominant beats in the averaged beat
   // Passed to the observers untranslated; the live window translates them.
   static constexpr const char* machineError = i18n::N_(
       "Error de comunicación con el ergómetro/cinta. Deberá accionarlo en forma manual por el resto de la "
@@ -159,11 +161,8 @@ class TErgoManager : public IErgoDriverObserver, public IOnlineQRSDetectorObserv
   double heartRate = 0.0;
   double stageMaxSystolic = 0.0;
   double stageMaxDiastolic = 0.0;
-  std::array<double, maxLeads> stageSTLevel{};
-  std::array<double, maxLeads> stageSTSlope{};
-  // Values each stage mean has received in the stage.
-  std::array<int, maxLeads> stageSTLevelCount{};
-  std::array<int, maxLeads> stageSTSlopeCount{};
+  std::array<StageSTMean, maxLeads> stageSTLevel{};
+  std::array<StageSTMean, maxLeads> stageSTSlope{};
   // The technician does not place the calipers ("process/STCalc" other than "manual"); the
   // values are then smoothed over three beats.
   bool automaticST = false;

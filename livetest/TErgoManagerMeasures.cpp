@@ -17,12 +17,6 @@ void addPoint(TErgoStudy& study, const std::string& trend, double time, double v
   static_cast<TTrend*>(study.resultSet->getResult(trend))->add(time, value);
 }
 
-// Running mean over the values received so far.
-void addToMean(double& mean, int& count, double value) {
-  mean = (count * mean + value) / (count + 1);
-  ++count;
-}
-
 std::vector<double> samples(const Vector& v) {
   return {v.getData(), v.getData() + v.getSize()};
 }
@@ -52,19 +46,23 @@ void TErgoManager::updateTrends(const TBeat& beat) {
   for (int lead = 0; lead < beat.signal->getChannelCount(); ++lead)
     averages.push_back(averager->getAverage(lead));
   stPoints = findSTPoints(averages, beat.getGlobalValue(TBeat::rrInterval));
+  const double span = std::max(0.0, beat.getGlobalValue(TBeat::rrInterval));
   for (int lead = 0; stPoints && lead < static_cast<int>(averages.size()); ++lead) {
     STMeasure st = measureST(averages[lead], *stPoints);
+    const auto error =
+        AveragedBeatST::levelError(averager->getAveragedSegments(lead), *stPoints, signal->getSampleRate());
+    const bool precise = !error || *error * stScale() <= StageSTMean::leastPrecise;
     if (automaticST) {
       if (st.level) st.level = stLevelSmoothers[lead].add(*st.level);
       if (st.slope) st.slope = stSlopeSmoothers[lead].add(*st.slope);
     }
     if (st.level) {
       addPoint(*study, leadResult("STLEVEL_TREND", lead), t, *st.level);
-      addToMean(stageSTLevel[lead], stageSTLevelCount[lead], *st.level);
+      stageSTLevel[lead].add(*st.level, precise, span);
     }
     if (st.slope) {
       addPoint(*study, leadResult("STSLOPE_TREND", lead), t, *st.slope);
-      addToMean(stageSTSlope[lead], stageSTSlopeCount[lead], *st.slope);
+      stageSTSlope[lead].add(*st.slope, precise, span);
     }
   }
   ++stageBeatCount;

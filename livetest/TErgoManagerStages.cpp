@@ -194,10 +194,8 @@ void TErgoManager::resetStageValues(bool pressures) {
     stageMaxSystolic = 0.0;
     stageMaxDiastolic = 0.0;
   }
-  stageSTLevel.fill(0.0);
-  stageSTSlope.fill(0.0);
-  stageSTLevelCount.fill(0);
-  stageSTSlopeCount.fill(0);
+  stageSTLevel.fill({});
+  stageSTSlope.fill({});
 }
 
 // The per-stage results of the stage just appended to the study's protocol.
@@ -213,8 +211,10 @@ void TErgoManager::closeStageResults(double end) {
   awaitedRate = AwaitedRate{n, stageStartTime, end};
   setStageRate(*awaitedRate);
   for (int lead = 0; lead < study->signal->getChannelCount(); ++lead) {
-    setStageValue(results, leadResult("STLEVEL_PER_STAGE", lead), n, stageSTLevel[lead]);
-    setStageValue(results, leadResult("STSLOPE_PER_STAGE", lead), n, stageSTSlope[lead]);
+    setStageValue(results, leadResult("STLEVEL_PER_STAGE", lead), n,
+                  stageSTLevel[lead].value(averagingWindow));
+    setStageValue(results, leadResult("STSLOPE_PER_STAGE", lead), n,
+                  stageSTSlope[lead].value(averagingWindow));
   }
 }
 

@@ -18,7 +18,7 @@ int samples(double seconds, int rate) {
 }
 
 // The mean of the samples within `half` of `at`; empty when some lie outside the beat.
-std::optional<double> value(const std::vector<double>& beat, int at, int half) {
+std::optional<double> value(std::span<const double> beat, int at, int half) {
   if (at - half < 0 || at + half >= static_cast<int>(beat.size())) return std::nullopt;
   double sum = 0.0;
   for (int i = at - half; i <= at + half; ++i) sum += beat[i];
@@ -52,7 +52,7 @@ std::optional<AveragedBeatST::Points> AveragedBeatST::find(const std::vector<std
   return Points{median(onsets) - samples(pqBeforeOnset, rate), j, j + samples(stAfterJ, rate)};
 }
 
-AveragedBeatST::Measure AveragedBeatST::measure(const std::vector<double>& beat, const Points& points,
+AveragedBeatST::Measure AveragedBeatST::measure(std::span<const double> beat, const Points& points,
                                                 int rate) {
   const int half = samples(pointHalfWidth, rate);
   const auto pq = value(beat, points.pq, half), j = value(beat, points.j, half),
@@ -61,4 +61,19 @@ AveragedBeatST::Measure AveragedBeatST::measure(const std::vector<double>& beat,
   if (pq && st) m.level = *st - *pq;
   if (j && st && points.st > points.j) m.slope = (*st - *j) * rate / (points.st - points.j);
   return m;
+}
+
+std::optional<double> AveragedBeatST::levelError(const std::vector<std::span<const double>>& beats,
+                                                 const Points& points, int rate) {
+  std::vector<double> levels;
+  for (std::span<const double> beat : beats)
+    if (const auto level = measure(beat, points, rate).level) levels.push_back(*level);
+  const double n = static_cast<double>(levels.size());
+  if (n < 2) return std::nullopt;
+  double mean = 0.0;
+  for (double level : levels) mean += level;
+  mean /= n;
+  double squares = 0.0;
+  for (double level : levels) squares += (level - mean) * (level - mean);
+  return std::sqrt(squares / (n - 1) / n);
 }

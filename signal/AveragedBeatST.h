@@ -10,6 +10,7 @@
 // wrongly does not move them. The PQ junction lies 12 ms before the QRS onset, clear of its
 // first slope; each point's value is the mean of the samples within 4 ms of it.
 #include <optional>
+#include <span>
 #include <vector>
 
 class ConfigReader;
@@ -43,5 +44,11 @@ class AveragedBeatST {
 
   // Level = v(ST) - v(PQ), slope = (v(ST) - v(J)) / the time from J to ST when ST comes after
   // J; nothing where a point's samples lie outside the beat.
-  static Measure measure(const std::vector<double>& beat, const Points& points, int rate);
+  static Measure measure(std::span<const double> beat, const Points& points, int rate);
+
+  // The standard error of the level of an average of `beats` (the segments it is made of,
+  // aligned as averaged): the spread of their own levels over the square root of their
+  // number. Empty with fewer than two levels.
+  static std::optional<double> levelError(const std::vector<std::span<const double>>& beats,
+                                          const Points& points, int rate);
 };

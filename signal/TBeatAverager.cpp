@@ -63,6 +63,14 @@ bool TBeatAverager::addBeat(const TBeat& beat) {
   return isReadable();
 }
 
+std::vector<std::span<const double>> TBeatAverager::getAveragedSegments(int channel) const {
+  std::vector<std::span<const double>> segments;
+  if (!isReadable()) return segments;
+  for (const Entry& entry : beats)
+    if (entry.averaged) segments.emplace_back(entry.segments.data() + channel * length, length);
+  return segments;
+}
+
 // Reads the beat once its samples have arrived and groups it.
 void TBeatAverager::read(Entry& entry) {
   const int f = signal->timeToSample(entry.time);

@@ -10,6 +10,7 @@
 // `minimumBeats` dominant beats in the window the averages are zeros: nothing is read.
 #include <array>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "DominantBeat.h"
@@ -42,6 +43,9 @@ class TBeatAverager {
   // The beats the averages are made of.
   int getAveragedCount() const { return averagedCount; }
   bool isReadable() const { return dominantCount >= minimumBeats; }
+  // The segments of channel 0..15 of the beats the averages are made of, aligned as averaged;
+  // none while the averages cannot be read.
+  std::vector<std::span<const double>> getAveragedSegments(int channel) const;
   TBeatList* getBeatList() const { return beatList; }
 
  private:

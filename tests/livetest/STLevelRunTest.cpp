@@ -176,4 +176,50 @@ TEST_F(STLevelRun, AStageOfVentricularBeatsAloneHasNoAveragedBeat) {
   EXPECT_EQ(blocksWithBeat, (std::vector<bool>{true, false}));
 }
 
+// MIT-BIH 119 (II and V1) with electrode-motion noise from 540 to 660 s, at the size the noise
+// stress test gives it at 0 dB: the stage of 600-750 s, noisy in its first minute, reads the
+// ST of its quiet seconds. Before, every reading of the stage counted, those from averages
+// made of noisy beats too, and II read -1.5 mm against -0.2 without the noise.
+TEST_F(STLevelRun, AStagesSTIsReadFromItsQuietSeconds) {
+  const auto mv = [](const std::string& record, int frames) {
+    WfdbCountSource source(std::filesystem::path(ONDRELIX_ECG_DATA_DIR) / record,
+                           WfdbCountSource::Centring::all);
+    std::vector<std::array<double, 2>> out(frames);
+    short counts[2];
+    for (auto& frame : out) {
+      if (source.read(counts, 1) != 1) break;
+      frame = {counts[0] / 256.0, counts[1] / 256.0};
+    }
+    return out;
+  };
+  const int frames = 760 * rate;
+  const auto ecg = mv("mitdb/119", frames), noise = mv("nstdb/em900", frames);
+  const double gains[2] = {2.56, 4.24};
+  std::vector<std::array<double, leads>> clean(frames), noisy(frames);
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double taper = std::clamp(std::min(t - 540.0, 660.0 - t), 0.0, 1.0);  // no step
+    for (int k = 0; k < 2; ++k) {
+      const int lead = k == 0 ? 1 : 6;  // II, V1
+      clean[i][lead] = ecg[i][k];
+      noisy[i][lead] = ecg[i][k] + taper * gains[k] * noise[i][k];
+    }
+  }
+  const auto stage = [this](const std::vector<std::array<double, leads>>& frames) {
+    std::array<double, 2> levels{};
+    run(frames, "", {{'N', 150}, {'N', 300}, {'N', 450}, {'N', 600}, {'N', 750}}, 760,
+        [&](TErgoStudy& study) {
+          for (int k = 0; k < 2; ++k) {
+            const std::string lead = k == 0 ? "(1)" : "(6)";
+            levels[k] =
+                static_cast<const TValueArray*>(study.resultSet->getResult("STLEVEL_PER_STAGE" + lead))
+                    ->values.at(4);
+          }
+        });
+    return levels;
+  };
+  const auto quiet = stage(clean), levels = stage(noisy);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(levels[k], quiet[k], 0.5) << (k == 0 ? "II" : "V1");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace {
@@ -107,6 +108,26 @@ TEST(AveragedBeatST, NothingWhereThePointsCannotBeFound) {
   EXPECT_TRUE(AveragedBeatST::flat(small, 1.0 / 256));
   small[100] = 6;
   EXPECT_FALSE(AveragedBeatST::flat(small, 1.0 / 256));
+}
+
+// The standard error of an average's level, from its beats' own levels at the points found;
+// beats whose points leave them give none, and fewer than two levels no error.
+TEST(AveragedBeatST, LevelErrorIsTheSpreadOfTheBeatsLevels) {
+  const AveragedBeatST::Points points{50, 82, 102};
+  std::vector<std::vector<double>> beats;
+  for (double st : {0.1, 0.2, 0.3, 0.4}) beats.push_back(lead(62, 75, 82, 1.0, st));
+  const std::vector<double> tooShort(90, 0.0);
+  const auto spans = [&](int count, bool withShort) {
+    std::vector<std::span<const double>> out(beats.begin(), beats.begin() + count);
+    if (withShort) out.emplace_back(tooShort);
+    return out;
+  };
+  // Levels 0.1 .. 0.4 mV: standard deviation 0.129, over the root of four.
+  EXPECT_NEAR(*AveragedBeatST::levelError(spans(4, false), points, rate), 0.0645, 0.0005);
+  EXPECT_NEAR(*AveragedBeatST::levelError(spans(4, true), points, rate), 0.0645, 0.0005);
+  EXPECT_NEAR(*AveragedBeatST::levelError(spans(2, false), points, rate), 0.05, 0.0005);
+  EXPECT_FALSE(AveragedBeatST::levelError(spans(1, true), points, rate));
+  EXPECT_FALSE(AveragedBeatST::levelError({}, points, rate));
 }
 
 }  // namespace
