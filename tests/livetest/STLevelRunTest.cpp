@@ -1,6 +1,7 @@
 // ST levels of whole stress tests on LUDB records (40 s of a 10-s record looped, left in the
 // rest stage) held against the cardiologists' annotations: a bundle-branch block, and a lead
-// without signal; and an ST depression added to a synthetic ECG.
+// without signal; an ST depression added to a synthetic ECG; and a stage of MIT-BIH 119 that
+// begins in electrode-motion noise, held against the same stage without it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
