@@ -14,10 +14,10 @@ a step of the baseline, spikes, mains hum at 50 Hz, or square motion artefacts.
 BUILD_DIR/bench/stress_run/stress_run then runs it as a Bruce test with keys at random times (N,
 now and then R), finished at a random moment from 1 to 30 minutes, and
 BUILD_DIR/bench/report_pdf/report_pdf opens the study and exports its report. A run fails when
-either exits otherwise than 0, a sanitizer reports (a build with ONDRELIX_SANITIZE), or the
-stored beat file is not whole records in time order. Prints a line per run to OUT/results (the
-seed, "ok" or "FAIL" and why, the recording, the seconds recorded, the keys, the beats stored and
-rejected); a failed run keeps its recording and folder under OUT/SEED.
+either exits otherwise than 0 or runs for an hour, a sanitizer reports (a build with
+ONDRELIX_SANITIZE), or the stored beat file is not whole records in time order. Prints a line per
+run to OUT/results (the seed, "ok" or "FAIL" and why, the recording, the seconds recorded, the
+keys, the beats stored and rejected); a failed run keeps its recording and folder under OUT/SEED.
 """
 import argparse
 import json
@@ -150,8 +150,12 @@ def run(build, out, seed, cache, em):
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
     fault, recorded = None, ""
     for step in steps:
-        done = subprocess.run(step, capture_output=True, text=True, env=env, timeout=3600)
         name = os.path.basename(step[0])
+        try:
+            done = subprocess.run(step, capture_output=True, text=True, env=env, timeout=3600)
+        except subprocess.TimeoutExpired:
+            fault = "%s still running after an hour" % name
+            break
         if done.returncode != 0 or "Sanitizer" in done.stderr or "runtime error" in done.stderr:
             fault = "%s exit %d: %s" % (name, done.returncode, (done.stderr.strip() or done.stdout.strip())[-300:])
             break
