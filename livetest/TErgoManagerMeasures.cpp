@@ -49,8 +49,10 @@ void TErgoManager::updateTrends(const TBeat& beat) {
   const double span = std::max(0.0, beat.getGlobalValue(TBeat::rrInterval));
   for (int lead = 0; stPoints && lead < static_cast<int>(averages.size()); ++lead) {
     STMeasure st = measureST(averages[lead], *stPoints);
-    const auto error =
-        AveragedBeatST::levelError(averager->getAveragedSegments(lead), *stPoints, signal->getSampleRate());
+    // A lead that gives no value (no signal) needs no error.
+    const auto error = st.level || st.slope ? AveragedBeatST::levelError(averager->getAveragedSegments(lead),
+                                                                         *stPoints, signal->getSampleRate())
+                                            : std::nullopt;
     const bool precise = !error || *error * stScale() <= StageSTMean::leastPrecise;
     if (automaticST) {
       if (st.level) st.level = stLevelSmoothers[lead].add(*st.level);
